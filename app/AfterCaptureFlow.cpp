@@ -1,12 +1,12 @@
 #include "app/AfterCaptureFlow.h"
 
-#include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
+#include "capture/CaptureLifecycle.h"
+#include "capture/CaptureModel.h"
+#include "core/AnalyticsEvents.h"
 #include "core/FilePaths.h"
 #include "core/Logger.h"
 #include "core/SettingsManager.h"
-#include "capture/CaptureLifecycle.h"
-#include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
@@ -55,8 +55,13 @@ QVariantMap annotationCreatedProperties(const Annotation* annotation)
 AfterCaptureFlow::AfterCaptureFlow(DocumentManager* documents, SettingsManager* settings,
                                    CaptureInitializer* initializer, CaptureLifecycle* lifecycle,
                                    AnalyticsService* analytics, WindowManager* windows, QObject* parent)
-    : QObject(parent), m_documents(documents), m_settings(settings), m_initializer(initializer),
-      m_lifecycle(lifecycle), m_analytics(analytics), m_windows(windows)
+    : QObject(parent)
+    , m_documents(documents)
+    , m_settings(settings)
+    , m_initializer(initializer)
+    , m_lifecycle(lifecycle)
+    , m_analytics(analytics)
+    , m_windows(windows)
 {
 }
 
@@ -80,9 +85,8 @@ void AfterCaptureFlow::onDocumentCreated(Document* document)
     QObject::disconnect(m_showEditorConnection);
     m_showEditorConnection = connect(document->captureModel(), &CaptureModel::showEditor, document,
                                      [this, document, editorGeometry](QRect captureSource) {
-                                         onCaptureConfirmed(document, captureSource, editorGeometry);
-                                     },
-                                     Qt::DirectConnection);
+        onCaptureConfirmed(document, captureSource, editorGeometry);
+    }, Qt::DirectConnection);
 }
 
 void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
@@ -111,8 +115,8 @@ void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
     connect(document, &Document::documentSaveStarted, document, [target](const QString& path) { *target = path; });
     connect(document, &Document::documentSaveError, document,
             [this, document, target](const QString& message, const QString& source) {
-                onSaveFailed(document, *target, message, source == QStringLiteral("async save"));
-            });
+        onSaveFailed(document, *target, message, source == QStringLiteral("async save"));
+    });
     connect(document, &Document::documentSaveWarning, document, [this, document](const QString& message) {
         LOG_WARN("Main", QStringLiteral("Saving %1: %2").arg(document->filePath(), message));
         emit saveNoticeRequested(message, noticeGeometry(document));
@@ -136,9 +140,8 @@ void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
             m_documents->closeDocument(document);
         }
     }, Qt::QueuedConnection);
-    connect(document, &Document::documentSaveStarted, document, [this, document](const QString&) {
-        retryFailedSaves(document);
-    });
+    connect(document, &Document::documentSaveStarted, document,
+            [this, document](const QString&) { retryFailedSaves(document); });
 }
 
 QRect AfterCaptureFlow::noticeGeometry(Document* document)
@@ -184,18 +187,21 @@ QString AfterCaptureFlow::fallbackFolderAfter(const QString& folder) const
 void AfterCaptureFlow::onSaveFailed(Document* document, const QString& path, const QString& message, bool writing)
 {
     if (m_analytics)
-        m_analytics->recordEvent(AnalyticsEvents::ErrorOccurred, {{AnalyticsEvents::KeyType, AnalyticsEvents::ValSaveFailed},
-                                                                  {AnalyticsEvents::KeyMessage, message}});
+        m_analytics->recordEvent(
+            AnalyticsEvents::ErrorOccurred,
+            {{AnalyticsEvents::KeyType, AnalyticsEvents::ValSaveFailed}, {AnalyticsEvents::KeyMessage, message}});
     const QRect screenGeometry = noticeGeometry(document);
 
     // A new capture its folder refused goes to the next folder; a document the user saved
     // before stays where it is.
     const QString folder = QFileInfo(path).absolutePath();
     const QString fallback = writing && document->captureModel() && !document->isSaved() && !path.isEmpty()
-                                 ? fallbackFolderAfter(folder) : QString();
+                                 ? fallbackFolderAfter(folder)
+                                 : QString();
     if (!fallback.isEmpty()) {
         const QString notice = tr("The capture could not be saved in %1 (the folder is full or cannot be written). "
-                                  "It is being saved in %2 instead.").arg(folder, fallback);
+                                  "It is being saved in %2 instead.")
+                                   .arg(folder, fallback);
         LOG_WARN("Main", QStringLiteral("Saving %1 failed: %2. %3").arg(path, message, notice));
         emit saveNoticeRequested(notice, screenGeometry);
         // At once, so that a quit waiting for running saves waits for this one too.
@@ -205,7 +211,8 @@ void AfterCaptureFlow::onSaveFailed(Document* document, const QString& path, con
     // The document stays open with its frames; the next save and the quit try it again.
     const QString reason = writing ? tr("%1 is full or cannot be written").arg(folder) : message;
     const QString notice = tr("The capture could not be saved (%1). It stays open and is saved again with the next "
-                              "save and when Quillora quits.").arg(reason);
+                              "save and when Quillora quits.")
+                               .arg(reason);
     LOG_ERROR("Main", QStringLiteral("Saving %1 failed: %2. %3").arg(path, message, notice));
     emit saveNoticeRequested(notice, screenGeometry);
     if (!m_failedSaves.contains(document))
@@ -229,8 +236,7 @@ void AfterCaptureFlow::retryFailedSaves(Document* except)
     }
 }
 
-void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captureSource,
-                                          const QRect& editorGeometry)
+void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captureSource, const QRect& editorGeometry)
 {
     if (!m_lifecycle->complete(document))
         return;
@@ -240,7 +246,8 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
         LOG_INFO("Main", QStringLiteral("OCR capture complete — running OCR and discarding document"));
         emit textRecognitionRequested(model->loadSelectionImage());
         if (m_analytics)
-            m_analytics->recordEvent(AnalyticsEvents::CaptureCompleted, {{AnalyticsEvents::KeyMode, AnalyticsEvents::ValModeOcr}});
+            m_analytics->recordEvent(AnalyticsEvents::CaptureCompleted,
+                                     {{AnalyticsEvents::KeyMode, AnalyticsEvents::ValModeOcr}});
         m_initializer->clearCaptureState();
         m_documents->closeDocument(document);
         if (m_windows)

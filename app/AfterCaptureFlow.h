@@ -25,9 +25,9 @@ class WindowManager;
 // displaced documents. A capture its save folder refuses (full, read-only, gone) is saved in
 // the next folder that may take it, the default save folder and then the captures folder under
 // the data location, and the user is told where it went; one no folder takes keeps its document
-// and frames, is reported, and is tried again with the next save and at quit. It reads which documents the windows hold from the
-// window manager and hands captures on through its signals, which the application object
-// connects; a signal nobody connects leaves the capture saved and not shown. GUI thread.
+// and frames, is reported, and is tried again with the next save and at quit. It reads which documents the windows hold
+// from the window manager and hands captures on through its signals, which the application object connects; a signal
+// nobody connects leaves the capture saved and not shown. GUI thread.
 class AfterCaptureFlow : public QObject
 {
     Q_OBJECT

@@ -1,35 +1,34 @@
 #include "app/Application.h"
 
 #include "app/AfterCaptureFlow.h"
-#include "core/AnalyticsEvents.h"
-#include "app/CaptureSettings.h"
 #include "app/CaptureCancellation.h"
 #include "app/CaptureInitializer.h"
-#include "core/CaptureModes.h"
 #include "app/CaptureRoutine.h"
+#include "app/CaptureSettings.h"
 #include "app/CodeScanOverlays.h"
 #include "app/CountdownEscapeHotkey.h"
 #include "app/ExportCacheInvalidation.h"
-#include "core/FilePaths.h"
 #include "app/GlobalHotkeys.h"
-#include "core/HotkeyIds.h"
 #include "app/HotkeyRegistrationStatus.h"
 #include "app/InterfaceFonts.h"
-#include "core/Logger.h"
 #include "app/QmlServices.h"
 #include "app/QuitSignals.h"
 #include "app/ScrollRegionBridge.h"
 #include "app/SplashProcess.h"
-#include "core/SettingsManager.h"
 #include "app/TrayIconShown.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
 #include "capture/HeldFrames.h"
-#include "scroll/ScrollPreviewImageProvider.h"
-#include "scroll/ScrollSession.h"
-#include "document/Document.h"
+#include "core/AnalyticsEvents.h"
+#include "core/CaptureModes.h"
+#include "core/FilePaths.h"
+#include "core/HotkeyIds.h"
+#include "core/Logger.h"
+#include "core/SettingsManager.h"
+#include "diagnostics/DiagnosticsService.h"
 #include "document/CompositionModel.h"
+#include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/format/AssetManager.h"
 #include "document/format/DocumentSerializer.h"
@@ -51,11 +50,12 @@
 #include "recognition/CodeScanImageProvider.h"
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
+#include "scroll/ScrollPreviewImageProvider.h"
+#include "scroll/ScrollSession.h"
 #include "services/AnalyticsService.h"
 #include "services/CertificateAuthorities.h"
 #include "services/ChangelogService.h"
 #include "services/FeedUpdater.h"
-#include "diagnostics/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
 #include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
@@ -67,20 +67,20 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
-#include <QSessionManager>
-#include <QScreen>
-#include <QSettings>
-#include <QSysInfo>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
+#include <QSessionManager>
 #include <QSet>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
@@ -228,8 +228,9 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_documents(std::make_unique<DocumentManager>(m_platform.get()))
     , m_windows(std::make_unique<WindowManager>())
     , m_captureHistory(std::make_unique<CaptureHistoryModel>(m_settings->saveDirectory()))
-    , m_codeHistory(std::make_unique<CodeHistoryModel>(
-          QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/code_history.json")))
+    , m_codeHistory(
+          std::make_unique<CodeHistoryModel>(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                                             + QStringLiteral("/code_history.json")))
     , m_hotkeyStatus(std::make_unique<HotkeyRegistrationStatus>())
     , m_ocr(std::make_unique<OcrService>(m_platform.get()))
     , m_textDetection(std::make_unique<TextDetectionCache>(m_platform.get()))
@@ -292,7 +293,8 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     connectUpdater();
     exposeServicesToQml();
 
-    if (auto* exportManager = m_engine->singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager")) {
+    if (auto* exportManager =
+            m_engine->singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager")) {
         m_documents->setExportManager(exportManager);
         // Saved documents drawn away from the editor (the preview folder's copy, save and share)
         // reach the same services in an engine of their own.
@@ -332,9 +334,9 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     connectSettingsTracking(m_settings, m_analytics.get());
     connect(m_textDetection.get(), &TextDetectionCache::detectionCompleted, m_textDetection.get(),
             [this](int, int lineCount) {
-                m_analytics->recordEvent(AnalyticsEvents::TextDetectionUsed,
-                                         {{AnalyticsEvents::KeyLinesFound, QString::number(lineCount)}});
-            }, Qt::DirectConnection);
+        m_analytics->recordEvent(AnalyticsEvents::TextDetectionUsed,
+                                 {{AnalyticsEvents::KeyLinesFound, QString::number(lineCount)}});
+    }, Qt::DirectConnection);
     connect(qApp, &QCoreApplication::aboutToQuit, m_analytics.get(), [this] { m_analytics->endSession(); },
             Qt::DirectConnection);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Application::finishBeforeQuit, Qt::DirectConnection);
@@ -376,8 +378,8 @@ void Application::exposeServicesToQml()
 void Application::connectRecognition()
 {
     auto applyOcrOptions = [this] {
-        m_ocr->setOptions({m_settings->ocrRemoveLineBreaks(), m_settings->ocrOpenEditorAfterCopy(),
-                           m_settings->ocrTextEditorPath()});
+        m_ocr->setOptions(
+            {m_settings->ocrRemoveLineBreaks(), m_settings->ocrOpenEditorAfterCopy(), m_settings->ocrTextEditorPath()});
     };
     applyOcrOptions();
     connect(m_settings, &SettingsManager::ocrRemoveLineBreaksChanged, m_ocr.get(), applyOcrOptions);
@@ -396,7 +398,8 @@ void Application::connectUpdater()
 {
     const bool beta = m_settings->updateChannel() == SettingsManager::CHANNEL_BETA;
     const QString channel = beta ? SettingsManager::CHANNEL_BETA : SettingsManager::CHANNEL_STABLE;
-    const QString feedPath = beta ? QStringLiteral("/latest-beta/linux/appcast.xml") : QStringLiteral("/latest/linux/appcast.xml");
+    const QString feedPath =
+        beta ? QStringLiteral("/latest-beta/linux/appcast.xml") : QStringLiteral("/latest/linux/appcast.xml");
     QString host = m_settings->updateHost();
     while (host.endsWith(QLatin1Char('/')))
         host.chop(1);
@@ -423,8 +426,8 @@ void Application::connectUpdater()
     });
     const auto recordUpdateEvent = [this](const QString& event) {
         return [this, event](const QString& version) {
-            m_analytics->recordEvent(event, {{AnalyticsEvents::KeyPlatform, kPlatformTag},
-                                             {AnalyticsEvents::KeyVersion, version}});
+            m_analytics->recordEvent(
+                event, {{AnalyticsEvents::KeyPlatform, kPlatformTag}, {AnalyticsEvents::KeyVersion, version}});
         };
     };
     connect(updater, &AppUpdater::updateFound, updater, recordUpdateEvent(AnalyticsEvents::UpdateAvailableEvent));
@@ -443,7 +446,8 @@ void Application::connectCapture()
     CaptureRoutine* routine = m_routine.get();
     connect(m_initializer.get(), &CaptureInitializer::captureRequested, routine, &CaptureRoutine::requestCaptureStart);
     connect(routine, &CaptureRoutine::captureStarting, windows, &WindowManager::closeFirstCapturePrompt);
-    connect(routine, &CaptureRoutine::windowRequested, windows, qOverload<WindowManager::WindowType>(&WindowManager::showWindow));
+    connect(routine, &CaptureRoutine::windowRequested, windows,
+            qOverload<WindowManager::WindowType>(&WindowManager::showWindow));
     connect(routine, &CaptureRoutine::windowRaiseRequested, windows, &WindowManager::raiseWindow);
     connect(routine, &CaptureRoutine::overlayRequested, windows, &WindowManager::showCaptureOverlay);
     connect(routine, &CaptureRoutine::codeScanRequested, m_codeScan.get(), &CodeScanSession::start);
@@ -458,8 +462,8 @@ void Application::connectCapture()
     connect(routine, &CaptureRoutine::processingOverlayDismissed, windows, &WindowManager::hideProcessingOverlay);
     connect(routine, &CaptureRoutine::editorCloseRequested, windows,
             [windows, routine](EditorTypes::CaptureMode mode, const QString& source) {
-                windows->runAfterEditorClose([routine, mode, source] { routine->requestCaptureStart(mode, source); });
-            });
+        windows->runAfterEditorClose([routine, mode, source] { routine->requestCaptureStart(mode, source); });
+    });
     connect(windows, &WindowManager::captureEscapePressed, m_lifecycle.get(), &CaptureLifecycle::cancel);
 
     m_afterCapture = std::make_unique<AfterCaptureFlow>(m_documents.get(), m_settings, m_initializer.get(),
@@ -470,12 +474,10 @@ void Application::connectCapture()
     connect(flow, &AfterCaptureFlow::previewRequested, windows, &WindowManager::notifyCaptureCompleted);
     connect(flow, &AfterCaptureFlow::flashRequested, windows, &WindowManager::showCaptureFlash);
     connect(flow, &AfterCaptureFlow::saveNoticeRequested, windows, &WindowManager::showCaptureNotice);
-    connect(flow, &AfterCaptureFlow::copyRequested, this, [](const QImage& image) {
-        ExportManager::copyImageToClipboardAsync(image);
-    });
-    connect(flow, &AfterCaptureFlow::textRecognitionRequested, m_ocr.get(), [this](const QImage& image) {
-        m_ocr->performOcr(image, OcrService::TrayCaptureLabel);
-    });
+    connect(flow, &AfterCaptureFlow::copyRequested, this,
+            [](const QImage& image) { ExportManager::copyImageToClipboardAsync(image); });
+    connect(flow, &AfterCaptureFlow::textRecognitionRequested, m_ocr.get(),
+            [this](const QImage& image) { m_ocr->performOcr(image, OcrService::TrayCaptureLabel); });
     // A text capture from the tray that copied nothing says so where the user selected.
     connect(m_ocr.get(), &OcrService::ocrFailed, windows, [windows](const QString& reason, const QString& sourceLabel) {
         if (sourceLabel != OcrService::TrayCaptureLabel)
@@ -487,9 +489,9 @@ void Application::connectCapture()
     });
     connect(flow, &AfterCaptureFlow::historyEntryPending, m_captureHistory.get(),
             [this](const QString& path, const QImage& thumbnail) {
-                m_historyProvider->setPendingThumbnail(path, thumbnail);
-                m_captureHistory->addPendingEntry(path);
-            });
+        m_historyProvider->setPendingThumbnail(path, thumbnail);
+        m_captureHistory->addPendingEntry(path);
+    });
     // A capture of this run is drawn with its frame as captured (the editor and its exports, the
     // preview folder's cards): the image provider's image of it at confirmation.
     connect(flow, &AfterCaptureFlow::captureConfirmed, this, [this](CaptureModel* model) {
@@ -536,10 +538,10 @@ void Application::connectDocuments()
     // show.
     connect(m_captureHistory.get(), &CaptureHistoryModel::captureDeleted, m_documents.get(),
             [this](const QString& path) {
-                m_historyProvider->clearPendingThumbnail(path);
-                m_historyProvider->purge(path);
-                m_windows->closeDocumentsOfDeletedCapture(path);
-            });
+        m_historyProvider->clearPendingThumbnail(path);
+        m_historyProvider->purge(path);
+        m_windows->closeDocumentsOfDeletedCapture(path);
+    });
     // Once the documents are closed and the application rests, what their captures freed goes
     // back to the system, and so does the shared memory kept for the next grabs. The script
     // engine is collected first: what a window that is gone (the preview folder) made in it is
@@ -548,8 +550,9 @@ void Application::connectDocuments()
     m_idleMemoryReturn.setInterval(kIdleMemoryReturnMs);
     connect(&m_idleMemoryReturn, &QTimer::timeout, this, [this] {
         const bool capturing = m_lifecycle->isActive();
-        LOG_DEBUG("Main", QStringLiteral("Returning idle memory%1")
-                              .arg(capturing ? QStringLiteral(" (a capture is under way: its memory stays)") : QString()));
+        LOG_DEBUG("Main",
+                  QStringLiteral("Returning idle memory%1")
+                      .arg(capturing ? QStringLiteral(" (a capture is under way: its memory stays)") : QString()));
         if (capturing) {
             QThreadPool::globalInstance()->start(sys::returnFreedMemory);
             return;
@@ -606,20 +609,20 @@ void Application::connectDocuments()
     // A document that opened without a damaged part says so where the user works.
     connect(m_documents.get(), &DocumentManager::documentLoadWarning, m_windows.get(),
             [this](const QString& message, const QString& source) {
-                if (source != DocumentSerializer::damagedPartSource())
-                    return;
-                LOG_WARN("Main", QStringLiteral("Opened with a damaged part: %1").arg(message));
-                QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-                if (!screen)
-                    screen = QGuiApplication::primaryScreen();
-                m_windows->showCaptureNotice(message, screen ? screen->availableGeometry() : QRect());
-            });
+        if (source != DocumentSerializer::damagedPartSource())
+            return;
+        LOG_WARN("Main", QStringLiteral("Opened with a damaged part: %1").arg(message));
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        m_windows->showCaptureNotice(message, screen ? screen->availableGeometry() : QRect());
+    });
     connect(m_documents.get(), &DocumentManager::documentLoadError, m_windows.get(),
             [this](const QString& message, const QString& source) {
-                m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {{AnalyticsEvents::KeyMessage, message}});
-                LOG_ERROR("Main", QStringLiteral("Could not open the file (%1): %2").arg(source, message));
-                m_windows->showDocumentLoadError(message);
-            });
+        m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {{AnalyticsEvents::KeyMessage, message}});
+        LOG_ERROR("Main", QStringLiteral("Could not open the file (%1): %2").arg(source, message));
+        m_windows->showDocumentLoadError(message);
+    });
 }
 
 void Application::openDocument(const QString& path)
@@ -659,8 +662,9 @@ void Application::connectPlatform()
 
 void Application::onCaptureError(const QString& message, PlatformCaptureEngine::CaptureErrorKind kind)
 {
-    m_analytics->recordEvent(AnalyticsEvents::ErrorOccurred, {{AnalyticsEvents::KeyType, AnalyticsEvents::ValCaptureFailed},
-                                                              {AnalyticsEvents::KeyMessage, message}});
+    m_analytics->recordEvent(
+        AnalyticsEvents::ErrorOccurred,
+        {{AnalyticsEvents::KeyType, AnalyticsEvents::ValCaptureFailed}, {AnalyticsEvents::KeyMessage, message}});
     LOG_ERROR("Main", QStringLiteral("Platform capture error: %1").arg(message));
     if (kind == PlatformCaptureEngine::CaptureErrorKind::PermissionRequired) {
         LOG_WARN("Main", QStringLiteral("Permission error detected, canceling capture and showing permissions window"));
@@ -683,8 +687,8 @@ void Application::loadInterface()
     m_windows->setPermissionsWindowSupported(m_platform->permissions()->needsPermissions());
     if (trayRoot) {
         connect(trayRoot, SIGNAL(showWindow(int)), m_windows.get(), SLOT(showWindow(int)));
-        connect(trayRoot, SIGNAL(startCapture(int,QString)), m_initializer.get(),
-                SLOT(startCaptureFromInterface(int,QString)));
+        connect(trayRoot, SIGNAL(startCapture(int, QString)), m_initializer.get(),
+                SLOT(startCaptureFromInterface(int, QString)));
     }
 
     // Until the splash has come and gone, window requests and the launch checks wait for it.
@@ -692,9 +696,9 @@ void Application::loadInterface()
     m_windows->setSplashActive(m_splashPending);
     m_interfaceStages = {
         [tray = QPointer<QObject>(trayRoot)] {
-            if (tray)
-                QMetaObject::invokeMethod(tray, "buildMenus");
-        },
+        if (tray)
+            QMetaObject::invokeMethod(tray, "buildMenus");
+    },
         // The tray icon shows no text of the interface's own: its typeface comes before the
         // windows that set it.
         [] { loadInterfaceFonts(); },
@@ -703,9 +707,9 @@ void Application::loadInterface()
         [this] { showSplash(); },
         [this] { m_windows->setWindowRoot(WindowManager::Capture, loadRoot(QStringLiteral("ui/Capture.qml"))); },
         [this] {
-            m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay,
-                                     loadRoot(QStringLiteral("ui/components/captureoverlay/CaptureInfoOverlay.qml")));
-        },
+        m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay,
+                                 loadRoot(QStringLiteral("ui/components/captureoverlay/CaptureInfoOverlay.qml")));
+    },
         [this] { m_scrollingHud = qobject_cast<QWindow*>(loadRoot(QStringLiteral("ui/ScrollingCapture.qml"))); },
         [this] { loadRoot(QStringLiteral("ui/components/tray/QuitPrompt.qml")); },
         [this] { loadRoot(QStringLiteral("ui/components/color/EyedropperOverlay.qml")); },
@@ -721,7 +725,8 @@ void Application::loadInterface()
         m_windows->setWindowRoot(WindowManager::Settings, root);
         // The settings show the launch-at-login state as the desktop has it now.
         if (auto* settingsWindow = qobject_cast<QWindow*>(root)) {
-            connect(settingsWindow, &QWindow::visibleChanged, settingsWindow, [platform = m_platform.get()](bool visible) {
+            connect(settingsWindow, &QWindow::visibleChanged, settingsWindow,
+                    [platform = m_platform.get()](bool visible) {
                 if (visible)
                     platform->desktop()->refreshStartupEnabled();
             }, Qt::DirectConnection);
@@ -892,11 +897,11 @@ void Application::connectCaptureWindow(QObject* captureRoot)
     platform->windows()->setWindowNonActivating(captureWindow, true);
     connect(platform->windows(), &PlatformWindows::nativeWindowRecreated, captureWindow,
             [captureWindow, platform](QWindow* window) {
-                if (window != captureWindow)
-                    return;
-                platform->windows()->setWindowJoinsAllSpaces(captureWindow, true);
-                platform->windows()->setWindowNonActivating(captureWindow, true);
-            });
+        if (window != captureWindow)
+            return;
+        platform->windows()->setWindowJoinsAllSpaces(captureWindow, true);
+        platform->windows()->setWindowNonActivating(captureWindow, true);
+    });
     // The graphics limits are read once the overlay's scene graph exists: a scrolling capture
     // may come before any editor has shown, and its height is bounded by them.
     if (auto* quickWindow = qobject_cast<QQuickWindow*>(captureWindow)) {
@@ -948,9 +953,9 @@ void Application::start()
 
     // Nobody can answer a dialog when the process is told to end or the session ends.
     installQuitOnTerminationSignals([windows = m_windows.get()] { windows->quitFlow()->quitSavingEverything(); });
-    connect(qApp, &QGuiApplication::commitDataRequest, m_windows.get(),
-            [windows = m_windows.get()](QSessionManager&) { windows->quitFlow()->saveEverythingForSessionEnd(); },
-            Qt::DirectConnection);
+    connect(qApp, &QGuiApplication::commitDataRequest, m_windows.get(), [windows = m_windows.get()](QSessionManager&) {
+        windows->quitFlow()->saveEverythingForSessionEnd();
+    }, Qt::DirectConnection);
 
     whenTrayIconShown(this, kTrayWaitMs, [this] { loadNextInterfaceStage(); });
 }
@@ -1031,10 +1036,12 @@ std::optional<EditorTypes::CaptureMode> Application::captureModeOfCommand(const 
     modes.removeDuplicates();
     if (modes.size() > 1) {
         LOG_WARN("Main", QStringLiteral("Ignoring a link that names %1 capture modes: %2")
-                             .arg(modes.size()).arg(modes.join(QStringLiteral(", "))));
+                             .arg(modes.size())
+                             .arg(modes.join(QStringLiteral(", "))));
         return std::nullopt;
     }
-    const std::optional<EditorTypes::CaptureMode> mode = captureModeOfLink(command.params.value(QStringLiteral("mode")));
+    const std::optional<EditorTypes::CaptureMode> mode =
+        captureModeOfLink(command.params.value(QStringLiteral("mode")));
     if (!mode)
         LOG_WARN("Main", QStringLiteral("Ignoring a capture link with an unknown mode: \"%1\"")
                              .arg(printableLinkPart(command.params.value(QStringLiteral("mode")))));
@@ -1060,7 +1067,8 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
                 LOG_WARN("Main", QStringLiteral("Ignoring unknown command: %1").arg(printableLinkPart(command.action)));
             return;
         }
-        LOG_INFO("Main", QStringLiteral("Capture asked for by a link: %1").arg(command.params.value(QStringLiteral("mode"))));
+        LOG_INFO("Main",
+                 QStringLiteral("Capture asked for by a link: %1").arg(command.params.value(QStringLiteral("mode"))));
         // The desktop's launcher menu stands where the tray's menu does.
         m_initializer->startCapture(*mode, AnalyticsEvents::ValSourceTray);
     });
@@ -1073,12 +1081,15 @@ void Application::tellAboutKeptEdits(const QList<DocumentSerializer::KeptEdit>& 
         const QString name = QFileInfo(edit.belongsTo).fileName();
         if (edit.savedAs.isEmpty())
             notices.append(tr("The edits to %1 that could not be saved when Quillora last quit still cannot be saved; "
-                              "they are kept for the next start.").arg(name));
+                              "they are kept for the next start.")
+                               .arg(name));
         else if (edit.savedAs == edit.belongsTo)
-            notices.append(tr("The edits to %1 that could not be saved when Quillora last quit are saved now.").arg(name));
+            notices.append(
+                tr("The edits to %1 that could not be saved when Quillora last quit are saved now.").arg(name));
         else
             notices.append(tr("The edits to %1 that could not be saved when Quillora last quit are saved as %2, as the "
-                              "file had changed since.").arg(name, QFileInfo(edit.savedAs).fileName()));
+                              "file had changed since.")
+                               .arg(name, QFileInfo(edit.savedAs).fileName()));
     }
     if (notices.isEmpty())
         return;
@@ -1125,7 +1136,8 @@ void Application::finishBeforeQuit()
                                   .arg(document->filePath()));
         else
             LOG_ERROR("Main", QStringLiteral("Quitting with the capture %1 unsaved: its frames are kept in %2 and "
-                                             "the next start saves it").arg(document->filePath(), kept));
+                                             "the next start saves it")
+                                  .arg(document->filePath(), kept));
     }
     // So does an edit that no save took: the next start saves it where it belongs.
     QSet<QString> chosen;
@@ -1140,11 +1152,12 @@ void Application::finishBeforeQuit()
         }
         const QString kept = DocumentSerializer::keepEditPastExit(document, target);
         if (kept.isEmpty())
-            LOG_ERROR("Main", QStringLiteral("Quitting with the edits of %1 unsaved, and no folder takes them")
-                                  .arg(target));
+            LOG_ERROR("Main",
+                      QStringLiteral("Quitting with the edits of %1 unsaved, and no folder takes them").arg(target));
         else
             LOG_ERROR("Main", QStringLiteral("Quitting with the edits of %1 unsaved: they are kept in %2 and the next "
-                                             "start saves them").arg(target, kept));
+                                             "start saves them")
+                                  .arg(target, kept));
     }
     m_documents->closeAllDocuments();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

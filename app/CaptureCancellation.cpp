@@ -1,9 +1,9 @@
 #include "app/CaptureCancellation.h"
 
-#include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
-#include "core/Logger.h"
 #include "capture/CaptureModel.h"
+#include "core/AnalyticsEvents.h"
+#include "core/Logger.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "services/AnalyticsService.h"
@@ -13,7 +13,10 @@
 
 CaptureCancellation::CaptureCancellation(DocumentManager* documents, CaptureInitializer* initializer,
                                          AnalyticsService* analytics, QObject* parent)
-    : QObject(parent), m_documents(documents), m_initializer(initializer), m_analytics(analytics)
+    : QObject(parent)
+    , m_documents(documents)
+    , m_initializer(initializer)
+    , m_analytics(analytics)
 {
 }
 

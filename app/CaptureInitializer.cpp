@@ -2,7 +2,10 @@
 
 #include "core/CaptureModes.h"
 
-CaptureInitializer::CaptureInitializer(QObject* parent) : QObject(parent) {}
+CaptureInitializer::CaptureInitializer(QObject* parent)
+    : QObject(parent)
+{
+}
 
 void CaptureInitializer::startCapture(EditorTypes::CaptureMode mode, const QString& source)
 {

@@ -1,15 +1,15 @@
 #include "app/CaptureRoutine.h"
 
-#include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
+#include "capture/CaptureLifecycle.h"
+#include "capture/CaptureModel.h"
+#include "capture/StreamTeardown.h"
+#include "core/AnalyticsEvents.h"
 #include "core/CaptureModes.h"
 #include "core/EditorTypes.h"
 #include "core/FilePaths.h"
 #include "core/Logger.h"
 #include "core/SettingsManager.h"
-#include "capture/CaptureLifecycle.h"
-#include "capture/CaptureModel.h"
-#include "capture/StreamTeardown.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/commands/DocumentCommandStack.h"
@@ -56,8 +56,14 @@ bool lifecycleActive(const CaptureLifecycle* lifecycle)
 CaptureRoutine::CaptureRoutine(DocumentManager* documents, SettingsManager* settings, CrossPlatformManager* platform,
                                CaptureInitializer* initializer, CaptureLifecycle* lifecycle,
                                AnalyticsService* analytics, const WindowManager* windows, QObject* parent)
-    : QObject(parent), m_documents(documents), m_settings(settings), m_platform(platform),
-      m_initializer(initializer), m_lifecycle(lifecycle), m_analytics(analytics), m_windows(windows)
+    : QObject(parent)
+    , m_documents(documents)
+    , m_settings(settings)
+    , m_platform(platform)
+    , m_initializer(initializer)
+    , m_lifecycle(lifecycle)
+    , m_analytics(analytics)
+    , m_windows(windows)
 {
 }
 
@@ -89,15 +95,18 @@ QString CaptureRoutine::usableSaveDirectory(SettingsManager* settings, QString* 
     if (stored.isEmpty())
         LOG_WARN("Main", QStringLiteral("No save folder is set; saving to %1").arg(fallback));
     else if (!own)
-        LOG_WARN("Main", QStringLiteral("Save folder %1 is a system folder or another user's; saving to %2")
-                             .arg(stored, fallback));
+        LOG_WARN(
+            "Main",
+            QStringLiteral("Save folder %1 is a system folder or another user's; saving to %2").arg(stored, fallback));
     else
         LOG_WARN("Main", QStringLiteral("Save folder %1 cannot be created; saving to %2").arg(stored, fallback));
     if (refusal && !stored.isEmpty()) {
         *refusal = own ? tr("The capture could not be saved in %1 (the folder cannot be made). It is being saved in %2 "
-                            "instead.").arg(stored, fallback)
+                            "instead.")
+                             .arg(stored, fallback)
                        : tr("The capture could not be saved in %1 (it is a system folder or another user's). It is "
-                            "being saved in %2 instead.").arg(stored, fallback);
+                            "being saved in %2 instead.")
+                             .arg(stored, fallback);
     }
     if (!QDir().mkpath(fallback))
         LOG_ERROR("Main", QStringLiteral("Default save folder %1 cannot be created").arg(fallback));
@@ -165,7 +174,8 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
             return;
         }
     }
-    if (m_platform->permissions()->needsPermissions() && !permissionAllowsCapture(m_platform->permissions()->checkScreenRecording())) {
+    if (m_platform->permissions()->needsPermissions()
+        && !permissionAllowsCapture(m_platform->permissions()->checkScreenRecording())) {
         LOG_WARN("Main", QStringLiteral("Screen recording permission not granted, showing permissions window"));
         emit windowRequested(WindowManager::Permissions);
         return;
@@ -205,7 +215,8 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
     if (model) {
         model->setShowCursor(row.showsCursor && m_settings->showCursorOnCaptures());
         // Cancels only while this document is still the live capture.
-        connect(model, &CaptureModel::errorOccurred, m_lifecycle, [lifecycle = m_lifecycle, generation](const QString&) {
+        connect(model, &CaptureModel::errorOccurred, m_lifecycle,
+                [lifecycle = m_lifecycle, generation](const QString&) {
             if (lifecycle->accepts(generation))
                 lifecycle->cancel();
         });
@@ -213,8 +224,8 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
     document->setTextRecognitionCapture(row.recognisesText);
     // Captures of the same second each get a name of their own.
     QString refusal;
-    const QString path = DocumentSerializer::generateUniqueCapturePath(usableSaveDirectory(m_settings, &refusal),
-                                                                       document->createdAt());
+    const QString path =
+        DocumentSerializer::generateUniqueCapturePath(usableSaveDirectory(m_settings, &refusal), document->createdAt());
     if (!refusal.isEmpty())
         emit saveFolderRefused(refusal);
     document->setFilePath(path);

@@ -18,7 +18,6 @@ class Document;
 class DocumentManager;
 class SettingsManager;
 
-
 // The capture routine: requestCaptureStart orders requests behind the retirement of the
 // previous capture's frame thread (only the newest waiting request runs), and
 // startCaptureSession refuses, recovers, defers or starts the capture by mode. It reads the

@@ -15,9 +15,9 @@ CaptureModel::Options modelOptions(const SettingsManager& settings)
     options.storage.originalResolution = settings.captureOriginalResolution();
     // The stored setting is not clamped on reading.
     const double stored = settings.rollingWindowDuration();
-    const double seconds = std::isfinite(stored) ? qBound(settings.minRollingWindowDuration(), stored,
-                                                          settings.maxRollingWindowDuration())
-                                                 : 1.0;
+    const double seconds =
+        std::isfinite(stored) ? qBound(settings.minRollingWindowDuration(), stored, settings.maxRollingWindowDuration())
+                              : 1.0;
     options.rollingWindowMs = qRound(seconds * 1000.0);
     options.capture.includeCaptureUi = settings.includeCaptureUi();
     options.capture.includeWindowShadows = settings.includeWindowShadows();
@@ -28,10 +28,10 @@ void follow(SettingsManager* settings, DocumentManager* documents)
 {
     const auto update = [settings, documents] { documents->setCaptureOptions(modelOptions(*settings)); };
     update();
-    for (auto changed : {&SettingsManager::captureStorageFormatChanged, &SettingsManager::captureStorageQualityChanged,
-                         &SettingsManager::captureOriginalResolutionChanged,
-                         &SettingsManager::rollingWindowDurationChanged, &SettingsManager::includeCaptureUiChanged,
-                         &SettingsManager::includeWindowShadowsChanged})
+    for (auto changed :
+         {&SettingsManager::captureStorageFormatChanged, &SettingsManager::captureStorageQualityChanged,
+          &SettingsManager::captureOriginalResolutionChanged, &SettingsManager::rollingWindowDurationChanged,
+          &SettingsManager::includeCaptureUiChanged, &SettingsManager::includeWindowShadowsChanged})
         QObject::connect(settings, changed, documents, update);
 }
 

@@ -9,7 +9,9 @@
 #include <QWindow>
 
 CodeScanOverlays::CodeScanOverlays(CodeScanSession* session, WindowManager* windows, QObject* parent)
-    : QObject(parent), m_session(session), m_windows(windows)
+    : QObject(parent)
+    , m_session(session)
+    , m_windows(windows)
 {
     connect(m_session, &CodeScanSession::started, this, &CodeScanOverlays::showOverlays, Qt::DirectConnection);
     connect(m_windows, &WindowManager::codeScanDismissRequested, this, &CodeScanOverlays::dismiss,

@@ -21,7 +21,7 @@ struct CountdownEscapeState
 bool escapeWanted(const CaptureLifecycle* lifecycle)
 {
     return lifecycle->isActive()
-        && (lifecycle->phase() == CaptureLifecycle::Countdown || lifecycle->phase() == CaptureLifecycle::Scrolling);
+           && (lifecycle->phase() == CaptureLifecycle::Countdown || lifecycle->phase() == CaptureLifecycle::Scrolling);
 }
 
 void syncCountdownEscapeHotkey(CountdownEscapeState& state)

@@ -49,14 +49,13 @@ void uninstallCrashHandlers()
         qInstallMessageHandler(previous);
 }
 
-void crashReportingMessageHandler(QtMsgType type, const QMessageLogContext& context,
-                                  const QString& message)
+void crashReportingMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg) {
         if (AnalyticsService* analytics = s_crashReportService) {
-            const QString trace = QStringLiteral("File: %1:%2\nFunction: %3")
-                                      .arg(contextText(context.file), QString::number(context.line),
-                                           contextText(context.function));
+            const QString trace =
+                QStringLiteral("File: %1:%2\nFunction: %3")
+                    .arg(contextText(context.file), QString::number(context.line), contextText(context.function));
             analytics->recordCrash(message, trace, true);
         }
     }

@@ -17,6 +17,5 @@ class QString;
 void installCrashHandlers(AnalyticsService* analytics);
 void uninstallCrashHandlers();
 
-void crashReportingMessageHandler(QtMsgType type, const QMessageLogContext& context,
-                                  const QString& message);
+void crashReportingMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
 [[noreturn]] void crashReportingTerminateHandler();

@@ -11,7 +11,8 @@ void connectExportCacheInvalidation(SettingsManager* settings, DocumentManager* 
         return;
     QObject::connect(settings, &SettingsManager::exportTransparentChanged, documents, [documents] {
         for (Document* document : documents->documents()) {
-            if (auto* cache = document ? document->findChild<ExportCache*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+            if (auto* cache =
+                    document ? document->findChild<ExportCache*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
                 cache->invalidateAll();
         }
     });

@@ -1,14 +1,14 @@
 #include "app/GlobalHotkeys.h"
 
 #include "app/HotkeyRegistrationStatus.h"
+#include "core/HotkeyTable.h"
 #include "core/Logger.h"
 #include "core/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
-#include "platform/PlatformHotkeys.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/HotkeyConflict.h"
-#include "core/HotkeyTable.h"
 #include "platform/HotkeySequence.h"
+#include "platform/PlatformHotkeys.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -25,8 +25,11 @@ QString portable(const QKeySequence& sequence)
 
 GlobalHotkeys::GlobalHotkeys(CrossPlatformManager* platform, SettingsManager* settings,
                              HotkeyRegistrationStatus* status, std::function<bool()> codeScanActive, QObject* parent)
-    : QObject(parent), m_platform(platform), m_settings(settings), m_status(status),
-      m_codeScanActive(std::move(codeScanActive))
+    : QObject(parent)
+    , m_platform(platform)
+    , m_settings(settings)
+    , m_status(status)
+    , m_codeScanActive(std::move(codeScanActive))
 {
 }
 
@@ -169,7 +172,8 @@ void GlobalHotkeys::logHotkeyConflict(const HotkeyConflict& conflict)
 
 void GlobalHotkeys::reregisterHotkey(const QString& id, const QString& value)
 {
-    LOG_INFO("Main", QStringLiteral("Hotkey [%1] updated to: %2").arg(id, value.isEmpty() ? QStringLiteral("(unset)") : value));
+    LOG_INFO("Main",
+             QStringLiteral("Hotkey [%1] updated to: %2").arg(id, value.isEmpty() ? QStringLiteral("(unset)") : value));
     qsizetype index = -1;
     for (qsizetype i = 0; i < m_bindings.size(); ++i) {
         if (m_bindings.at(i).id == id)
@@ -190,8 +194,9 @@ void GlobalHotkeys::reregisterHotkey(const QString& id, const QString& value)
                 binding->hotkey = m_platform->hotkeys()->registeredHotkey();
                 listenToPresses(index);
                 wanted = true;
-                LOG_INFO("Main", QStringLiteral("Region hotkey re-registered: %1 for: %2")
-                                     .arg(outcome ? QStringLiteral("success") : QStringLiteral("failed"), portable(sequence)));
+                LOG_INFO("Main",
+                         QStringLiteral("Region hotkey re-registered: %1 for: %2")
+                             .arg(outcome ? QStringLiteral("success") : QStringLiteral("failed"), portable(sequence)));
             } else {
                 m_platform->hotkeys()->unregisterHotkey();
             }

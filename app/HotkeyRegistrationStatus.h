@@ -13,7 +13,10 @@ class HotkeyRegistrationStatus : public QObject
     Q_PROPERTY(QString issueLabels READ issueLabels NOTIFY issuesChanged)
 
 public:
-    explicit HotkeyRegistrationStatus(QObject* parent = nullptr) : QObject(parent) {}
+    explicit HotkeyRegistrationStatus(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     Q_INVOKABLE bool isRegistered(const QString& id) const { return !m_failedIds.contains(id); }
     // Several calls within one event-loop turn ask for one retry.

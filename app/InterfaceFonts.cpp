@@ -19,7 +19,9 @@ void loadInterfaceFonts()
         families.removeDuplicates();
         LOG_INFO("Main", QStringLiteral("Loaded Inter font families: %1").arg(families.join(QStringLiteral(", "))));
         if (!families.isEmpty() && !families.contains(QStringLiteral("Inter"))) {
-            LOG_INFO("Main", QStringLiteral("Creating font substitution: %1 -> %2").arg(QStringLiteral("Inter"), families.first()));
+            LOG_INFO(
+                "Main",
+                QStringLiteral("Creating font substitution: %1 -> %2").arg(QStringLiteral("Inter"), families.first()));
             QFont::insertSubstitution(QStringLiteral("Inter"), families.first());
         }
     }

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "app/CaptureInitializer.h"
+#include "app/HotkeyRegistrationStatus.h"
+#include "app/QmlServices.h"
+#include "app/WebsiteLinks.h"
+#include "capture/CaptureLifecycle.h"
+#include "capture/CaptureModel.h"
 #include "core/AnalyticsEvents.h"
 #include "core/AppUrls.h"
-#include "app/CaptureInitializer.h"
 #include "core/CaptureModes.h"
 #include "core/DebugOptions.h"
 #include "core/EditorTypes.h"
 #include "core/HotkeyIds.h"
-#include "app/HotkeyRegistrationStatus.h"
-#include "app/QmlServices.h"
 #include "core/QuillpackFormat.h"
 #include "core/SettingsManager.h"
-#include "app/WebsiteLinks.h"
-#include "capture/CaptureLifecycle.h"
-#include "capture/CaptureModel.h"
-#include "scroll/ScrollSession.h"
+#include "diagnostics/DiagnosticsService.h"
 #include "document/AnnotationClipboardManager.h"
 #include "document/ArtboardRect.h"
 #include "document/BackgroundFill.h"
@@ -22,15 +22,15 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/GradualRowsModel.h"
+#include "document/Shadow.h"
 #include "document/SharedShadows.h"
 #include "document/TextureView.h"
-#include "document/Shadow.h"
 #include "document/ToggleOption.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/FreehandAnnotation.h"
+#include "document/annotations/StrokeRenderer.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
-#include "document/annotations/StrokeRenderer.h"
 #include "export/ExportManager.h"
 #include "export/ImageAnalyzer.h"
 #include "export/ShareManager.h"
@@ -48,21 +48,21 @@
 #include "recognition/BarcodeService.h"
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
+#include "scroll/ScrollSession.h"
 #include "services/AnalyticsService.h"
 #include "services/AppUpdater.h"
 #include "services/ChangelogService.h"
-#include "services/UpdatePrompt.h"
-#include "diagnostics/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
+#include "services/UpdatePrompt.h"
+#include "windows/CaptureUtility.h"
 #include "windows/ColorUtil.h"
 #include "windows/ColorWheelHelper.h"
 #include "windows/GPUInfo.h"
 #include "windows/OnboardingFrames.h"
 #include "windows/SaveDialogNameField.h"
+#include "windows/TextDetectionCache.h"
 #include "windows/WindowAgent.h"
 #include "windows/WindowGeometry.h"
-#include "windows/CaptureUtility.h"
-#include "windows/TextDetectionCache.h"
 #include "windows/WindowManager.h"
 
 #include <QQmlEngine>
@@ -75,7 +75,7 @@ namespace QmlServiceTypes {
 
 // The instance of `member` given to the engine, owned by native code.
 template <typename T>
-T* serviceFor(QJSEngine* engine, T* QmlServices::*member, const char* name)
+T* serviceFor(QJSEngine* engine, T* QmlServices::* member, const char* name)
 {
     T* service = qmlServicesOf(engine).*member;
     if (!service) {
@@ -281,7 +281,8 @@ struct LinuxAbsentFeaturesForeign
 public:
     static LinuxAbsentFeatures* create(QQmlEngine*, QJSEngine* engine)
     {
-        return QmlServiceTypes::platformServiceFor(engine, &CrossPlatformManager::absentFeatures, "LinuxAbsentFeatures");
+        return QmlServiceTypes::platformServiceFor(engine, &CrossPlatformManager::absentFeatures,
+                                                   "LinuxAbsentFeatures");
     }
 };
 

@@ -1,10 +1,10 @@
 #include "app/ScrollRegionBridge.h"
 
-#include "core/Logger.h"
 #include "capture/CaptureLifecycle.h"
-#include "scroll/ScrollSession.h"
 #include "capture/StreamTeardown.h"
+#include "core/Logger.h"
 #include "document/Document.h"
+#include "scroll/ScrollSession.h"
 #include "windows/ScreenUtils.h"
 #include "windows/WindowGeometry.h"
 
@@ -24,7 +24,8 @@ namespace {
 void keepOnlyTheOutline(QWindow* overlay, const QRect& region)
 {
     if (overlay)
-        WindowGeometry::instance()->shapeToFrame(overlay, region.translated(-overlay->position()).adjusted(-1, -1, 1, 1), 1);
+        WindowGeometry::instance()->shapeToFrame(overlay,
+                                                 region.translated(-overlay->position()).adjusted(-1, -1, 1, 1), 1);
 }
 
 } // namespace
@@ -75,8 +76,8 @@ bool connectScrollingCapture(ScrollRegionBridge& bridge, const ScrollingCaptureP
     bridge.setHandler([parts](int x, int y, int width, int height, int screenIndex) {
         onScrollRegionSelected(parts, x, y, width, height, screenIndex);
     });
-    QObject::connect(parts.overlayRoot, SIGNAL(scrollRegionSelected(int,int,int,int,int)), &bridge,
-                     SLOT(onSelected(int,int,int,int,int)));
+    QObject::connect(parts.overlayRoot, SIGNAL(scrollRegionSelected(int, int, int, int, int)), &bridge,
+                     SLOT(onSelected(int, int, int, int, int)));
     QObject::connect(parts.hudRoot, SIGNAL(cancelRequested()), parts.lifecycle, SLOT(cancel()));
     QObject::connect(parts.session, &ScrollSession::cancelled, parts.lifecycle, &CaptureLifecycle::cancel);
     QPointer<QWindow> hud = qobject_cast<QWindow*>(parts.hudRoot.data());

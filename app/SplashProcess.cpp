@@ -31,7 +31,10 @@ constexpr int kNiceness = 10;
 
 } // namespace
 
-SplashProcess::SplashProcess(QObject* parent) : QObject(parent) {}
+SplashProcess::SplashProcess(QObject* parent)
+    : QObject(parent)
+{
+}
 
 SplashProcess::~SplashProcess()
 {
@@ -209,9 +212,9 @@ int runSplashProcess()
     // frames use.
     if (auto* quick = qobject_cast<QQuickWindow*>(window)) {
         drawWithoutDepthOrStencil(quick);
-        QObject::connect(quick, &QQuickWindow::frameSwapped, root,
-                         [root] { root->setProperty("drawsOverlayPanel", true); },
-                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        QObject::connect(quick, &QQuickWindow::frameSwapped, root, [root] {
+            root->setProperty("drawsOverlayPanel", true);
+        }, Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     QMetaObject::invokeMethod(root, "showCentered");
     // Above the other windows, as the application's overlays are, and left out of its captures

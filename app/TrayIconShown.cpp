@@ -28,7 +28,8 @@ class FirstPaint : public QObject
 {
 public:
     FirstPaint(QWidget* widget, QObject* context, int timeoutMs, std::function<void()> then)
-        : m_context(context), m_then(std::move(then))
+        : m_context(context)
+        , m_then(std::move(then))
     {
         widget->installEventFilter(this);
         m_timeout.setSingleShot(true);

@@ -52,7 +52,8 @@ QUrl WebsiteLinks::website(const QString& path, const QString& source) const
     url.setScheme(QStringLiteral("https"));
     url.setHost(siteAddress().host(QUrl::FullyDecoded));
     QUrlQuery query(url);
-    for (const QString& tag : {QStringLiteral("utm_source"), QStringLiteral("utm_medium"), QStringLiteral("utm_campaign")})
+    for (const QString& tag :
+         {QStringLiteral("utm_source"), QStringLiteral("utm_medium"), QStringLiteral("utm_campaign")})
         query.removeAllQueryItems(tag);
     query.addQueryItem(QStringLiteral("utm_source"), QStringLiteral("quillora"));
     query.addQueryItem(QStringLiteral("utm_medium"), QStringLiteral("app"));

@@ -1,16 +1,16 @@
 #include "app/AfterCaptureFlow.h"
 #include "app/Application.h"
-#include "core/BuildInfo.h"
-#include "core/FilePaths.h"
 #include "app/CrashHandlers.h"
 #include "app/InterfaceFonts.h"
 #include "app/QmlServices.h"
 #include "app/QuitSignals.h"
 #include "app/SplashProcess.h"
+#include "core/BuildInfo.h"
+#include "core/FilePaths.h"
 #include "core/Logger.h"
 #include "core/SettingsManager.h"
-#include "document/format/DocumentSerializer.h"
 #include "document/annotations/AnnotationFactory.h"
+#include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/HotkeyConflict.h"
 #include "platform/HotkeySequence.h"
@@ -113,8 +113,9 @@ int main(int argc, char* argv[])
     QSurfaceFormat::setDefaultFormat(format);
 
     Logger::setLevelFromEnvironment();
-    LOG_INFO("Main", QStringLiteral("Starting %1 v%2 (built on %3)")
-                         .arg(QApplication::applicationName(), BuildInfo::version(), QStringLiteral(QUILLORA_BUILD_DATE)));
+    LOG_INFO("Main",
+             QStringLiteral("Starting %1 v%2 (built on %3)")
+                 .arg(QApplication::applicationName(), BuildInfo::version(), QStringLiteral(QUILLORA_BUILD_DATE)));
     LOG_INFO("Main", QStringLiteral("Machine ID: %1").arg(MachineFingerprint::get()));
 
     AnnotationFactory::initialize();

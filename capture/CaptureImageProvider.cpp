@@ -8,7 +8,7 @@
 namespace {
 constexpr int kBlurSide = 1024;
 constexpr QLatin1StringView kBlurSuffix("_blur");
-}
+} // namespace
 
 CaptureImageProvider::CaptureImageProvider()
     : QQuickImageProvider(QQmlImageProviderBase::Image)
@@ -22,8 +22,7 @@ qint64 CaptureImageProvider::estimatedBytes(const QImage& image)
     return qint64(image.width()) * qint64(image.height()) * 4;
 }
 
-QImage CaptureImageProvider::requestImage(const QString& id, QSize* size,
-                                          const QSize& requestedSize)
+QImage CaptureImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
     const qsizetype query = id.indexOf(QLatin1Char('?'));
     const QString key = query >= 0 ? id.left(query) : id;
@@ -51,8 +50,7 @@ QImage CaptureImageProvider::requestImage(const QString& id, QSize* size,
     }
 
     if (image.isNull()) {
-        LOG_DEBUG("CaptureImageProvider",
-                  QStringLiteral("Cache miss for '%1', no screenshot available").arg(key));
+        LOG_DEBUG("CaptureImageProvider", QStringLiteral("Cache miss for '%1', no screenshot available").arg(key));
         if (size)
             *size = QSize(0, 0);
         return QImage();
@@ -120,13 +118,12 @@ void CaptureImageProvider::setScreenshot(const QImage& image, const QString& id)
         m_images.remove(blurId(id));
         entries = m_images.size();
     }
-    LOG_DEBUG("CaptureImageProvider",
-              QStringLiteral("Cached image '%1': %2x%3 (~%4 bytes), cache now has %5 entries")
-                  .arg(id)
-                  .arg(image.width())
-                  .arg(image.height())
-                  .arg(estimatedBytes(image))
-                  .arg(entries));
+    LOG_DEBUG("CaptureImageProvider", QStringLiteral("Cached image '%1': %2x%3 (~%4 bytes), cache now has %5 entries")
+                                          .arg(id)
+                                          .arg(image.width())
+                                          .arg(image.height())
+                                          .arg(estimatedBytes(image))
+                                          .arg(entries));
 }
 
 bool CaptureImageProvider::hasScreenshot(const QString& id) const
@@ -194,22 +191,20 @@ void CaptureImageProvider::clearExcept(const QString& prefix)
 {
     const Removal removal = removeWhere([&prefix](const QString& id) { return !id.startsWith(prefix); });
     if (removal.count > 0)
-        LOG_INFO("CaptureImageProvider",
-                 QStringLiteral("Cleared %1 stale entries (~%2 MB), kept %3 entries for '%4'")
-                     .arg(removal.count)
-                     .arg(removal.bytes / 1048576)
-                     .arg(removal.remaining)
-                     .arg(prefix));
+        LOG_INFO("CaptureImageProvider", QStringLiteral("Cleared %1 stale entries (~%2 MB), kept %3 entries for '%4'")
+                                             .arg(removal.count)
+                                             .arg(removal.bytes / 1048576)
+                                             .arg(removal.remaining)
+                                             .arg(prefix));
 }
 
 void CaptureImageProvider::removeMatching(const QString& prefix)
 {
     const Removal removal = removeWhere([&prefix](const QString& id) { return id.startsWith(prefix); });
     if (removal.count > 0)
-        LOG_INFO("CaptureImageProvider",
-                 QStringLiteral("Removed %1 entries matching '%2' (~%3 MB), %4 entries remain")
-                     .arg(removal.count)
-                     .arg(prefix)
-                     .arg(removal.bytes / 1048576)
-                     .arg(removal.remaining));
+        LOG_INFO("CaptureImageProvider", QStringLiteral("Removed %1 entries matching '%2' (~%3 MB), %4 entries remain")
+                                             .arg(removal.count)
+                                             .arg(prefix)
+                                             .arg(removal.bytes / 1048576)
+                                             .arg(removal.remaining));
 }

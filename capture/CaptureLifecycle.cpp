@@ -4,7 +4,10 @@
 
 #include <QMetaEnum>
 
-CaptureLifecycle::CaptureLifecycle(QObject* parent) : QObject(parent) {}
+CaptureLifecycle::CaptureLifecycle(QObject* parent)
+    : QObject(parent)
+{
+}
 
 bool CaptureLifecycle::isActive() const
 {
@@ -42,8 +45,7 @@ bool CaptureLifecycle::allowed(Phase from, Phase to)
 {
     switch (from) {
     case Choosing: return to == Choosing || to == Dragging || to == Countdown || to == Committing;
-    case Dragging:
-        return to == Dragging || to == Choosing || to == Countdown || to == Scrolling || to == Committing;
+    case Dragging: return to == Dragging || to == Choosing || to == Countdown || to == Scrolling || to == Committing;
     case Countdown: return to == Countdown || to == Committing;
     case Scrolling: return to == Scrolling || to == Committing;
     case Committing: return to == Committing;

@@ -16,8 +16,6 @@
 #include <cmath>
 #include <utility>
 
-#include "core/FilePaths.h"
-#include "core/Logger.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureThread.h"
 #include "capture/FrameCollapse.h"
@@ -28,9 +26,11 @@
 #include "capture/HeldFrames.h"
 #include "capture/ScreenGeometry.h"
 #include "capture/StreamTeardown.h"
-#include "platform/sys/ProcessMemory.h"
+#include "core/FilePaths.h"
+#include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
+#include "platform/sys/ProcessMemory.h"
 
 namespace {
 
@@ -279,13 +279,12 @@ QRect CaptureModel::selectionCropPx(const QSize& frameSize) const
     const int bottom = source.bottom() - g.top();
     const int gWidth = g.right() - g.left() + 1;
     const int gHeight = g.bottom() - g.top() + 1;
-    if (right < left || bottom < top || gWidth < 1 || gHeight < 1 || frameSize.width() < 1
-        || frameSize.height() < 1)
+    if (right < left || bottom < top || gWidth < 1 || gHeight < 1 || frameSize.width() < 1 || frameSize.height() < 1)
         return QRect();
     const double sx = double(frameSize.width()) / gWidth;
     const double sy = double(frameSize.height()) / gHeight;
-    return QRect(int(std::trunc(sx * left)), int(std::trunc(sy * top)),
-                 int(std::trunc(sx * (right - left + 1))), int(std::trunc(sy * (bottom - top + 1))));
+    return QRect(int(std::trunc(sx * left)), int(std::trunc(sy * top)), int(std::trunc(sx * (right - left + 1))),
+                 int(std::trunc(sy * (bottom - top + 1))));
 }
 
 QRect CaptureModel::getNativeSelectionMask() const
@@ -373,7 +372,11 @@ void CaptureModel::setSelection(int x, int y, int width, int height)
         return;
     m_captureSource = QRect(x, y, width, height);
     LOG_DEBUG("CaptureModel", QStringLiteral("Qt selection set to %1,%2 %3x%4 on screen %5")
-                                  .arg(x).arg(y).arg(width).arg(height).arg(m_capturedScreenIndex));
+                                  .arg(x)
+                                  .arg(y)
+                                  .arg(width)
+                                  .arg(height)
+                                  .arg(m_capturedScreenIndex));
     if (isCapturing()) {
         endLiveCapture(true);
     } else {
@@ -397,7 +400,8 @@ void CaptureModel::endLiveCapture(bool selectionCommitted)
     // Only a committed selection confirms: an overlay that hides without one (a cancelled or
     // abandoned capture) ends the rolling buffer without opening the editor.
     if (!selectionCommitted) {
-        LOG_INFO("CaptureModel", QStringLiteral("Capture stopped without a committed selection; discarding the buffer"));
+        LOG_INFO("CaptureModel",
+                 QStringLiteral("Capture stopped without a committed selection; discarding the buffer"));
         discardCaptureBuffer();
         return;
     }
@@ -416,9 +420,10 @@ void CaptureModel::endLiveCapture(bool selectionCommitted)
     if (!frozenStill && m_platform && !frames.isEmpty()
         && qAbs(QDateTime::currentMSecsSinceEpoch() - frames.last().timestamp) > kStaleFrameMs) {
         const QImage fresh = m_platform->capture()->captureFrameImage();
-        LOG_INFO("CaptureModel", QStringLiteral("The newest frame is %1 ms old: the confirm takes the screen as it is now%2")
-                                     .arg(QDateTime::currentMSecsSinceEpoch() - frames.last().timestamp)
-                                     .arg(fresh.isNull() ? QStringLiteral(" (the grab failed, keeping the frame)") : QString()));
+        LOG_INFO("CaptureModel",
+                 QStringLiteral("The newest frame is %1 ms old: the confirm takes the screen as it is now%2")
+                     .arg(QDateTime::currentMSecsSinceEpoch() - frames.last().timestamp)
+                     .arg(fresh.isNull() ? QStringLiteral(" (the grab failed, keeping the frame)") : QString()));
         if (!fresh.isNull())
             confirmImage = fresh;
     }
@@ -427,8 +432,8 @@ void CaptureModel::endLiveCapture(bool selectionCommitted)
         frames = {m_frozen->frame()};
         m_fullImage = m_frozen->image();
     } else if (frames.size() < 2 && m_platform && m_options.capture.includeWindowShadows) {
-        const QImage shadowed =
-            m_platform->capture()->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data(), m_options.capture);
+        const QImage shadowed = m_platform->capture()->captureArea(m_capturedScreenGeometry, true,
+                                                                   m_captureOverlayWindow.data(), m_options.capture);
         if (!shadowed.isNull())
             confirmImage = shadowed;
     }
@@ -450,10 +455,10 @@ void CaptureModel::endLiveCapture(bool selectionCommitted)
     const quint64 generation = m_captureGeneration;
     whenFinished(m_retiredFramesFuture, this,
                  [this, generation, confirmImage, frozenStill](const QFuture<QList<FrameData>>& retired) {
-                     if (generation != m_captureGeneration || m_cancelled)
-                         return;
-                     finishAsyncCapture(retired.result(), confirmImage, frozenStill);
-                 });
+        if (generation != m_captureGeneration || m_cancelled)
+            return;
+        finishAsyncCapture(retired.result(), confirmImage, frozenStill);
+    });
 }
 
 void CaptureModel::markFinalizationPending()
@@ -492,8 +497,7 @@ void CaptureModel::completeConfirmation()
     }
 }
 
-void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QImage& confirmImage,
-                                      bool frozenStill)
+void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QImage& confirmImage, bool frozenStill)
 {
     if (frames.isEmpty()) {
         onCaptureError(QStringLiteral("No frames in buffer - pre-roll capture may have failed."));
@@ -525,8 +529,9 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
 
     if (!confirmImage.isNull()) {
         m_fullImage = confirmImage;
-        LOG_INFO("CaptureModel", QStringLiteral("Confirm: synchronous finalize from engine cached frame (%1 frames, uncollapsed)")
-                                     .arg(frames.size()));
+        LOG_INFO("CaptureModel",
+                 QStringLiteral("Confirm: synchronous finalize from engine cached frame (%1 frames, uncollapsed)")
+                     .arg(frames.size()));
         finalizeCaptureAndShowEditor(frames);
         queueDeferredFrameWrite(confirmImage, frames.last().diskIndex);
     } else {
@@ -535,8 +540,8 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
         const FrameData last = frames.last();
         const QFuture<CaptureStorage::Result> lastOwnWrite = ownWriteOf(last);
         const QFuture<void> pendingWrites = m_pendingWritesFuture;
-        const QFuture<QImage> decode = QtConcurrent::run(QThreadPool::globalInstance(), [last, lastOwnWrite, dir,
-                                                                                        pendingWrites]() {
+        const QFuture<QImage> decode =
+            QtConcurrent::run(QThreadPool::globalInstance(), [last, lastOwnWrite, dir, pendingWrites]() {
             QFuture<void> writes = pendingWrites;
             writes.waitForFinished();
             return CaptureStorage::readFrame(FrameFiles::pathInDir(last, dir, lastOwnWrite),
@@ -571,7 +576,8 @@ void CaptureModel::finalizeCaptureAndShowEditor(const QList<FrameData>& frames)
     setMultiFrameCapture(frames);
     markFinalizationPending();
     emit showEditor(m_captureSource.translated(-m_capturedScreenGeometry.topLeft()));
-    LOG_DEBUG("CaptureModel", QStringLiteral("Stopped async capture with %1 frames on disk").arg(m_record.frames.size()));
+    LOG_DEBUG("CaptureModel",
+              QStringLiteral("Stopped async capture with %1 frames on disk").arg(m_record.frames.size()));
 }
 
 void CaptureModel::setMultiFrameCapture(QList<FrameData> frames)
@@ -713,22 +719,21 @@ void CaptureModel::runCollapse(const QRect& crop, const QList<int>& indices, qui
     }
     QElapsedTimer timer;
     timer.start();
-    const int delayMs = qBound(0, qEnvironmentVariableIntValue("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS"),
-                               kMaxDebugDelayMs);
+    const int delayMs =
+        qBound(0, qEnvironmentVariableIntValue("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS"), kMaxDebugDelayMs);
     // The indices cover the confirmed frames; a list replaced since then is cut to what exists.
     whenFinished(FrameCollapse::signatures(&m_privatePool, paths, sizes, crop, indices, delayMs), this,
                  [this, frames, generation, timer](const QFuture<QList<QImage>>& signatures) {
-                     if (generation != m_captureGeneration)
-                         return;
-                     LOG_INFO("CaptureModel", QStringLiteral("Confirm: signature decode took %1 ms (%2 frames)")
-                                                  .arg(timer.elapsed())
-                                                  .arg(frames.size()));
-                     applyFrameCollapse(frames, signatures.result());
-                 });
+        if (generation != m_captureGeneration)
+            return;
+        LOG_INFO(
+            "CaptureModel",
+            QStringLiteral("Confirm: signature decode took %1 ms (%2 frames)").arg(timer.elapsed()).arg(frames.size()));
+        applyFrameCollapse(frames, signatures.result());
+    });
 }
 
-QList<FrameData> CaptureModel::dropDuplicateFrames(const QList<FrameData>& frames,
-                                                   const QList<QImage>& signatures)
+QList<FrameData> CaptureModel::dropDuplicateFrames(const QList<FrameData>& frames, const QList<QImage>& signatures)
 {
     const QList<FrameData> kept = FrameCollapse::distinctFrames(frames, signatures);
     if (kept.size() == frames.size())
@@ -740,9 +745,8 @@ QList<FrameData> CaptureModel::dropDuplicateFrames(const QList<FrameData>& frame
             paths.append(FrameFiles::pathInDir(frame, dir, ownWriteOf(frame)));
         FrameCollapse::removeDroppedFiles(frames, kept, paths, m_lastFrameWrite, m_tempDir);
     }
-    LOG_INFO("CaptureModel", QStringLiteral("Collapsed %1 captured frames to %2 distinct")
-                                 .arg(frames.size())
-                                 .arg(kept.size()));
+    LOG_INFO("CaptureModel",
+             QStringLiteral("Collapsed %1 captured frames to %2 distinct").arg(frames.size()).arg(kept.size()));
     return kept;
 }
 
@@ -799,12 +803,14 @@ void CaptureModel::queueDeferredFrameWrite(const QImage& image, int diskIndex)
                                    m_captureThread ? m_captureThread->pixelHolds() : CaptureStorage::PixelHolds());
     m_pendingWrites.insert(diskIndex, write);
     const DirShare share = m_tempDir;
-    m_lastFrameWrite = QFuture<CaptureStorage::Result>(write).then(
-        QtFuture::Launch::Sync, [share, diskIndex](CaptureStorage::Result result) {
-            if (result.error.isEmpty())
-                LOG_INFO("CaptureModel", QStringLiteral("Frame %1 encoded and written in %2 ms, after %3 ms waiting")
-                                             .arg(diskIndex).arg(result.encodeMs).arg(result.queueMs));
-        });
+    m_lastFrameWrite = QFuture<CaptureStorage::Result>(write).then(QtFuture::Launch::Sync,
+                                                                   [share, diskIndex](CaptureStorage::Result result) {
+        if (result.error.isEmpty())
+            LOG_INFO("CaptureModel", QStringLiteral("Frame %1 encoded and written in %2 ms, after %3 ms waiting")
+                                         .arg(diskIndex)
+                                         .arg(result.encodeMs)
+                                         .arg(result.queueMs));
+    });
     for (FrameData& frame : m_record.frames)
         if (frame.diskIndex == diskIndex)
             frame.writeFuture = QFuture<void>(write);
@@ -817,8 +823,8 @@ void CaptureModel::writeStillUnlessWritten(const QImage& image, int diskIndex)
         queueDeferredFrameWrite(image, diskIndex);
 }
 
-void CaptureModel::installSingleFrame(const QImage& image, const QString& noPathError,
-                                      const QString& infoLine, const QRect& editorRect)
+void CaptureModel::installSingleFrame(const QImage& image, const QString& noPathError, const QString& infoLine,
+                                      const QRect& editorRect)
 {
     const QString dir = ensureTempFramesDir();
     if (dir.isEmpty()) {
@@ -845,7 +851,8 @@ void CaptureModel::captureFullScreen()
 
     QImage image;
     if (m_platform && m_options.capture.includeWindowShadows) {
-        image = m_platform->capture()->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data(), m_options.capture);
+        image = m_platform->capture()->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data(),
+                                                   m_options.capture);
         if (!image.isNull())
             LOG_DEBUG("CaptureModel", QStringLiteral("Full-screen capture via the area grab (shadow-inclusive)"));
     }
@@ -879,22 +886,28 @@ void CaptureModel::captureWindowById(qlonglong windowId, int x, int y, int w, in
         onCaptureError(QStringLiteral("Window capture failed for windowId %1").arg(windowId));
         return;
     }
-    QScreen* screen = m_capturedScreenIndex < screens.size() ? screens.at(m_capturedScreenIndex)
-                                                             : QGuiApplication::primaryScreen();
+    QScreen* screen =
+        m_capturedScreenIndex < screens.size() ? screens.at(m_capturedScreenIndex) : QGuiApplication::primaryScreen();
     const double s = screen && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
     const int logicalWidth = int(std::round(image.width() / s));
     const int logicalHeight = int(std::round(image.height() / s));
-    LOG_DEBUG("CaptureModel", QStringLiteral("Window capture: listed bounds %1x%2, native %3x%4, logical %5x%6, screenDpr %7")
-                                  .arg(w).arg(h)
-                                  .arg(image.width()).arg(image.height())
-                                  .arg(logicalWidth).arg(logicalHeight)
-                                  .arg(s, 0, 'g', -1));
+    LOG_DEBUG("CaptureModel",
+              QStringLiteral("Window capture: listed bounds %1x%2, native %3x%4, logical %5x%6, screenDpr %7")
+                  .arg(w)
+                  .arg(h)
+                  .arg(image.width())
+                  .arg(image.height())
+                  .arg(logicalWidth)
+                  .arg(logicalHeight)
+                  .arg(s, 0, 'g', -1));
     m_capturedScreenGeometry = QRect(m_capturedScreenGeometry.topLeft(), QSize(logicalWidth, logicalHeight));
     m_captureSource = m_capturedScreenGeometry;
     const QRect screenGeometry = getScreenGeometryForIndex(m_capturedScreenIndex);
     installSingleFrame(image, QStringLiteral("Cannot capture window: document has no file path"),
                        QStringLiteral("Window capture complete: %1x%2 for windowId %3")
-                           .arg(image.width()).arg(image.height()).arg(windowId),
+                           .arg(image.width())
+                           .arg(image.height())
+                           .arg(windowId),
                        QRect(x - screenGeometry.left(), y - screenGeometry.top(), w, h));
 }
 
@@ -1009,8 +1022,8 @@ bool CaptureModel::freezeOnOpen(bool persistToDisk)
     }
     m_capturedScreenIndex = getScreenIndexAtCursor();
     m_capturedScreenGeometry = getScreenGeometry();
-    const QImage image = m_platform->capture()->captureArea(m_capturedScreenGeometry, m_options.capture.includeWindowShadows,
-                                                 nullptr, m_options.capture);
+    const QImage image = m_platform->capture()->captureArea(
+        m_capturedScreenGeometry, m_options.capture.includeWindowShadows, nullptr, m_options.capture);
     if (image.isNull()) {
         LOG_WARN("CaptureModel", QStringLiteral("freezeOnOpen(): screen grab failed — opening live"));
         return false;
@@ -1046,9 +1059,10 @@ void CaptureModel::beginPostCaptureWork()
         if (m_postCaptureHeld)
             return;
         m_postCaptureHeld = true;
-        LOG_INFO("CaptureModel", QStringLiteral("Post-capture work held: waiting on %1")
-                                     .arg(writeUnfinished ? QStringLiteral("deferred frame write (after capture cleanup)")
-                                                          : QStringLiteral("engine teardown")));
+        LOG_INFO("CaptureModel",
+                 QStringLiteral("Post-capture work held: waiting on %1")
+                     .arg(writeUnfinished ? QStringLiteral("deferred frame write (after capture cleanup)")
+                                          : QStringLiteral("engine teardown")));
         QElapsedTimer timer;
         timer.start();
         const quint64 generation = m_captureGeneration;
@@ -1095,7 +1109,8 @@ void CaptureModel::prepareCaptureStorage()
 {
     QList<CaptureStoragePass::Job> jobs;
     for (int i = 0; i < m_record.frames.size(); ++i)
-        jobs.append({m_record.frames.at(i), resolveFramePath(i), i == m_record.currentFrameIndex, ownWriteOf(m_record.frames.at(i))});
+        jobs.append({m_record.frames.at(i), resolveFramePath(i), i == m_record.currentFrameIndex,
+                     ownWriteOf(m_record.frames.at(i))});
     const QRect geometry = m_record.capturedScreenGeometry;
     m_storagePass->start(jobs, m_tempDir, QSize(geometry.width(), geometry.height()), m_options.storage,
                          m_captureGeneration);
@@ -1132,9 +1147,8 @@ void CaptureModel::showCurrentFrameAsStored(quint64 generation)
         return;
     const FrameData& frame = m_record.frames.at(index);
     const QSize size(frame.width, frame.height);
-    const QFuture<QImage> load = QtConcurrent::run(QThreadPool::globalInstance(), [path, size] {
-        return CaptureStorage::readFrame(path, size);
-    });
+    const QFuture<QImage> load = QtConcurrent::run(QThreadPool::globalInstance(),
+                                                   [path, size] { return CaptureStorage::readFrame(path, size); });
     whenFinished(load, this, [this, generation, index, path, id = m_providerId](const QFuture<QImage>& loaded) {
         // Shown only where the grab it replaces still is: not once the capture is cleared, another
         // began or another frame is shown.

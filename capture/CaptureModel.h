@@ -81,7 +81,8 @@ class CaptureModel : public QObject
     Q_PROPERTY(bool spaceRefreshPending READ spaceRefreshPending NOTIFY framesReadyChanged)
     Q_PROPERTY(int liveThumbnailVersion READ liveThumbnailVersion NOTIFY liveThumbnailVersionChanged)
     // Set while the preview card shows the live thumbnail: only then are frames scaled for it.
-    Q_PROPERTY(bool liveThumbnailWanted READ liveThumbnailWanted WRITE setLiveThumbnailWanted NOTIFY liveThumbnailWantedChanged)
+    Q_PROPERTY(bool liveThumbnailWanted READ liveThumbnailWanted WRITE setLiveThumbnailWanted NOTIFY
+                   liveThumbnailWantedChanged)
     Q_PROPERTY(int mediaWidth READ mediaWidth NOTIFY currentFrameChanged)
     Q_PROPERTY(int mediaHeight READ mediaHeight NOTIFY currentFrameChanged)
     Q_PROPERTY(int livePreviewVersion READ livePreviewVersion NOTIFY livePreviewVersionChanged)
@@ -352,8 +353,8 @@ private:
     void retireCaptureThread(const QList<FrameData>& frames, bool discard);
     void markFinalizationPending();
     void finalizationStep();
-    void installSingleFrame(const QImage& image, const QString& noPathError,
-                            const QString& infoLine, const QRect& editorRect);
+    void installSingleFrame(const QImage& image, const QString& noPathError, const QString& infoLine,
+                            const QRect& editorRect);
     void completeConfirmation(); // leaves Confirming and re-issues a held request
     // Ends the rolling buffer: a committed selection confirms its frames, anything else (a
     // cancelled or abandoned capture) discards them.

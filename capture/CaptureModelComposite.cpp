@@ -48,7 +48,8 @@ void CaptureModel::captureCompositeScreen()
 
     const QList<QScreen*> screens = QGuiApplication::screens();
     QScreen* screen = m_capturedScreenIndex >= 0 && m_capturedScreenIndex < screens.size()
-        ? screens.at(m_capturedScreenIndex) : QGuiApplication::primaryScreen();
+                          ? screens.at(m_capturedScreenIndex)
+                          : QGuiApplication::primaryScreen();
     const double dpr = screen ? screen->devicePixelRatio() : 2.0;
 
     const QList<WindowInfo> all = m_platform ? m_platform->capture()->listWindows() : QList<WindowInfo>();
@@ -58,9 +59,12 @@ void CaptureModel::captureCompositeScreen()
             onScreen.append(window);
     }
     LOG_INFO("CaptureModel", QStringLiteral("Composite screen: %1 windows on screen %2 (%3 total)")
-                                 .arg(onScreen.size()).arg(m_capturedScreenIndex).arg(all.size()));
+                                 .arg(onScreen.size())
+                                 .arg(m_capturedScreenIndex)
+                                 .arg(all.size()));
 
-    QImage desktop = m_platform ? m_platform->capture()->captureDesktop(m_capturedScreenIndex, m_options.capture) : QImage();
+    QImage desktop =
+        m_platform ? m_platform->capture()->captureDesktop(m_capturedScreenIndex, m_options.capture) : QImage();
     if (desktop.isNull() && m_platform) {
         LOG_WARN("CaptureModel", QStringLiteral("Desktop capture failed, falling back to full screen"));
         desktop = m_platform->capture()->captureScreen(m_capturedScreenIndex, m_options.capture);
@@ -93,13 +97,15 @@ void CaptureModel::captureCompositeScreen()
         const QImage image = m_platform->capture()->captureWindow(window.windowId, m_options.capture);
         if (image.isNull()) {
             LOG_WARN("CaptureModel", QStringLiteral("Failed to capture window '%1' (id=%2), skipping")
-                                         .arg(window.title).arg(window.windowId));
+                                         .arg(window.title)
+                                         .arg(window.windowId));
             continue;
         }
         images.append(image);
         captured.append(window);
-        LOG_DEBUG("CaptureModel", QStringLiteral("Captured window '%1' (%2x%3)")
-                                      .arg(window.title).arg(image.width()).arg(image.height()));
+        LOG_DEBUG(
+            "CaptureModel",
+            QStringLiteral("Captured window '%1' (%2x%3)").arg(window.title).arg(image.width()).arg(image.height()));
     }
 
     setMultiFrameCapture({singleFrameRecord(desktop)});
@@ -108,7 +114,9 @@ void CaptureModel::captureCompositeScreen()
         emit compositeCaptured(desktop, captured, images, m_capturedScreenGeometry, dpr, thumbnail);
     }
     LOG_INFO("CaptureModel", QStringLiteral("Composite screen capture complete: desktop %1x%2 + %3 windows")
-                                 .arg(desktop.width()).arg(desktop.height()).arg(captured.size()));
+                                 .arg(desktop.width())
+                                 .arg(desktop.height())
+                                 .arg(captured.size()));
     markFinalizationPending();
     emit showEditor(QRect(0, 0, m_capturedScreenGeometry.width(), m_capturedScreenGeometry.height()));
 }

@@ -55,7 +55,8 @@ QImage CaptureModel::decodedFrameImage(int index, const QString& path) const
 QPixmap CaptureModel::loadFrame(int index) const
 {
     if (resolveFramePath(index).isEmpty()) {
-        LOG_DEBUG("CaptureModel", QStringLiteral("Frame %1 not yet available on disk (async save in progress?)").arg(index));
+        LOG_DEBUG("CaptureModel",
+                  QStringLiteral("Frame %1 not yet available on disk (async save in progress?)").arg(index));
         return QPixmap();
     }
     return QPixmap::fromImage(loadFrameImage(index));
@@ -162,7 +163,8 @@ void CaptureModel::requestPaletteExtraction()
 
 QImage CaptureModel::getCurrentFrameImage() const
 {
-    if (m_record.frames.isEmpty() || m_record.currentFrameIndex < 0 || m_record.currentFrameIndex >= m_record.frames.size()
+    if (m_record.frames.isEmpty() || m_record.currentFrameIndex < 0
+        || m_record.currentFrameIndex >= m_record.frames.size()
         || !isUsable(m_record.frames.at(m_record.currentFrameIndex)))
         return QImage();
     return loadFrameImage(m_record.currentFrameIndex);
@@ -221,7 +223,8 @@ void CaptureModel::setCurrentFrame(int frameIndex)
     m_record.currentFrameIndex = frameIndex;
     emit currentFrameChanged();
     if (!m_imageProvider) {
-        LOG_DEBUG("CaptureModel", QStringLiteral("Changed to frame %1 of %2").arg(frameIndex + 1).arg(m_record.frames.size()));
+        LOG_DEBUG("CaptureModel",
+                  QStringLiteral("Changed to frame %1 of %2").arg(frameIndex + 1).arg(m_record.frames.size()));
         return;
     }
     const QString id = frameProviderId(frameIndex);
@@ -234,7 +237,8 @@ void CaptureModel::setCurrentFrame(int frameIndex)
     }
     if (m_frameLoad.start())
         triggerAsyncLoad();
-    LOG_DEBUG("CaptureModel", QStringLiteral("Changed to frame %1 of %2").arg(frameIndex + 1).arg(m_record.frames.size()));
+    LOG_DEBUG("CaptureModel",
+              QStringLiteral("Changed to frame %1 of %2").arg(frameIndex + 1).arg(m_record.frames.size()));
 }
 
 void CaptureModel::nextFrame()
@@ -281,11 +285,11 @@ void CaptureModel::triggerAsyncLoad()
         emit imageProviderUrlChanged();
         return;
     }
-    const QSize size = index < m_record.frames.size() ? QSize(m_record.frames.at(index).width, m_record.frames.at(index).height)
-                                               : QSize(-1, -1);
-    const QFuture<QImage> load = QtConcurrent::run(QThreadPool::globalInstance(), [path, size]() {
-        return CaptureStorage::readFrame(path, size);
-    });
+    const QSize size = index < m_record.frames.size()
+                           ? QSize(m_record.frames.at(index).width, m_record.frames.at(index).height)
+                           : QSize(-1, -1);
+    const QFuture<QImage> load = QtConcurrent::run(QThreadPool::globalInstance(),
+                                                   [path, size]() { return CaptureStorage::readFrame(path, size); });
     whenFinished(load, this, [this, id, path](const QFuture<QImage>& loaded) {
         const QImage image = loaded.result();
         // A frame chosen meanwhile is loaded instead.
@@ -313,7 +317,8 @@ void CaptureModel::setImageProvider(CaptureImageProvider* provider)
         return;
     m_imageProvider = provider;
     m_frozen->setImageProvider(provider);
-    if (provider && !m_record.frames.isEmpty() && m_record.currentFrameIndex >= 0 && m_record.currentFrameIndex < m_record.frames.size()
+    if (provider && !m_record.frames.isEmpty() && m_record.currentFrameIndex >= 0
+        && m_record.currentFrameIndex < m_record.frames.size()
         && isUsable(m_record.frames.at(m_record.currentFrameIndex)))
         showCurrentFrame();
 }
@@ -352,7 +357,8 @@ void CaptureModel::updateCurrentSelection(int x, int y, int width, int height)
         return;
     m_record.currentSelection = selection;
     emit currentSelectionChanged();
-    LOG_DEBUG("CaptureModel", QStringLiteral("Current selection updated to %1,%2 %3x%4").arg(x).arg(y).arg(width).arg(height));
+    LOG_DEBUG("CaptureModel",
+              QStringLiteral("Current selection updated to %1,%2 %3x%4").arg(x).arg(y).arg(width).arg(height));
 }
 
 void CaptureModel::clear()
@@ -392,7 +398,8 @@ int CaptureModel::mediaHeight() const
 
 bool CaptureModel::hasMouseData() const
 {
-    return !m_record.frames.isEmpty() && (m_record.frames.first().inputEvent.mouseX != 0 || m_record.frames.first().inputEvent.mouseY != 0);
+    return !m_record.frames.isEmpty()
+           && (m_record.frames.first().inputEvent.mouseX != 0 || m_record.frames.first().inputEvent.mouseY != 0);
 }
 
 QSize CaptureModel::getScreenSize() const

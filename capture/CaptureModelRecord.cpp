@@ -93,8 +93,9 @@ bool CaptureModel::importFrames(const QList<QByteArray>& frameData)
         LOG_WARN("CaptureModel", message);
         emit importError(message);
     } else {
-        LOG_INFO("CaptureModel", QStringLiteral("Successfully imported metadata for %1 frames (disk-backed)")
-                                     .arg(m_record.frames.size()));
+        LOG_INFO(
+            "CaptureModel",
+            QStringLiteral("Successfully imported metadata for %1 frames (disk-backed)").arg(m_record.frames.size()));
     }
     emit screenshotChanged();
     emit currentFrameChanged();
@@ -118,14 +119,13 @@ QList<QByteArray> CaptureModel::exportFrames(const QString& format, int quality)
         emit exportError(message);
     }
     if (!errors.isEmpty()) {
-        const QString message = QStringLiteral("%1 of %2 frames failed to export").arg(errors.size()).arg(m_record.frames.size());
+        const QString message =
+            QStringLiteral("%1 of %2 frames failed to export").arg(errors.size()).arg(m_record.frames.size());
         LOG_WARN("CaptureModel", message);
         emit exportError(message);
     }
-    LOG_INFO("CaptureModel", QStringLiteral("Exported %1 frames as %2 (quality %3)")
-                                 .arg(result.size())
-                                 .arg(format)
-                                 .arg(quality));
+    LOG_INFO("CaptureModel",
+             QStringLiteral("Exported %1 frames as %2 (quality %3)").arg(result.size()).arg(format).arg(quality));
     return result;
 }
 
@@ -144,7 +144,7 @@ CaptureModel::ImageFileFrame CaptureModel::readImageFile(const QString& imagePat
     // A PNG is the frame file as it is; anything else is stored as a PNG of the pixels decoded.
     QFile::remove(frame.framePath);
     const bool written = frame.read.header.format == "png" ? QFile::copy(imagePath, frame.framePath)
-                                                            : frame.read.image.save(frame.framePath, "PNG", -1);
+                                                           : frame.read.image.save(frame.framePath, "PNG", -1);
     if (!written)
         frame.error = QStringLiteral("Failed to save image to: %1").arg(frame.framePath);
     return frame;
@@ -162,9 +162,8 @@ QFuture<bool> CaptureModel::setImageFileInBackground(const QString& imagePath)
     const DirShare share = m_tempDir;
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
-    const QFuture<ImageFileFrame> read = QtConcurrent::run(QThreadPool::globalInstance(), [imagePath, dir, share] {
-        return readImageFile(imagePath, dir);
-    });
+    const QFuture<ImageFileFrame> read = QtConcurrent::run(
+        QThreadPool::globalInstance(), [imagePath, dir, share] { return readImageFile(imagePath, dir); });
     whenFinished(read, this, [this, imagePath, promise](const QFuture<ImageFileFrame>& done) {
         promise->addResult(setImageFileFrame(imagePath, done.result()));
         promise->finish();
@@ -210,6 +209,7 @@ bool CaptureModel::setImageFileFrame(const QString& imagePath, const ImageFileFr
         m_providerFramePath = read.framePath;
     else
         m_decodedFrame = {read.framePath, image};
-    LOG_INFO("CaptureModel", QStringLiteral("Loaded image file as single frame: %1 (%2x%3)").arg(imagePath).arg(w).arg(h));
+    LOG_INFO("CaptureModel",
+             QStringLiteral("Loaded image file as single frame: %1 (%2x%3)").arg(imagePath).arg(w).arg(h));
     return true;
 }

@@ -86,7 +86,9 @@ QRect rectFromCbor(const QCborMap& map)
     // one no screen has: it reads as none, so that nothing measuring it overflows.
     const qint64 right = qint64(x) + width - 1;
     const qint64 bottom = qint64(y) + height - 1;
-    const auto fits = [](qint64 v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); };
+    const auto fits = [](qint64 v) {
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    };
     if (!fits(right) || !fits(bottom) || width == std::numeric_limits<int>::min()
         || height == std::numeric_limits<int>::min())
         return QRect();
@@ -254,8 +256,8 @@ int CaptureRecordCodec::readMissingFrameSizes(QList<FrameData>& frames, const QL
         // What the frame's decoder will make of it, which for some formats is not the first
         // image's size.
         const QSize size = ImageHeader::read(bytes).canvas;
-        const bool readable = size.width() >= 0 && size.height() >= 0 && size.width() <= kMaxFrameSide
-                              && size.height() <= kMaxFrameSide;
+        const bool readable =
+            size.width() >= 0 && size.height() >= 0 && size.width() <= kMaxFrameSide && size.height() <= kMaxFrameSide;
         if (missing) {
             if (readable) {
                 frame.width = size.width();
@@ -268,7 +270,10 @@ int CaptureRecordCodec::readMissingFrameSizes(QList<FrameData>& frames, const QL
             if (corrected)
                 corrected->append(QStringLiteral("Frame %1 is recorded as %2x%3 but its image holds %4x%5; it is "
                                                  "shown at the image's size")
-                                      .arg(i + 1).arg(frame.width).arg(frame.height).arg(size.width())
+                                      .arg(i + 1)
+                                      .arg(frame.width)
+                                      .arg(frame.height)
+                                      .arg(size.width())
                                       .arg(size.height()));
             frame.width = size.width();
             frame.height = size.height();

@@ -44,9 +44,8 @@ public:
     // more than its image holds (beyond the device pixel ratio, by which frames stored at 1x are
     // scaled back) takes the image's size, with a message in `corrected`: nothing expands a
     // frame to a size its bytes do not hold.
-    static int readMissingFrameSizes(QList<FrameData>& frames, const QList<QByteArray>& frameData,
-                                     QStringList* errors, double devicePixelRatio = 1.0,
-                                     QStringList* corrected = nullptr);
+    static int readMissingFrameSizes(QList<FrameData>& frames, const QList<QByteArray>& frameData, QStringList* errors,
+                                     double devicePixelRatio = 1.0, QStringList* corrected = nullptr);
 
     // The record's selections and screen geometry held to what its frames can show: a stored
     // rectangle larger than the frames is cut to them (a selection that misses them entirely

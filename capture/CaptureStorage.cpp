@@ -33,7 +33,9 @@ constexpr int kWebPMaxSide = 16384;
 class HeldFrame
 {
 public:
-    HeldFrame(const QImage& image, CaptureStorage::PixelHolds holds) : m_image(image), m_holds(std::move(holds))
+    HeldFrame(const QImage& image, CaptureStorage::PixelHolds holds)
+        : m_image(image)
+        , m_holds(std::move(holds))
     {
         if (m_holds)
             m_holds->fetch_add(1);
@@ -80,13 +82,10 @@ bool sharesEncoderLayout(const QImage& image)
     if (QSysInfo::ByteOrder != QSysInfo::LittleEndian || image.bytesPerLine() % 4 != 0)
         return false;
     switch (image.format()) {
-    case QImage::Format_ARGB32:
-        return true;
+    case QImage::Format_ARGB32: return true;
     case QImage::Format_RGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return isOpaque(image);
-    default:
-        return false;
+    case QImage::Format_ARGB32_Premultiplied: return isOpaque(image);
+    default: return false;
     }
 }
 
@@ -142,7 +141,7 @@ bool sharpColourPlanes(WebPPicture& picture, const uint32_t* pixels, int stride,
     {
         int first = 0; // the rows it keeps
         int end = 0;
-        int from = 0;  // the rows it converts
+        int from = 0; // the rows it converts
         WebPPicture planes;
         bool ok = false;
     };
@@ -150,7 +149,11 @@ bool sharpColourPlanes(WebPPicture& picture, const uint32_t* pixels, int stride,
     {
         std::vector<Band> bands;
         std::latch done;
-        explicit Bands(int count) : bands(size_t(count)), done(count - 1) {}
+        explicit Bands(int count)
+            : bands(size_t(count))
+            , done(count - 1)
+        {
+        }
     };
     auto state = std::make_shared<Bands>(count);
     // At least kMinBandRows rows a band, so that no band is left empty by the rounding.
@@ -167,9 +170,7 @@ bool sharpColourPlanes(WebPPicture& picture, const uint32_t* pixels, int stride,
         band.planes.argb = const_cast<uint32_t*>(pixels + size_t(band.from) * size_t(stride));
         band.planes.argb_stride = stride;
     }
-    const auto convert = [](Band& band) {
-        band.ok = WebPPictureSharpARGBToYUVA(&band.planes);
-    };
+    const auto convert = [](Band& band) { band.ok = WebPPictureSharpARGBToYUVA(&band.planes); };
     for (int i = 1; i < count; ++i) {
         bandPool()->start([state, i, convert] {
             convert(state->bands[size_t(i)]);
@@ -243,8 +244,8 @@ int CaptureStorage::pixelHoldLimit()
 }
 
 QFuture<CaptureStorage::Result> CaptureStorage::writeFrame(const QImage& image, const QString& pathBase,
-                                                          const QSize& targetSize, const Options& options,
-                                                          const QFuture<void>& after, const PixelHolds& holds)
+                                                           const QSize& targetSize, const Options& options,
+                                                           const QFuture<void>& after, const PixelHolds& holds)
 {
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
@@ -270,15 +271,14 @@ QFuture<CaptureStorage::Result> CaptureStorage::writeFrame(const QImage& image, 
     QFuture<void> prerequisite = after;
     prerequisite.then(QtFuture::Launch::Sync, [job] { workerPool()->start(job); })
         .onCanceled([promise, frame] {
-            frame->letGo();
-            promise->future().cancel();
-            promise->finish();
-        })
-        .onFailed([promise, frame] {
-            frame->letGo();
-            promise->future().cancel();
-            promise->finish();
-        });
+        frame->letGo();
+        promise->future().cancel();
+        promise->finish();
+    }).onFailed([promise, frame] {
+        frame->letGo();
+        promise->future().cancel();
+        promise->finish();
+    });
     return future;
 }
 
@@ -306,8 +306,8 @@ CaptureStorage::Result CaptureStorage::storeOwned(QImage image, const QString& p
     }
     result.storedSize = image.size();
 
-    const bool useWebP = options.format == QLatin1String("webp") && image.width() < kWebPMaxSide
-                         && image.height() < kWebPMaxSide;
+    const bool useWebP =
+        options.format == QLatin1String("webp") && image.width() < kWebPMaxSide && image.height() < kWebPMaxSide;
     result.format = useWebP ? QStringLiteral("webp") : QStringLiteral("png");
     result.fallback = options.format == QLatin1String("webp") && !useWebP;
     const int quality = qBound(1, options.quality, 100);
@@ -317,7 +317,8 @@ CaptureStorage::Result CaptureStorage::storeOwned(QImage image, const QString& p
     QSaveFile file(result.path);
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok && useWebP) {
-        const QByteArray bytes = encodeWebPOwned(image, options.quality > 99, 100, quality, 1, options.convertInBands, letGo);
+        const QByteArray bytes =
+            encodeWebPOwned(image, options.quality > 99, 100, quality, 1, options.convertInBands, letGo);
         if (bytes.isEmpty()) {
             file.cancelWriting();
             if (image.isNull()) {
@@ -380,16 +381,15 @@ QImage CaptureStorage::readFrame(const QString& path, const QSize& size)
     return image;
 }
 
-QByteArray CaptureStorage::encodeWebP(const QImage& image, bool lossless, int nearLossless,
-                                      int quality, int losslessLevel)
+QByteArray CaptureStorage::encodeWebP(const QImage& image, bool lossless, int nearLossless, int quality,
+                                      int losslessLevel)
 {
     QImage shared = image;
     return encodeWebPOwned(shared, lossless, nearLossless, quality, losslessLevel, true, {});
 }
 
 QByteArray CaptureStorage::encodeWebPOwned(QImage& image, bool lossless, int nearLossless, int quality,
-                                           int losslessLevel, bool inBands,
-                                           const std::function<void()>& converted)
+                                           int losslessLevel, bool inBands, const std::function<void()>& converted)
 {
     if (image.isNull() || image.width() >= kWebPMaxSide || image.height() >= kWebPMaxSide)
         return {};

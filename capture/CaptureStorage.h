@@ -35,15 +35,15 @@ public:
 
     struct Result
     {
-        QString path;                  // the written file; empty when nothing was written
+        QString path; // the written file; empty when nothing was written
         QSize storedSize = QSize(-1, -1);
-        QString format;                // "webp" or "png", as written
-        QString qualityMode;           // "lossy" or "lossless"
-        QString error;                 // empty on success
+        QString format;      // "webp" or "png", as written
+        QString qualityMode; // "lossy" or "lossless"
+        QString error;       // empty on success
         qint64 encodeMs = 0;
-        qint64 queueMs = 0;            // writeFrame only: from the call to the start of the job
+        qint64 queueMs = 0; // writeFrame only: from the call to the start of the job
         qint64 bytes = 0;
-        bool fallback = false;         // WebP was asked for, PNG was written
+        bool fallback = false; // WebP was asked for, PNG was written
     };
 
     CaptureStorage() = delete;
@@ -63,13 +63,12 @@ public:
     // The job lets go of its copy of the pixels as early as it can, counted in holds when given
     // (see PixelHolds); a lossy WebP encode that fails after that reports an error where
     // storeFrame writes a PNG.
-    static QFuture<Result> writeFrame(const QImage& image, const QString& pathBase,
-                                      const QSize& targetSize, const Options& options,
-                                      const QFuture<void>& after, const PixelHolds& holds = {});
+    static QFuture<Result> writeFrame(const QImage& image, const QString& pathBase, const QSize& targetSize,
+                                      const Options& options, const QFuture<void>& after, const PixelHolds& holds = {});
     static Result storeFrame(const QImage& image, const QString& pathBase, const QSize& targetSize,
                              const Options& options);
-    static Result storeFrame(const QString& sourcePath, const QString& pathBase,
-                             const QSize& targetSize, const Options& options);
+    static Result storeFrame(const QString& sourcePath, const QString& pathBase, const QSize& targetSize,
+                             const Options& options);
     // A frame file through the bounded image reader. A frame holding more pixels than `size` (its
     // record) is scaled down to it, one holding fewer comes back as it is: never scaled up. No
     // size (a negative side) reads the file as it is.
@@ -77,18 +76,17 @@ public:
     // The most a frame of the application's own may hold: what an image reader may allocate,
     // 1024 MB at 4 bytes a pixel.
     static constexpr qint64 kMaxFramePixels = qint64(1024) * 1024 * 1024 / 4;
-    static QByteArray encodeWebP(const QImage& image, bool lossless, int nearLossless, int quality,
-                                 int losslessLevel);
+    static QByteArray encodeWebP(const QImage& image, bool lossless, int nearLossless, int quality, int losslessLevel);
 
 private:
     // storeFrame over pixels no caller keeps. Given letGo, a lossy WebP encode drops them once
     // they are converted and calls it; a PNG fall-back after that has nothing to write.
-    static Result storeOwned(QImage image, const QString& pathBase, const QSize& targetSize,
-                             const Options& options, const std::function<void()>& letGo);
+    static Result storeOwned(QImage image, const QString& pathBase, const QSize& targetSize, const Options& options,
+                             const std::function<void()>& letGo);
     // encodeWebP, which given converted clears image once the encoder no longer reads it and
     // calls converted; inBands as in Options.
-    static QByteArray encodeWebPOwned(QImage& image, bool lossless, int nearLossless, int quality,
-                                      int losslessLevel, bool inBands, const std::function<void()>& converted);
+    static QByteArray encodeWebPOwned(QImage& image, bool lossless, int nearLossless, int quality, int losslessLevel,
+                                      bool inBands, const std::function<void()>& converted);
 };
 
 Q_DECLARE_METATYPE(CaptureStorage::Result)

@@ -5,10 +5,10 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
-#include "core/AnalyticsEvents.h"
-#include "core/Logger.h"
 #include "capture/FrameFiles.h"
 #include "capture/FutureWatch.h"
+#include "core/AnalyticsEvents.h"
+#include "core/Logger.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ CaptureStorage::Result pendingWriteResult(const CaptureStoragePass::Job& job, co
     CaptureStorage::Result result = emptyResult();
     const QString path = FrameFiles::livePath(dir, job.frame.diskIndex);
     if (path.isEmpty()) {
-        result.error = QStringLiteral("Cannot store capture frame: %1").arg(dir + QStringLiteral("/%1").arg(job.frame.diskIndex));
+        result.error =
+            QStringLiteral("Cannot store capture frame: %1").arg(dir + QStringLiteral("/%1").arg(job.frame.diskIndex));
         return result;
     }
     const bool webp = path.endsWith(QLatin1String(".webp"));
@@ -115,7 +116,8 @@ FrameResult storeOneFrame(const CaptureStoragePass::Job& job, const std::shared_
         out.frame.storageFormat = out.result.format;
         out.frame.storageQuality = out.result.qualityMode;
     }
-    out.currentDiffers = job.isCurrent && (out.result.qualityMode == QLatin1String("lossy") || !options.originalResolution);
+    out.currentDiffers =
+        job.isCurrent && (out.result.qualityMode == QLatin1String("lossy") || !options.originalResolution);
     return out;
 }
 
@@ -143,17 +145,16 @@ void CaptureStoragePass::start(const QList<Job>& jobs, const std::shared_ptr<QTe
     m_state = State::Running;
     m_options = options;
     m_passTimer.start();
-    m_future = QtConcurrent::mappedReduced<StoredFrames>(
-        CaptureStorage::workerPool(), jobs,
-        [dir, targetSize, options](const Job& job) { return storeOneFrame(job, dir, targetSize, options); },
-        [](StoredFrames& stored, const FrameResult& result) {
-            stored.frames.append(result.frame);
-            stored.results.append(result.result);
-            if (!result.warning.isEmpty())
-                stored.warnings.append(result.warning);
-            stored.currentDiffers = stored.currentDiffers || result.currentDiffers;
-        },
-        QtConcurrent::OrderedReduce | QtConcurrent::SequentialReduce);
+    m_future = QtConcurrent::mappedReduced<StoredFrames>(CaptureStorage::workerPool(), jobs,
+                                                         [dir, targetSize, options](const Job& job) {
+        return storeOneFrame(job, dir, targetSize, options);
+    }, [](StoredFrames& stored, const FrameResult& result) {
+        stored.frames.append(result.frame);
+        stored.results.append(result.result);
+        if (!result.warning.isEmpty())
+            stored.warnings.append(result.warning);
+        stored.currentDiffers = stored.currentDiffers || result.currentDiffers;
+    }, QtConcurrent::OrderedReduce | QtConcurrent::SequentialReduce);
     whenFinished(m_future, this, [this, ticket](const QFuture<StoredFrames>& pass) {
         emit completed(ticket, pass.resultCount() > 0 ? pass.result() : StoredFrames());
     });

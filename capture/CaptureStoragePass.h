@@ -33,7 +33,7 @@ public:
     struct Job
     {
         FrameData frame;
-        QString sourcePath;                      // the frame's current file, empty when none
+        QString sourcePath; // the frame's current file, empty when none
         bool isCurrent = false;
         QFuture<CaptureStorage::Result> ownWrite; // the model's deferred write of the frame, if any
     };
@@ -42,7 +42,7 @@ public:
     struct StoredFrames
     {
         QList<FrameData> frames;
-        bool currentDiffers = false;             // the current frame as stored differs from its grab
+        bool currentDiffers = false; // the current frame as stored differs from its grab
         QList<QString> warnings;
         QList<CaptureStorage::Result> results;
     };

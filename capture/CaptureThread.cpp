@@ -33,7 +33,9 @@ void makePrivateFolder(const QString& path)
 } // namespace
 
 CaptureThread::CaptureThread(CrossPlatformManager* platform, QObject* parent)
-    : QThread(parent), m_platform(platform), m_input(sys::InputStateSampler::create())
+    : QThread(parent)
+    , m_platform(platform)
+    , m_input(sys::InputStateSampler::create())
 {
     storageOptions = {QStringLiteral("webp"), 85, true};
 }
@@ -85,8 +87,9 @@ void CaptureThread::startCapturing(int targetFps, int screen, bool livePreview, 
     }
     if (!isRunning())
         start();
-    LOG_DEBUG("CaptureThread", QStringLiteral("Started capturing screen %1 at target %2 FPS")
-                                   .arg(m_requestedScreen.load()).arg(m_fps.load()));
+    LOG_DEBUG(
+        "CaptureThread",
+        QStringLiteral("Started capturing screen %1 at target %2 FPS").arg(m_requestedScreen.load()).arg(m_fps.load()));
 }
 
 void CaptureThread::requestStop()
@@ -125,8 +128,8 @@ void CaptureThread::stopCapturing(bool bounded)
         buffered = int(m_frames.size());
     }
     m_running = false;
-    LOG_DEBUG("CaptureThread", QStringLiteral("Stopped capturing. Captured %1 frames, dropped %2")
-                                   .arg(buffered).arg(m_dropped));
+    LOG_DEBUG("CaptureThread",
+              QStringLiteral("Stopped capturing. Captured %1 frames, dropped %2").arg(buffered).arg(m_dropped));
 }
 
 void CaptureThread::pauseCapturing()
@@ -243,19 +246,14 @@ void CaptureThread::registerPreviewCallback(PlatformCaptureEngine* engine)
 {
     const quint64 generation = ++m_previewGeneration;
     QPointer<CaptureThread> guard(this);
-    engine->setPreviewCallback(
-        [guard, generation](const QImage& image) {
-            if (image.isNull() || !guard)
-                return;
-            QMetaObject::invokeMethod(
-                guard.data(),
-                [guard, generation, image] {
-                    if (guard && guard->m_running.load() && guard->m_previewGeneration.load() == generation)
-                        emit guard->previewFrameReady(image);
-                },
-                Qt::QueuedConnection);
-        },
-        33, 0.25f);
+    engine->setPreviewCallback([guard, generation](const QImage& image) {
+        if (image.isNull() || !guard)
+            return;
+        QMetaObject::invokeMethod(guard.data(), [guard, generation, image] {
+            if (guard && guard->m_running.load() && guard->m_previewGeneration.load() == generation)
+                emit guard->previewFrameReady(image);
+        }, Qt::QueuedConnection);
+    }, 33, 0.25f);
 }
 
 void CaptureThread::run()
@@ -293,8 +291,8 @@ void CaptureThread::run()
         const qint64 remaining = interval - frameMs;
         if (remaining < 1) {
             ++m_dropped;
-            LOG_DEBUG("CaptureThread", QStringLiteral("Frame took %1ms, target was %2ms - dropping frame")
-                                           .arg(frameMs).arg(interval));
+            LOG_DEBUG("CaptureThread",
+                      QStringLiteral("Frame took %1ms, target was %2ms - dropping frame").arg(frameMs).arg(interval));
             continue;
         }
         QMutexLocker lock(&m_mutex);
@@ -349,11 +347,13 @@ void CaptureThread::captureFrame()
         while (m_frames.size() > maxFrames) {
             m_pendingDeletes.insert(m_frames.first().diskIndex);
             m_frames.removeFirst();
-            LOG_DEBUG("CaptureThread", QStringLiteral("Buffer exceeded max frames (%1), removing oldest").arg(maxFrames));
+            LOG_DEBUG("CaptureThread",
+                      QStringLiteral("Buffer exceeded max frames (%1), removing oldest").arg(maxFrames));
         }
         count = int(m_frames.size());
     }
-    LOG_DEBUG("CaptureThread", QStringLiteral("Frame captured in %1ms, buffer size: %2").arg(tick.elapsed()).arg(count));
+    LOG_DEBUG("CaptureThread",
+              QStringLiteral("Frame captured in %1ms, buffer size: %2").arg(tick.elapsed()).arg(count));
 }
 
 FrameData CaptureThread::captureSingleFrame()
@@ -399,8 +399,8 @@ FrameData CaptureThread::captureSingleFrame()
         // The recording's frames are stored side by side on the storage workers alone.
         CaptureStorage::Options options = storageOptions;
         options.convertInBands = false;
-        frame.writeFuture = QFuture<void>(CaptureStorage::writeFrame(image, stem, target, options, QFuture<void>(),
-                                                                     m_pixelHolds));
+        frame.writeFuture =
+            QFuture<void>(CaptureStorage::writeFrame(image, stem, target, options, QFuture<void>(), m_pixelHolds));
         m_pendingWrites.insert(diskIndex, frame.writeFuture);
     }
     return frame;

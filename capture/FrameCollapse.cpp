@@ -6,8 +6,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
-#include "core/Logger.h"
 #include "capture/FrameDedup.h"
+#include "core/Logger.h"
 
 namespace {
 
@@ -25,20 +25,17 @@ QFuture<QList<QImage>> FrameCollapse::signatures(QThreadPool* pool, const QList<
     for (int i : indices)
         if (i >= 0 && i < paths.size() && i < sizes.size())
             mapped.append(i);
-    return QtConcurrent::mapped(pool, mapped,
-                                [paths, sizes, crop, debugDelayMs](int i) {
-                                    if (i == 0 && debugDelayMs >= 1)
-                                        QThread::msleep(debugDelayMs);
-                                    return FrameDedup::decodeFrameSignature(paths.at(i), crop, kSignatureMaxSide,
-                                                                            false, sizes.at(i));
-                                })
-        .then(QtFuture::Launch::Sync, [](QFuture<FrameDedup::FrameSignature> decoded) {
-            QList<QImage> result;
-            const QList<FrameDedup::FrameSignature> all = decoded.results();
-            for (const FrameDedup::FrameSignature& signature : all)
-                result.append(signature.signature);
-            return result;
-        });
+    return QtConcurrent::mapped(pool, mapped, [paths, sizes, crop, debugDelayMs](int i) {
+        if (i == 0 && debugDelayMs >= 1)
+            QThread::msleep(debugDelayMs);
+        return FrameDedup::decodeFrameSignature(paths.at(i), crop, kSignatureMaxSide, false, sizes.at(i));
+    }).then(QtFuture::Launch::Sync, [](QFuture<FrameDedup::FrameSignature> decoded) {
+        QList<QImage> result;
+        const QList<FrameDedup::FrameSignature> all = decoded.results();
+        for (const FrameDedup::FrameSignature& signature : all)
+            result.append(signature.signature);
+        return result;
+    });
 }
 
 QList<FrameData> FrameCollapse::distinctFrames(const QList<FrameData>& frames, const QList<QImage>& signatures)
@@ -52,8 +49,7 @@ QList<FrameData> FrameCollapse::distinctFrames(const QList<FrameData>& frames, c
     QImage reference;
     for (int i = 0; i < frames.size(); ++i) {
         if (!kept.isEmpty()
-            && FrameDedup::framesAreNearDuplicate(signatures.at(i), reference, kDuplicateTolerance,
-                                                  kDuplicateFraction))
+            && FrameDedup::framesAreNearDuplicate(signatures.at(i), reference, kDuplicateTolerance, kDuplicateFraction))
             continue;
         kept.append(frames.at(i));
         reference = signatures.at(i);

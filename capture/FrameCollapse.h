@@ -27,9 +27,8 @@ public:
     // The signatures of the region `crop` of the frame files `paths` (each decoded at its
     // frame's size in `sizes`), in the order of `indices`; indices outside the lists are left
     // out. With a debug delay of 1 ms or more the first decode sleeps that long first.
-    static QFuture<QList<QImage>> signatures(QThreadPool* pool, const QList<QString>& paths,
-                                             const QList<QSize>& sizes, const QRect& crop,
-                                             const QList<int>& indices, int debugDelayMs);
+    static QFuture<QList<QImage>> signatures(QThreadPool* pool, const QList<QString>& paths, const QList<QSize>& sizes,
+                                             const QRect& crop, const QList<int>& indices, int debugDelayMs);
 
     // The frames kept: each frame that is not a near-duplicate of the frame kept before it.
     // Signatures that do not match the frames one to one keep every frame.

@@ -20,8 +20,8 @@ QImage signatureOfImage(const QImage& image, const QRect& crop, int maxSide)
     return region.convertToFormat(QImage::Format_RGB32);
 }
 
-FrameSignature decodeFrameSignature(const QString& path, const QRect& crop, int maxSide,
-                                    bool keepDecoded, const QSize& targetSize)
+FrameSignature decodeFrameSignature(const QString& path, const QRect& crop, int maxSide, bool keepDecoded,
+                                    const QSize& targetSize)
 {
     FrameSignature result;
     QImage decoded(path);
@@ -58,8 +58,7 @@ bool framesAreNearDuplicate(const QImage& a, const QImage& b, int tolerance, dou
             const QRgb pb = rowB[x];
             if ((pa & 0x00ffffffu) == (pb & 0x00ffffffu))
                 continue;
-            if (std::abs(qRed(pa) - qRed(pb)) > tolerance
-                || std::abs(qGreen(pa) - qGreen(pb)) > tolerance
+            if (std::abs(qRed(pa) - qRed(pb)) > tolerance || std::abs(qGreen(pa) - qGreen(pb)) > tolerance
                 || std::abs(qBlue(pa) - qBlue(pb)) > tolerance) {
                 if (differing >= budget)
                     return false;

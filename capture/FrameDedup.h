@@ -19,8 +19,8 @@ struct FrameSignature
 // Decodes the frame file at `path` (format from the content), brings it to `targetSize` when
 // that is valid and differs, and signs the region `crop` (the whole frame when `crop` is not a
 // valid rectangle).
-FrameSignature decodeFrameSignature(const QString& path, const QRect& crop, int maxSide,
-                                    bool keepDecoded, const QSize& targetSize);
+FrameSignature decodeFrameSignature(const QString& path, const QRect& crop, int maxSide, bool keepDecoded,
+                                    const QSize& targetSize);
 
 // The signature of an image already at its frame's pixel size.
 QImage signatureOfImage(const QImage& image, const QRect& crop, int maxSide);

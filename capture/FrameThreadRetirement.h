@@ -25,22 +25,22 @@ public:
     // What a retirement waits for and cleans up.
     struct Work
     {
-        CaptureThread* thread = nullptr;        // taken over; deleted on the GUI thread at the end
+        CaptureThread* thread = nullptr; // taken over; deleted on the GUI thread at the end
         CrossPlatformManager* platform = nullptr;
-        QFuture<void> freezeGrab;               // the last freeze grab
-        QFuture<void> frameWrite;               // the last frame write of the model
-        QFuture<void> storage;                  // the running storage pass
-        QFuture<void> previousCleanup;          // the cleanup of the model's previous retirement
-        std::shared_ptr<QTemporaryDir> dir;     // the frames directory
-        QList<FrameData> frames;                // the frames kept; empty: the thread's buffer
-        bool discard = false;                   // remove the whole directory
+        QFuture<void> freezeGrab;           // the last freeze grab
+        QFuture<void> frameWrite;           // the last frame write of the model
+        QFuture<void> storage;              // the running storage pass
+        QFuture<void> previousCleanup;      // the cleanup of the model's previous retirement
+        std::shared_ptr<QTemporaryDir> dir; // the frames directory
+        QList<FrameData> frames;            // the frames kept; empty: the thread's buffer
+        bool discard = false;               // remove the whole directory
     };
 
     struct Futures
     {
-        QFuture<QList<FrameData>> frames;       // the thread's buffer once it stopped
-        QFuture<void> pendingWrites;            // the thread's frame writes
-        QFuture<void> cleanup;                  // everything, the directory cleaned last
+        QFuture<QList<FrameData>> frames; // the thread's buffer once it stopped
+        QFuture<void> pendingWrites;      // the thread's frame writes
+        QFuture<void> cleanup;            // everything, the directory cleaned last
     };
 
     FrameThreadRetirement() = delete;

@@ -6,9 +6,9 @@
 #include <QWindow>
 #include <QtConcurrent>
 
-#include "core/Logger.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/FutureWatch.h"
+#include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
 
@@ -64,7 +64,10 @@ void FrozenSnapshot::grab(CrossPlatformManager* platform, const QRect& geometry,
             const QImage shadowed = platform->capture()->captureArea(geometry, true, overlay, options);
             if (!shadowed.isNull())
                 return shadowed;
-            LOG_WARN("CaptureModel", QStringLiteral("freeze(): the shadow-inclusive area grab failed — falling back to the frame stream (no shadows)"));
+            LOG_WARN(
+                "CaptureModel",
+                QStringLiteral(
+                    "freeze(): the shadow-inclusive area grab failed — falling back to the frame stream (no shadows)"));
         }
         const QImage frame = platform->capture()->captureFrameImage();
         if (!frame.isNull())

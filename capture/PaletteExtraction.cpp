@@ -49,7 +49,8 @@ QList<QColor> harmonizedPalette(const QImage& frame, const QRect& selection)
     if (area.width() < 4 || area.height() < 4)
         area = frame.rect();
     const QImage image = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32
-        ? frame : frame.convertToFormat(QImage::Format_RGB32);
+                             ? frame
+                             : frame.convertToFormat(QImage::Format_RGB32);
 
     const int leftWidth = area.width() / 2;
     const int topHeight = area.height() / 2;

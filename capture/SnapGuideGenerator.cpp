@@ -166,7 +166,9 @@ void SnapGuideGenerator::generateFromImage(const QImage& image, int frameIndex, 
         return;
     }
     LOG_DEBUG("SnapGuideGenerator", QStringLiteral("Generating snap guides for frame %1 (%2x%3)")
-                             .arg(frameIndex).arg(image.width()).arg(image.height()));
+                                        .arg(frameIndex)
+                                        .arg(image.width())
+                                        .arg(image.height()));
     const QImage edges = EdgeDetection::sobel(EdgeDetection::toGrayscale(image));
     FrameGuides guides{extractLines(edges, true), extractLines(edges, false)};
     if (frameSize.isValid() && !frameSize.isEmpty() && frameSize != image.size()) {
@@ -184,7 +186,9 @@ void SnapGuideGenerator::generateFromImage(const QImage& image, int frameIndex, 
         m_guidesByFrame.insert(frameIndex, std::move(guides));
     }
     LOG_INFO("SnapGuideGenerator", QStringLiteral("Generated %1 vertical and %2 horizontal guides for frame %3")
-                            .arg(vertical).arg(horizontal).arg(frameIndex));
+                                       .arg(vertical)
+                                       .arg(horizontal)
+                                       .arg(frameIndex));
 }
 
 void SnapGuideGenerator::generateFromImageAsync(const QImage& image, int frameIndex, const QSize& frameSize)
@@ -194,7 +198,9 @@ void SnapGuideGenerator::generateFromImageAsync(const QImage& image, int frameIn
         return;
     }
     LOG_DEBUG("SnapGuideGenerator", QStringLiteral("Starting async snap guide generation for frame %1 (%2x%3)")
-                             .arg(frameIndex).arg(image.width()).arg(image.height()));
+                                        .arg(frameIndex)
+                                        .arg(image.width())
+                                        .arg(image.height()));
     if (m_watcher && m_watcher->isRunning()) {
         m_watcher->cancel();
         m_watcher->waitForFinished();
@@ -203,7 +209,8 @@ void SnapGuideGenerator::generateFromImageAsync(const QImage& image, int frameIn
         m_watcher = new QFutureWatcher<void>(this);
     disconnect(m_watcher, &QFutureWatcher<void>::finished, nullptr, nullptr);
     connect(m_watcher, &QFutureWatcher<void>::finished, this, [this, frameIndex] {
-        LOG_INFO("SnapGuideGenerator", QStringLiteral("Async snap guide generation completed for frame %1").arg(frameIndex));
+        LOG_INFO("SnapGuideGenerator",
+                 QStringLiteral("Async snap guide generation completed for frame %1").arg(frameIndex));
         emit guidesGenerated(frameIndex);
     });
     m_watcher->setFuture(

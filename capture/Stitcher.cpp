@@ -56,8 +56,7 @@ const char* Stitcher::resultName(AppendResult result)
     return "?";
 }
 
-double Stitcher::meanAbsDiffGrayscale(const QImage& a, int rowA, const QImage& b, int rowB, int rows,
-                                      int columnStep)
+double Stitcher::meanAbsDiffGrayscale(const QImage& a, int rowA, const QImage& b, int rowB, int rows, int columnStep)
 {
     const int width = a.width();
     if (rows < 1 || width < 1)
@@ -77,8 +76,8 @@ double Stitcher::meanAbsDiffGrayscale(const QImage& a, int rowA, const QImage& b
 // The rows of the stitched image directly above its bottom band must reappear above the band
 // in the frame. A stitched image too short to hold them cannot contradict the position.
 // `grayTail` is the gray copy of the stitched image's last rows, its bottom band included.
-bool Stitcher::verify(const QImage& grayTail, int bodyHeight, const QImage& grayFrame, int dy, int band,
-                      int columnStep, double* average) const
+bool Stitcher::verify(const QImage& grayTail, int bodyHeight, const QImage& grayFrame, int dy, int band, int columnStep,
+                      double* average) const
 {
     *average = -1.0;
     if (bodyHeight - (dy + band) < 0)
@@ -91,8 +90,7 @@ bool Stitcher::verify(const QImage& grayTail, int bodyHeight, const QImage& gray
 // first rows as well as the whole band does at the top: then the content scrolled further than
 // a band at the top says, and what it matched there are rows of the band shifted onto like
 // rows. Shifts that leave half of the band or more are compared, on every column.
-bool Stitcher::scrolledPastTheTop(const QImage& grayTail, int bandRow, const QImage& grayFrame, int band,
-                                  double atTop)
+bool Stitcher::scrolledPastTheTop(const QImage& grayTail, int bandRow, const QImage& grayFrame, int band, double atTop)
 {
     for (int shift = 1; shift <= band / 2; ++shift) {
         if (meanAbsDiffGrayscale(grayTail, bandRow + shift, grayFrame, 0, band - shift, 1) <= atTop + FullTieMargin)
@@ -156,8 +154,8 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
     const int bottom = m_fixedBottom;
     const int fullHeight = m_image.height();
     const int height = fullHeight - top - bottom;
-    const QImage moving = top == 0 && bottom == 0 ? frame
-                                                  : frame.copy(0, top, frame.width(), frame.height() - top - bottom);
+    const QImage moving =
+        top == 0 && bottom == 0 ? frame : frame.copy(0, top, frame.width(), frame.height() - top - bottom);
     const int band = std::min(height, m_config.overlapRows);
     if (band < 1 || moving.height() <= band)
         return finish(NoMatch);
@@ -180,8 +178,8 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
     // the samples must not differ more.
     const double unchanged = meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, 0, band, columnStep);
     const double unchangedOnEveryColumn = unchanged <= m_config.primaryThreshold
-        ? meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, 0, band, 1)
-        : std::numeric_limits<double>::max();
+                                              ? meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, 0, band, 1)
+                                              : std::numeric_limits<double>::max();
     const bool atTheTop = unchangedOnEveryColumn <= unchanged + FullTieMargin;
     if (atTheTop
         && meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, moving.height() - band, band, columnStep)
@@ -274,7 +272,8 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
         QList<double> standingVerify;
         for (const Candidate& rival : rivals) {
             double average = -1.0;
-            if (rival.avg <= fewest + FullTieMargin && verify(grayTail, height, grayFrame, rival.dy, band, 1, &average)) {
+            if (rival.avg <= fewest + FullTieMargin
+                && verify(grayTail, height, grayFrame, rival.dy, band, 1, &average)) {
                 standing.append(rival);
                 standingVerify.append(average);
             }

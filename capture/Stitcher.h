@@ -63,8 +63,7 @@ public:
 
     // Mean absolute difference of two 8-bit gray images over `rows` rows starting at rowA and
     // rowB, sampling columns 0, step, 2 x step, ... below a's width. 0.0 for no rows or columns.
-    static double meanAbsDiffGrayscale(const QImage& a, int rowA, const QImage& b, int rowB, int rows,
-                                       int columnStep);
+    static double meanAbsDiffGrayscale(const QImage& a, int rowA, const QImage& b, int rowB, int rows, int columnStep);
 
     static const char* resultName(AppendResult result);
 

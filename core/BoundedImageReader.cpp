@@ -141,13 +141,10 @@ Result decoded(const ImageHeader& header, const QImage& image, const Limits& lim
 QString BoundedImageReader::Result::message() const
 {
     switch (outcome) {
-    case Outcome::Decoded:
-        return {};
-    case Outcome::TooLarge:
-        return ImageLimits::tooLargeMessage(header.canvas);
+    case Outcome::Decoded: return {};
+    case Outcome::TooLarge: return ImageLimits::tooLargeMessage(header.canvas);
     case Outcome::NoImage:
-    case Outcome::Damaged:
-        break;
+    case Outcome::Damaged: break;
     }
     return QCoreApplication::translate("ImageLimits", "This image cannot be opened: it is damaged or of a kind "
                                                       "Quillora does not read.");

@@ -115,7 +115,10 @@ class CaptureModeEntry
 
 public:
     CaptureModeEntry();
-    explicit CaptureModeEntry(const CaptureModeRow& row) : m_row(row) {}
+    explicit CaptureModeEntry(const CaptureModeRow& row)
+        : m_row(row)
+    {
+    }
 
     int mode() const { return int(m_row.mode); }
     int overlayMode() const { return int(m_row.overlayMode); }

@@ -34,9 +34,9 @@ QString temporaryFolderPrefix(const QString& kind)
 
 bool isSupportedImageFile(const QString& path)
 {
-    static const QStringList suffixes{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+    static const QStringList suffixes{QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
                                       QStringLiteral("webp"), QStringLiteral("tiff"), QStringLiteral("tif"),
-                                      QStringLiteral("gif"), QStringLiteral("bmp")};
+                                      QStringLiteral("gif"),  QStringLiteral("bmp")};
     return suffixes.contains(QFileInfo(path).suffix().toLower());
 }
 
@@ -57,11 +57,11 @@ namespace {
 // user lies under /run/media/<user>/ and is none of them.
 bool isSystemFolder(const QString& resolved)
 {
-    static const QStringList system{QStringLiteral("/bin"),  QStringLiteral("/boot"), QStringLiteral("/dev"),
-                                    QStringLiteral("/etc"),  QStringLiteral("/lib"),  QStringLiteral("/lib32"),
+    static const QStringList system{QStringLiteral("/bin"),   QStringLiteral("/boot"),   QStringLiteral("/dev"),
+                                    QStringLiteral("/etc"),   QStringLiteral("/lib"),    QStringLiteral("/lib32"),
                                     QStringLiteral("/lib64"), QStringLiteral("/libx32"), QStringLiteral("/proc"),
-                                    QStringLiteral("/run"),  QStringLiteral("/sbin"), QStringLiteral("/sys"),
-                                    QStringLiteral("/usr"),  QStringLiteral("/var")};
+                                    QStringLiteral("/run"),   QStringLiteral("/sbin"),   QStringLiteral("/sys"),
+                                    QStringLiteral("/usr"),   QStringLiteral("/var")};
     if (resolved.startsWith(QStringLiteral("/run/media/")))
         return false;
     return std::any_of(system.cbegin(), system.cend(), [&resolved](const QString& folder) {

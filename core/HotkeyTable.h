@@ -21,7 +21,7 @@ struct HotkeyDef
     QString defaultSequence; // used while nothing is stored
     QString label;           // English name for the interface and log lines
     HotkeyRoute registrationRoute;
-    bool experimentalOnly;   // registered only while experimental features are on
+    bool experimentalOnly; // registered only while experimental features are on
 };
 
 // The thirteen hotkeys in their fixed order, built once on first use (thread-safe) and then

@@ -21,7 +21,9 @@ struct DecoderErrors
     longjmp(reinterpret_cast<DecoderErrors*>(info->err)->escape, 1);
 }
 
-void ignoreMessage(j_common_ptr, int) {}
+void ignoreMessage(j_common_ptr, int)
+{
+}
 
 bool isLittleEndian()
 {
@@ -112,7 +114,8 @@ int countScans(const uint8_t* data, size_t size)
         if (marker != 0xDA)
             continue;
         ++scans;
-        while (at + 1 < size && !(data[at] == 0xFF && data[at + 1] != 0x00 && (data[at + 1] < 0xD0 || data[at + 1] > 0xD7)))
+        while (at + 1 < size
+               && !(data[at] == 0xFF && data[at + 1] != 0x00 && (data[at + 1] < 0xD0 || data[at + 1] > 0xD7)))
             ++at;
     }
     return scans;
@@ -123,9 +126,9 @@ bool decodeInto(const uint8_t* data, size_t size, size_t fitWidth, size_t fitHei
                 const Target& target, JpegDecoder::Picture& picture, JpegDecoder::Rows& rows,
                 std::vector<uint8_t>& cmykRow)
 {
-    jpeg_decompress_struct info {};
-    DecoderErrors errors {};
-    jpeg_progress_mgr progress {};
+    jpeg_decompress_struct info{};
+    DecoderErrors errors{};
+    jpeg_progress_mgr progress{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = leaveOnError;
     errors.manager.emit_message = ignoreMessage;

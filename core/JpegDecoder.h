@@ -21,7 +21,7 @@ public:
     struct Picture
     {
         RgbImage image;
-        size_t declaredWidth = 0;   // the size the file declares, before any scaling
+        size_t declaredWidth = 0; // the size the file declares, before any scaling
         size_t declaredHeight = 0;
         std::vector<uint8_t> iccProfile; // the embedded colour profile, empty when there is none
     };

@@ -23,23 +23,25 @@ QString Logger::formatLine(int level, const QString& category, const QString& me
 {
     // The message goes in last so that "%1"-like text inside it stays as it is.
     return QStringLiteral("[%1] [%2] [%3] %4")
-        .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")), levelLabel(level),
-             category, message);
+        .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")), levelLabel(level), category, message);
 }
 
 int Logger::levelFromEnvironmentValue(const QString& value)
 {
-    if (value == QLatin1String("DEBUG")) return Debug;
-    if (value == QLatin1String("INFO")) return Info;
-    if (value == QLatin1String("WARN")) return Warn;
-    if (value == QLatin1String("ERROR")) return Error;
+    if (value == QLatin1String("DEBUG"))
+        return Debug;
+    if (value == QLatin1String("INFO"))
+        return Info;
+    if (value == QLatin1String("WARN"))
+        return Warn;
+    if (value == QLatin1String("ERROR"))
+        return Error;
     return Info;
 }
 
 void Logger::setLevelFromEnvironment()
 {
-    s_logLevel = levelFromEnvironmentValue(
-        qEnvironmentVariable("QUILLORA_LOG_LEVEL", QStringLiteral("INFO")));
+    s_logLevel = levelFromEnvironmentValue(qEnvironmentVariable("QUILLORA_LOG_LEVEL", QStringLiteral("INFO")));
 }
 
 void Logger::write(int level, const QString& category, const QString& message)

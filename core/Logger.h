@@ -27,10 +27,10 @@ public:
     static void write(int level, const QString& category, const QString& message);
 };
 
-#define QUILLORA_LOG(level, category, message)                                                     \
-    do {                                                                                           \
-        if (Logger::s_logLevel <= (level))                                                         \
-            Logger::write((level), QStringLiteral(category), (message));                           \
+#define QUILLORA_LOG(level, category, message)                           \
+    do {                                                                 \
+        if (Logger::s_logLevel <= (level))                               \
+            Logger::write((level), QStringLiteral(category), (message)); \
     } while (false)
 
 #define LOG_DEBUG(category, message) QUILLORA_LOG(Logger::Debug, category, message)

@@ -22,10 +22,10 @@ public:
     static inline const QString fileDialogFilter = QStringLiteral("quillpack files (*.quillpack)");
     static inline const QString imageFileDialogFilter =
         QStringLiteral("Image files (*.png *.jpg *.jpeg *.webp *.tiff *.tif *.gif *.bmp)");
-    static inline const QString allSupportedFilter = QStringLiteral(
-        "All supported files (*.quillpack *.png *.jpg *.jpeg *.webp *.tiff *.tif *.gif *.bmp);;"
-        "quillpack files (*.quillpack);;"
-        "Image files (*.png *.jpg *.jpeg *.webp *.tiff *.tif *.gif *.bmp)");
+    static inline const QString allSupportedFilter =
+        QStringLiteral("All supported files (*.quillpack *.png *.jpg *.jpeg *.webp *.tiff *.tif *.gif *.bmp);;"
+                       "quillpack files (*.quillpack);;"
+                       "Image files (*.png *.jpg *.jpeg *.webp *.tiff *.tif *.gif *.bmp)");
 
 private:
     QString extensionText() const { return extension; }

@@ -2,8 +2,8 @@
 
 #include "core/BuildInfo.h"
 #include "core/FilePaths.h"
-#include "core/Logger.h"
 #include "core/HotkeyTable.h"
+#include "core/Logger.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -33,45 +33,45 @@ SettingsManager* SettingsManager::s_instance = nullptr;
 namespace {
 
 namespace Key {
-    constexpr auto captureDelaySeconds = "capture/delaySeconds";
-    constexpr auto showCursorOnCaptures = "capture/showCursor";
-    constexpr auto ocrTextEditorPath = "ocr/textEditorPath";
-    constexpr auto ocrOpenEditorAfterCopy = "ocr/openEditorAfterCopy";
-    constexpr auto saveDirectory = "capture/saveDirectory";
-    constexpr auto imageQuality = "capture/imageQuality";
-    constexpr auto captureStorageFormat = "capture/storageFormat";
-    constexpr auto captureStorageQuality = "capture/storageQuality";
-    constexpr auto captureOriginalResolution = "capture/originalResolution";
-    constexpr auto startWithSystem = "system/startWithSystem";
-    constexpr auto showMenuBarIcon = "system/showMenuBarIcon";
-    constexpr auto undoStackLimit = "editor/undoStackLimit";
-    constexpr auto themeMode = "appearance/themeMode";
-    constexpr auto accentColor = "appearance/accentColor";
-    constexpr auto uiScale = "appearance/uiScale";
-    constexpr auto snapToEdges = "editor/snapToEdges";
-    constexpr auto showInnerHighlight = "editor/showInnerHighlight";
-    constexpr auto favoriteColors = "colors/favorites";
-    constexpr auto colorHistory = "colors/history";
-    constexpr auto reticleStyle = "capture/reticleStyle";
-    constexpr auto previewFolderCorner = "preview/folderCorner";
-    constexpr auto deleteBehavior = "history/deleteBehavior";
-    constexpr auto experimentalFeatures = "features/experimentalFeatures";
-    constexpr auto analyticsEnabled = "analytics/enabled";
-    constexpr auto rollingWindowDuration = "capture/rollingWindowDuration";
-    constexpr auto onboardingDontShowAgain = "onboarding/dontShowAgain";
-    constexpr auto onboardingReferralSource = "onboarding/referralSource";
-    constexpr auto legalAccepted = "legal/accepted";
-    constexpr auto autoCheckUpdates = "updates/autoCheck";
-    constexpr auto updateChannel = "updates/channel";
-    constexpr auto exportTransparent = "export/transparent";
-    constexpr auto autofitPrefer100 = "editor/autofitPrefer100";
-    constexpr auto afterCaptureMode = "capture/afterCaptureMode";
-    constexpr auto afterCaptureCopy = "capture/afterCaptureCopy";
-    constexpr auto ocrRemoveLineBreaks = "ocr/removeLineBreaks";
-    constexpr auto codeHistoryEnabled = "scanCodes/historyEnabled";
-    constexpr auto performanceMode = "appearance/performanceMode";
-    constexpr auto includeWindowShadows = "capture/includeWindowShadows";
-    constexpr auto includeCaptureUi = "capture/includeCaptureUi";
+constexpr auto captureDelaySeconds = "capture/delaySeconds";
+constexpr auto showCursorOnCaptures = "capture/showCursor";
+constexpr auto ocrTextEditorPath = "ocr/textEditorPath";
+constexpr auto ocrOpenEditorAfterCopy = "ocr/openEditorAfterCopy";
+constexpr auto saveDirectory = "capture/saveDirectory";
+constexpr auto imageQuality = "capture/imageQuality";
+constexpr auto captureStorageFormat = "capture/storageFormat";
+constexpr auto captureStorageQuality = "capture/storageQuality";
+constexpr auto captureOriginalResolution = "capture/originalResolution";
+constexpr auto startWithSystem = "system/startWithSystem";
+constexpr auto showMenuBarIcon = "system/showMenuBarIcon";
+constexpr auto undoStackLimit = "editor/undoStackLimit";
+constexpr auto themeMode = "appearance/themeMode";
+constexpr auto accentColor = "appearance/accentColor";
+constexpr auto uiScale = "appearance/uiScale";
+constexpr auto snapToEdges = "editor/snapToEdges";
+constexpr auto showInnerHighlight = "editor/showInnerHighlight";
+constexpr auto favoriteColors = "colors/favorites";
+constexpr auto colorHistory = "colors/history";
+constexpr auto reticleStyle = "capture/reticleStyle";
+constexpr auto previewFolderCorner = "preview/folderCorner";
+constexpr auto deleteBehavior = "history/deleteBehavior";
+constexpr auto experimentalFeatures = "features/experimentalFeatures";
+constexpr auto analyticsEnabled = "analytics/enabled";
+constexpr auto rollingWindowDuration = "capture/rollingWindowDuration";
+constexpr auto onboardingDontShowAgain = "onboarding/dontShowAgain";
+constexpr auto onboardingReferralSource = "onboarding/referralSource";
+constexpr auto legalAccepted = "legal/accepted";
+constexpr auto autoCheckUpdates = "updates/autoCheck";
+constexpr auto updateChannel = "updates/channel";
+constexpr auto exportTransparent = "export/transparent";
+constexpr auto autofitPrefer100 = "editor/autofitPrefer100";
+constexpr auto afterCaptureMode = "capture/afterCaptureMode";
+constexpr auto afterCaptureCopy = "capture/afterCaptureCopy";
+constexpr auto ocrRemoveLineBreaks = "ocr/removeLineBreaks";
+constexpr auto codeHistoryEnabled = "scanCodes/historyEnabled";
+constexpr auto performanceMode = "appearance/performanceMode";
+constexpr auto includeWindowShadows = "capture/includeWindowShadows";
+constexpr auto includeCaptureUi = "capture/includeCaptureUi";
 constexpr auto legalAcceptedDate = "legal/acceptedDate";
 constexpr auto suppressedToasts = "toasts/suppressed";
 } // namespace Key
@@ -105,11 +105,13 @@ QString keepAside(const QString& path, const QString& why)
 {
     const QString aside = asideName(path);
     if (QFile::rename(path, aside)) {
-        LOG_WARN("SettingsManager", QStringLiteral("The settings file %1 %2; it was kept as %3 and the defaults apply")
-                                        .arg(path, why, aside));
+        LOG_WARN(
+            "SettingsManager",
+            QStringLiteral("The settings file %1 %2; it was kept as %3 and the defaults apply").arg(path, why, aside));
         return QCoreApplication::translate("SettingsManager",
                                            "Your settings could not be read (the file %1), so the defaults apply. "
-                                           "The file is kept as %2.").arg(why, aside);
+                                           "The file is kept as %2.")
+            .arg(why, aside);
     }
     LOG_ERROR("SettingsManager", QStringLiteral("The settings file %1 %2 and cannot be moved aside").arg(path, why));
     return QCoreApplication::translate("SettingsManager", "Your settings could not be read (the file %1).").arg(why);
@@ -159,11 +161,15 @@ QString keepTextLines(const QString& path)
     }
     LOG_WARN("SettingsManager", QStringLiteral("The settings file %1 had %2 lines that are no text; they were left "
                                                "out, the rest is read, and the file as it was is kept as %3")
-                                    .arg(path).arg(dropped).arg(aside));
+                                    .arg(path)
+                                    .arg(dropped)
+                                    .arg(aside));
     return QCoreApplication::translate("SettingsManager",
                                        "Some of your settings could not be read (%n lines of the settings file are no "
                                        "text) and have their defaults again; the others are kept. The file as it was "
-                                       "is kept as %1.", nullptr, dropped).arg(aside);
+                                       "is kept as %1.",
+                                       nullptr, dropped)
+        .arg(aside);
 }
 
 // The settings as QSettings reads them, after a look at the file: a FIFO or a device would stop
@@ -173,12 +179,12 @@ QSettings* openSettings(QObject* parent, QString* notice)
 {
     // Where QSettings keeps the user's file on this system; asked of QSettings itself it would
     // already have read it.
-    const QString organization = QCoreApplication::organizationName().isEmpty()
-        ? QStringLiteral("Unknown Organization") : QCoreApplication::organizationName();
+    const QString organization = QCoreApplication::organizationName().isEmpty() ? QStringLiteral("Unknown Organization")
+                                                                                : QCoreApplication::organizationName();
     const QString application = QCoreApplication::applicationName();
     const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
-        + (application.isEmpty() ? organization : organization + QLatin1Char('/') + application)
-        + QStringLiteral(".conf");
+                         + (application.isEmpty() ? organization : organization + QLatin1Char('/') + application)
+                         + QStringLiteral(".conf");
     const QFileInfo info(path);
     if (info.exists() && !isRegularFile(path))
         *notice = keepAside(path, QStringLiteral("is no regular file"));
@@ -245,8 +251,7 @@ void SettingsManager::writeValue(const QString& key, const QVariant& value)
 }
 
 template <typename T>
-void SettingsManager::store(const char* key, const T& current, const T& candidate,
-                            void (SettingsManager::*changed)())
+void SettingsManager::store(const char* key, const T& current, const T& candidate, void (SettingsManager::*changed)())
 {
     if (current == candidate)
         return;
@@ -258,8 +263,7 @@ void SettingsManager::store(const char* key, const T& current, const T& candidat
 
 int SettingsManager::captureDelaySeconds() const
 {
-    return qBound(minCaptureDelaySeconds(), readValue(Key::captureDelaySeconds, 5).toInt(),
-                  maxCaptureDelaySeconds());
+    return qBound(minCaptureDelaySeconds(), readValue(Key::captureDelaySeconds, 5).toInt(), maxCaptureDelaySeconds());
 }
 
 void SettingsManager::setCaptureDelaySeconds(int value)
@@ -455,8 +459,7 @@ void SettingsManager::setPreviewFolderCorner(PreviewFolderCorner value)
 SettingsManager::DeleteBehavior SettingsManager::deleteBehavior() const
 {
     const int stored = readValue(Key::deleteBehavior, AskEveryTime).toInt();
-    return stored >= AskEveryTime && stored <= DeletePermanentlyWithoutAsking ? DeleteBehavior(stored)
-                                                                              : AskEveryTime;
+    return stored >= AskEveryTime && stored <= DeletePermanentlyWithoutAsking ? DeleteBehavior(stored) : AskEveryTime;
 }
 
 void SettingsManager::setDeleteBehavior(DeleteBehavior value)
@@ -466,8 +469,7 @@ void SettingsManager::setDeleteBehavior(DeleteBehavior value)
 
 QString SettingsManager::updateChannel() const
 {
-    return readValue(Key::updateChannel, CHANNEL_STABLE).toString() == CHANNEL_BETA ? CHANNEL_BETA
-                                                                                   : CHANNEL_STABLE;
+    return readValue(Key::updateChannel, CHANNEL_STABLE).toString() == CHANNEL_BETA ? CHANNEL_BETA : CHANNEL_STABLE;
 }
 
 void SettingsManager::setUpdateChannel(const QString& value)
@@ -505,7 +507,8 @@ bool SettingsManager::captureOriginalResolution() const
 
 void SettingsManager::setCaptureOriginalResolution(bool value)
 {
-    store(Key::captureOriginalResolution, captureOriginalResolution(), value, &SettingsManager::captureOriginalResolutionChanged);
+    store(Key::captureOriginalResolution, captureOriginalResolution(), value,
+          &SettingsManager::captureOriginalResolutionChanged);
 }
 
 bool SettingsManager::startWithSystem() const
@@ -585,7 +588,8 @@ bool SettingsManager::onboardingDontShowAgain() const
 
 void SettingsManager::setOnboardingDontShowAgain(bool value)
 {
-    store(Key::onboardingDontShowAgain, onboardingDontShowAgain(), value, &SettingsManager::onboardingDontShowAgainChanged);
+    store(Key::onboardingDontShowAgain, onboardingDontShowAgain(), value,
+          &SettingsManager::onboardingDontShowAgainChanged);
 }
 
 QString SettingsManager::onboardingReferralSource() const
@@ -595,7 +599,8 @@ QString SettingsManager::onboardingReferralSource() const
 
 void SettingsManager::setOnboardingReferralSource(const QString& value)
 {
-    store(Key::onboardingReferralSource, onboardingReferralSource(), value, &SettingsManager::onboardingReferralSourceChanged);
+    store(Key::onboardingReferralSource, onboardingReferralSource(), value,
+          &SettingsManager::onboardingReferralSourceChanged);
 }
 
 bool SettingsManager::legalAccepted() const
@@ -747,8 +752,7 @@ QStringList SettingsManager::reticleStyleNames() const
 
 void SettingsManager::acceptLegal()
 {
-    writeValue(QString::fromLatin1(Key::legalAcceptedDate),
-               QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    writeValue(QString::fromLatin1(Key::legalAcceptedDate), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     setLegalAccepted(true);
 }
 

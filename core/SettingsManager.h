@@ -26,16 +26,23 @@ class SettingsManager : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QVariantMap hotkeys READ hotkeys NOTIFY hotkeysChanged)
-    Q_PROPERTY(int captureDelaySeconds READ captureDelaySeconds WRITE setCaptureDelaySeconds NOTIFY captureDelaySecondsChanged)
-    Q_PROPERTY(bool showCursorOnCaptures READ showCursorOnCaptures WRITE setShowCursorOnCaptures NOTIFY showCursorOnCapturesChanged)
-    Q_PROPERTY(QString ocrTextEditorPath READ ocrTextEditorPath WRITE setOcrTextEditorPath NOTIFY ocrTextEditorPathChanged)
-    Q_PROPERTY(bool ocrOpenEditorAfterCopy READ ocrOpenEditorAfterCopy WRITE setOcrOpenEditorAfterCopy NOTIFY ocrOpenEditorAfterCopyChanged)
+    Q_PROPERTY(
+        int captureDelaySeconds READ captureDelaySeconds WRITE setCaptureDelaySeconds NOTIFY captureDelaySecondsChanged)
+    Q_PROPERTY(bool showCursorOnCaptures READ showCursorOnCaptures WRITE setShowCursorOnCaptures NOTIFY
+                   showCursorOnCapturesChanged)
+    Q_PROPERTY(
+        QString ocrTextEditorPath READ ocrTextEditorPath WRITE setOcrTextEditorPath NOTIFY ocrTextEditorPathChanged)
+    Q_PROPERTY(bool ocrOpenEditorAfterCopy READ ocrOpenEditorAfterCopy WRITE setOcrOpenEditorAfterCopy NOTIFY
+                   ocrOpenEditorAfterCopyChanged)
     Q_PROPERTY(QString saveDirectory READ saveDirectory WRITE setSaveDirectory NOTIFY saveDirectoryChanged)
     Q_PROPERTY(QUrl saveDirectoryUrl READ saveDirectoryUrl NOTIFY saveDirectoryChanged)
     Q_PROPERTY(int imageQuality READ imageQuality WRITE setImageQuality NOTIFY imageQualityChanged)
-    Q_PROPERTY(QString captureStorageFormat READ captureStorageFormat WRITE setCaptureStorageFormat NOTIFY captureStorageFormatChanged)
-    Q_PROPERTY(int captureStorageQuality READ captureStorageQuality WRITE setCaptureStorageQuality NOTIFY captureStorageQualityChanged)
-    Q_PROPERTY(bool captureOriginalResolution READ captureOriginalResolution WRITE setCaptureOriginalResolution NOTIFY captureOriginalResolutionChanged)
+    Q_PROPERTY(QString captureStorageFormat READ captureStorageFormat WRITE setCaptureStorageFormat NOTIFY
+                   captureStorageFormatChanged)
+    Q_PROPERTY(int captureStorageQuality READ captureStorageQuality WRITE setCaptureStorageQuality NOTIFY
+                   captureStorageQualityChanged)
+    Q_PROPERTY(bool captureOriginalResolution READ captureOriginalResolution WRITE setCaptureOriginalResolution NOTIFY
+                   captureOriginalResolutionChanged)
     Q_PROPERTY(bool startWithSystem READ startWithSystem WRITE setStartWithSystem NOTIFY startWithSystemChanged)
     Q_PROPERTY(bool showMenuBarIcon READ showMenuBarIcon WRITE setShowMenuBarIcon NOTIFY showMenuBarIconChanged)
     Q_PROPERTY(int undoStackLimit READ undoStackLimit WRITE setUndoStackLimit NOTIFY undoStackLimitChanged)
@@ -43,17 +50,23 @@ class SettingsManager : public QObject
     Q_PROPERTY(QString accentColor READ accentColor WRITE setAccentColor NOTIFY accentColorChanged)
     Q_PROPERTY(double uiScale READ uiScale WRITE setUiScale NOTIFY uiScaleChanged)
     Q_PROPERTY(bool snapToEdges READ snapToEdges WRITE setSnapToEdges NOTIFY snapToEdgesChanged)
-    Q_PROPERTY(bool showInnerHighlight READ showInnerHighlight WRITE setShowInnerHighlight NOTIFY showInnerHighlightChanged)
+    Q_PROPERTY(
+        bool showInnerHighlight READ showInnerHighlight WRITE setShowInnerHighlight NOTIFY showInnerHighlightChanged)
     Q_PROPERTY(QStringList favoriteColors READ favoriteColors WRITE setFavoriteColors NOTIFY favoriteColorsChanged)
     Q_PROPERTY(QStringList colorHistory READ colorHistory WRITE setColorHistory NOTIFY colorHistoryChanged)
     Q_PROPERTY(ReticleStyle reticleStyle READ reticleStyle WRITE setReticleStyle NOTIFY reticleStyleChanged)
-    Q_PROPERTY(PreviewFolderCorner previewFolderCorner READ previewFolderCorner WRITE setPreviewFolderCorner NOTIFY previewFolderCornerChanged)
+    Q_PROPERTY(PreviewFolderCorner previewFolderCorner READ previewFolderCorner WRITE setPreviewFolderCorner NOTIFY
+                   previewFolderCornerChanged)
     Q_PROPERTY(DeleteBehavior deleteBehavior READ deleteBehavior WRITE setDeleteBehavior NOTIFY deleteBehaviorChanged)
-    Q_PROPERTY(bool experimentalFeatures READ experimentalFeatures WRITE setExperimentalFeatures NOTIFY experimentalFeaturesChanged)
+    Q_PROPERTY(bool experimentalFeatures READ experimentalFeatures WRITE setExperimentalFeatures NOTIFY
+                   experimentalFeaturesChanged)
     Q_PROPERTY(bool analyticsEnabled READ analyticsEnabled WRITE setAnalyticsEnabled NOTIFY analyticsEnabledChanged)
-    Q_PROPERTY(double rollingWindowDuration READ rollingWindowDuration WRITE setRollingWindowDuration NOTIFY rollingWindowDurationChanged)
-    Q_PROPERTY(bool onboardingDontShowAgain READ onboardingDontShowAgain WRITE setOnboardingDontShowAgain NOTIFY onboardingDontShowAgainChanged)
-    Q_PROPERTY(QString onboardingReferralSource READ onboardingReferralSource WRITE setOnboardingReferralSource NOTIFY onboardingReferralSourceChanged)
+    Q_PROPERTY(double rollingWindowDuration READ rollingWindowDuration WRITE setRollingWindowDuration NOTIFY
+                   rollingWindowDurationChanged)
+    Q_PROPERTY(bool onboardingDontShowAgain READ onboardingDontShowAgain WRITE setOnboardingDontShowAgain NOTIFY
+                   onboardingDontShowAgainChanged)
+    Q_PROPERTY(QString onboardingReferralSource READ onboardingReferralSource WRITE setOnboardingReferralSource NOTIFY
+                   onboardingReferralSourceChanged)
     Q_PROPERTY(bool legalAccepted READ legalAccepted WRITE setLegalAccepted NOTIFY legalAcceptedChanged)
     Q_PROPERTY(bool autoCheckUpdates READ autoCheckUpdates WRITE setAutoCheckUpdates NOTIFY autoCheckUpdatesChanged)
     Q_PROPERTY(QString updateChannel READ updateChannel WRITE setUpdateChannel NOTIFY updateChannelChanged)
@@ -61,10 +74,13 @@ class SettingsManager : public QObject
     Q_PROPERTY(bool autofitPrefer100 READ autofitPrefer100 WRITE setAutofitPrefer100 NOTIFY autofitPrefer100Changed)
     Q_PROPERTY(QString afterCaptureMode READ afterCaptureMode WRITE setAfterCaptureMode NOTIFY afterCaptureModeChanged)
     Q_PROPERTY(bool afterCaptureCopy READ afterCaptureCopy WRITE setAfterCaptureCopy NOTIFY afterCaptureCopyChanged)
-    Q_PROPERTY(bool ocrRemoveLineBreaks READ ocrRemoveLineBreaks WRITE setOcrRemoveLineBreaks NOTIFY ocrRemoveLineBreaksChanged)
-    Q_PROPERTY(bool codeHistoryEnabled READ codeHistoryEnabled WRITE setCodeHistoryEnabled NOTIFY codeHistoryEnabledChanged)
+    Q_PROPERTY(bool ocrRemoveLineBreaks READ ocrRemoveLineBreaks WRITE setOcrRemoveLineBreaks NOTIFY
+                   ocrRemoveLineBreaksChanged)
+    Q_PROPERTY(
+        bool codeHistoryEnabled READ codeHistoryEnabled WRITE setCodeHistoryEnabled NOTIFY codeHistoryEnabledChanged)
     Q_PROPERTY(bool performanceMode READ performanceMode WRITE setPerformanceMode NOTIFY performanceModeChanged)
-    Q_PROPERTY(bool includeWindowShadows READ includeWindowShadows WRITE setIncludeWindowShadows NOTIFY includeWindowShadowsChanged)
+    Q_PROPERTY(bool includeWindowShadows READ includeWindowShadows WRITE setIncludeWindowShadows NOTIFY
+                   includeWindowShadowsChanged)
     Q_PROPERTY(bool includeCaptureUi READ includeCaptureUi WRITE setIncludeCaptureUi NOTIFY includeCaptureUiChanged)
 
     Q_PROPERTY(QVariantList hotkeyDefinitions READ hotkeyDefinitions CONSTANT)

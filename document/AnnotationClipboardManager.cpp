@@ -118,19 +118,21 @@ QStringList AnnotationClipboardManager::pasteAnnotations(const QStringList& oldS
         return fail(QStringLiteral("Cannot paste: no document"), QStringLiteral("No document available"), true);
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
-        return fail(QStringLiteral("Cannot paste: clipboard unavailable"), QStringLiteral("Clipboard unavailable"), true);
+        return fail(QStringLiteral("Cannot paste: clipboard unavailable"), QStringLiteral("Clipboard unavailable"),
+                    true);
     const QMimeData* mime = clipboard->mimeData(QClipboard::Clipboard);
     if (!mime || !mime->hasFormat(mimeType()))
         return fail(QStringLiteral("No valid annotation data in clipboard"),
                     QStringLiteral("No valid annotation data in clipboard"), false);
     const QCborValue root = QCborValue::fromCbor(mime->data(mimeType()));
     if (!root.isMap())
-        return fail(QStringLiteral("Invalid clipboard data format"), QStringLiteral("Invalid clipboard data format"), false);
+        return fail(QStringLiteral("Invalid clipboard data format"), QStringLiteral("Invalid clipboard data format"),
+                    false);
     const QCborValue list = root.toMap().value(QStringLiteral("annotations"));
     const QCborArray items = list.isArray() ? list.toArray() : QCborArray();
     if (items.isEmpty())
-        return fail(QStringLiteral("No annotations in clipboard data"), QStringLiteral("No annotations in clipboard data"),
-                    false);
+        return fail(QStringLiteral("No annotations in clipboard data"),
+                    QStringLiteral("No annotations in clipboard data"), false);
     DocumentCommandStack* stack = m_document->commandStack();
     if (!stack)
         return fail(QStringLiteral("Cannot paste: missing command stack"), QStringLiteral("Internal error"), true);
@@ -155,7 +157,8 @@ QStringList AnnotationClipboardManager::pasteAnnotations(const QStringList& oldS
         const QCborValue annotationData = item.value(QStringLiteral("annotationData"));
         const QCborValue compositionData = item.value(QStringLiteral("compositionData"));
         if (!annotationData.isMap() || !compositionData.isMap()) {
-            LOG_WARN("AnnotationClipboardManager", QStringLiteral("Invalid data format for annotation type %1").arg(type));
+            LOG_WARN("AnnotationClipboardManager",
+                     QStringLiteral("Invalid data format for annotation type %1").arg(type));
             continue;
         }
         QCborMap annotation = annotationData.toMap();
@@ -175,8 +178,8 @@ QStringList AnnotationClipboardManager::pasteAnnotations(const QStringList& oldS
         compositions.append(offsetComposition(compositionData.toMap()));
     }
     if (types.isEmpty())
-        return fail(QStringLiteral("No valid annotations to paste"), QStringLiteral("No valid annotations in clipboard"),
-                    false);
+        return fail(QStringLiteral("No valid annotations to paste"),
+                    QStringLiteral("No valid annotations in clipboard"), false);
     const QStringList ids = stack->addAnnotationsFromCbor(types, annotations, compositions, oldSelectionIds);
     if (!ids.isEmpty()) {
         LOG_INFO("AnnotationClipboardManager", QStringLiteral("Successfully pasted %1 annotation(s)").arg(ids.size()));

@@ -27,8 +27,8 @@ public:
 
     friend bool operator==(const ArtboardRect& a, const ArtboardRect& b)
     {
-        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height
-            && a.locked == b.locked && a.maxValue == b.maxValue;
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.locked == b.locked
+               && a.maxValue == b.maxValue;
     }
     friend bool operator!=(const ArtboardRect& a, const ArtboardRect& b) { return !(a == b); }
 };

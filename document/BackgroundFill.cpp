@@ -27,8 +27,8 @@ BackgroundFill BackgroundFill::fromVariantMap(const QVariantMap& map)
 bool operator==(const BackgroundFill& a, const BackgroundFill& b)
 {
     return a.type == b.type && a.solidColor == b.solidColor && a.gradientColors == b.gradientColors
-        && qFuzzyCompare(a.noiseScale, b.noiseScale) && qFuzzyCompare(a.noiseIntensity, b.noiseIntensity)
-        && a.presetIndex == b.presetIndex && qFuzzyCompare(a.gradientGrain, b.gradientGrain)
-        && qFuzzyCompare(a.gradientRotation, b.gradientRotation) && a.imageMode == b.imageMode
-        && a.imageAssetId == b.imageAssetId;
+           && qFuzzyCompare(a.noiseScale, b.noiseScale) && qFuzzyCompare(a.noiseIntensity, b.noiseIntensity)
+           && a.presetIndex == b.presetIndex && qFuzzyCompare(a.gradientGrain, b.gradientGrain)
+           && qFuzzyCompare(a.gradientRotation, b.gradientRotation) && a.imageMode == b.imageMode
+           && a.imageAssetId == b.imageAssetId;
 }

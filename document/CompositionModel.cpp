@@ -1,12 +1,12 @@
 #include "document/CompositionModel.h"
 
-#include "core/Logger.h"
 #include "capture/CaptureModel.h"
+#include "core/Logger.h"
+#include "document/TextureLimits.h"
+#include "document/TransformHelper.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/format/CborSerializationUtils.h"
-#include "document/TextureLimits.h"
-#include "document/TransformHelper.h"
 #include "document/format/LoadedAnnotationBounds.h"
 
 #include <QCborArray>
@@ -96,41 +96,38 @@ QVariant CompositionModel::data(const QModelIndex& index, int role) const
         return {};
     const AnnotationComposition& composition = it->composition;
     switch (role) {
-    case AnnotationRole:
-        return QVariant::fromValue(it->annotation.data());
-    case AnnotationIdRole:
-        return id;
+    case AnnotationRole: return QVariant::fromValue(it->annotation.data());
+    case AnnotationIdRole: return id;
     case VisibleOnFrameRole:
         return composition.isVisibleOnFrame(m_captureModel ? m_captureModel->currentFrameIndex() : 0);
-    case OpacityRole:
-        return composition.opacity;
-    case LayerRole:
-        return composition.layer;
+    case OpacityRole: return composition.opacity;
+    case LayerRole: return composition.layer;
     case TransformRole: {
         const QTransform& t = composition.transform;
-        LOG_DEBUG("CompositionModel", QStringLiteral("Returning transform map for %1 - x: %2, y: %3")
-                                          .arg(id, number(t.m31()), number(t.m32())));
-        return QVariantMap{{QStringLiteral("m11"), t.m11()}, {QStringLiteral("m12"), t.m12()},
-                           {QStringLiteral("m13"), t.m13()}, {QStringLiteral("m21"), t.m21()},
-                           {QStringLiteral("m22"), t.m22()}, {QStringLiteral("m23"), t.m23()},
-                           {QStringLiteral("m31"), t.m31()}, {QStringLiteral("m32"), t.m32()},
-                           {QStringLiteral("m33"), t.m33()}};
+        LOG_DEBUG(
+            "CompositionModel",
+            QStringLiteral("Returning transform map for %1 - x: %2, y: %3").arg(id, number(t.m31()), number(t.m32())));
+        return QVariantMap{
+            {QStringLiteral("m11"), t.m11()}, {QStringLiteral("m12"), t.m12()}, {QStringLiteral("m13"), t.m13()},
+            {QStringLiteral("m21"), t.m21()}, {QStringLiteral("m22"), t.m22()}, {QStringLiteral("m23"), t.m23()},
+            {QStringLiteral("m31"), t.m31()}, {QStringLiteral("m32"), t.m32()}, {QStringLiteral("m33"), t.m33()}};
     }
-    case FlipXRole:
-        return composition.flipX;
-    case FlipYRole:
-        return composition.flipY;
-    default:
-        return {};
+    case FlipXRole: return composition.flipX;
+    case FlipYRole: return composition.flipY;
+    default: return {};
     }
 }
 
 QHash<int, QByteArray> CompositionModel::roleNames() const
 {
-    return {{AnnotationRole, "annotation"},     {AnnotationIdRole, "annotationId"},
-            {VisibleOnFrameRole, "visibleOnFrame"}, {OpacityRole, "annotationOpacity"},
-            {LayerRole, "annotationLayer"},     {TransformRole, "annotationTransform"},
-            {FlipXRole, "flipX"},               {FlipYRole, "flipY"}};
+    return {{AnnotationRole, "annotation"},
+            {AnnotationIdRole, "annotationId"},
+            {VisibleOnFrameRole, "visibleOnFrame"},
+            {OpacityRole, "annotationOpacity"},
+            {LayerRole, "annotationLayer"},
+            {TransformRole, "annotationTransform"},
+            {FlipXRole, "flipX"},
+            {FlipYRole, "flipY"}};
 }
 
 QString CompositionModel::addAnnotation(Annotation* annotation, const AnnotationComposition& composition)
@@ -173,18 +170,19 @@ bool CompositionModel::addAnnotationWithId(const QString& id, Annotation* annota
     annotation->setParent(this);
 
     const int row = rowCount();
-    LOG_DEBUG("CompositionModel", QStringLiteral("RESTORE: Calling beginInsertRows at row %1, current count=%2")
-                                      .arg(row).arg(rowCount()));
+    LOG_DEBUG("CompositionModel",
+              QStringLiteral("RESTORE: Calling beginInsertRows at row %1, current count=%2").arg(row).arg(rowCount()));
     beginInsertRows(QModelIndex(), row, row);
     m_annotations.insert(id, AnnotationRecord{annotation, composition, {}});
     m_annotationOrder.append(id);
-    LOG_DEBUG("CompositionModel", QStringLiteral("RESTORE: Stored annotation data, m_annotationOrder.size()=%1")
-                                      .arg(m_annotationOrder.size()));
+    LOG_DEBUG(
+        "CompositionModel",
+        QStringLiteral("RESTORE: Stored annotation data, m_annotationOrder.size()=%1").arg(m_annotationOrder.size()));
     connectAnnotation(id, annotation);
     LOG_DEBUG("CompositionModel", QStringLiteral("RESTORE: Calling endInsertRows, new count=%1").arg(rowCount()));
     endInsertRows();
-    LOG_DEBUG("CompositionModel", QStringLiteral("RESTORE: Emitting annotationAdded signal for %1 (type: %2)")
-                                      .arg(id, annotation->type()));
+    LOG_DEBUG("CompositionModel",
+              QStringLiteral("RESTORE: Emitting annotationAdded signal for %1 (type: %2)").arg(id, annotation->type()));
     emit annotationAdded(id, annotation);
     emit annotationsChanged();
     LOG_DEBUG("CompositionModel", QStringLiteral("RESTORE: Completed adding annotation %1").arg(id));
@@ -198,9 +196,10 @@ void CompositionModel::clampToSafeSize(const QString& annotationId, Annotation* 
     const TextureLimits& gpu = TextureLimits::current();
     if (gpu.isSafeSize(mapped.width(), mapped.height()))
         return;
-    LOG_WARN("CompositionModel",
-             QStringLiteral("addAnnotationWithId: Loaded annotation %1 exceeds safe size (%2x%3) - clamping to safe size")
-                 .arg(annotationId, number(mapped.width()), number(mapped.height())));
+    LOG_WARN(
+        "CompositionModel",
+        QStringLiteral("addAnnotationWithId: Loaded annotation %1 exceeds safe size (%2x%3) - clamping to safe size")
+            .arg(annotationId, number(mapped.width()), number(mapped.height())));
     const QRectF clamped = gpu.clampToSafeSize(mapped);
     // The clamp keeps the aspect ratio, so one factor serves both axes; take it from the
     // longer side so that a degenerate (zero-width or zero-height) rectangle cannot divide by
@@ -409,7 +408,8 @@ void CompositionModel::moveAnnotation(const QString& annotationId, const QPointF
     const QRectF bounds = moved.mapRect(getLocalBounds(annotationId));
     if (!TextureLimits::current().isSafeSize(bounds.width(), bounds.height())) {
         LOG_WARN("CompositionModel",
-                 QStringLiteral("moveAnnotation: Move would create oversized bounds (%1x%2) for annotation %3 - clamping movement")
+                 QStringLiteral(
+                     "moveAnnotation: Move would create oversized bounds (%1x%2) for annotation %3 - clamping movement")
                      .arg(number(bounds.width()), number(bounds.height()), annotationId));
         return;
     }
@@ -534,7 +534,8 @@ bool CompositionModel::fromCbor(const QCborMap& bundle)
     const int version = CborSerializationUtils::toInt(bundle.value(QStringLiteral("version")), 1);
     if (version > 1) {
         const QString message =
-            QStringLiteral("Loading newer composition format version %1, some features may not be supported").arg(version);
+            QStringLiteral("Loading newer composition format version %1, some features may not be supported")
+                .arg(version);
         LOG_WARN("CompositionModel", message);
         emit versionWarning(message);
     }
@@ -561,7 +562,8 @@ bool CompositionModel::fromCbor(const QCborMap& bundle)
         const QCborMap annotationData = LoadedAnnotationBounds::boundedAnnotationData(storedData, &dataCut);
         if (transformCut || dataCut)
             LOG_WARN("CompositionModel", QStringLiteral("Annotation %1 holds values beyond what the editor makes; "
-                                                        "they were bounded").arg(id));
+                                                        "they were bounded")
+                                             .arg(id));
         const QString type = annotationData.value(QStringLiteral("type")).toString();
         Annotation* annotation = nullptr;
         if (!type.isEmpty()) {

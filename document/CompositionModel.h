@@ -114,8 +114,7 @@ private:
     void connectAnnotation(const QString& annotationId, Annotation* annotation);
     void notifyAnnotationChanged(const QString& annotationId);
     void applyScaleRequest(const QString& annotationId, double scaleX, double scaleY);
-    void clampToSafeSize(const QString& annotationId, Annotation* annotation,
-                         const AnnotationComposition& composition);
+    void clampToSafeSize(const QString& annotationId, Annotation* annotation, const AnnotationComposition& composition);
     int rowOf(const QString& annotationId) const;
 
     QHash<QString, AnnotationRecord> m_annotations;

@@ -1,10 +1,12 @@
 #include "document/Document.h"
 
-#include "core/Logger.h"
-#include "document/ItemGrab.h"
-#include "document/AnnotationClipboardManager.h"
 #include "capture/CaptureModel.h"
+#include "core/Logger.h"
+#include "document/AnnotationClipboardManager.h"
 #include "document/CompositionModel.h"
+#include "document/ItemGrab.h"
+#include "document/TextureLimits.h"
+#include "document/TransformHelper.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/PropertyMetadataCollector.h"
@@ -12,8 +14,6 @@
 #include "document/format/AssetManager.h"
 #include "document/format/CborSerializationUtils.h"
 #include "document/format/DocumentSerializer.h"
-#include "document/TextureLimits.h"
-#include "document/TransformHelper.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -48,7 +48,8 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
     , m_captureModel(captureModel)
 {
     m_windowChrome.options = {
-        OptionItem{QStringLiteral("Traffic lights"), QStringLiteral("icons/chrome_apple.qml"), QStringLiteral("chrome")},
+        OptionItem{QStringLiteral("Traffic lights"), QStringLiteral("icons/chrome_apple.qml"),
+                   QStringLiteral("chrome")},
         OptionItem{QStringLiteral("Windows"), QStringLiteral("icons/chrome_windows.qml"), QStringLiteral("chrome")},
     };
 
@@ -71,8 +72,8 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
 
     connect(m_compositionModel, &CompositionModel::annotationAdded, this,
             [this](const QString& annotationId, Annotation* annotation) {
-                connectAnnotationGeometry(annotationId, annotation);
-            });
+        connectAnnotationGeometry(annotationId, annotation);
+    });
     // Annotations that arrive by loading come in one model reset, without annotationAdded.
     connect(m_compositionModel, &CompositionModel::modelReset, this, [this]() {
         for (const QString& id : m_compositionModel->getAllAnnotationIds()) {
@@ -105,9 +106,10 @@ void Document::connectCaptureModel()
     connect(m_captureModel, &CaptureModel::compositeCaptured, this,
             [this](const QImage& desktop, const QList<WindowInfo>& windows, const QList<QImage>& images,
                    const QRect& screenRect, double devicePixelRatio, const QImage& thumbnail) {
-                setThumbnailImage(thumbnail);
-                setupCompositeAnnotations(desktop, windows, images, screenRect, devicePixelRatio);
-            }, Qt::DirectConnection);
+        setThumbnailImage(thumbnail);
+        setupCompositeAnnotations(desktop, windows, images, screenRect, devicePixelRatio);
+    },
+            Qt::DirectConnection);
     connect(m_captureModel, &CaptureModel::captureFramesFinalized, this, [this]() {
         if (!m_deferredSavePath)
             return;
@@ -211,8 +213,8 @@ void Document::setDimensions(const QSize& dimensions)
     if (dimensions == m_dimensions)
         return;
     m_commandStack->setDimensions(dimensions);
-    LOG_DEBUG("Document", QStringLiteral("Dimensions change requested: %1x%2")
-                              .arg(dimensions.width()).arg(dimensions.height()));
+    LOG_DEBUG("Document",
+              QStringLiteral("Dimensions change requested: %1x%2").arg(dimensions.width()).arg(dimensions.height()));
 }
 
 void Document::assignTitle(const QString& title)
@@ -457,7 +459,7 @@ bool Document::canContinueInitialSaveInBackground() const
     if (!m_isWritingFile || dirty)
         return !dirty;
     return m_commandStack->contentVersion() == m_savedContentVersion
-        && m_commandStack->isContentEquivalent(m_savedUndoIndex);
+           && m_commandStack->isContentEquivalent(m_savedUndoIndex);
 }
 
 // Artboard arithmetic. The selection mask is in native pixels with inclusive edges.
@@ -555,7 +557,10 @@ void Document::initializeArtboardFromCapture()
         m_artboardRect.height = c.height();
     } else {
         LOG_INFO("Document", QStringLiteral("initializeArtboardFromCapture (no bg): crop=%1,%2 %3x%4")
-                                 .arg(s.left()).arg(s.top()).arg(s.width()).arg(s.height()));
+                                 .arg(s.left())
+                                 .arg(s.top())
+                                 .arg(s.width())
+                                 .arg(s.height()));
         m_artboardRect.x = s.left();
         m_artboardRect.y = s.top();
         m_artboardRect.width = s.width();
@@ -572,9 +577,13 @@ void Document::updateDimensionsFromCapture()
     }
     const QRect sel = m_captureModel->currentSelection();
     LOG_DEBUG("Document", QStringLiteral("updateDimensionsFromCapture: Selection = %1,%2 %3x%4")
-                              .arg(sel.x()).arg(sel.y()).arg(sel.width()).arg(sel.height()));
+                              .arg(sel.x())
+                              .arg(sel.y())
+                              .arg(sel.width())
+                              .arg(sel.height()));
     if (sel.right() < sel.left() || sel.bottom() < sel.top()) {
-        LOG_DEBUG("Document", QStringLiteral("updateDimensionsFromCapture: Selection is empty, keeping dimensions as is"));
+        LOG_DEBUG("Document",
+                  QStringLiteral("updateDimensionsFromCapture: Selection is empty, keeping dimensions as is"));
         return;
     }
     double dpr = m_captureModel->captureScaleFactor();
@@ -590,7 +599,9 @@ void Document::updateDimensionsFromCapture()
     }
     const QSize size(static_cast<int>(width), static_cast<int>(height));
     LOG_DEBUG("Document", QStringLiteral("updateDimensionsFromCapture: Updating dimensions to %1x%2 (DPR: %3)")
-                              .arg(size.width()).arg(size.height()).arg(number(dpr)));
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(number(dpr)));
     if (size != m_dimensions) {
         m_dimensions = size;
         emit dimensionsChanged();
@@ -714,8 +725,8 @@ void Document::saveAsync(const QString& filePath)
         DocumentSerializer writer;
         QObject::connect(&writer, &DocumentSerializer::error, &writer,
                          [](const QString& message, const QString& source) {
-                             LOG_ERROR("DocumentSerializer", QStringLiteral("%1 (%2)").arg(message, source));
-                         }, Qt::DirectConnection);
+            LOG_ERROR("DocumentSerializer", QStringLiteral("%1 (%2)").arg(message, source));
+        }, Qt::DirectConnection);
         QObject::connect(&writer, &DocumentSerializer::warning, &writer,
                          [skipped](const QString& message) { skipped->append(message); }, Qt::DirectConnection);
         return writer.saveDocument(snapshot, path);
@@ -723,13 +734,14 @@ void Document::saveAsync(const QString& filePath)
     auto* watcher = new QFutureWatcher<bool>(this);
     connect(watcher, &QFutureWatcher<bool>::finished, watcher,
             [this, watcher, path, savedContentVersion, savedUndoIndex, skipped]() {
-                const bool ok = watcher->future().resultCount() > 0 && watcher->result();
-                if (ok && !skipped->isEmpty())
-                    emit documentSaveWarning(tr("The capture is saved without a frame that went missing while it "
-                                                "was being saved (%1).").arg(skipped->join(QStringLiteral("; "))));
-                onSaveFinished(ok, path, savedContentVersion, savedUndoIndex);
-                watcher->deleteLater();
-            }, Qt::DirectConnection);
+        const bool ok = watcher->future().resultCount() > 0 && watcher->result();
+        if (ok && !skipped->isEmpty())
+            emit documentSaveWarning(tr("The capture is saved without a frame that went missing while it "
+                                        "was being saved (%1).")
+                                         .arg(skipped->join(QStringLiteral("; "))));
+        onSaveFinished(ok, path, savedContentVersion, savedUndoIndex);
+        watcher->deleteLater();
+    }, Qt::DirectConnection);
     watcher->setFuture(future);
 }
 
@@ -739,8 +751,8 @@ void Document::onSaveFinished(bool ok, const QString& path, int savedContentVers
     // shows the content that the next one writes.
     if (!m_thumbnailImage.isNull())
         m_lastThumbnail = std::max(m_thumbnailImage.width(), m_thumbnailImage.height()) > 2048
-            ? m_thumbnailImage.scaled(2048, 2048, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            : m_thumbnailImage;
+                              ? m_thumbnailImage.scaled(2048, 2048, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              : m_thumbnailImage;
     if (ok) {
         LOG_INFO("Document", QStringLiteral("Document saved successfully to: %1").arg(path));
         m_filePath = path;
@@ -775,9 +787,10 @@ void Document::setThumbnailImage(const QImage& image)
     m_thumbnailImage = image;
     m_thumbnailEncodingKey = image.cacheKey();
     // A capture's thumbnail is encoded beside its frame's encode, which the save waits for.
-    m_thumbnailEncoding = image.isNull()
-        ? QFuture<QByteArray>()
-        : QtConcurrent::run(QThreadPool::globalInstance(), [image] { return DocumentSerializer::encodeThumbnail(image); });
+    m_thumbnailEncoding =
+        image.isNull() ? QFuture<QByteArray>() : QtConcurrent::run(QThreadPool::globalInstance(), [image] {
+        return DocumentSerializer::encodeThumbnail(image);
+    });
 }
 
 void Document::useCurrentFrameAsThumbnail()
@@ -847,8 +860,9 @@ bool Document::exportTo(const QString& filePath, const QString& format)
     // Rendering and writing belong to the export manager, which works from the editor's
     // exportable item; the document alone cannot render its artboard, so it reports the
     // request as failed rather than claiming a file it did not write.
-    LOG_ERROR("Document", QStringLiteral("Export failed: exporting %1 (format: %2) requires the export manager")
-                              .arg(filePath, format));
+    LOG_ERROR(
+        "Document",
+        QStringLiteral("Export failed: exporting %1 (format: %2) requires the export manager").arg(filePath, format));
     return false;
 }
 
@@ -870,7 +884,8 @@ QString Document::addAnnotation(const QString& type, const QVariantMap& properti
     const QVariant positionValue = remaining.take(QStringLiteral("position"));
     const QPointF position = positionValue.canConvert<QPointF>() ? positionValue.toPointF() : QPointF();
     for (auto it = remaining.constBegin(); it != remaining.constEnd(); ++it)
-        annotation->setProperty(it.key().toUtf8().constData(), convertValueToPropertyType(annotation, it.key(), it.value()));
+        annotation->setProperty(it.key().toUtf8().constData(),
+                                convertValueToPropertyType(annotation, it.key(), it.value()));
     annotation->finalizeCreation();
     LOG_DEBUG("Document", QStringLiteral("Creating %1 annotation at position (%2, %3)")
                               .arg(type, number(position.x()), number(position.y())));
@@ -908,7 +923,8 @@ void Document::restoreAnnotation(const QString& annotationId, const QString& typ
     QStringList keys;
     for (auto it = annotationData.constBegin(); it != annotationData.constEnd(); ++it)
         keys.append(it.key().toString());
-    LOG_INFO("Document", QStringLiteral("Restoring annotation data with CBOR keys: %1").arg(keys.join(QStringLiteral(", "))));
+    LOG_INFO("Document",
+             QStringLiteral("Restoring annotation data with CBOR keys: %1").arg(keys.join(QStringLiteral(", "))));
     annotation->fromCbor(annotationData);
     const auto points = annotation->getControlPoints();
     LOG_INFO("Document", QStringLiteral("After restore, annotation has %1 control points").arg(points.size()));
@@ -987,7 +1003,8 @@ void Document::setAnnotationProperty(const QString& annotationId, const QString&
     updateModifiedTime();
 }
 
-QVariant Document::convertValueToPropertyType(Annotation* annotation, const QString& property, const QVariant& value) const
+QVariant Document::convertValueToPropertyType(Annotation* annotation, const QString& property,
+                                              const QVariant& value) const
 {
     if (!annotation)
         return value;
@@ -1017,8 +1034,10 @@ QVariant Document::convertValueToPropertyType(Annotation* annotation, const QStr
     } else if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
         map = value.toMap();
     } else {
-        LOG_DEBUG("Document", QStringLiteral("convertValueToPropertyType: Skipping conversion for ToggleOption - unexpected type: %1")
-                                  .arg(QString::fromLatin1(value.typeName())));
+        LOG_DEBUG(
+            "Document",
+            QStringLiteral("convertValueToPropertyType: Skipping conversion for ToggleOption - unexpected type: %1")
+                .arg(QString::fromLatin1(value.typeName())));
         return value;
     }
 
@@ -1073,8 +1092,11 @@ void Document::updateAnnotationControlPoint(const QString& annotationId, const Q
     const QRectF bounds = m_compositionModel->getAnnotationTransform(annotationId)
                               .mapRect(m_compositionModel->getLocalBounds(annotationId));
     if (!TextureLimits::current().isSafeSize(bounds.width(), bounds.height())) {
-        LOG_WARN("Document", QStringLiteral("updateAnnotationControlPoint: Control point update would create oversized bounds (%1x%2) for annotation %3 - reverting control point")
-                                 .arg(number(bounds.width()), number(bounds.height()), annotationId));
+        LOG_WARN(
+            "Document",
+            QStringLiteral(
+                "updateAnnotationControlPoint: Control point update would create oversized bounds (%1x%2) for annotation %3 - reverting control point")
+                .arg(number(bounds.width()), number(bounds.height()), annotationId));
         annotation->updateControlPoint(controlPointId, previous);
         return;
     }
@@ -1100,7 +1122,8 @@ QRectF Document::getAnnotationBounds(const QString& annotationId) const
     return QRectF(min, max);
 }
 
-void Document::updateAnnotationBounds(const QString& annotationId, const QRectF& bounds, EditorTypes::ResizeSource source)
+void Document::updateAnnotationBounds(const QString& annotationId, const QRectF& bounds,
+                                      EditorTypes::ResizeSource source)
 {
     if (!m_compositionModel) {
         LOG_ERROR("Document", QStringLiteral("No composition model available"));

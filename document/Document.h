@@ -101,7 +101,8 @@ class Document : public QObject
     Q_PROPERTY(QColor shadowColor READ shadowColor WRITE setShadowColor NOTIFY shadowColorChanged)
     Q_PROPERTY(Shadow artboardShadow READ artboardShadow WRITE setArtboardShadow NOTIFY artboardShadowChanged)
     Q_PROPERTY(int cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
-    Q_PROPERTY(int backgroundCornerRadius READ backgroundCornerRadius WRITE setBackgroundCornerRadius NOTIFY backgroundCornerRadiusChanged)
+    Q_PROPERTY(int backgroundCornerRadius READ backgroundCornerRadius WRITE setBackgroundCornerRadius NOTIFY
+                   backgroundCornerRadiusChanged)
 
     // What the tool options panel reads of each designable property.
     Q_CLASSINFO("title.displayName", "Title")
@@ -357,7 +358,8 @@ public:
     QVariant convertValueToPropertyType(Annotation* annotation, const QString& property, const QVariant& value) const;
     QStringList getAllAnnotationIds() const;
     QPointF getAnnotationControlPointPosition(const QString& annotationId, const QString& controlPointId) const;
-    void updateAnnotationControlPoint(const QString& annotationId, const QString& controlPointId, const QPointF& position);
+    void updateAnnotationControlPoint(const QString& annotationId, const QString& controlPointId,
+                                      const QPointF& position);
     QRectF getAnnotationBounds(const QString& annotationId) const;
     void updateAnnotationBounds(const QString& annotationId, const QRectF& bounds, EditorTypes::ResizeSource source);
     QTransform getAnnotationTransform(const QString& annotationId) const;

@@ -109,12 +109,17 @@ void Document::setupCompositeAnnotations(QImage desktop, const QList<WindowInfo>
 {
     if (windows.size() != images.size()) {
         LOG_ERROR("Document", QStringLiteral("Window/image count mismatch: %1 windows, %2 images")
-                                  .arg(windows.size()).arg(images.size()));
+                                  .arg(windows.size())
+                                  .arg(images.size()));
         return;
     }
     LOG_INFO("Document", QStringLiteral("Setting up %1 composite annotations + desktop (screen %2,%3 %4x%5, dpr=%6)")
-                             .arg(windows.size()).arg(screenRect.x()).arg(screenRect.y())
-                             .arg(screenRect.width()).arg(screenRect.height()).arg(devicePixelRatio));
+                             .arg(windows.size())
+                             .arg(screenRect.x())
+                             .arg(screenRect.y())
+                             .arg(screenRect.width())
+                             .arg(screenRect.height())
+                             .arg(devicePixelRatio));
 
     const auto mediaProperties = [](const QString& assetId, int width, int height, const QPointF& position) {
         return QVariantMap{{QStringLiteral("assetId"), assetId},
@@ -129,11 +134,13 @@ void Document::setupCompositeAnnotations(QImage desktop, const QList<WindowInfo>
     if (desktopAsset.isEmpty()) {
         LOG_WARN("Document", QStringLiteral("Failed to import desktop background as asset"));
     } else {
-        const QString id = addAnnotation(QStringLiteral("media"),
-                                         mediaProperties(desktopAsset, desktop.width(), desktop.height(), QPointF(0, 0)));
+        const QString id = addAnnotation(
+            QStringLiteral("media"), mediaProperties(desktopAsset, desktop.width(), desktop.height(), QPointF(0, 0)));
         if (!id.isEmpty())
             LOG_DEBUG("Document", QStringLiteral("Created desktop background annotation %1 (%2x%3)")
-                                      .arg(id).arg(desktop.width()).arg(desktop.height()));
+                                      .arg(id)
+                                      .arg(desktop.width())
+                                      .arg(desktop.height()));
     }
     desktop = QImage();
 
@@ -169,8 +176,12 @@ void Document::setupCompositeAnnotations(QImage desktop, const QList<WindowInfo>
                                double(window.bounds.top() - screenRect.top()) * devicePixelRatio - margin);
         const QString id = addAnnotation(QStringLiteral("media"), mediaProperties(assetId, w, h, position));
         if (!id.isEmpty())
-            LOG_DEBUG("Document", QStringLiteral("Created composite annotation %1 for window '%2' at (%3, %4), shadow padding=%5")
-                                      .arg(id, window.title).arg(position.x()).arg(position.y()).arg(margin));
+            LOG_DEBUG("Document",
+                      QStringLiteral("Created composite annotation %1 for window '%2' at (%3, %4), shadow padding=%5")
+                          .arg(id, window.title)
+                          .arg(position.x())
+                          .arg(position.y())
+                          .arg(margin));
     }
 
     commandStack()->setClean();

@@ -1,10 +1,10 @@
 #include "document/DocumentManager.h"
 
-#include "core/FilePaths.h"
-#include "core/Logger.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "capture/FutureWatch.h"
+#include "core/FilePaths.h"
+#include "core/Logger.h"
 #include "document/Document.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
@@ -12,8 +12,8 @@
 #include "document/format/MediaImageProvider.h"
 
 #include <QDir>
-#include <QPointer>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -129,13 +129,14 @@ void DocumentManager::releaseHeavyData(Document* document)
             m_mediaProvider->releaseAssetManager(document->assetManager());
         document->assetManager()->clear();
     }
-    LOG_DEBUG("DocumentManager", QStringLiteral("Released the frames, undo history and images of %1").arg(document->title()));
+    LOG_DEBUG("DocumentManager",
+              QStringLiteral("Released the frames, undo history and images of %1").arg(document->title()));
 }
 
 bool DocumentManager::isEligibleForAutoClose(Document* document) const
 {
     return document && m_documents.contains(document) && document->isSaved() && !document->isDirty()
-        && !document->isSaving() && !document->isCapturingThumbnail();
+           && !document->isSaving() && !document->isCapturingThumbnail();
 }
 
 bool DocumentManager::closeAllDocuments()
@@ -222,7 +223,7 @@ QVariantMap DocumentManager::closeStatus(Document* document) const
     QList<Document*> examined;
     if (document) {
         canCloseInBackground = m_documents.contains(document) && document->canContinueInitialSaveInBackground()
-            && document->captureModel() && !document->captureModel()->isCapturing();
+                               && document->captureModel() && !document->captureModel()->isCapturing();
         examined.append(document);
     } else {
         examined = m_documents;
@@ -240,8 +241,8 @@ QVariantMap DocumentManager::closeStatus(Document* document) const
             busy = true;
             if (reason.isEmpty()) {
                 reason = (capturing || (captureModel && captureModel->captureFinalizationPending()))
-                    ? tr("Finishing capture\u2026")
-                    : tr("Saving your changes\u2026");
+                             ? tr("Finishing capture\u2026")
+                             : tr("Saving your changes\u2026");
             }
         }
     }
@@ -281,7 +282,8 @@ void DocumentManager::connectDocumentSignals(Document* document)
         notifyDocumentState();
     });
     if (document->captureModel())
-        connect(document->captureModel(), &CaptureModel::isCapturingChanged, this, &DocumentManager::notifyDocumentState);
+        connect(document->captureModel(), &CaptureModel::isCapturingChanged, this,
+                &DocumentManager::notifyDocumentState);
 }
 
 void DocumentManager::notifyDocumentState()
@@ -313,9 +315,9 @@ Document* DocumentManager::loadDocument(const QString& filePath)
     connect(&serializer, &DocumentSerializer::warning, this, &DocumentManager::documentLoadWarning);
     connect(&serializer, &DocumentSerializer::error, this,
             [this, &errorMessage](const QString& message, const QString& source) {
-                errorMessage = message;
-                emit documentLoadError(message, source);
-            });
+        errorMessage = message;
+        emit documentLoadError(message, source);
+    });
     if (!serializer.loadDocument(document, filePath)) {
         if (errorMessage.isEmpty()) {
             errorMessage = QStringLiteral("Unknown error loading document");
@@ -363,12 +365,12 @@ void DocumentManager::createDocumentFromImageInBackground(const QString& imagePa
     whenFinished(document->captureModel()->setImageFileInBackground(imagePath), this,
                  [this, document = QPointer<Document>(document), imagePath, refusal,
                   opened = std::move(opened)](const QFuture<bool>& read) {
-                     // A read that never finished (its document went first) reads as refused.
-                     const bool ok = read.resultCount() > 0 && read.result();
-                     Document* result = document ? finishImageDocument(document, imagePath, ok, *refusal) : nullptr;
-                     if (opened)
-                         opened(result);
-                 });
+        // A read that never finished (its document went first) reads as refused.
+        const bool ok = read.resultCount() > 0 && read.result();
+        Document* result = document ? finishImageDocument(document, imagePath, ok, *refusal) : nullptr;
+        if (opened)
+            opened(result);
+    });
 }
 
 Document* DocumentManager::finishImageDocument(Document* document, const QString& imagePath, bool read,
@@ -376,9 +378,10 @@ Document* DocumentManager::finishImageDocument(Document* document, const QString
 {
     if (!read) {
         delete document;
-        emit documentLoadError(refusal.isEmpty() ? tr("This image cannot be opened: it is damaged or of a kind Quillora "
-                                                      "does not read.")
-                                                 : refusal,
+        emit documentLoadError(refusal.isEmpty()
+                                   ? tr("This image cannot be opened: it is damaged or of a kind Quillora "
+                                        "does not read.")
+                                   : refusal,
                                QStringLiteral("DocumentManager"));
         return nullptr;
     }

@@ -25,8 +25,8 @@ void GradualRowsModel::setSourceModel(QAbstractItemModel* source)
         connect(m_source, &QAbstractItemModel::rowsRemoved, this, &GradualRowsModel::onRowsDone);
         connect(m_source, &QAbstractItemModel::rowsAboutToBeMoved, this,
                 [this](const QModelIndex&, int first, int last, const QModelIndex&, int destination) {
-                    onAboutToMove(first, last, destination);
-                });
+            onAboutToMove(first, last, destination);
+        });
         connect(m_source, &QAbstractItemModel::rowsMoved, this, &GradualRowsModel::onMoved);
         connect(m_source, &QAbstractItemModel::dataChanged, this, &GradualRowsModel::onChanged);
         connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this, &GradualRowsModel::beginResetModel);

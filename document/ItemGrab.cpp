@@ -20,15 +20,13 @@ bool grabItemImage(QQuickItem* item, const QSize& target, QObject* requester,
     QQuickItemGrabResult* grab = result.data();
     // The connection holds the grab's only reference: it is freed when the connection goes,
     // once it has fired, or with the window below. Neither depends on the requester.
-    const QMetaObject::Connection finished = QObject::connect(
-        grab, &QQuickItemGrabResult::ready, grab,
-        [result, requester = QPointer<QObject>(requester), onImage = std::move(onImage)] {
-            if (requester)
-                onImage(result->image());
-        },
-        Qt::SingleShotConnection);
+    const QMetaObject::Connection finished =
+        QObject::connect(grab, &QQuickItemGrabResult::ready, grab,
+                         [result, requester = QPointer<QObject>(requester), onImage = std::move(onImage)] {
+        if (requester)
+            onImage(result->image());
+    }, Qt::SingleShotConnection);
     // A window is destroyed only after its render thread has stopped drawing it.
-    QObject::connect(item->window(), &QObject::destroyed, grab,
-                     [finished] { QObject::disconnect(finished); });
+    QObject::connect(item->window(), &QObject::destroyed, grab, [finished] { QObject::disconnect(finished); });
     return true;
 }

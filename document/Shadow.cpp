@@ -5,5 +5,5 @@
 bool operator==(const Shadow& a, const Shadow& b)
 {
     return a.opacity == b.opacity && qFuzzyCompare(a.angle, b.angle) && qFuzzyCompare(a.blur, b.blur)
-        && qFuzzyCompare(a.distance, b.distance) && a.color == b.color;
+           && qFuzzyCompare(a.distance, b.distance) && a.color == b.color;
 }

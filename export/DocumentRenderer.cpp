@@ -34,7 +34,8 @@ bool anyImageLoading(const QQuickItem* item)
     if (status.isValid() && item->property("sourceSize").isValid() && status.toInt() == 2)
         return true;
     const QList<QQuickItem*> children = item->childItems();
-    return std::any_of(children.cbegin(), children.cend(), [](const QQuickItem* child) { return anyImageLoading(child); });
+    return std::any_of(children.cbegin(), children.cend(),
+                       [](const QQuickItem* child) { return anyImageLoading(child); });
 }
 
 } // namespace
@@ -125,7 +126,8 @@ void DocumentRenderer::poll(const std::shared_ptr<Job>& job)
     // it is all made now, before the images it loads are waited for.
     finishDeferredDrawing(window->contentItem());
     // The frame is decoded on a worker; the image that shows it loads once it is in.
-    const bool loading = anyImageLoading(window->contentItem()) || (job->capture && job->capture->isDecodingCurrentFrame());
+    const bool loading =
+        anyImageLoading(window->contentItem()) || (job->capture && job->capture->isDecodingCurrentFrame());
     job->settled = loading ? 0 : job->settled + 1;
     if (loading && ++job->polls < kMaximumPolls) {
         QTimer::singleShot(kPollInterval, this, [this, job] { poll(job); });

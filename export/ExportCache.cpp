@@ -2,8 +2,8 @@
 
 #include "core/FilePaths.h"
 #include "core/Logger.h"
-#include "document/ItemGrab.h"
 #include "document/Document.h"
+#include "document/ItemGrab.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "export/ImageEncoder.h"
 #include "export/SafeFileName.h"
@@ -53,8 +53,8 @@ int ExportCache::currentContentVersion() const
 bool ExportCache::isValid(const Entry& entry) const
 {
     return m_commandStack && entry.undoIndex >= 0 && !entry.image.isNull()
-        && entry.contentVersion == m_commandStack->contentVersion()
-        && m_commandStack->isContentEquivalent(entry.undoIndex);
+           && entry.contentVersion == m_commandStack->contentVersion()
+           && m_commandStack->isContentEquivalent(entry.undoIndex);
 }
 
 ExportCache::Entry* ExportCache::findEntry(const ImageKey& key)
@@ -105,8 +105,8 @@ bool ExportCache::hasValidImage(const ImageKey& key) const
     return entry && isValid(*entry);
 }
 
-void ExportCache::requestImage(QQuickItem* item, const ImageKey& key, ImageCallback onReady,
-                               ErrorCallback onError, Transform transform)
+void ExportCache::requestImage(QQuickItem* item, const ImageKey& key, ImageCallback onReady, ErrorCallback onError,
+                               Transform transform)
 {
     if (!item) {
         if (onError)
@@ -147,10 +147,14 @@ void ExportCache::dispatchGrab(QQuickItem* item, const ImageKey& key)
     const QSize target(int(key.dpiMul * (key.scale * item->width()) / ratio),
                        int(key.dpiMul * (key.scale * item->height()) / ratio));
     LOG_DEBUG("ExportCache", QStringLiteral("Grabbing %1x%2 at scale=%3 dpiMul=%4 -> target=%5x%6")
-                                 .arg(item->width()).arg(item->height()).arg(key.scale).arg(key.dpiMul)
-                                 .arg(target.width()).arg(target.height()));
-    const bool grabbing = grabItemImage(item, target, this,
-                                        [this, key](const QImage& image) { completeGrab(key, image); });
+                                 .arg(item->width())
+                                 .arg(item->height())
+                                 .arg(key.scale)
+                                 .arg(key.dpiMul)
+                                 .arg(target.width())
+                                 .arg(target.height()));
+    const bool grabbing =
+        grabItemImage(item, target, this, [this, key](const QImage& image) { completeGrab(key, image); });
     if (!grabbing) {
         QList<ErrorCallback> errors;
         if (InFlight* flight = findInFlight(key))
@@ -202,16 +206,16 @@ void ExportCache::requestFilePath(QQuickItem* item, const ImageKey& key, const Q
 {
     if (!m_tempDir || !m_tempDir->isValid()) {
         if (onError)
-            onError(QStringLiteral("Export cache temp dir unavailable: %1").arg(m_tempDir ? m_tempDir->errorString() : QString()));
+            onError(QStringLiteral("Export cache temp dir unavailable: %1")
+                        .arg(m_tempDir ? m_tempDir->errorString() : QString()));
         return;
     }
     const QString fk = fileKey(format, quality, fileName);
     if (Entry* entry = findEntry(key); entry && isValid(*entry)) {
         const QString existing = entry->files.value(fk);
         if (!existing.isEmpty() && QFile::exists(existing)) {
-            QTimer::singleShot(0, this, [existing, image = entry->image, onReady = std::move(onReady)] {
-                onReady(existing, image);
-            });
+            QTimer::singleShot(
+                0, this, [existing, image = entry->image, onReady = std::move(onReady)] { onReady(existing, image); });
             return;
         }
         QString error;
@@ -221,9 +225,8 @@ void ExportCache::requestFilePath(QQuickItem* item, const ImageKey& key, const Q
                 onError(error);
             return;
         }
-        QTimer::singleShot(0, this, [path, image = entry->image, onReady = std::move(onReady)] {
-            onReady(path, image);
-        });
+        QTimer::singleShot(0, this,
+                           [path, image = entry->image, onReady = std::move(onReady)] { onReady(path, image); });
         return;
     }
     auto afterGrab = [this, key, format, quality, fileName, onReady = std::move(onReady), onError](const QImage&) {
@@ -327,11 +330,14 @@ void ExportCache::prewarm(QQuickItem* item, double dpiMultiplier, std::function<
     const double pixels = item->width() * item->height() * dpiMultiplier * dpiMultiplier;
     if (pixels > double(kMaxPrewarmPixels)) {
         LOG_DEBUG("ExportCache", QStringLiteral("No export image ahead of use for %1x%2 at %3x: made when asked for")
-                                     .arg(item->width()).arg(item->height()).arg(dpiMultiplier));
+                                     .arg(item->width())
+                                     .arg(item->height())
+                                     .arg(dpiMultiplier));
         return done();
     }
     const int current = currentUndoIndex();
-    if (m_lastPrewarmedUndoIndex >= 0 && m_commandStack && m_commandStack->isContentEquivalent(m_lastPrewarmedUndoIndex))
+    if (m_lastPrewarmedUndoIndex >= 0 && m_commandStack
+        && m_commandStack->isContentEquivalent(m_lastPrewarmedUndoIndex))
         return done();
     const ImageKey key{1.0, dpiMultiplier};
     if (findInFlight(key))
@@ -344,14 +350,14 @@ void ExportCache::prewarm(QQuickItem* item, double dpiMultiplier, std::function<
     LOG_DEBUG("ExportCache", QStringLiteral("Prewarming cache"));
     QElapsedTimer timer;
     timer.start();
-    requestImage(item, key,
-                 [timer, done](const QImage& image) {
-                     LOG_INFO("ExportCache", QStringLiteral("Export image made ahead of use: %1x%2 in %3 ms")
-                                                 .arg(image.width()).arg(image.height()).arg(timer.elapsed()));
-                     done();
-                 },
-                 [done](const QString& message) {
-                     LOG_WARN("ExportCache", QStringLiteral("Prewarm grab failed: %1").arg(message));
-                     done();
-                 });
+    requestImage(item, key, [timer, done](const QImage& image) {
+        LOG_INFO("ExportCache", QStringLiteral("Export image made ahead of use: %1x%2 in %3 ms")
+                                    .arg(image.width())
+                                    .arg(image.height())
+                                    .arg(timer.elapsed()));
+        done();
+    }, [done](const QString& message) {
+        LOG_WARN("ExportCache", QStringLiteral("Prewarm grab failed: %1").arg(message));
+        done();
+    });
 }

@@ -54,8 +54,8 @@ public:
     // first time it is asked for; it lives and dies with the document. Null for no document.
     static ExportCache* forDocument(Document* document);
 
-    void requestImage(QQuickItem* item, const ImageKey& key, ImageCallback onReady,
-                      ErrorCallback onError = {}, Transform transform = {});
+    void requestImage(QQuickItem* item, const ImageKey& key, ImageCallback onReady, ErrorCallback onError = {},
+                      Transform transform = {});
     void requestFilePath(QQuickItem* item, const ImageKey& key, const QString& format, int quality,
                          const QString& fileName, FileCallback onReady, ErrorCallback onError = {},
                          Transform transform = {});
@@ -101,8 +101,8 @@ private:
     bool isValid(const Entry& entry) const;
     static QString fileKey(const QString& format, int quality, const QString& fileName);
     QString keyFolder(const ImageKey& key) const;
-    QString writeFile(const ImageKey& key, Entry& entry, const QString& format, int quality,
-                      const QString& fileName, QString* error);
+    QString writeFile(const ImageKey& key, Entry& entry, const QString& format, int quality, const QString& fileName,
+                      QString* error);
     void dispatchGrab(QQuickItem* item, const ImageKey& key);
     void completeGrab(const ImageKey& key, const QImage& grabbed);
     static void removeFiles(const Entry& entry);

@@ -2,13 +2,13 @@
 
 #include "core/FilePaths.h"
 #include "core/Logger.h"
-#include "document/ItemGrab.h"
 #include "document/Document.h"
+#include "document/ItemGrab.h"
 #include "export/DocumentRenderer.h"
 #include "export/ImageEncoder.h"
 #include "export/PinnedImageWidget.h"
-#include "export/ShareManager.h"
 #include "export/SafeFileName.h"
+#include "export/ShareManager.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -35,9 +35,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
-#include <memory>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,7 +130,8 @@ class DeferredClipboardData : public QMimeData
 {
 public:
     explicit DeferredClipboardData(std::shared_ptr<DeferredClipboard> copy, bool offersFile)
-        : m_copy(std::move(copy)), m_offersFile(offersFile)
+        : m_copy(std::move(copy))
+        , m_offersFile(offersFile)
     {
     }
 
@@ -263,9 +264,15 @@ void ExportManager::contentToImage(QQuickItem* item, double scale, const QString
     const double ratio = window ? window->devicePixelRatio() : 1.0;
     const bool pin = purpose == u"pin";
     const double dpiMul = pin ? 1.0 : dpiMultiplier(exportDPI, ratio);
-    LOG_INFO("ExportManager", QStringLiteral("Starting %1 export at %2x scale, DPI %3 (base %4), dpiMul %5, content %6x%7")
-                                  .arg(purpose).arg(scale).arg(exportDPI).arg(baseDPI).arg(dpiMul)
-                                  .arg(item->width()).arg(item->height()));
+    LOG_INFO("ExportManager",
+             QStringLiteral("Starting %1 export at %2x scale, DPI %3 (base %4), dpiMul %5, content %6x%7")
+                 .arg(purpose)
+                 .arg(scale)
+                 .arg(exportDPI)
+                 .arg(baseDPI)
+                 .arg(dpiMul)
+                 .arg(item->width())
+                 .arg(item->height()));
 
     const ExportCache::ImageKey key{scale, dpiMul};
     ExportCache* cache = m_activeDocument ? ExportCache::forDocument(m_activeDocument) : nullptr;
@@ -308,7 +315,8 @@ void ExportManager::contentToImage(QQuickItem* item, double scale, const QString
     performGrab(item, scale, dpiMul, [finish, stamp](const QImage& image) { finish(stamp(image)); });
 }
 
-void ExportManager::performGrab(QQuickItem* item, double scale, double dpiMul, std::function<void(const QImage&)> onImage)
+void ExportManager::performGrab(QQuickItem* item, double scale, double dpiMul,
+                                std::function<void(const QImage&)> onImage)
 {
     if (!item) {
         LOG_ERROR("ExportManager", QStringLiteral("performGrab: item is null"));
@@ -318,8 +326,13 @@ void ExportManager::performGrab(QQuickItem* item, double scale, double dpiMul, s
     const double ratio = item->window() ? item->window()->devicePixelRatio() : 1.0;
     const QSize target(int(item->width() * scale * dpiMul / ratio), int(item->height() * scale * dpiMul / ratio));
     LOG_DEBUG("ExportManager", QStringLiteral("performGrab: item %1x%2, scale %3, dpiMul %4, DPR %5 -> target %6x%7")
-                                   .arg(item->width()).arg(item->height()).arg(scale).arg(dpiMul).arg(ratio)
-                                   .arg(target.width()).arg(target.height()));
+                                   .arg(item->width())
+                                   .arg(item->height())
+                                   .arg(scale)
+                                   .arg(dpiMul)
+                                   .arg(ratio)
+                                   .arg(target.width())
+                                   .arg(target.height()));
     if (!grabItemImage(item, target, this, onImage)) {
         LOG_ERROR("ExportManager", QStringLiteral("grabToImage returned null result"));
         onImage(QImage());
@@ -333,7 +346,7 @@ QByteArray ExportManager::encodeImage(const QImage& image, const QString& format
     const QByteArray bytes = ImageEncoder::encode(image, format, quality < 0 ? m_imageQuality : quality);
     if (bytes.isEmpty()) {
         const QByteArray writer = ImageEncoder::writerFormat(format);
-        const QString name = writer == "JPEG" ? QStringLiteral("JPEG")
+        const QString name = writer == "JPEG"   ? QStringLiteral("JPEG")
                              : writer == "WEBP" ? QStringLiteral("WebP")
                                                 : QString::fromLatin1(writer);
         LOG_ERROR("ExportManager", QStringLiteral("Failed to save as %1").arg(name));
@@ -405,7 +418,8 @@ void ExportManager::copyImageToClipboardAsync(const QImage& image)
         if (result.png.isEmpty())
             LOG_WARN("ExportManager", QStringLiteral("copyImageToClipboardAsync: PNG encode failed"));
         else if (!copy->current())
-            LOG_INFO("ExportManager", QStringLiteral("copyImageToClipboardAsync: superseded by a newer copy, discarding"));
+            LOG_INFO("ExportManager",
+                     QStringLiteral("copyImageToClipboardAsync: superseded by a newer copy, discarding"));
         else
             LOG_INFO("ExportManager", QStringLiteral("Native clipboard: %1 bytes PNG + file URL (encoded off-thread)")
                                           .arg(result.png.size()));
@@ -452,14 +466,17 @@ void ExportManager::startNativeDragFromView(QWindow* view, const QImage& image, 
     drag->setPixmap(QPixmap::fromImage(thumb));
     drag->setHotSpot(QPoint(thumb.width() / 2, thumb.height() / 2));
     LOG_INFO("ExportManager", QStringLiteral("Starting native drag: %1 bytes PNG, thumb %2x%3")
-                                  .arg(png.size()).arg(thumb.width()).arg(thumb.height()));
+                                  .arg(png.size())
+                                  .arg(thumb.width())
+                                  .arg(thumb.height()));
     // The drag object stays alive after exec returns: the drop target asks for the data only
     // once the drop is made, and the platform's drag code deletes the object when that
     // transaction ends.
     const Qt::DropAction action = drag->exec(Qt::CopyAction, Qt::CopyAction);
     const bool dropped = action != Qt::IgnoreAction;
     LOG_INFO("ExportManager", QStringLiteral("Native drag ended: %1 (operation: %2)")
-                                  .arg(QLatin1StringView(dropped ? "dropped" : "cancelled")).arg(int(action)));
+                                  .arg(QLatin1StringView(dropped ? "dropped" : "cancelled"))
+                                  .arg(int(action)));
     if (completion)
         QTimer::singleShot(0, QCoreApplication::instance(), [completion, dropped] { completion(dropped); });
 }
@@ -511,7 +528,8 @@ void ExportManager::renderDocumentToTempAsync(const QString& documentPath, const
             answer({}, QStringLiteral("Failed to write the rendered image: %1").arg(file.errorString()));
             return;
         }
-        LOG_INFO("ExportManager", QStringLiteral("Rendered document to %1 (%2x%3)").arg(path).arg(image.width()).arg(image.height()));
+        LOG_INFO("ExportManager",
+                 QStringLiteral("Rendered document to %1 (%2x%3)").arg(path).arg(image.width()).arg(image.height()));
         answer(path, {});
     });
 }
@@ -695,25 +713,25 @@ void ExportManager::dragToExternal(QQuickItem* exportableContent, double scale, 
     // The key of the render below: the cache's file then comes from the same grab.
     const ExportCache::ImageKey key{scale, itemDpiMultiplier(exportableContent, m_exportDPI)};
     QPointer<ExportManager> self(this);
-    contentToImage(exportableContent, scale, QStringLiteral("drag"), [self, window, item, name, key](const QImage& image) {
+    contentToImage(exportableContent, scale, QStringLiteral("drag"),
+                   [self, window, item, name, key](const QImage& image) {
         if (!self)
             return;
-        LOG_INFO("ExportManager", QStringLiteral("Starting drag operation with image %1x%2").arg(image.width()).arg(image.height()));
+        LOG_INFO("ExportManager",
+                 QStringLiteral("Starting drag operation with image %1x%2").arg(image.width()).arg(image.height()));
         ExportCache* cache = self->m_activeDocument ? ExportCache::forDocument(self->m_activeDocument) : nullptr;
         if (cache && item) {
-            cache->requestFilePath(
-                item, key, QStringLiteral("PNG"), -1, name,
-                [self, window, image](const QString& path, const QImage&) {
-                    if (self)
-                        self->startDragWithFile(window, image, path);
-                },
-                [self](const QString& message) {
-                    if (!self)
-                        return;
-                    LOG_ERROR("ExportManager", QStringLiteral("Drag file path failed: %1").arg(message));
-                    self->setExporting(false);
-                    emit self->exportFailed(message);
-                });
+            cache->requestFilePath(item, key, QStringLiteral("PNG"), -1, name,
+                                   [self, window, image](const QString& path, const QImage&) {
+                if (self)
+                    self->startDragWithFile(window, image, path);
+            }, [self](const QString& message) {
+                if (!self)
+                    return;
+                LOG_ERROR("ExportManager", QStringLiteral("Drag file path failed: %1").arg(message));
+                self->setExporting(false);
+                emit self->exportFailed(message);
+            });
             return;
         }
         const QString path = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QLatin1Char('/') + name;
@@ -752,21 +770,19 @@ void ExportManager::shareImage(QQuickItem* exportableContent, double scale, cons
             return;
         ExportCache* cache = self->m_activeDocument ? ExportCache::forDocument(self->m_activeDocument) : nullptr;
         if (cache && item) {
-            cache->requestFilePath(
-                item, key, format, -1, name,
-                [self, guardedWindow, anchorPoint](const QString& path, const QImage& cached) {
-                    if (!self)
-                        return;
-                    self->setExporting(false);
-                    self->presentSharePicker(path, cached.width(), cached.height(), guardedWindow, anchorPoint);
-                },
-                [self](const QString& message) {
-                    if (!self)
-                        return;
-                    LOG_ERROR("ExportManager", QStringLiteral("Share file path failed: %1").arg(message));
-                    self->setExporting(false);
-                    emit self->exportFailed(message);
-                });
+            cache->requestFilePath(item, key, format, -1, name,
+                                   [self, guardedWindow, anchorPoint](const QString& path, const QImage& cached) {
+                if (!self)
+                    return;
+                self->setExporting(false);
+                self->presentSharePicker(path, cached.width(), cached.height(), guardedWindow, anchorPoint);
+            }, [self](const QString& message) {
+                if (!self)
+                    return;
+                LOG_ERROR("ExportManager", QStringLiteral("Share file path failed: %1").arg(message));
+                self->setExporting(false);
+                emit self->exportFailed(message);
+            });
             return;
         }
         const QByteArray bytes = self->encodeImage(image, format, -1);
@@ -874,7 +890,8 @@ QString ExportManager::pinTempDirPath()
         return QString();
     const QString folder = ensurePrivateFolder(cache + QStringLiteral("/quillora-pins"));
     if (folder.isEmpty())
-        LOG_WARN("ExportManager", QStringLiteral("The pin folder %1/quillora-pins is not ours; no pin is saved").arg(cache));
+        LOG_WARN("ExportManager",
+                 QStringLiteral("The pin folder %1/quillora-pins is not ours; no pin is saved").arg(cache));
     return folder;
 }
 
@@ -921,14 +938,16 @@ void ExportManager::pinToScreen(QQuickItem* exportableContent, double scale, con
     // The name is the document's title: it never leaves the pin folder.
     const QString name = safeFileName(fileName, QStringLiteral("Screenshot.png"));
     QPointer<ExportManager> self(this);
-    contentToImage(exportableContent, scale, QStringLiteral("pin"), [self, callback, name, answer](const QImage& rendered) {
+    contentToImage(exportableContent, scale, QStringLiteral("pin"),
+                   [self, callback, name, answer](const QImage& rendered) {
         if (!self)
             return;
         constexpr int kMaxSide = 4096;
         QImage image = rendered;
         if (image.width() > kMaxSide || image.height() > kMaxSide) {
             image = image.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            LOG_DEBUG("ExportManager", QStringLiteral("Pin image capped to %1x%2").arg(image.width()).arg(image.height()));
+            LOG_DEBUG("ExportManager",
+                      QStringLiteral("Pin image capped to %1x%2").arg(image.width()).arg(image.height()));
         }
         const QString folder = pinTempDirPath();
         const QString path = folder + QLatin1Char('/') + pinFileName(name, QDateTime::currentMSecsSinceEpoch());
@@ -939,7 +958,8 @@ void ExportManager::pinToScreen(QQuickItem* exportableContent, double scale, con
             answer(callback, false, QString(), 0, 0);
             return;
         }
-        LOG_INFO("ExportManager", QStringLiteral("Pin temp file created: %1 (%2x%3)").arg(path).arg(image.width()).arg(image.height()));
+        LOG_INFO("ExportManager",
+                 QStringLiteral("Pin temp file created: %1 (%2x%3)").arg(path).arg(image.width()).arg(image.height()));
         self->setExporting(false);
         emit self->exportCompleted(QStringLiteral("pin"));
         answer(callback, true, path, image.width(), image.height());

@@ -16,13 +16,11 @@
 
 #include <functional>
 
-
 class DocumentRenderer;
 class PinnedImageWidget;
 class QQuickItem;
 class QQuickWindow;
 class QWindow;
-
 
 Q_MOC_INCLUDE(<QQuickItem>)
 Q_MOC_INCLUDE(<QWindow>)

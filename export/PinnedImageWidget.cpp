@@ -34,7 +34,11 @@ PinnedImageWidget::PinnedImageWidget(const QString& imagePath, int width, int he
     const int logicalHeight = qMax(1, int(height / m_devicePixelRatio));
     m_aspectRatio = double(logicalWidth) / logicalHeight;
     LOG_DEBUG("PinnedImageWidget", QStringLiteral("Device pixels: %1x%2, DPR: %3, Logical: %4x%5")
-                                       .arg(width).arg(height).arg(m_devicePixelRatio).arg(logicalWidth).arg(logicalHeight));
+                                       .arg(width)
+                                       .arg(height)
+                                       .arg(m_devicePixelRatio)
+                                       .arg(logicalWidth)
+                                       .arg(logicalHeight));
     m_baseWidth = logicalWidth;
     m_baseHeight = logicalHeight;
     if (screen) {
@@ -45,7 +49,8 @@ PinnedImageWidget::PinnedImageWidget(const QString& imagePath, int width, int he
             const double factor = qMin(double(widthLimit) / logicalWidth, double(heightLimit) / logicalHeight);
             m_baseWidth = int(logicalWidth * factor);
             m_baseHeight = int(logicalHeight * factor);
-            LOG_DEBUG("PinnedImageWidget", QStringLiteral("Scaled down to fit 80%% of screen: %1x%2").arg(m_baseWidth).arg(m_baseHeight));
+            LOG_DEBUG("PinnedImageWidget",
+                      QStringLiteral("Scaled down to fit 80%% of screen: %1x%2").arg(m_baseWidth).arg(m_baseHeight));
         }
     }
 
@@ -61,9 +66,11 @@ PinnedImageWidget::PinnedImageWidget(const QString& imagePath, int width, int he
 
     if (screen) {
         const QRect available = screen->availableGeometry();
-        move(available.topLeft() + QPoint((available.width() - this->width()) / 2, (available.height() - this->height()) / 2));
+        move(available.topLeft()
+             + QPoint((available.width() - this->width()) / 2, (available.height() - this->height()) / 2));
     }
-    LOG_INFO("PinnedImageWidget", QStringLiteral("Created pinned widget: %1x%2 (logical)").arg(m_baseWidth).arg(m_baseHeight));
+    LOG_INFO("PinnedImageWidget",
+             QStringLiteral("Created pinned widget: %1x%2 (logical)").arg(m_baseWidth).arg(m_baseHeight));
 }
 
 PinnedImageWidget::~PinnedImageWidget()
@@ -103,12 +110,16 @@ bool PinnedImageWidget::setupQmlOverlay()
         LOG_ERROR("PinnedImageWidget", QStringLiteral("QML loading failed - checking errors:"));
         for (const QQmlError& error : m_overlay->errors()) {
             QString line = QStringLiteral("QML Error: %1 (line %2, column %3)")
-                               .arg(error.description()).arg(error.line()).arg(error.column());
+                               .arg(error.description())
+                               .arg(error.line())
+                               .arg(error.column());
             if (!error.url().isEmpty())
                 line += QStringLiteral(" in %1").arg(error.url().toString());
             LOG_ERROR("PinnedImageWidget", line);
             if (error.description().contains(QLatin1String("singleton"), Qt::CaseInsensitive))
-                LOG_ERROR("PinnedImageWidget", QStringLiteral("Singleton initialization failed - this may indicate an engine configuration issue"));
+                LOG_ERROR("PinnedImageWidget",
+                          QStringLiteral(
+                              "Singleton initialization failed - this may indicate an engine configuration issue"));
         }
         return false;
     }
@@ -127,8 +138,8 @@ bool PinnedImageWidget::setupQmlOverlay()
     connect(root, SIGNAL(dragClicked()), this, SLOT(startDrag()));
     connect(root, SIGNAL(lockClicked()), this, SLOT(toggleLock()));
     connect(root, SIGNAL(closeClicked()), this, SLOT(close()));
-    connect(root, SIGNAL(dragWindowStart(int,int)), this, SLOT(onDragWindowStart(int,int)));
-    connect(root, SIGNAL(dragWindowMove(int,int)), this, SLOT(onDragWindowMove(int,int)));
+    connect(root, SIGNAL(dragWindowStart(int, int)), this, SLOT(onDragWindowStart(int, int)));
+    connect(root, SIGNAL(dragWindowMove(int, int)), this, SLOT(onDragWindowMove(int, int)));
     connect(root, SIGNAL(dragWindowEnd()), this, SLOT(onDragWindowEnd()));
     LOG_DEBUG("PinnedImageWidget", QStringLiteral("QML signals connected successfully"));
     m_overlay->setGeometry(0, 0, width(), height());
@@ -345,7 +356,9 @@ void PinnedImageWidget::setShowControls(bool show)
     emit showControlsChanged();
 }
 
-void PinnedImageWidget::paintEvent(QPaintEvent*) {}
+void PinnedImageWidget::paintEvent(QPaintEvent*)
+{
+}
 
 void PinnedImageWidget::resizeEvent(QResizeEvent* event)
 {

@@ -241,14 +241,15 @@ QByteArray encode(const QImage& source, int level)
         QByteArray compressed(qsizetype(size), Qt::Uninitialized);
         if (!profile.isEmpty()
             && compress2(reinterpret_cast<Bytef*>(compressed.data()), &size,
-                         reinterpret_cast<const Bytef*>(profile.constData()), uLong(profile.size()), level) == Z_OK) {
+                         reinterpret_cast<const Bytef*>(profile.constData()), uLong(profile.size()), level)
+                   == Z_OK) {
             compressed.resize(qsizetype(size));
             appendChunk(file, "iCCP", name + QByteArray(2, char(0)) + compressed);
         }
     }
     if (image.dotsPerMeterX() > 0 || image.dotsPerMeterY() > 0) {
-        QByteArray physical = bigEndian32(quint32(std::max(0, image.dotsPerMeterX())),
-                                          quint32(std::max(0, image.dotsPerMeterY())));
+        QByteArray physical =
+            bigEndian32(quint32(std::max(0, image.dotsPerMeterX())), quint32(std::max(0, image.dotsPerMeterY())));
         physical.append(char(1));
         appendChunk(file, "pHYs", physical);
     }

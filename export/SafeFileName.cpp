@@ -6,9 +6,8 @@ constexpr int kMaxUtf8Bytes = 200;
 
 bool isRefused(QChar c)
 {
-    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
-        || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"'
-        || c == u'<' || c == u'>' || c == u'|' || c == QChar(0);
+    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format || c == u'/' || c == u'\\'
+           || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|' || c == QChar(0);
 }
 
 // Cuts the text so that its UTF-8 form fits, never inside a surrogate pair.

@@ -51,7 +51,9 @@ void ShareManager::showSharePanel(const QString& filePath, QWindow* window, cons
         return;
     }
     LOG_INFO("ShareManager", QStringLiteral("Showing share panel for: %1 at (%2, %3)")
-                                 .arg(filePath).arg(anchorPoint.x()).arg(anchorPoint.y()));
+                                 .arg(filePath)
+                                 .arg(anchorPoint.x())
+                                 .arg(anchorPoint.y()));
     showPicker(filePath, window, anchorPoint);
 }
 
@@ -128,6 +130,7 @@ void ShareManager::showPicker(const QString& filePath, QWindow* window, const QP
     picker->winId();
     if (QWindow* handle = picker->windowHandle())
         handle->setTransientParent(window);
-    LOG_DEBUG("ShareManager", QStringLiteral("Showing picker at screen coords: (%1, %2)").arg(anchorPoint.x()).arg(anchorPoint.y()));
+    LOG_DEBUG("ShareManager",
+              QStringLiteral("Showing picker at screen coords: (%1, %2)").arg(anchorPoint.x()).arg(anchorPoint.y()));
     picker->popup(anchorPoint);
 }

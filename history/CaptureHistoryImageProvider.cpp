@@ -30,7 +30,7 @@ CaptureHistoryImageProvider::CaptureHistoryImageProvider()
 QString CaptureHistoryImageProvider::cacheKey(const QString& normalizedPath, const QSize& requestedSize)
 {
     return normalizedPath + u'|' + QString::number(roundUp64(requestedSize.width())) + u'x'
-         + QString::number(roundUp64(requestedSize.height()));
+           + QString::number(roundUp64(requestedSize.height()));
 }
 
 QString CaptureHistoryImageProvider::pathFromId(const QString& id)
@@ -70,7 +70,9 @@ QImage CaptureHistoryImageProvider::requestImage(const QString& id, QSize* size,
             if (size)
                 *size = cached->image.size();
             LOG_DEBUG("CaptureHistoryProvider", QStringLiteral("requestImage [mem cache]: %1 (req %2x%3)")
-                                                    .arg(info.fileName()).arg(requestedSize.width()).arg(requestedSize.height()));
+                                                    .arg(info.fileName())
+                                                    .arg(requestedSize.width())
+                                                    .arg(requestedSize.height()));
             return cached->image;
         }
     }
@@ -102,7 +104,9 @@ QImage CaptureHistoryImageProvider::requestImage(const QString& id, QSize* size,
     if (size)
         *size = image.size();
     LOG_DEBUG("CaptureHistoryProvider", QStringLiteral("requestImage [zip extract]: %1 (req %2x%3)")
-                                            .arg(info.fileName()).arg(requestedSize.width()).arg(requestedSize.height()));
+                                            .arg(info.fileName())
+                                            .arg(requestedSize.width())
+                                            .arg(requestedSize.height()));
     return image;
 }
 

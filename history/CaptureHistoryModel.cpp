@@ -74,9 +74,9 @@ int CaptureHistoryModel::rowCount(const QModelIndex& parent) const
 
 QHash<int, QByteArray> CaptureHistoryModel::roleNames() const
 {
-    return {{PathRole, "path"},           {DisplayNameRole, "displayName"}, {MtimeRole, "mtime"},
-            {FileSizeRole, "fileSize"},   {FrameCountRole, "frameCount"},   {ThumbnailRole, "thumbnailUrl"},
-            {ReadableRole, "readable"},   {LoadErrorRole, "loadError"}};
+    return {{PathRole, "path"},         {DisplayNameRole, "displayName"}, {MtimeRole, "mtime"},
+            {FileSizeRole, "fileSize"}, {FrameCountRole, "frameCount"},   {ThumbnailRole, "thumbnailUrl"},
+            {ReadableRole, "readable"}, {LoadErrorRole, "loadError"}};
 }
 
 QVariant CaptureHistoryModel::data(const QModelIndex& index, int role) const
@@ -196,14 +196,16 @@ void CaptureHistoryModel::scanFromSaveDirectory()
         }
         if (adoptable) {
             LOG_INFO("CaptureHistory", QStringLiteral("scan: adopted %1 pending entr%2 in place (no reset)")
-                                           .arg(adopted.size()).arg(QLatin1StringView(adopted.size() == 1 ? "y" : "ies")));
+                                           .arg(adopted.size())
+                                           .arg(QLatin1StringView(adopted.size() == 1 ? "y" : "ies")));
             for (int i = 0; i < list.size(); ++i) {
                 Entry& row = m_entries[i];
                 if (row.mtime == list.at(i).mtime && row.fileSize == list.at(i).fileSize)
                     continue;
                 row = list.at(i);
                 const QModelIndex idx = index(i);
-                emit dataChanged(idx, idx, {MtimeRole, FileSizeRole, FrameCountRole, ThumbnailRole, ReadableRole, LoadErrorRole});
+                emit dataChanged(idx, idx,
+                                 {MtimeRole, FileSizeRole, FrameCountRole, ThumbnailRole, ReadableRole, LoadErrorRole});
             }
             m_totalBytes = total;
             emit totalBytesChanged();
@@ -215,7 +217,9 @@ void CaptureHistoryModel::scanFromSaveDirectory()
     ++m_scanGeneration;
     emit scanGenerationChanged();
     LOG_INFO("CaptureHistory", QStringLiteral("scan: RESET %1 -> %2 entries (gen %3, dirChanged=%4)")
-                                   .arg(m_entries.size()).arg(list.size()).arg(m_scanGeneration)
+                                   .arg(m_entries.size())
+                                   .arg(list.size())
+                                   .arg(m_scanGeneration)
                                    .arg(QLatin1StringView(dirChanged ? "yes" : "no")));
     beginResetModel();
     m_entries = list;
@@ -425,7 +429,8 @@ QString CaptureHistoryModel::thumbnailTempPathFor(const QString& path, const QDa
             return {};
         }
     }
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
     const QString base = QFileInfo(path).completeBaseName().left(kMaxBaseNameChars);
     return m_thumbnailDir->filePath(base + u'-' + hash + u'-' + QString::number(mtime.toMSecsSinceEpoch())
                                     + QStringLiteral(".jpg"));
@@ -601,13 +606,15 @@ void CaptureHistoryModel::finishDelete(int deleted, const QStringList& failed, c
     m_deleteInFlight = false;
     m_deleteCancel.reset();
     if (!failed.isEmpty()) {
-        LOG_WARN("CaptureHistory", QStringLiteral("delete: %1 of %2 failed").arg(failed.size()).arg(failed.size() + deleted));
+        LOG_WARN("CaptureHistory",
+                 QStringLiteral("delete: %1 of %2 failed").arg(failed.size()).arg(failed.size() + deleted));
         emit captureDeleteFailed(failed.constFirst(), firstError);
     }
-    LOG_INFO("CaptureHistory", QStringLiteral("Deleted %1 captures (%2), %3 failed%4")
-                                   .arg(deleted)
-                                   .arg(disposition == MoveToTrash ? QStringLiteral("trash") : QStringLiteral("permanent"))
-                                   .arg(failed.size())
-                                   .arg(cancelled ? QStringLiteral(", cancelled") : QString()));
+    LOG_INFO("CaptureHistory",
+             QStringLiteral("Deleted %1 captures (%2), %3 failed%4")
+                 .arg(deleted)
+                 .arg(disposition == MoveToTrash ? QStringLiteral("trash") : QStringLiteral("permanent"))
+                 .arg(failed.size())
+                 .arg(cancelled ? QStringLiteral(", cancelled") : QString()));
     emit deleteFinished(deleted, int(failed.size()), cancelled);
 }

@@ -21,7 +21,8 @@ const QString kLastUsed = QStringLiteral("lastUsed");
 } // namespace
 
 CodeHistoryModel::CodeHistoryModel(const QString& filePath, QObject* parent)
-    : QAbstractListModel(parent), m_filePath(filePath)
+    : QAbstractListModel(parent)
+    , m_filePath(filePath)
 {
     load();
 }
@@ -73,8 +74,8 @@ void CodeHistoryModel::record(const QString& text, const QString& format)
         return;
     const QDateTime now = QDateTime::currentDateTime();
     const int before = count();
-    const auto found = std::find_if(m_entries.cbegin(), m_entries.cend(),
-                                    [&](const Entry& e) { return e.text == text; });
+    const auto found =
+        std::find_if(m_entries.cbegin(), m_entries.cend(), [&](const Entry& e) { return e.text == text; });
     if (found != m_entries.cend()) {
         const int row = int(found - m_entries.cbegin());
         if (row > 0) {
@@ -132,12 +133,13 @@ void CodeHistoryModel::load()
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     file.close();
     if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        const QString reason = error.error != QJsonParseError::NoError ? error.errorString()
-                                                                        : QStringLiteral("not an array");
+        const QString reason =
+            error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an array");
         LOG_WARN("CodeHistoryModel", QStringLiteral("Ignoring malformed %1: %2").arg(m_filePath, reason));
         // Kept aside rather than replaced by the next save, so that nothing the user had is lost.
-        const QString aside = QStringLiteral("%1.damaged-%2")
-                                  .arg(m_filePath, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        const QString aside =
+            QStringLiteral("%1.damaged-%2")
+                .arg(m_filePath, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
         if (QFile::rename(m_filePath, aside))
             LOG_WARN("CodeHistoryModel", QStringLiteral("Kept the damaged history as %1").arg(aside));
         else
@@ -163,16 +165,15 @@ void CodeHistoryModel::save() const
 {
     QJsonArray array;
     for (const Entry& entry : m_entries) {
-        array.append(QJsonObject{
-            {kFormat, entry.format},
-            {kLastUsed, entry.lastUsed.isValid() ? entry.lastUsed.toString(Qt::ISODateWithMs) : QString()},
-            {kText, entry.text}});
+        array.append(
+            QJsonObject{{kFormat, entry.format},
+                        {kLastUsed, entry.lastUsed.isValid() ? entry.lastUsed.toString(Qt::ISODateWithMs) : QString()},
+                        {kText, entry.text}});
     }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
     // The payloads are the user's own (links, codes): readable by the user alone.
-    if (!file.open(QIODevice::WriteOnly)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         LOG_WARN("CodeHistoryModel", QStringLiteral("Cannot write %1: %2").arg(m_filePath, file.errorString()));
         return;
     }
@@ -186,8 +187,8 @@ QString CodeHistoryModel::menuLabel(const QString& text, const QDateTime& lastUs
     QString shown = text.simplified();
     if (shown.size() >= 49)
         shown = shown.left(30) + QChar(0x2026) + shown.right(17);
-    QString label = BarcodeService::actionUrlFor(text).isEmpty() ? tr("Copy: %1").arg(shown)
-                                                                 : tr("Open: %1").arg(shown);
+    QString label =
+        BarcodeService::actionUrlFor(text).isEmpty() ? tr("Copy: %1").arg(shown) : tr("Open: %1").arg(shown);
     const QString relative = relativeTimeLabel(lastUsed, now);
     if (!relative.isEmpty())
         label += QStringLiteral("  \u00B7  ") + relative;
@@ -211,7 +212,7 @@ QString CodeHistoryModel::relativeTimeLabel(const QDateTime& then, const QDateTi
         return tr("Yesterday");
     if (days > 6) {
         return QLocale().toString(thenDate, thenDate.year() == nowDate.year() ? QStringLiteral("MMM d")
-                                                                               : QStringLiteral("MMM d, yyyy"));
+                                                                              : QStringLiteral("MMM d, yyyy"));
     }
     return tr("%n days ago", nullptr, int(days));
 }

@@ -27,7 +27,8 @@ public:
     };
     Q_ENUM(Roles)
 
-    struct Entry {
+    struct Entry
+    {
         QString text;
         QString format;
         QDateTime lastUsed;

@@ -42,9 +42,12 @@ void RecentCapturesProxyModel::setSourceModel(QAbstractItemModel* model)
     QSortFilterProxyModel::setSourceModel(model);
     if (!model)
         return;
-    m_sourceConnections << connect(model, &QAbstractItemModel::rowsInserted, this, &RecentCapturesProxyModel::scheduleFilterInvalidation)
-                        << connect(model, &QAbstractItemModel::rowsRemoved, this, &RecentCapturesProxyModel::scheduleFilterInvalidation)
-                        << connect(model, &QAbstractItemModel::rowsMoved, this, &RecentCapturesProxyModel::scheduleFilterInvalidation);
+    m_sourceConnections << connect(model, &QAbstractItemModel::rowsInserted, this,
+                                   &RecentCapturesProxyModel::scheduleFilterInvalidation)
+                        << connect(model, &QAbstractItemModel::rowsRemoved, this,
+                                   &RecentCapturesProxyModel::scheduleFilterInvalidation)
+                        << connect(model, &QAbstractItemModel::rowsMoved, this,
+                                   &RecentCapturesProxyModel::scheduleFilterInvalidation);
 }
 
 bool RecentCapturesProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
@@ -53,7 +56,9 @@ bool RecentCapturesProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex
         return false;
     if (!m_readableOnly)
         return true;
-    return sourceModel()->data(sourceModel()->index(sourceRow, 0, sourceParent), CaptureHistoryModel::ReadableRole).toBool();
+    return sourceModel()
+        ->data(sourceModel()->index(sourceRow, 0, sourceParent), CaptureHistoryModel::ReadableRole)
+        .toBool();
 }
 
 void RecentCapturesProxyModel::scheduleFilterInvalidation()

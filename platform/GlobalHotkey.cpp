@@ -9,8 +9,7 @@ namespace {
 
 quint64 combinationKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    return (static_cast<quint64>(static_cast<quint32>(key)) << 32) |
-           static_cast<quint32>(modifiers.toInt());
+    return (static_cast<quint64>(static_cast<quint32>(key)) << 32) | static_cast<quint32>(modifiers.toInt());
 }
 
 // The process's registry: which hotkey holds each combination.
@@ -114,17 +113,10 @@ bool GlobalHotkey::registerCombination()
         return false;
     }
     switch (grabber->grab(m_key, m_modifiers)) {
-    case sys::KeyGrabber::GrabResult::Grabbed:
-        break;
-    case sys::KeyGrabber::GrabResult::HeldElsewhere:
-        m_lastFailure = Failure::HeldByAnotherProgram;
-        return false;
-    case sys::KeyGrabber::GrabResult::UnknownKey:
-        m_lastFailure = Failure::UnsupportedKey;
-        return false;
-    case sys::KeyGrabber::GrabResult::NoDisplay:
-        m_lastFailure = Failure::NoDisplay;
-        return false;
+    case sys::KeyGrabber::GrabResult::Grabbed: break;
+    case sys::KeyGrabber::GrabResult::HeldElsewhere: m_lastFailure = Failure::HeldByAnotherProgram; return false;
+    case sys::KeyGrabber::GrabResult::UnknownKey: m_lastFailure = Failure::UnsupportedKey; return false;
+    case sys::KeyGrabber::GrabResult::NoDisplay: m_lastFailure = Failure::NoDisplay; return false;
     }
     ensureDispatch(grabber);
     registry().insert(key, this);

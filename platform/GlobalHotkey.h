@@ -19,10 +19,10 @@ class GlobalHotkey : public QObject
 public:
     enum class Failure {
         None,
-        HeldByAnotherProgram,   // another client of the display holds the combination
-        HeldInThisProcess,      // another GlobalHotkey of this process holds it
-        UnsupportedKey,         // empty, or no key of the keyboard produces it
-        NoDisplay,              // no X display
+        HeldByAnotherProgram, // another client of the display holds the combination
+        HeldInThisProcess,    // another GlobalHotkey of this process holds it
+        UnsupportedKey,       // empty, or no key of the keyboard produces it
+        NoDisplay,            // no X display
     };
     Q_ENUM(Failure)
 

@@ -19,8 +19,8 @@ void GlobalMouseTrackingRequests::setRequested(QObject* owner, bool enabled)
     if (enabled) {
         if (requesters.contains(owner))
             return;
-        requesters.insert(owner, connect(owner, &QObject::destroyed, this,
-                                         [this, owner] { setRequested(owner, false); }));
+        requesters.insert(owner,
+                          connect(owner, &QObject::destroyed, this, [this, owner] { setRequested(owner, false); }));
     } else {
         const auto found = requesters.find(owner);
         if (found == requesters.end())

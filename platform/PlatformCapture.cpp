@@ -7,8 +7,7 @@
 #include <QPoint>
 #include <QTimer>
 
-PlatformCapture::PlatformCapture(PlatformCaptureEngine* engine, PlatformTextDetector* textDetector,
-                                 QObject* parent)
+PlatformCapture::PlatformCapture(PlatformCaptureEngine* engine, PlatformTextDetector* textDetector, QObject* parent)
     : QObject(parent)
     , m_engine(engine)
     , m_textDetector(textDetector)
@@ -16,9 +15,8 @@ PlatformCapture::PlatformCapture(PlatformCaptureEngine* engine, PlatformTextDete
     if (!m_engine)
         return;
     connect(m_engine, &PlatformCaptureEngine::captureCompleted, this, [this](QImage screenshot) {
-        LOG_DEBUG("PlatformCapture", QStringLiteral("Capture completed, size: %1x%2")
-                                         .arg(screenshot.width())
-                                         .arg(screenshot.height()));
+        LOG_DEBUG("PlatformCapture",
+                  QStringLiteral("Capture completed, size: %1x%2").arg(screenshot.width()).arg(screenshot.height()));
         emit captureCompleted(screenshot);
     });
     connect(m_engine, &PlatformCaptureEngine::captureError, this, &PlatformCapture::captureError);

@@ -29,8 +29,7 @@ class PlatformCapture : public QObject
     Q_OBJECT
 
 public:
-    PlatformCapture(PlatformCaptureEngine* engine, PlatformTextDetector* textDetector,
-                    QObject* parent = nullptr);
+    PlatformCapture(PlatformCaptureEngine* engine, PlatformTextDetector* textDetector, QObject* parent = nullptr);
 
     // Capture forwarding, each with the options of the capture it serves
     QImage captureScreen(int screen, const CaptureOptions& options = CaptureOptions());

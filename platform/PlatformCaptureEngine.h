@@ -91,5 +91,8 @@ public slots:
     virtual void probeScreenRecordingPermission() = 0;
 
 protected:
-    PlatformCaptureEngine() : QObject(nullptr) {}
+    PlatformCaptureEngine()
+        : QObject(nullptr)
+    {
+    }
 };

@@ -44,13 +44,12 @@ void PlatformDesktop::refreshStartupEnabled()
     const quint64 generation = ++m_startupRefreshGeneration;
     QtConcurrent::run(QThreadPool::globalInstance(), &linuxIsStartupEnabled)
         .then(this, [this, generation](bool enabled) {
-            if (generation == m_startupRefreshGeneration)
-                applyStartupEnabled(enabled);
-        });
+        if (generation == m_startupRefreshGeneration)
+            applyStartupEnabled(enabled);
+    });
 }
 
 bool PlatformDesktop::isStartupEnabled()
 {
     return linuxIsStartupEnabled();
 }
-

@@ -1,7 +1,6 @@
 #include "platform/PlatformHotkeyManager.h"
 
-QString PlatformHotkeyManager::keyDisplayName(int key, quint32 nativeScanCode,
-                                              Qt::KeyboardModifiers modifiers)
+QString PlatformHotkeyManager::keyDisplayName(int key, quint32 nativeScanCode, Qt::KeyboardModifiers modifiers)
 {
     Q_UNUSED(nativeScanCode);
     Q_UNUSED(modifiers);

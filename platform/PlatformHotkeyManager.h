@@ -48,5 +48,8 @@ public slots:
     virtual QKeySequence suggestOptimalHotkey(const QKeySequence& sequence) = 0;
 
 protected:
-    PlatformHotkeyManager() : QObject(nullptr) {}
+    PlatformHotkeyManager()
+        : QObject(nullptr)
+    {
+    }
 };

@@ -38,8 +38,8 @@ PlatformHotkeys::PlatformHotkeys(PlatformHotkeyManager* hotkeyManager, QObject* 
     if (!m_hotkeyManager)
         return;
     connect(m_hotkeyManager, &PlatformHotkeyManager::hotkeyConflict, this, [this](HotkeyConflict conflict) {
-        LOG_WARN("PlatformHotkeys", QStringLiteral("Hotkey conflict: %1")
-                                        .arg(conflict.requested.toString(QKeySequence::PortableText)));
+        LOG_WARN("PlatformHotkeys",
+                 QStringLiteral("Hotkey conflict: %1").arg(conflict.requested.toString(QKeySequence::PortableText)));
         emit hotkeyConflict(conflict);
     });
 }
@@ -74,8 +74,7 @@ bool PlatformHotkeys::conflictsWithSystemShortcut(const QString& sequence)
 {
     if (!m_hotkeyManager)
         return false;
-    return m_hotkeyManager->conflictsWithSystemShortcut(
-        QKeySequence::fromString(sequence, QKeySequence::NativeText));
+    return m_hotkeyManager->conflictsWithSystemShortcut(QKeySequence::fromString(sequence, QKeySequence::NativeText));
 }
 
 QStringList PlatformHotkeys::freeHotkeySuggestions(const QString& sequence)
@@ -140,8 +139,8 @@ void PlatformHotkeys::onKeyMonitorResult(int key, int modifiers)
     const QString name = m_hotkeyManager->keyDisplayName(key, 0, held);
     if (name.isEmpty())
         return;
-    const QString text = joinHotkey(held & Qt::ControlModifier, held & Qt::MetaModifier,
-                                    held & Qt::AltModifier, held & Qt::ShiftModifier, name);
+    const QString text = joinHotkey(held & Qt::ControlModifier, held & Qt::MetaModifier, held & Qt::AltModifier,
+                                    held & Qt::ShiftModifier, name);
     if (!m_keyRecording)
         return;
     endKeyRecording();
@@ -155,8 +154,7 @@ bool PlatformHotkeys::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
-        case 0:
-            return QObject::eventFilter(watched, event);
+        case 0: return QObject::eventFilter(watched, event);
         case Qt::Key_Escape:
             stopKeyRecording();
             emit keyRecordingCanceled();
@@ -166,10 +164,8 @@ bool PlatformHotkeys::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Meta:
         case Qt::Key_Alt:
         case Qt::Key_AltGr:
-        case kUnnamedKey:
-            return QObject::eventFilter(watched, event);
-        default:
-            break;
+        case kUnnamedKey: return QObject::eventFilter(watched, event);
+        default: break;
         }
         const QString text = buildRecordedHotkey(key);
         if (!text.isEmpty()) {
@@ -210,6 +206,6 @@ QString PlatformHotkeys::buildRecordedHotkey(QKeyEvent* event) const
     if (name.isEmpty())
         return QString();
     // Qt on Linux names the keys as stored hotkeys do: Control is "Ctrl", Super is "Meta".
-    return joinHotkey(modifiers & Qt::ControlModifier, modifiers & Qt::MetaModifier,
-                      modifiers & Qt::AltModifier, modifiers & Qt::ShiftModifier, name);
+    return joinHotkey(modifiers & Qt::ControlModifier, modifiers & Qt::MetaModifier, modifiers & Qt::AltModifier,
+                      modifiers & Qt::ShiftModifier, name);
 }

@@ -39,5 +39,8 @@ public slots:
     virtual void openKeyboardShortcutsSettings() = 0;
 
 protected:
-    PlatformPermissionManager() : QObject(nullptr) {}
+    PlatformPermissionManager()
+        : QObject(nullptr)
+    {
+    }
 };

@@ -7,8 +7,8 @@
 
 #include <QTimer>
 
-PlatformPermissions::PlatformPermissions(PlatformPermissionManager* permissionManager,
-                                         PlatformCaptureEngine* engine, QObject* parent)
+PlatformPermissions::PlatformPermissions(PlatformPermissionManager* permissionManager, PlatformCaptureEngine* engine,
+                                         QObject* parent)
     : QObject(parent)
     , m_permissionManager(permissionManager)
     , m_engine(engine)
@@ -17,10 +17,10 @@ PlatformPermissions::PlatformPermissions(PlatformPermissionManager* permissionMa
     if (m_permissionManager) {
         connect(m_permissionManager, &PlatformPermissionManager::permissionStatusChanged, this,
                 [this](PermissionStatus status) {
-                    LOG_DEBUG("PlatformPermissions", QStringLiteral("Permission status changed: %1")
-                                                         .arg(static_cast<int>(status)));
-                    emit permissionStatusChanged(status);
-                });
+            LOG_DEBUG("PlatformPermissions",
+                      QStringLiteral("Permission status changed: %1").arg(static_cast<int>(status)));
+            emit permissionStatusChanged(status);
+        });
         connect(m_permissionManager, &PlatformPermissionManager::permissionGranted, this, [this] {
             LOG_INFO("PlatformPermissions", QStringLiteral("Permission granted"));
             emit permissionGranted();
@@ -31,20 +31,14 @@ PlatformPermissions::PlatformPermissions(PlatformPermissionManager* permissionMa
         });
     }
     if (m_engine) {
-        connect(
-            m_engine, &PlatformCaptureEngine::screenRecordingPermissionRevoked, this,
-            [this] {
-                m_screenRecordingRevoked = true;
-                storePermissions(evaluatePermissions(true));
-            },
-            Qt::QueuedConnection);
-        connect(
-            m_engine, &PlatformCaptureEngine::screenRecordingPermissionRestored, this,
-            [this] {
-                m_screenRecordingRevoked = false;
-                storePermissions(evaluatePermissions(true));
-            },
-            Qt::QueuedConnection);
+        connect(m_engine, &PlatformCaptureEngine::screenRecordingPermissionRevoked, this, [this] {
+            m_screenRecordingRevoked = true;
+            storePermissions(evaluatePermissions(true));
+        }, Qt::QueuedConnection);
+        connect(m_engine, &PlatformCaptureEngine::screenRecordingPermissionRestored, this, [this] {
+            m_screenRecordingRevoked = false;
+            storePermissions(evaluatePermissions(true));
+        }, Qt::QueuedConnection);
     }
 }
 
@@ -201,8 +195,7 @@ void PlatformPermissions::stopPermissionPolling()
 void PlatformPermissions::pollPermissions()
 {
     const PermissionResults results = evaluatePermissions(true);
-    if (results.screenRecording != m_lastScreenRecordingGranted ||
-        results.accessibility != m_lastAccessibilityGranted)
+    if (results.screenRecording != m_lastScreenRecordingGranted || results.accessibility != m_lastAccessibilityGranted)
         storePermissions(results);
 }
 

@@ -59,7 +59,8 @@ signals:
     void permissionsChanged();
 
 private:
-    struct PermissionResults {
+    struct PermissionResults
+    {
         bool screenRecording = false;
         bool accessibility = false;
     };

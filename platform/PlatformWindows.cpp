@@ -39,8 +39,7 @@ PlatformWindows::~PlatformWindows()
 
 void PlatformWindows::watchScreen(QScreen* screen)
 {
-    connect(screen, &QScreen::availableGeometryChanged, this,
-            [this] { raiseScreenGeometryGeneration(); });
+    connect(screen, &QScreen::availableGeometryChanged, this, [this] { raiseScreenGeometryGeneration(); });
 }
 
 void PlatformWindows::raiseScreenGeometryGeneration()
@@ -78,9 +77,7 @@ void PlatformWindows::applyWindowRole(QWindow* window, WindowRole role)
         setWindowJoinsAllSpaces(window, true);
         setWindowZOrder(window, AboveOverlay);
         break;
-    case WindowRole::Dialog:
-        setWindowHasShadow(window, false);
-        break;
+    case WindowRole::Dialog: setWindowHasShadow(window, false); break;
     }
 }
 
@@ -118,15 +115,9 @@ void PlatformWindows::setWindowZOrder(QWindow* window, WindowZOrder level, QWind
     if (!window || !window->handle())
         return;
     switch (level) {
-    case Normal:
-        linuxDemoteWindowBelow(window, relativeTo);
-        break;
-    case BelowPopupMenu:
-        linuxSetWindowLevelBelowPopupMenu(window);
-        break;
-    case AboveOverlay:
-        linuxSetWindowLevelAboveOverlay(window);
-        break;
+    case Normal: linuxDemoteWindowBelow(window, relativeTo); break;
+    case BelowPopupMenu: linuxSetWindowLevelBelowPopupMenu(window); break;
+    case AboveOverlay: linuxSetWindowLevelAboveOverlay(window); break;
     }
 }
 
@@ -205,12 +196,12 @@ void PlatformWindows::recreateNativeWindowAfterHide(QWindow* window)
         QTimer::singleShot(0, this, [this, guarded] {
             if (!guarded || guarded->isVisible())
                 return;
-            LOG_DEBUG("PlatformWindows", QStringLiteral("Native window recreate (before): %1")
-                                                  .arg(linuxDescribeWindowPlacement(guarded)));
+            LOG_DEBUG("PlatformWindows",
+                      QStringLiteral("Native window recreate (before): %1").arg(linuxDescribeWindowPlacement(guarded)));
             if (!linuxRecreateHiddenWindow(guarded))
                 return;
-            LOG_DEBUG("PlatformWindows", QStringLiteral("Native window recreate (after): %1")
-                                                  .arg(linuxDescribeWindowPlacement(guarded)));
+            LOG_DEBUG("PlatformWindows",
+                      QStringLiteral("Native window recreate (after): %1").arg(linuxDescribeWindowPlacement(guarded)));
             emit nativeWindowRecreated(guarded);
         });
     });
@@ -257,7 +248,8 @@ void PlatformWindows::updateGlobalMouseTracking(bool active)
 void PlatformWindows::updateGlobalMousePressTracking(bool active)
 {
     if (active && !m_mousePressMonitor)
-        m_mousePressMonitor = linuxInstallGlobalMousePressMonitor([this](QPointF pos) { emit globalMousePressed(pos); });
+        m_mousePressMonitor =
+            linuxInstallGlobalMousePressMonitor([this](QPointF pos) { emit globalMousePressed(pos); });
     else if (!active)
         m_mousePressMonitor.reset();
 }

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kDarkLimit = 110;         // grey values below this are "dark"
-constexpr int kInkWindow = 8;           // ± grey levels around a density sample and the ink
+constexpr int kDarkLimit = 110; // grey values below this are "dark"
+constexpr int kInkWindow = 8;   // ± grey levels around a density sample and the ink
 constexpr double kInkMinDensity = 0.003;
 constexpr double kInkMaxDensity = 0.1;
 constexpr double kLiftDarkFraction = 0.15;
@@ -69,14 +69,10 @@ bool payloadChecked(const ZXing::Barcode& barcode)
     const char modifier = id.size() >= 3 ? id[2] : '0';
     switch (barcode.format()) {
     case F::Codabar:
-    case F::DXFilmEdge:
-        return false;
-    case F::Code39:
-        return modifier == '1' || modifier == '3' || modifier == '5' || modifier == '7';
-    case F::ITF:
-        return modifier == '1';
-    default:
-        return true;
+    case F::DXFilmEdge: return false;
+    case F::Code39: return modifier == '1' || modifier == '3' || modifier == '5' || modifier == '7';
+    case F::ITF: return modifier == '1';
+    default: return true;
     }
 }
 
@@ -252,7 +248,8 @@ QList<BarcodeResult> BarcodeDecoder::decode(const QImage& image)
         if (agreed) {
             kept.append(result);
         } else {
-            LOG_DEBUG("BarcodeDecoder", QStringLiteral("Dropped a %1 read that no second reading confirmed").arg(result.format));
+            LOG_DEBUG("BarcodeDecoder",
+                      QStringLiteral("Dropped a %1 read that no second reading confirmed").arg(result.format));
         }
     }
     results = kept;

@@ -27,8 +27,7 @@ private:
     // One reading of one image. `checked` tells, per result, whether its payload is vouched
     // for by the symbology itself: a check character the reader verified, or a matrix code's
     // error correction. A linear code without one may be a misread.
-    static QList<BarcodeResult> decodePass(const QImage& gray, QList<bool>* checked,
-                                           QList<double>* skew = nullptr);
+    static QList<BarcodeResult> decodePass(const QImage& gray, QList<bool>* checked, QList<double>* skew = nullptr);
     // Whether a second, independent reading of the code at `result` (its area cut out and
     // turned so that its bars stand upright) gives the same payload.
     static bool confirmedByAnotherReading(const QImage& gray, const BarcodeResult& result, double skew);

@@ -23,7 +23,8 @@ QString eventSource(const QString& sourceLabel)
 } // namespace
 
 BarcodeService::BarcodeService(Decoder decoder, QObject* parent)
-    : QObject(parent), m_decoder(decoder ? std::move(decoder) : Decoder(&BarcodeDecoder::decode))
+    : QObject(parent)
+    , m_decoder(decoder ? std::move(decoder) : Decoder(&BarcodeDecoder::decode))
 {
     qRegisterMetaType<BarcodeResult>("BarcodeResult");
 }
@@ -50,16 +51,15 @@ void BarcodeService::performScan(const QImage& image, const QString& sourceLabel
     if (!wasBusy)
         emit busyChanged();
     emit scanStarted(sourceLabel);
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
-                                         [decoder = m_decoder, image] { return decoder(image); }));
+    watcher->setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), [decoder = m_decoder, image] { return decoder(image); }));
 }
 
 void BarcodeService::rejectScan(const QString& reason, const QString& message, const QString& sourceLabel)
 {
-    emit analyticsEvent(AnalyticsEvents::BarcodeScanUsed,
-                        {{AnalyticsEvents::KeyOutcome, AnalyticsEvents::ValFailed},
-                         {AnalyticsEvents::KeyReason, reason},
-                         {AnalyticsEvents::KeySource, eventSource(sourceLabel)}});
+    emit analyticsEvent(AnalyticsEvents::BarcodeScanUsed, {{AnalyticsEvents::KeyOutcome, AnalyticsEvents::ValFailed},
+                                                           {AnalyticsEvents::KeyReason, reason},
+                                                           {AnalyticsEvents::KeySource, eventSource(sourceLabel)}});
     emit scanFailed(message, sourceLabel);
 }
 
@@ -75,8 +75,8 @@ void BarcodeService::onDecodeFinished(QFutureWatcher<QList<BarcodeResult>>* watc
         LOG_INFO("BarcodeService", QStringLiteral("Scan completed: %1 code(s), first=%2 (source=%3)")
                                        .arg(results.size())
                                        .arg(results.first().format, label));
-        const bool hasUrl = std::any_of(results.cbegin(), results.cend(),
-                                        [](const BarcodeResult& r) { return r.isUrl(); });
+        const bool hasUrl =
+            std::any_of(results.cbegin(), results.cend(), [](const BarcodeResult& r) { return r.isUrl(); });
         emit analyticsEvent(AnalyticsEvents::BarcodeScanUsed,
                             {{AnalyticsEvents::KeyOutcome, AnalyticsEvents::ValSuccess},
                              {AnalyticsEvents::KeyCodesFound, QString::number(results.size())},
@@ -87,10 +87,9 @@ void BarcodeService::onDecodeFinished(QFutureWatcher<QList<BarcodeResult>>* watc
         return;
     }
     LOG_INFO("BarcodeService", QStringLiteral("Scan completed with no codes (source=%1)").arg(label));
-    emit analyticsEvent(AnalyticsEvents::BarcodeScanUsed,
-                        {{AnalyticsEvents::KeyOutcome, AnalyticsEvents::ValFailed},
-                         {AnalyticsEvents::KeyReason, QStringLiteral("no_code")},
-                         {AnalyticsEvents::KeySource, eventSource(label)}});
+    emit analyticsEvent(AnalyticsEvents::BarcodeScanUsed, {{AnalyticsEvents::KeyOutcome, AnalyticsEvents::ValFailed},
+                                                           {AnalyticsEvents::KeyReason, QStringLiteral("no_code")},
+                                                           {AnalyticsEvents::KeySource, eventSource(label)}});
     emit scanCompleted({}, label);
 }
 
@@ -116,10 +115,9 @@ QList<BarcodeResult> BarcodeService::postProcess(QList<BarcodeResult> results)
                 break;
             ++end;
         }
-        std::sort(results.begin() + start, results.begin() + end,
-                  [](const BarcodeResult& a, const BarcodeResult& b) {
-                      return a.boundingRect.left() < b.boundingRect.left();
-                  });
+        std::sort(results.begin() + start, results.begin() + end, [](const BarcodeResult& a, const BarcodeResult& b) {
+            return a.boundingRect.left() < b.boundingRect.left();
+        });
         for (qsizetype i = start; i < end; ++i)
             ordered.append(results[i]);
         start = end;
@@ -128,8 +126,7 @@ QList<BarcodeResult> BarcodeService::postProcess(QList<BarcodeResult> results)
     QList<BarcodeResult> kept;
     for (const BarcodeResult& result : std::as_const(ordered)) {
         const bool duplicate = std::any_of(kept.cbegin(), kept.cend(), [&](const BarcodeResult& k) {
-            return k.text == result.text && k.format == result.format
-                   && k.boundingRect.intersects(result.boundingRect);
+            return k.text == result.text && k.format == result.format && k.boundingRect.intersects(result.boundingRect);
         });
         if (!duplicate)
             kept.append(result);

@@ -1,6 +1,9 @@
 #include "recognition/CodeScanImageProvider.h"
 
-CodeScanImageProvider::CodeScanImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+CodeScanImageProvider::CodeScanImageProvider()
+    : QQuickImageProvider(QQuickImageProvider::Image)
+{
+}
 
 CodeScanImageProvider::~CodeScanImageProvider() = default;
 

@@ -16,8 +16,11 @@
 
 CodeScanSession::CodeScanSession(CrossPlatformManager* platform, BarcodeService* barcodeService,
                                  CodeScanImageProvider* provider, GrabFunction grab, QObject* parent)
-    : QObject(parent), m_platform(platform), m_barcodeService(barcodeService), m_provider(provider),
-      m_grab(std::move(grab))
+    : QObject(parent)
+    , m_platform(platform)
+    , m_barcodeService(barcodeService)
+    , m_provider(provider)
+    , m_grab(std::move(grab))
 {
     if (!m_grab) {
         m_grab = [platform](const QRect& rect) {
@@ -94,9 +97,9 @@ void CodeScanSession::start()
     // the job may hold the session's address.
     CodeScanSession* self = this;
     m_jobs.removeIf([](const QFuture<void>& job) { return job.isFinished(); });
-    m_jobs.append(QtConcurrent::run(QThreadPool::globalInstance(),
-                                 [self, sessionId = m_sessionId, cancel = m_cancel, grab = m_grab, order, rects,
-                                  platform = m_platform] {
+    m_jobs.append(
+        QtConcurrent::run(QThreadPool::globalInstance(), [self, sessionId = m_sessionId, cancel = m_cancel,
+                                                          grab = m_grab, order, rects, platform = m_platform] {
         for (qsizetype k = 0; k < order.size(); ++k) {
             if (cancel->load(std::memory_order_acquire))
                 break;

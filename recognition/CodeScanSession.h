@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QFuture>
-#include <QList>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QRect>
 #include <QVariantList>
@@ -33,7 +33,8 @@ class CodeScanSession : public QObject
 public:
     enum ScreenScanState { Capturing = 0, Scanning = 1, Done = 2, Failed = 3 };
 
-    struct ScreenScan {
+    struct ScreenScan
+    {
         QRect geometry;
         int state = Capturing;
         QVariantList results;
@@ -41,8 +42,8 @@ public:
 
     using GrabFunction = std::function<QImage(const QRect&)>;
 
-    CodeScanSession(CrossPlatformManager* platform, BarcodeService* barcodeService,
-                    CodeScanImageProvider* provider, GrabFunction grab, QObject* parent = nullptr);
+    CodeScanSession(CrossPlatformManager* platform, BarcodeService* barcodeService, CodeScanImageProvider* provider,
+                    GrabFunction grab, QObject* parent = nullptr);
     ~CodeScanSession() override;
 
     bool isActive() const { return m_active; }

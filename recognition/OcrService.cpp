@@ -3,10 +3,10 @@
 #include "recognition/ReadingOrder.h"
 #include "recognition/TextImagePreparation.h"
 
-#include "core/AnalyticsEvents.h"
-#include "core/Logger.h"
 #include "capture/CaptureModel.h"
 #include "capture/FramePixels.h"
+#include "core/AnalyticsEvents.h"
+#include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
 
@@ -47,7 +47,8 @@ bool startEditorDetached(const QString& program, const QStringList& arguments)
 } // namespace
 
 OcrService::OcrService(CrossPlatformManager* platform, QObject* parent)
-    : QObject(parent), m_platform(platform)
+    : QObject(parent)
+    , m_platform(platform)
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &OcrService::onDetectionFinished);
     sweepStaleOcrTempFiles();
@@ -68,7 +69,8 @@ void OcrService::checkAvailability()
     if (!m_platform || m_availabilityChecked)
         return;
     m_availabilityChecked = true;
-    m_availability.setFuture(QtConcurrent::run([platform = m_platform] { return platform->capture()->isTextDetectionAvailable(); }));
+    m_availability.setFuture(
+        QtConcurrent::run([platform = m_platform] { return platform->capture()->isTextDetectionAvailable(); }));
 }
 
 OcrService::~OcrService()
@@ -100,8 +102,8 @@ void OcrService::performOcr(const QImage& image, const QString& sourceLabel)
 {
     if (m_busy) {
         LOG_WARN("OcrService", QStringLiteral("OCR already in progress, ignoring request"));
-        refuse(QStringLiteral("busy"), tr("OCR is already running — please wait."),
-               AnalyticsEvents::ValOcrSourceImage, sourceLabel);
+        refuse(QStringLiteral("busy"), tr("OCR is already running — please wait."), AnalyticsEvents::ValOcrSourceImage,
+               sourceLabel);
         return;
     }
     if (!isAvailable()) {
@@ -126,8 +128,8 @@ void OcrService::performOcr(const QImage& image, const QString& sourceLabel)
 
     const QImage copy = image.copy();
     CrossPlatformManager* platform = m_platform;
-    m_watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
-                                          [platform, copy] { return recognize(platform, copy); }));
+    m_watcher.setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), [platform, copy] { return recognize(platform, copy); }));
 }
 
 void OcrService::performOcrOnFrameRegion(CaptureModel* model, int frameIndex, const QRect& nativeRect,
@@ -148,11 +150,10 @@ void OcrService::performOcrOnFrameRegion(CaptureModel* model, int frameIndex, co
         return;
     }
     // The region is in the frame's pixels, which a frame stored at a lower resolution holds fewer of.
-    const QRect clipped = FramePixels::toImage(nativeRect, model->frameCanvasSize(frameIndex), frame.size())
-                              .intersected(frame.rect());
+    const QRect clipped =
+        FramePixels::toImage(nativeRect, model->frameCanvasSize(frameIndex), frame.size()).intersected(frame.rect());
     if (clipped.isEmpty()) {
-        refuse(QStringLiteral("outside_bounds"), tr("The selected region is outside the image."), region,
-               sourceLabel);
+        refuse(QStringLiteral("outside_bounds"), tr("The selected region is outside the image."), region, sourceLabel);
         return;
     }
     // A running request keeps its own analytics source: a refusal for "busy" must not change it.
@@ -175,8 +176,8 @@ QList<TextLineRegion> OcrService::recognize(CrossPlatformManager* platform, cons
     const QRectF bounds(image.rect());
     for (TextLineRegion& line : lines) {
         const QRectF r = line.boundingRect.translated(-margin, -margin);
-        line.boundingRect = QRectF(r.x() / scale, r.y() / scale, r.width() / scale, r.height() / scale)
-                                .intersected(bounds);
+        line.boundingRect =
+            QRectF(r.x() / scale, r.y() / scale, r.width() / scale, r.height() / scale).intersected(bounds);
     }
     return lines;
 }
@@ -260,9 +261,10 @@ OcrService::Delivery OcrService::deliver(const QString& joinedText, const QStrin
     if (!m_options.openEditorAfterCopy)
         return delivery;
 
-    const QString path = QDir(QDir::tempPath())
-                             .filePath(QStringLiteral("quillora-ocr-%1.txt")
-                                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    const QString path =
+        QDir(QDir::tempPath())
+            .filePath(QStringLiteral("quillora-ocr-%1.txt")
+                          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
     // Written beside the target and renamed over it: a file or link planted under the name in
     // the shared temporary folder is replaced, never written through. Private to the user.
     QSaveFile file(path);
@@ -290,8 +292,9 @@ bool OcrService::openInTextEditor(const QString& filePath)
         if (QFileInfo::exists(editorPath)) {
             if (openInCustomEditor(editorPath, filePath))
                 return true;
-            LOG_WARN("OcrService",
-                     QStringLiteral("Configured OCR editor failed to launch, falling back to default: %1").arg(editorPath));
+            LOG_WARN(
+                "OcrService",
+                QStringLiteral("Configured OCR editor failed to launch, falling back to default: %1").arg(editorPath));
         } else {
             LOG_WARN("OcrService",
                      QStringLiteral("Configured OCR editor not found, using system default: %1").arg(editorPath));
@@ -317,8 +320,7 @@ void OcrService::sweepStaleOcrTempFiles()
     const QDateTime cutoff = QDateTime::currentDateTime().addDays(-1);
     QDir dir(QDir::tempPath());
     const QFileInfoList entries = dir.entryInfoList({QStringLiteral("quillora-ocr-*.txt")},
-                                                    QDir::Files | QDir::NoSymLinks | QDir::Hidden,
-                                                    QDir::Unsorted);
+                                                    QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Unsorted);
     int removed = 0;
     for (const QFileInfo& entry : entries) {
         if (entry.isSymLink() || !entry.isFile())

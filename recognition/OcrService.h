@@ -82,13 +82,13 @@ private slots:
     void onDetectionFinished();
 
 private:
-    struct Delivery {
+    struct Delivery
+    {
         QString copiedText;
         bool editorLaunched = false;
     };
 
-    void refuse(const QString& code, const QString& reasonText, const QString& ocrSource,
-                const QString& sourceLabel);
+    void refuse(const QString& code, const QString& reasonText, const QString& ocrSource, const QString& sourceLabel);
     Delivery deliver(const QString& joinedText, const QString& sourceLabel);
     static QList<TextLineRegion> recognize(CrossPlatformManager* platform, const QImage& image);
 

@@ -11,11 +11,13 @@ class SummedArea
 {
 public:
     SummedArea(int width, int height)
-        : m_width(width), m_height(height), m_sums(size_t(width + 1) * size_t(height + 1), 0)
+        : m_width(width)
+        , m_height(height)
+        , m_sums(size_t(width + 1) * size_t(height + 1), 0)
     {
     }
 
-    template<typename Value>
+    template <typename Value>
     void build(Value&& value)
     {
         const size_t stride = size_t(m_width) + 1;

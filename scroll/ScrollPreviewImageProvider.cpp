@@ -2,7 +2,10 @@
 
 #include <QMutexLocker>
 
-ScrollPreviewImageProvider::ScrollPreviewImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+ScrollPreviewImageProvider::ScrollPreviewImageProvider()
+    : QQuickImageProvider(QQuickImageProvider::Image)
+{
+}
 
 QImage ScrollPreviewImageProvider::requestImage(const QString&, QSize* size, const QSize& requestedSize)
 {

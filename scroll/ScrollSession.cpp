@@ -1,13 +1,13 @@
 #include "scroll/ScrollSession.h"
 
-#include "core/Logger.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
 #include "capture/CaptureRecordCodec.h"
-#include "scroll/ScrollPreviewImageProvider.h"
+#include "core/Logger.h"
 #include "document/Document.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
+#include "scroll/ScrollPreviewImageProvider.h"
 #include "windows/GPUInfo.h"
 
 #include <QGuiApplication>
@@ -34,7 +34,9 @@ QString twoDecimals(double value)
 } // namespace
 
 ScrollSession::ScrollSession(CrossPlatformManager* platform, ScrollPreviewImageProvider* preview, QObject* parent)
-    : QObject(parent), m_platform(platform), m_preview(preview)
+    : QObject(parent)
+    , m_platform(platform)
+    , m_preview(preview)
 {
     m_timer.setInterval(TickMs);
     m_timer.setTimerType(Qt::CoarseTimer);
@@ -93,13 +95,13 @@ void ScrollSession::start(QPointer<Document> document, QRect region, int screenI
     m_screenIndex = screenIndex;
 
     const QList<QScreen*> screens = QGuiApplication::screens();
-    QScreen* screen = screenIndex >= 0 && screenIndex < screens.size() ? screens.at(screenIndex)
-                                                                        : QGuiApplication::primaryScreen();
+    QScreen* screen =
+        screenIndex >= 0 && screenIndex < screens.size() ? screens.at(screenIndex) : QGuiApplication::primaryScreen();
     m_devicePixelRatio = screen ? screen->devicePixelRatio() : 1.0;
 
     Stitcher::Config config = m_config;
-    const int cap = heightCapFor(int(std::ceil(region.width() * std::max(1.0, m_devicePixelRatio))),
-                                 m_devicePixelRatio);
+    const int cap =
+        heightCapFor(int(std::ceil(region.width() * std::max(1.0, m_devicePixelRatio))), m_devicePixelRatio);
     config.maxHeight = m_config.maxHeight > 0 ? std::min(m_config.maxHeight, cap) : cap;
     m_stitcher = Stitcher(config);
     LOG_DEBUG("ScrollSession", QStringLiteral("Stitched height cap: %1 px (gpuMax=%2 dpr=%3)")
@@ -153,12 +155,13 @@ void ScrollSession::tick()
 
     const Stitcher::AppendResult result = m_stitcher.appendFrame(grab);
     recordAttempt(result, m_stitcher.lastPrimaryAvg());
-    LOG_DEBUG("ScrollSession", QStringLiteral("tick: result=%1 dy=%2 primaryAvg=%3 verifyAvg=%4 newRows=%5 stitchedH=%6")
-                                   .arg(QLatin1String(Stitcher::resultName(result)))
-                                   .arg(m_stitcher.lastDy())
-                                   .arg(twoDecimals(m_stitcher.lastPrimaryAvg()), twoDecimals(m_stitcher.lastVerifyAvg()))
-                                   .arg(m_stitcher.lastNewRows())
-                                   .arg(m_stitcher.image().height()));
+    LOG_DEBUG("ScrollSession",
+              QStringLiteral("tick: result=%1 dy=%2 primaryAvg=%3 verifyAvg=%4 newRows=%5 stitchedH=%6")
+                  .arg(QLatin1String(Stitcher::resultName(result)))
+                  .arg(m_stitcher.lastDy())
+                  .arg(twoDecimals(m_stitcher.lastPrimaryAvg()), twoDecimals(m_stitcher.lastVerifyAvg()))
+                  .arg(m_stitcher.lastNewRows())
+                  .arg(m_stitcher.image().height()));
 
     switch (result) {
     case Stitcher::Seeded:
@@ -173,16 +176,13 @@ void ScrollSession::tick()
         emit previewVersionChanged();
         testStaticHeader(grab, result);
         break;
-    case Stitcher::NoMatch:
-        emit frameRejected();
-        break;
+    case Stitcher::NoMatch: emit frameRejected(); break;
     case Stitcher::SizeLimitReached:
         stopTimer();
         setFeedback(Feedback::SizeLimit);
         LOG_DEBUG("ScrollSession", QStringLiteral("Size limit hit at %1 px — session paused").arg(m_stitchedHeight));
         break;
-    case Stitcher::NoScroll:
-        break;
+    case Stitcher::NoScroll: break;
     }
 }
 
@@ -206,9 +206,9 @@ void ScrollSession::testStaticHeader(const QImage& grab, Stitcher::AppendResult 
     if (++m_staticHits >= HeaderHitsForStatic) {
         m_hasStaticRegion = true;
         emit hasStaticRegionChanged();
-        LOG_DEBUG("ScrollSession", QStringLiteral("Static top region detected after %1 scrolls (SAD=%2)")
-                                       .arg(m_staticHits)
-                                       .arg(d, 0, 'f', 2));
+        LOG_DEBUG(
+            "ScrollSession",
+            QStringLiteral("Static top region detected after %1 scrolls (SAD=%2)").arg(m_staticHits).arg(d, 0, 'f', 2));
     }
 }
 

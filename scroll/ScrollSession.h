@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/EditorTypes.h"
 #include "capture/Stitcher.h"
+#include "core/EditorTypes.h"
 
 #include <QImage>
 #include <QList>

@@ -65,9 +65,8 @@ AnalyticsHttpResponse AnalyticsHttpClient::send(bool post, const QString& path, 
     } else if (m_abandoned) {
         LOG_DEBUG("Analytics", QStringLiteral("Analytics request abandoned"));
     } else {
-        const QString reason = reply->error() != QNetworkReply::NoError
-                                   ? reply->errorString()
-                                   : QStringLiteral("HTTP status %1").arg(status);
+        const QString reason = reply->error() != QNetworkReply::NoError ? reply->errorString()
+                                                                        : QStringLiteral("HTTP status %1").arg(status);
         LOG_WARN("Analytics", QStringLiteral("HTTP request failed: %1").arg(reason));
     }
     reply->deleteLater();

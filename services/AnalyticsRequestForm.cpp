@@ -59,7 +59,8 @@ QString AnalyticsRequestForm::events(const QJsonArray& events, const QDateTime& 
 
 QString AnalyticsRequestForm::userDetails(const QJsonObject& custom, const QDateTime& at) const
 {
-    return request(QStringLiteral("user_details=") + encoded(json(QJsonObject{{QStringLiteral("custom"), custom}})), at);
+    return request(QStringLiteral("user_details=") + encoded(json(QJsonObject{{QStringLiteral("custom"), custom}})),
+                   at);
 }
 
 QString AnalyticsRequestForm::crash(const QJsonObject& report, const QDateTime& at) const
@@ -85,6 +86,7 @@ QString AnalyticsRequestForm::request(const QString& parameters, const QDateTime
     return QStringLiteral("app_key=") + encoded(m_appKey) + QStringLiteral("&device_id=") + encoded(m_deviceId)
            + QLatin1Char('&') + parameters + QStringLiteral("&timestamp=") + QString::number(at.toMSecsSinceEpoch())
            + QStringLiteral("&hour=") + QString::number(at.time().hour()) + QStringLiteral("&dow=")
-           + QString::number(at.date().dayOfWeek() % 7) + QStringLiteral("&tz=") + QString::number(at.offsetFromUtc() / 60)
-           + QStringLiteral("&sdk_name=quillora-native&sdk_version=") + encoded(BuildInfo::version());
+           + QString::number(at.date().dayOfWeek() % 7) + QStringLiteral("&tz=")
+           + QString::number(at.offsetFromUtc() / 60) + QStringLiteral("&sdk_name=quillora-native&sdk_version=")
+           + encoded(BuildInfo::version());
 }

@@ -30,13 +30,15 @@ void AnalyticsRequestQueue::load()
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        LOG_WARN("Analytics", QStringLiteral("Cannot read the analytics queue %1: %2").arg(m_filePath, file.errorString()));
+        LOG_WARN("Analytics",
+                 QStringLiteral("Cannot read the analytics queue %1: %2").arg(m_filePath, file.errorString()));
         return;
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxBytes * 2 + 4096), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        LOG_WARN("Analytics", QStringLiteral("The analytics queue %1 is damaged; its requests are dropped").arg(m_filePath));
+        LOG_WARN("Analytics",
+                 QStringLiteral("The analytics queue %1 is damaged; its requests are dropped").arg(m_filePath));
         return;
     }
     const QJsonObject root = document.object();
@@ -55,7 +57,8 @@ void AnalyticsRequestQueue::load()
 void AnalyticsRequestQueue::append(const QString& data)
 {
     if (data.size() > kMaxBytes) {
-        LOG_WARN("Analytics", QStringLiteral("An analytics request of %1 characters is too large to keep").arg(data.size()));
+        LOG_WARN("Analytics",
+                 QStringLiteral("An analytics request of %1 characters is too large to keep").arg(data.size()));
         return;
     }
     QMutexLocker lock(&m_mutex);
@@ -119,8 +122,10 @@ void AnalyticsRequestQueue::save()
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(QJsonDocument(QJsonObject{{kServerKey, m_serverUrl}, {kRequestsKey, requests}})
-                          .toJson(QJsonDocument::Compact)) < 0
+                          .toJson(QJsonDocument::Compact))
+               < 0
         || !file.commit()) {
-        LOG_WARN("Analytics", QStringLiteral("Cannot write the analytics queue %1: %2").arg(m_filePath, file.errorString()));
+        LOG_WARN("Analytics",
+                 QStringLiteral("Cannot write the analytics queue %1: %2").arg(m_filePath, file.errorString()));
     }
 }

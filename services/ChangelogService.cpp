@@ -47,7 +47,8 @@ QString ChangelogService::rawChangelog() const
     if (file.open(QIODevice::ReadOnly | QIODevice::Text))
         m_changelog = QString::fromUtf8(file.readAll());
     else
-        LOG_WARN("ChangelogService", QStringLiteral("CHANGELOG.md resource is missing — the Changelog window will be empty"));
+        LOG_WARN("ChangelogService",
+                 QStringLiteral("CHANGELOG.md resource is missing — the Changelog window will be empty"));
     return m_changelog;
 }
 

@@ -38,8 +38,8 @@ QStringList graphicsLines(const DiagnosticsSnapshot& snapshot)
     if (snapshot.graphicsApi.isEmpty())
         return {QStringLiteral("Graphics API: not queried")};
     return {QStringLiteral("Graphics API: %1").arg(snapshot.graphicsApi),
-            QStringLiteral("Device: %1").arg(snapshot.graphicsDevice.isEmpty() ? QStringLiteral("unknown")
-                                                                                  : snapshot.graphicsDevice),
+            QStringLiteral("Device: %1")
+                .arg(snapshot.graphicsDevice.isEmpty() ? QStringLiteral("unknown") : snapshot.graphicsDevice),
             QStringLiteral("Max texture size: %1").arg(snapshot.maxTextureSize)};
 }
 
@@ -120,13 +120,16 @@ QJsonObject metaData(const DiagnosticsSnapshot& s)
 {
     QString gpu = QStringLiteral("not queried");
     if (!s.graphicsApi.isEmpty())
-        gpu = s.graphicsDevice.isEmpty() ? s.graphicsApi : QStringLiteral("%1 / %2").arg(s.graphicsApi, s.graphicsDevice);
+        gpu =
+            s.graphicsDevice.isEmpty() ? s.graphicsApi : QStringLiteral("%1 / %2").arg(s.graphicsApi, s.graphicsDevice);
     QStringList screens;
     for (const DiagnosticsSnapshot::Screen& screen : s.screens)
-        screens.append(QStringLiteral("%1x%2@%3x").arg(screen.width).arg(screen.height).arg(general(screen.devicePixelRatio)));
-    const QString permissions = s.needsPermissions ? QStringLiteral("screen:%1 accessibility:%2")
-                                                         .arg(grant(s.screenRecordingGranted), grant(s.accessibilityGranted))
-                                                   : QStringLiteral("n/a");
+        screens.append(
+            QStringLiteral("%1x%2@%3x").arg(screen.width).arg(screen.height).arg(general(screen.devicePixelRatio)));
+    const QString permissions = s.needsPermissions
+                                    ? QStringLiteral("screen:%1 accessibility:%2")
+                                          .arg(grant(s.screenRecordingGranted), grant(s.accessibilityGranted))
+                                    : QStringLiteral("n/a");
     return {{QStringLiteral("app"), s.version},
             {QStringLiteral("channel"), displayedChannel(s)},
             {QStringLiteral("os"), s.os},
@@ -145,7 +148,9 @@ QUrl createPostUrl(const DiagnosticsSnapshot& snapshot, const QString& baseUrl, 
     QByteArray query = "createPost=true";
     if (!boardId.isEmpty())
         query += QByteArrayLiteral("&b=") + QUrl::toPercentEncoding(boardId);
-    query += QByteArrayLiteral("&metaData=") + QUrl::toPercentEncoding(QString::fromUtf8(QJsonDocument(metaData(snapshot)).toJson(QJsonDocument::Compact)));
+    query +=
+        QByteArrayLiteral("&metaData=")
+        + QUrl::toPercentEncoding(QString::fromUtf8(QJsonDocument(metaData(snapshot)).toJson(QJsonDocument::Compact)));
     url.setQuery(QString::fromLatin1(query), QUrl::TolerantMode);
     return url;
 }

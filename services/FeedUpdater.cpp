@@ -126,8 +126,8 @@ void FeedUpdater::startCheck(bool userInitiated)
         return;
     }
     LOG_INFO("Updater", QStringLiteral("Checking %1 for updates (%2)")
-                            .arg(m_feedUrl.toString(), userInitiated ? QStringLiteral("asked by the user")
-                                                                     : QStringLiteral("scheduled")));
+                            .arg(m_feedUrl.toString(),
+                                 userInitiated ? QStringLiteral("asked by the user") : QStringLiteral("scheduled")));
     setStage(Stage::ReadingFeed);
     fetch(m_feedUrl, UpdateFeed::kMaximumFeedBytes, m_timing.feedDeadlineMs,
           [this](const QByteArray& bytes, const QString& error) { onFeedRead(bytes, error); });
@@ -150,7 +150,8 @@ void FeedUpdater::onFeedRead(const QByteArray& bytes, const QString& error)
         LOG_WARN("Updater", QStringLiteral("Update feed: left out %1").arg(refusal));
 
     const std::optional<ReleaseVersion> running = ReleaseVersion::parse(m_currentVersion);
-    const std::optional<ReleaseVersion> skipped = ReleaseVersion::parse(QSettings().value(kSkippedVersionKey).toString());
+    const std::optional<ReleaseVersion> skipped =
+        ReleaseVersion::parse(QSettings().value(kSkippedVersionKey).toString());
     const UpdateFeed::Item* newest = nullptr;
     std::optional<ReleaseVersion> newestVersion;
     for (const UpdateFeed::Item& item : feed.items) {
@@ -170,8 +171,8 @@ void FeedUpdater::onFeedRead(const QByteArray& bytes, const QString& error)
         LOG_INFO("Updater", QStringLiteral("No update newer than %1").arg(m_currentVersion));
         setStage(Stage::Idle);
         if (m_userInitiated)
-            m_prompt->tell(UpdatePrompt::UpToDate, tr("You're up to date. Quillora %1 is the newest version available.")
-                                                       .arg(m_currentVersion));
+            m_prompt->tell(UpdatePrompt::UpToDate,
+                           tr("You're up to date. Quillora %1 is the newest version available.").arg(m_currentVersion));
         scheduleNextCheck();
         return;
     }
@@ -202,7 +203,8 @@ void FeedUpdater::download(const UpdateFeed::Item& item)
             return;
         }
     }
-    LOG_INFO("Updater", QStringLiteral("Downloading update %1 from %2").arg(item.version, item.enclosureUrl.toString()));
+    LOG_INFO("Updater",
+             QStringLiteral("Downloading update %1 from %2").arg(item.version, item.enclosureUrl.toString()));
     const qint64 bound = item.enclosureLength >= 0 ? item.enclosureLength : UpdateFeed::kMaximumEnclosureBytes;
     fetch(item.enclosureUrl, bound, m_timing.downloadDeadlineMs,
           [this, item](const QByteArray& bytes, const QString& error) { onDownloaded(item, bytes, error); });
@@ -224,7 +226,8 @@ void FeedUpdater::onDownloaded(const UpdateFeed::Item& item, const QByteArray& b
         return;
     }
     if (!UpdateSignature::verify(m_publicKey, bytes, item.signature)) {
-        fail(QStringLiteral("The download of update %1 does not carry a valid signature; it is not offered").arg(item.version),
+        fail(QStringLiteral("The download of update %1 does not carry a valid signature; it is not offered")
+                 .arg(item.version),
              tr("The download of Quillora %1 could not be verified, so it is not offered.").arg(item.version));
         return;
     }
@@ -262,12 +265,13 @@ void FeedUpdater::onChoice(int choice, const QString& version)
         LOG_INFO("Updater", QStringLiteral("User chose to install update %1").arg(version));
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
             LOG_WARN("Updater", QStringLiteral("No installer opened %1").arg(path));
-            m_prompt->tell(UpdatePrompt::Failed,
-                           tr("No package installer could open the update. Install %1 with your package manager.")
-                               .arg(path));
+            m_prompt->tell(
+                UpdatePrompt::Failed,
+                tr("No package installer could open the update. Install %1 with your package manager.").arg(path));
             break;
         }
-        LOG_INFO("Updater", QStringLiteral("Installing update %1 — handed to the package installer, quitting app").arg(version));
+        LOG_INFO("Updater",
+                 QStringLiteral("Installing update %1 — handed to the package installer, quitting app").arg(version));
         emit updateInstalling(version);
         emit updateReadyToInstallOnQuit();
         break;
@@ -321,7 +325,8 @@ void FeedUpdater::fetch(const QUrl& url, qint64 maximumBytes, int deadlineMs,
         if (declared.isValid())
             checkSize(declared.toLongLong());
     });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [checkSize](qint64 received, qint64) { checkSize(received); });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [checkSize](qint64 received, qint64) { checkSize(received); });
     connect(reply, &QNetworkReply::finished, this, [reply, deadline, tooLarge, maximumBytes, done = std::move(done)] {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

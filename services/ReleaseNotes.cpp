@@ -13,8 +13,9 @@ bool isSafeLink(const QString& href)
 {
     const QUrl url(href);
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")
-                             || scheme == QLatin1String("mailto"));
+    return url.isValid()
+           && (scheme == QLatin1String("https") || scheme == QLatin1String("http")
+               || scheme == QLatin1String("mailto"));
 }
 
 // The positions and lengths of what goes, last first, so that removing one keeps the others.

@@ -171,7 +171,8 @@ void RemoteFileCache::onFinished(QNetworkReply* reply, const QUrl& url, const En
         return;
     }
     if (reply->property(kTimedOutProperty).isValid()) {
-        fail(url, oldEntry, QStringLiteral("%1: not finished within %2 s, not cached").arg(urlText).arg(kTotalTimeoutMs / 1000));
+        fail(url, oldEntry,
+             QStringLiteral("%1: not finished within %2 s, not cached").arg(urlText).arg(kTotalTimeoutMs / 1000));
         return;
     }
     if (status == 304 && oldEntry.usable())
@@ -187,8 +188,8 @@ void RemoteFileCache::onFinished(QNetworkReply* reply, const QUrl& url, const En
         return;
     }
 
-    const Entry newEntry{m_folder + QLatin1Char('/') + keyFor(url) + QLatin1Char('-') + sha1Hex(body)
-                             + QLatin1Char('.') + extensionFor(url),
+    const Entry newEntry{m_folder + QLatin1Char('/') + keyFor(url) + QLatin1Char('-') + sha1Hex(body) + QLatin1Char('.')
+                             + extensionFor(url),
                          QString::fromLatin1(reply->rawHeader("ETag")),
                          QString::fromLatin1(reply->rawHeader("Last-Modified"))};
 

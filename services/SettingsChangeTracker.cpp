@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kUntracked[] = {"objectName", "saveDirectory", "saveDirectoryUrl", "favoriteColors",
+constexpr const char* kUntracked[] = {"objectName",   "saveDirectory",    "saveDirectoryUrl", "favoriteColors",
                                       "colorHistory", "analyticsEnabled", "hotkeys"};
 
 bool isTracked(const char* name)
@@ -95,17 +95,16 @@ void connectSettingsTracking(SettingsManager* settings, AnalyticsService* analyt
         const QMetaProperty property = meta->property(i);
         if (!property.hasNotifySignal() || !isTracked(property.name()))
             continue;
-        auto* tracker = new SettingsChangeTracker(settings, analytics, property.name(), settingNameOf(property.name()),
-                                                  settings);
+        auto* tracker =
+            new SettingsChangeTracker(settings, analytics, property.name(), settingNameOf(property.name()), settings);
         QObject::connect(settings, property.notifySignal(), tracker, onChanged);
     }
     QObject::connect(settings, &SettingsManager::hotkeyChanged, settings,
                      [service = QPointer<AnalyticsService>(analytics)](const QString& id, const QString& newValue) {
-                         if (!service)
-                             return;
-                         service->recordEvent(AnalyticsEvents::SettingChanged,
-                                              {{AnalyticsEvents::KeySetting, QStringLiteral("hotkey.") + id},
-                                               {AnalyticsEvents::KeyValue,
-                                                newValue.isEmpty() ? QStringLiteral("unset") : newValue}});
-                     });
+        if (!service)
+            return;
+        service->recordEvent(AnalyticsEvents::SettingChanged,
+                             {{AnalyticsEvents::KeySetting, QStringLiteral("hotkey.") + id},
+                              {AnalyticsEvents::KeyValue, newValue.isEmpty() ? QStringLiteral("unset") : newValue}});
+    });
 }

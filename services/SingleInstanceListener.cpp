@@ -49,8 +49,8 @@ void SingleInstanceListener::listen()
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_socketPath)) {
-        LOG_WARN("Protocol", QStringLiteral("Server listen failed (%1), retrying after force remove")
-                                 .arg(m_server->errorString()));
+        LOG_WARN("Protocol",
+                 QStringLiteral("Server listen failed (%1), retrying after force remove").arg(m_server->errorString()));
         QLocalServer::removeServer(m_socketPath);
         if (!m_server->listen(m_socketPath))
             LOG_ERROR("Protocol", QStringLiteral("Server listen failed on retry: %1").arg(m_server->errorString()));
@@ -100,8 +100,9 @@ void SingleInstanceListener::acceptConnection(QLocalSocket* socket)
             if (peer->bytes.isEmpty())
                 emit messageReceived(QString());
             else
-                LOG_WARN("Protocol", QStringLiteral("Second instance left after %1 bytes of an unfinished hand-over; ignored")
-                                         .arg(peer->bytes.size()));
+                LOG_WARN("Protocol",
+                         QStringLiteral("Second instance left after %1 bytes of an unfinished hand-over; ignored")
+                             .arg(peer->bytes.size()));
         }
         socket->deleteLater();
     });
@@ -134,7 +135,8 @@ void SingleInstanceListener::readMessage(const std::shared_ptr<Peer>& peer)
     const quint32 length = qFromBigEndian<quint32>(peer->bytes.constData());
     if (length > quint32(kMaxMessageBytes)) {
         finish(*peer);
-        LOG_WARN("Protocol", QStringLiteral("Refused a hand-over of %1 bytes (at most %2)").arg(length).arg(kMaxMessageBytes));
+        LOG_WARN("Protocol",
+                 QStringLiteral("Refused a hand-over of %1 bytes (at most %2)").arg(length).arg(kMaxMessageBytes));
         socket->abort();
         return;
     }

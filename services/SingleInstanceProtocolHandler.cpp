@@ -29,7 +29,9 @@ constexpr int kAcknowledgeTimeoutMs = 5000;
 
 SingleInstanceProtocolHandler::SingleInstanceProtocolHandler(const QString& serverName, const QString& scheme,
                                                              QObject* parent)
-    : QObject(parent), m_serverName(serverName), m_scheme(scheme)
+    : QObject(parent)
+    , m_serverName(serverName)
+    , m_scheme(scheme)
 {
     qRegisterMetaType<ProtocolCommand>();
 
@@ -132,7 +134,9 @@ QString SingleInstanceProtocolHandler::socketFolder()
     const QString fallback = ensurePrivateFolder(cache + QStringLiteral("/quillora-socket"));
     if (!fallback.isEmpty())
         LOG_WARN("Protocol", QStringLiteral("%1/quillora-%2 is not ours; the single-instance socket lives in %3")
-                                 .arg(QDir::tempPath()).arg(getuid()).arg(fallback));
+                                 .arg(QDir::tempPath())
+                                 .arg(getuid())
+                                 .arg(fallback));
     return fallback;
 }
 
@@ -159,7 +163,8 @@ void SingleInstanceProtocolHandler::handleMessage(const QString& text)
     if (isFilePath(text)) {
         const QFileInfo info(text);
         if (!info.isAbsolute() || !isRegularFile(text)) {
-            LOG_WARN("Protocol", QStringLiteral("Second instance sent a path that is no existing file: %1; raising").arg(text));
+            LOG_WARN("Protocol",
+                     QStringLiteral("Second instance sent a path that is no existing file: %1; raising").arg(text));
             emit raiseRequested();
             return;
         }

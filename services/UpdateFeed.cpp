@@ -28,7 +28,8 @@ QString checkItem(const RawItem& raw)
         return QStringLiteral("version %1 has a download that is not an https address").arg(item.version);
     if (item.signature.isEmpty())
         return QStringLiteral("version %1 has an unsigned download").arg(item.version);
-    if (!raw.lengthText.isEmpty() && (item.enclosureLength < 0 || item.enclosureLength > UpdateFeed::kMaximumEnclosureBytes))
+    if (!raw.lengthText.isEmpty()
+        && (item.enclosureLength < 0 || item.enclosureLength > UpdateFeed::kMaximumEnclosureBytes))
         return QStringLiteral("version %1 has a download of a size out of bounds").arg(item.version);
     if (item.notes.size() > UpdateFeed::kMaximumNotesCharacters)
         return QStringLiteral("version %1 has release notes longer than %2 characters")
@@ -107,7 +108,9 @@ UpdateFeed::Result UpdateFeed::parse(const QByteArray& bytes)
         }
     }
     if (xml.hasError()) {
-        result.error = QStringLiteral("the feed is not well-formed XML (%1, line %2)").arg(xml.errorString()).arg(xml.lineNumber());
+        result.error = QStringLiteral("the feed is not well-formed XML (%1, line %2)")
+                           .arg(xml.errorString())
+                           .arg(xml.lineNumber());
         result.items.clear();
     } else if (!sawRss) {
         result.error = QStringLiteral("the feed is not an RSS document");

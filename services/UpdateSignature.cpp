@@ -40,7 +40,8 @@ bool UpdateSignature::isUsableKey(const QByteArray& publicKeyBase64)
     return publicKeyFrom(publicKeyBase64) != nullptr;
 }
 
-bool UpdateSignature::verify(const QByteArray& publicKeyBase64, const QByteArray& data, const QByteArray& signatureBase64)
+bool UpdateSignature::verify(const QByteArray& publicKeyBase64, const QByteArray& data,
+                             const QByteArray& signatureBase64)
 {
     const auto key = publicKeyFrom(publicKeyBase64);
     const QByteArray signature = strictBase64(signatureBase64);

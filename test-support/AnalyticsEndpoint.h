@@ -14,12 +14,12 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
-#include <QThread>
 #include <QPointer>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QUrlQuery>
 
 #include <memory>
@@ -167,8 +167,7 @@ private:
         auto connection = std::make_shared<Connection>();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, connection] {
             connection->buffer += socket->readAll();
-            while (readRequest(socket, *connection)) {
-            }
+            while (readRequest(socket, *connection)) {}
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket, connection] {
             QMutexLocker lock(&m_mutex);
@@ -219,7 +218,10 @@ private:
         QByteArray body = R"({"result":"Success"})";
         switch (answer) {
         case Answer::Success: break;
-        case Answer::ServerError: status = "500 Internal Server Error"; body = R"({"result":"Error"})"; break;
+        case Answer::ServerError:
+            status = "500 Internal Server Error";
+            body = R"({"result":"Error"})";
+            break;
         case Answer::NotJson: body = "<html>fine</html>"; break;
         case Answer::Hold: return;
         }

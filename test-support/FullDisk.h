@@ -19,9 +19,9 @@ public:
         : m_folder(folder)
     {
         if (!QDir().mkpath(folder)
-            || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                           QStringLiteral("-o"), QStringLiteral("size=1m,mode=0755"),
-                                                           QStringLiteral("tmpfs"), folder})
+            || QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                  QStringLiteral("size=1m,mode=0755"), QStringLiteral("tmpfs"), folder})
                    != 0)
             return;
         m_mounted = true;
@@ -50,11 +50,9 @@ public:
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             return;
         const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
+        while (filler.write(block) == block.size()) {}
         // The last partial block, byte by byte.
-        while (filler.write("x", 1) == 1) {
-        }
+        while (filler.write("x", 1) == 1) {}
         m_full = true;
     }
 

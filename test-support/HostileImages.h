@@ -72,8 +72,8 @@ inline QByteArray blankPng(const QSize& size, int depth = 1)
     const int bitsPerPixel = depth * (colourType == 2 ? 3 : 1);
     const QByteArray row(1 + (qint64(size.width()) * bitsPerPixel + 7) / 8, '\0');
     const QByteArray compressed = deflatedRepeats(row, size.height(), MAX_WBITS);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Detail::pngChunk("IHDR", header)
-           + Detail::pngChunk("IDAT", compressed) + Detail::pngChunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Detail::pngChunk("IHDR", header) + Detail::pngChunk("IDAT", compressed)
+           + Detail::pngChunk("IEND", {});
 }
 
 // A valid PNG of `size` in 8-bit RGBA, every pixel transparent black: a few hundred kilobytes
@@ -86,8 +86,8 @@ inline QByteArray blankRgbaPng(const QSize& size)
     header.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
     const QByteArray row(1 + 4 * qsizetype(size.width()), '\0');
     const QByteArray compressed = deflatedRepeats(row, size.height(), MAX_WBITS);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Detail::pngChunk("IHDR", header)
-           + Detail::pngChunk("IDAT", compressed) + Detail::pngChunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Detail::pngChunk("IHDR", header) + Detail::pngChunk("IDAT", compressed)
+           + Detail::pngChunk("IEND", {});
 }
 
 // A valid lossless WebP of `size` (at most 16384 a side), every pixel opaque black, in 48 bytes:
@@ -140,7 +140,11 @@ inline QByteArray uniformWebP(const QSize& size, bool shortest = false)
     if (bits.size() % 2)
         bits.append('\0');
     const QByteArray& chunk = bits;
-    const auto little32 = [](quint32 v) { char b[4]; qToLittleEndian(v, b); return QByteArray(b, 4); };
+    const auto little32 = [](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        return QByteArray(b, 4);
+    };
     const QByteArray body = QByteArray("WEBPVP8L") + little32(length) + chunk;
     return QByteArray("RIFF") + little32(quint32(body.size())) + body;
 }
@@ -188,11 +192,19 @@ inline QByteArray pngHeaderOnly(const QSize& size, int depth = 16)
 inline QByteArray iconHolding(const QByteArray& png)
 {
     QByteArray icon;
-    const auto little16 = [&icon](quint16 v) { char b[2]; qToLittleEndian(v, b); icon.append(b, 2); };
-    const auto little32 = [&icon](quint32 v) { char b[4]; qToLittleEndian(v, b); icon.append(b, 4); };
+    const auto little16 = [&icon](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        icon.append(b, 2);
+    };
+    const auto little32 = [&icon](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        icon.append(b, 4);
+    };
     little16(0);
-    little16(1); // an icon
-    little16(1); // of one picture
+    little16(1);                                                          // an icon
+    little16(1);                                                          // of one picture
     icon.append(char(0)).append(char(0)).append(char(0)).append(char(0)); // 256 x 256, no palette
     little16(1);
     little16(32);
@@ -205,7 +217,11 @@ inline QByteArray iconHolding(const QByteArray& png)
 // says the canvas the decoder composes every frame on.
 inline QByteArray animatedWebPOn(const QSize& canvas)
 {
-    const auto little = [](quint32 v, int bytes) { char b[4]; qToLittleEndian(v, b); return QByteArray(b, bytes); };
+    const auto little = [](quint32 v, int bytes) {
+        char b[4];
+        qToLittleEndian(v, b);
+        return QByteArray(b, bytes);
+    };
     const auto chunk = [&little](const char* type, const QByteArray& data) {
         return QByteArray(type, 4) + little(quint32(data.size()), 4) + data + QByteArray(data.size() % 2, '\0');
     };
@@ -213,10 +229,10 @@ inline QByteArray animatedWebPOn(const QSize& canvas)
                                 + little(quint32(canvas.height() - 1), 3);
     const QByteArray animation = little(0, 4) + little(0, 2);
     const QByteArray pixel = uniformWebP(QSize(1, 1), true).mid(12);
-    const QByteArray frame = little(0, 3) + little(0, 3) + little(0, 3) + little(0, 3) + little(100, 3)
-                             + QByteArray(1, '\0') + pixel;
-    const QByteArray body = QByteArray("WEBP") + chunk("VP8X", extended) + chunk("ANIM", animation)
-                            + chunk("ANMF", frame);
+    const QByteArray frame =
+        little(0, 3) + little(0, 3) + little(0, 3) + little(0, 3) + little(100, 3) + QByteArray(1, '\0') + pixel;
+    const QByteArray body =
+        QByteArray("WEBP") + chunk("VP8X", extended) + chunk("ANIM", animation) + chunk("ANMF", frame);
     return QByteArray("RIFF") + little(quint32(body.size()), 4) + body;
 }
 

@@ -13,7 +13,10 @@ inline QString imageDifference(const QImage& image, const QImage& expected)
 {
     if (image.size() != expected.size())
         return QStringLiteral("%1x%2 where %3x%4 was expected")
-            .arg(image.width()).arg(image.height()).arg(expected.width()).arg(expected.height());
+            .arg(image.width())
+            .arg(image.height())
+            .arg(expected.width())
+            .arg(expected.height());
     const QImage seen = image.convertToFormat(QImage::Format_RGB32);
     const QImage wanted = expected.convertToFormat(QImage::Format_RGB32);
     qint64 differing = 0;
@@ -31,5 +34,7 @@ inline QString imageDifference(const QImage& image, const QImage& expected)
     if (differing == 0)
         return {};
     const double mse = squared / (3.0 * wanted.width() * wanted.height());
-    return QStringLiteral("%1 pixels differ, PSNR %2 dB").arg(differing).arg(10 * std::log10(255.0 * 255.0 / mse), 0, 'f', 1);
+    return QStringLiteral("%1 pixels differ, PSNR %2 dB")
+        .arg(differing)
+        .arg(10 * std::log10(255.0 * 255.0 / mse), 0, 'f', 1);
 }

@@ -61,7 +61,8 @@ public:
         QSslConfiguration::setDefaultConfiguration(trusting);
 
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        const QList<QSslCertificate> chain = QSslCertificate::fromPath(QDir(folder).filePath(QStringLiteral("server.pem")));
+        const QList<QSslCertificate> chain =
+            QSslCertificate::fromPath(QDir(folder).filePath(QStringLiteral("server.pem")));
         QFile keyFile(QDir(folder).filePath(QStringLiteral("server.key")));
         if (chain.isEmpty() || !keyFile.open(QIODevice::ReadOnly))
             return QStringLiteral("the server certificate could not be read");
@@ -104,7 +105,8 @@ private:
         openssl.setProcessChannelMode(QProcess::MergedChannels);
         openssl.start(QStringLiteral("openssl"), arguments);
         if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
-            return QStringLiteral("openssl %1 failed: %2").arg(arguments.value(0), QString::fromLocal8Bit(openssl.readAll()));
+            return QStringLiteral("openssl %1 failed: %2")
+                .arg(arguments.value(0), QString::fromLocal8Bit(openssl.readAll()));
         return QString();
     }
 
@@ -112,13 +114,14 @@ private:
     {
         const QStringList newKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                                  QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-        QString failure = runOpenssl(folder, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + newKey
-                                                 + QStringList{QStringLiteral("-keyout"), QStringLiteral("authority.key"),
-                                                               QStringLiteral("-out"), QStringLiteral("authority.pem"),
-                                                               QStringLiteral("-days"), QStringLiteral("2"),
-                                                               QStringLiteral("-subj"), QStringLiteral("/CN=Loopback test authority"),
-                                                               QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                                               QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
+        QString failure = runOpenssl(
+            folder,
+            QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + newKey
+                + QStringList{QStringLiteral("-keyout"), QStringLiteral("authority.key"), QStringLiteral("-out"),
+                              QStringLiteral("authority.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                              QStringLiteral("-subj"), QStringLiteral("/CN=Loopback test authority"),
+                              QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                              QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
         if (failure.isEmpty())
             failure = runOpenssl(folder, QStringList{QStringLiteral("req")} + newKey
                                              + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"),
@@ -131,12 +134,12 @@ private:
             extensions.write("subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
                              "keyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n");
             extensions.close();
-            failure = runOpenssl(folder, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                                          QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("authority.pem"),
-                                          QStringLiteral("-CAkey"), QStringLiteral("authority.key"),
-                                          QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
-                                          QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
-                                          QStringLiteral("server.ext")});
+            failure = runOpenssl(
+                folder, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                         QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("authority.pem"),
+                         QStringLiteral("-CAkey"), QStringLiteral("authority.key"), QStringLiteral("-CAcreateserial"),
+                         QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
+                         QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")});
         }
         return failure;
     }
@@ -166,8 +169,8 @@ private:
             request.body = received->mid(end + 4, length);
             received->clear();
             m_requests.append(request);
-            const QByteArray bare = request.path.left(request.path.indexOf('?') < 0 ? request.path.size()
-                                                                                   : request.path.indexOf('?'));
+            const QByteArray bare =
+                request.path.left(request.path.indexOf('?') < 0 ? request.path.size() : request.path.indexOf('?'));
             const Answer answer = m_answers.value(request.path, m_answers.value(bare, Answer{404, "not here", {}, -1}));
             if (answer.delayMs < 0)
                 return;

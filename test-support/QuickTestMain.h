@@ -21,10 +21,10 @@ int undeclaredOutsideTests();
 } // namespace QuilloraTest
 
 #undef QUICK_TEST_MAIN_WITH_SETUP
-#define QUICK_TEST_MAIN_WITH_SETUP(name, QuickTestSetupClass)                                      \
-    int main(int argc, char** argv)                                                                \
-    {                                                                                              \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        QuickTestSetupClass setup;                                                                 \
-        return QuilloraTest::quickTestMain(argc, argv, #name, QUICK_TEST_SOURCE_DIR, &setup);     \
+#define QUICK_TEST_MAIN_WITH_SETUP(name, QuickTestSetupClass)                                 \
+    int main(int argc, char** argv)                                                           \
+    {                                                                                         \
+        QTEST_SET_MAIN_SOURCE_PATH                                                            \
+        QuickTestSetupClass setup;                                                            \
+        return QuilloraTest::quickTestMain(argc, argv, #name, QUICK_TEST_SOURCE_DIR, &setup); \
     }

@@ -65,8 +65,8 @@ void failingHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         (logging ? testlibHandler : printingHandler)(type, context, message);
         if (!excused) {
             ++undeclaredOutside;
-            std::fprintf(stderr, "FAIL!  : An undeclared %s outside any test function: %s\n",
-                         kindOf(type), qPrintable(message));
+            std::fprintf(stderr, "FAIL!  : An undeclared %s outside any test function: %s\n", kindOf(type),
+                         qPrintable(message));
         }
         return;
     }
@@ -75,8 +75,8 @@ void failingHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     testlibHandler(type, context, message);
     if (excused || type == QtFatalMsg || QTestLog::unhandledIgnoreMessages() < declared)
         return;
-    const QByteArray failure = QByteArray("Received an undeclared ") + kindOf(type)
-                               + " that resulted in a failure:\n" + message.toUtf8();
+    const QByteArray failure =
+        QByteArray("Received an undeclared ") + kindOf(type) + " that resulted in a failure:\n" + message.toUtf8();
     QTestResult::addFailure(failure.constData(), context.file, context.line);
 }
 

@@ -23,7 +23,7 @@
 
 struct KnownFault
 {
-    const char* pattern; // a regular expression
+    const char* pattern;  // a regular expression
     const char* mendedBy; // the issue, by its tag
 };
 
@@ -63,12 +63,12 @@ private:
 } // namespace QuilloraTest
 
 #undef QTEST_MAIN_WRAPPER
-#define QTEST_MAIN_WRAPPER(TestObject, ...)                                                        \
-    int main(int argc, char* argv[])                                                               \
-    {                                                                                              \
-        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                         \
-        __VA_ARGS__                                                                                \
-        TestObject tc;                                                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QuilloraTest::exec(&tc, argc, argv);                                                \
+#define QTEST_MAIN_WRAPPER(TestObject, ...)                                \
+    int main(int argc, char* argv[])                                       \
+    {                                                                      \
+        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>(); \
+        __VA_ARGS__                                                        \
+        TestObject tc;                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                         \
+        return QuilloraTest::exec(&tc, argc, argv);                        \
     }

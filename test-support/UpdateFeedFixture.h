@@ -60,7 +60,8 @@ private:
         process.setWorkingDirectory(m_folder);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QStringLiteral("openssl"), arguments);
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
             qWarning("openssl %s failed: %s", qPrintable(arguments.value(0)), process.readAll().constData());
             return false;
         }
@@ -93,7 +94,8 @@ inline QByteArray feedOf(const QList<Release>& releases, const LoopbackHttpsServ
                + "]]></description><enclosure url=\"" + server.url(release.enclosurePath).toEncoded() + "\"";
         if (release.length >= 0)
             xml += " length=\"" + QByteArray::number(release.length) + "\"";
-        xml += " type=\"application/vnd.debian.binary-package\" quillora:signature=\"" + release.signature + "\"/></item>";
+        xml +=
+            " type=\"application/vnd.debian.binary-package\" quillora:signature=\"" + release.signature + "\"/></item>";
     }
     return xml + "</channel></rss>";
 }

@@ -94,7 +94,8 @@ inline QRect windowGeometry(const QString& window)
     const auto read = [&window] {
         QRect rect;
         for (const QString& line :
-             xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(QLatin1Char('\n'))) {
+             xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+                 .split(QLatin1Char('\n'))) {
             const int value = line.section(QLatin1Char('='), 1).toInt();
             if (line.startsWith(QStringLiteral("X=")))
                 rect.moveLeft(value);
@@ -185,10 +186,13 @@ class OtherProgram
 public:
     explicit OtherProgram(const QRect& geometry)
     {
-        m_process.start(QStringLiteral("xmessage"),
-                        {QStringLiteral("-geometry"),
-                         QStringLiteral("%1x%2+%3+%4").arg(geometry.width()).arg(geometry.height()).arg(geometry.x()).arg(geometry.y()),
-                         QStringLiteral("another program")});
+        m_process.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"),
+                                                     QStringLiteral("%1x%2+%3+%4")
+                                                         .arg(geometry.width())
+                                                         .arg(geometry.height())
+                                                         .arg(geometry.x())
+                                                         .arg(geometry.y()),
+                                                     QStringLiteral("another program")});
     }
     ~OtherProgram()
     {
@@ -206,9 +210,9 @@ public:
         if (window.isEmpty())
             return {};
         if (!QTest::qWaitFor([&] {
-                xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-                return focusedWindow() == window;
-            }, timeoutMs))
+            xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+            return focusedWindow() == window;
+        }, timeoutMs))
             return {};
         return window;
     }

@@ -29,8 +29,8 @@ uint16_t read16(const uint8_t* p)
 
 uint32_t read32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8)
-        | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
+           | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -64,8 +64,7 @@ bool isValidUtf8(const uint8_t* p, size_t length)
             codePoint = (codePoint << 6) | (p[i + k] & 0x3F);
         }
         static constexpr uint32_t smallest[4] = {0, 0x80, 0x800, 0x10000};
-        if (codePoint < smallest[extra] || codePoint > 0x10FFFF
-            || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        if (codePoint < smallest[extra] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
             return false;
         i += extra + 1;
     }
@@ -95,8 +94,8 @@ ArchiveEntryReader::ArchiveEntryReader(const ThumbnailLogger& logger)
 {
 }
 
-std::optional<std::vector<uint8_t>>
-ArchiveEntryReader::readEntryFromZip(const std::string& zipPath, const std::string& entryName) const
+std::optional<std::vector<uint8_t>> ArchiveEntryReader::readEntryFromZip(const std::string& zipPath,
+                                                                         const std::string& entryName) const
 {
     FileWindow file;
     if (!file.open(zipPath)) {
@@ -204,18 +203,17 @@ ArchiveEntryReader::readEntryFromZip(const std::string& zipPath, const std::stri
     return data;
 }
 
-std::optional<std::vector<uint8_t>>
-ArchiveEntryReader::decompressDeflate(const std::vector<uint8_t>& data, uint64_t uncompressedSize) const
+std::optional<std::vector<uint8_t>> ArchiveEntryReader::decompressDeflate(const std::vector<uint8_t>& data,
+                                                                          uint64_t uncompressedSize) const
 {
     if (uncompressedSize > maxEntrySize) {
-        m_logger.error("Inflated size too large: %llu bytes",
-                       static_cast<unsigned long long>(uncompressedSize));
+        m_logger.error("Inflated size too large: %llu bytes", static_cast<unsigned long long>(uncompressedSize));
         return std::nullopt;
     }
     if (uncompressedSize == 0 || data.empty())
         return std::nullopt;
 
-    z_stream stream {};
+    z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) // raw DEFLATE: no zlib header or trailer
         return std::nullopt;
     std::vector<uint8_t> out(static_cast<size_t>(uncompressedSize), 0);
@@ -229,8 +227,8 @@ ArchiveEntryReader::decompressDeflate(const std::vector<uint8_t>& data, uint64_t
     const size_t written = out.size() - stream.avail_out;
     inflateEnd(&stream);
 
-    const bool complete = status == Z_STREAM_END
-        || (stream.avail_out == 0 && (status == Z_OK || status == Z_BUF_ERROR));
+    const bool complete =
+        status == Z_STREAM_END || (stream.avail_out == 0 && (status == Z_OK || status == Z_BUF_ERROR));
     if (!complete || written < 1)
         return std::nullopt;
     out.resize(written);

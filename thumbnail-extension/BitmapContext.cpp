@@ -110,7 +110,7 @@ bool BitmapContext::writePng(const std::string& path) const
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    png_image png {};
+    png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(m_pixels.width);
     png.height = static_cast<png_uint_32>(m_pixels.height);
@@ -118,7 +118,7 @@ bool BitmapContext::writePng(const std::string& path) const
     png.flags = PNG_IMAGE_FLAG_FAST; // the service caches the file: speed matters more than its size
     bool written = png_image_write_to_stdio(&png, file, 0, m_pixels.pixels.data(),
                                             static_cast<png_int_32>(m_pixels.width * 3), nullptr)
-        != 0;
+                   != 0;
     png_image_free(&png);
     written = std::fflush(file) == 0 && written;
     written = std::fclose(file) == 0 && written;

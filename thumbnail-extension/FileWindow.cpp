@@ -9,7 +9,7 @@ namespace {
 // What one refill of the window reads at least: a walk over a central directory of many
 // small headers then costs one read per this many bytes.
 constexpr size_t windowChunk = 64 * 1024;
-}
+} // namespace
 
 FileWindow::~FileWindow()
 {
@@ -23,7 +23,7 @@ bool FileWindow::open(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
-    struct stat status {};
+    struct stat status{};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
         ::close(fd);
         return false;

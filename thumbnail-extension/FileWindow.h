@@ -33,10 +33,7 @@ public:
 
 private:
     bool readFully(uint64_t offset, size_t length, uint8_t* out) const;
-    bool inside(uint64_t offset, uint64_t length) const
-    {
-        return offset <= m_size && length <= m_size - offset;
-    }
+    bool inside(uint64_t offset, uint64_t length) const { return offset <= m_size && length <= m_size - offset; }
 
     int m_fd = -1;
     uint64_t m_size = 0;

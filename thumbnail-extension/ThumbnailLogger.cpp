@@ -43,15 +43,14 @@ void ThumbnailLogger::write(Level level, const char* format, va_list arguments) 
     char message[1024];
     std::vsnprintf(message, sizeof message, format, arguments);
 
-    timeval now {};
+    timeval now{};
     gettimeofday(&now, nullptr);
-    tm local {};
+    tm local{};
     localtime_r(&now.tv_sec, &local);
 
     // One fprintf per line, so that lines of concurrent requests do not interleave.
-    std::fprintf(m_stream, "[%02d:%02d:%02d.%03ld] [%s] [%s] [%s] %s\n", local.tm_hour,
-                 local.tm_min, local.tm_sec, static_cast<long>(now.tv_usec / 1000),
-                 level == Error ? "ERROR" : "INFO ", m_subsystem.c_str(), m_category.c_str(),
-                 message);
+    std::fprintf(m_stream, "[%02d:%02d:%02d.%03ld] [%s] [%s] [%s] %s\n", local.tm_hour, local.tm_min, local.tm_sec,
+                 static_cast<long>(now.tv_usec / 1000), level == Error ? "ERROR" : "INFO ", m_subsystem.c_str(),
+                 m_category.c_str(), message);
     std::fflush(m_stream);
 }

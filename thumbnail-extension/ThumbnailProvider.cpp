@@ -1,14 +1,14 @@
 #include "thumbnail-extension/ThumbnailProvider.h"
 
-#include "thumbnail-extension/BitmapContext.h"
 #include "core/JpegDecoder.h"
+#include "thumbnail-extension/BitmapContext.h"
 
 #include <memory>
 
 namespace {
 constexpr const char* noThumbnailText = "No thumbnail found in archive";
 constexpr const char* cannotDecodeText = "Failed to decode thumbnail";
-}
+} // namespace
 
 ThumbnailProvider::ThumbnailProvider(FILE* logStream)
     : m_logger(bundleIdentifier, "thumbnail", logStream)
@@ -38,8 +38,8 @@ void ThumbnailProvider::provideThumbnailForFileRequest(const ThumbnailRequest& r
 
     const ThumbnailSize size = fittedSize(double(decoded->width), double(decoded->height), request.maximumSize);
     if (m_logger.isEnabled(ThumbnailLogger::Info))
-        m_logger.info("Drawing at %ldx%ld, scale=%f", static_cast<long>(size.width),
-                      static_cast<long>(size.height), request.scale);
+        m_logger.info("Drawing at %ldx%ld, scale=%f", static_cast<long>(size.width), static_cast<long>(size.height),
+                      request.scale);
 
     auto image = std::make_shared<const RgbImage>(std::move(*decoded));
     ThumbnailReply reply;

@@ -50,8 +50,7 @@ struct ThumbnailError
 class ThumbnailProvider
 {
 public:
-    using CompletionHandler =
-        std::function<void(std::optional<ThumbnailReply>, std::optional<ThumbnailError>)>;
+    using CompletionHandler = std::function<void(std::optional<ThumbnailReply>, std::optional<ThumbnailError>)>;
 
     explicit ThumbnailProvider(FILE* logStream = stderr);
 

@@ -70,8 +70,8 @@ int main(int argc, char** argv)
     request.scale = 1;
 
     int status = exitCannotWrite;
-    provider.provideThumbnailForFileRequest(request, [&](std::optional<ThumbnailReply> reply,
-                                                         std::optional<ThumbnailError> error) {
+    provider.provideThumbnailForFileRequest(
+        request, [&](std::optional<ThumbnailReply> reply, std::optional<ThumbnailError> error) {
         if (error) {
             status = error->code;
             return;

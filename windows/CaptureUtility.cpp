@@ -1,8 +1,8 @@
 #include "windows/CaptureUtility.h"
 
-#include <QWindow> // before the session header, which needs the whole type
 #include "platform/linux/CaptureSession.h"
 #include "platform/linux/LinuxWindowHelpers.h"
+#include <QWindow> // before the session header, which needs the whole type
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -30,22 +30,19 @@ QColor ColorUtil::withHsl(const QColor& color, int hue, int saturation, int ligh
 QColor ColorUtil::lighten(const QColor& color, double amount) const
 {
     const QColor hsl = color.toHsl();
-    return withHsl(color, hsl.hslHue(), hsl.hslSaturation(),
-                   std::min(hsl.lightness() + percentStep(amount), 255));
+    return withHsl(color, hsl.hslHue(), hsl.hslSaturation(), std::min(hsl.lightness() + percentStep(amount), 255));
 }
 
 QColor ColorUtil::darken(const QColor& color, double amount) const
 {
     const QColor hsl = color.toHsl();
-    return withHsl(color, hsl.hslHue(), hsl.hslSaturation(),
-                   std::max(hsl.lightness() - percentStep(amount), 0));
+    return withHsl(color, hsl.hslHue(), hsl.hslSaturation(), std::max(hsl.lightness() - percentStep(amount), 0));
 }
 
 QColor ColorUtil::desaturate(const QColor& color, double amount) const
 {
     const QColor hsl = color.toHsl();
-    return withHsl(color, hsl.hslHue(), std::max(hsl.hslSaturation() - percentStep(amount), 0),
-                   hsl.lightness());
+    return withHsl(color, hsl.hslHue(), std::max(hsl.hslSaturation() - percentStep(amount), 0), hsl.lightness());
 }
 
 QColor ColorUtil::grayscale(const QColor& color) const
@@ -101,8 +98,7 @@ QColor ColorUtil::mix(const QColor& color1, const QColor& color2, double amount)
         w = (w + a) / (1 + w * a);
     const double w1 = (w + 1) / 2;
     const double w2 = 1 - w1;
-    QColor result(roundAway(c1.red() * w1 + c2.red() * w2),
-                  roundAway(c1.green() * w1 + c2.green() * w2),
+    QColor result(roundAway(c1.red() * w1 + c2.red() * w2), roundAway(c1.green() * w1 + c2.green() * w2),
                   roundAway(c1.blue() * w1 + c2.blue() * w2));
     result.setAlphaF(static_cast<float>(c1.alphaF() * p + c2.alphaF() * (1 - p)));
     return result;
@@ -121,11 +117,8 @@ QColor ColorUtil::shade(const QColor& color, double amount) const
 double ColorUtil::luminance(const QColor& color) const
 {
     const QColor rgb = color.toRgb();
-    auto linear = [](double c) {
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF())
-        + 0.0722 * linear(rgb.blueF());
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
 }
 
 bool ColorUtil::isDark(const QColor& color) const
@@ -145,8 +138,7 @@ double ColorUtil::contrast(const QColor& color1, const QColor& color2) const
     return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
 }
 
-bool ColorUtil::isReadable(const QColor& foreground, const QColor& background,
-                           double minContrast) const
+bool ColorUtil::isReadable(const QColor& foreground, const QColor& background, double minContrast) const
 {
     return contrast(foreground, background) >= minContrast;
 }
@@ -156,8 +148,7 @@ QString ColorUtil::toHex(const QColor& color, bool includeHash, bool includeAlph
     const QColor rgb = color.toRgb();
     QString text;
     if (includeAlpha && rgb.alpha() <= 254)
-        text = QString::asprintf("%02X%02X%02X%02X", rgb.alpha(), rgb.red(), rgb.green(),
-                                 rgb.blue());
+        text = QString::asprintf("%02X%02X%02X%02X", rgb.alpha(), rgb.red(), rgb.green(), rgb.blue());
     else
         text = QString::asprintf("%02X%02X%02X", rgb.red(), rgb.green(), rgb.blue());
     return includeHash ? QLatin1Char('#') + text : text;
@@ -217,10 +208,9 @@ QVariantMap ColorUtil::getHsl(const QColor& color) const
 
 QColor ColorUtil::fromHsl(double h, double s, double l, double a) const
 {
-    return QColor::fromHslF(static_cast<float>(std::clamp(h / 360.0, 0.0, 1.0)),
-                            static_cast<float>(std::clamp(s / 100.0, 0.0, 1.0)),
-                            static_cast<float>(std::clamp(l / 100.0, 0.0, 1.0)),
-                            static_cast<float>(std::clamp(a, 0.0, 1.0)));
+    return QColor::fromHslF(
+        static_cast<float>(std::clamp(h / 360.0, 0.0, 1.0)), static_cast<float>(std::clamp(s / 100.0, 0.0, 1.0)),
+        static_cast<float>(std::clamp(l / 100.0, 0.0, 1.0)), static_cast<float>(std::clamp(a, 0.0, 1.0)));
 }
 
 QColor ColorUtil::fromHex(const QString& hex) const

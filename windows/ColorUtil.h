@@ -33,11 +33,9 @@ public:
     Q_INVOKABLE bool isLight(const QColor& color) const;
     Q_INVOKABLE double luminance(const QColor& color) const;
     Q_INVOKABLE double contrast(const QColor& color1, const QColor& color2) const;
-    Q_INVOKABLE bool isReadable(const QColor& foreground, const QColor& background,
-                                double minContrast = 4.5) const;
+    Q_INVOKABLE bool isReadable(const QColor& foreground, const QColor& background, double minContrast = 4.5) const;
 
-    Q_INVOKABLE QString toHex(const QColor& color, bool includeHash = false,
-                              bool includeAlpha = false) const;
+    Q_INVOKABLE QString toHex(const QColor& color, bool includeHash = false, bool includeAlpha = false) const;
     Q_INVOKABLE QString toRgba(const QColor& color) const;
     Q_INVOKABLE QString toHsla(const QColor& color) const;
     Q_INVOKABLE QColor random() const;

@@ -26,7 +26,7 @@ Polar polarOf(double x, double y, double centerX, double centerY)
     double angle = std::atan2(dy, dx);
     if (angle < 0)
         angle += 2 * kPi;
-    return { std::sqrt(dx * dx + dy * dy), angle };
+    return {std::sqrt(dx * dx + dy * dy), angle};
 }
 
 bool inLeftQuarter(double x, double centerX, double angle)
@@ -49,7 +49,7 @@ struct Rgb
 Rgb fullHue(double hue)
 {
     const QColor full = QColor::fromHslF(static_cast<float>(std::clamp(hue, 0.0, 1.0)), 1.0f, 0.5f, 1.0f);
-    return { full.redF(), full.greenF(), full.blueF() };
+    return {full.redF(), full.greenF(), full.blueF()};
 }
 
 } // namespace
@@ -67,8 +67,8 @@ ColorWheelHelper* ColorWheelHelper::create(QQmlEngine*, QJSEngine*)
     return s_instance;
 }
 
-int ColorWheelHelper::getQuarterAt(double x, double y, double centerX, double centerY,
-                                   double radius, double extendedLeftRadius) const
+int ColorWheelHelper::getQuarterAt(double x, double y, double centerX, double centerY, double radius,
+                                   double extendedLeftRadius) const
 {
     const Polar p = polarOf(x, y, centerX, centerY);
     if (p.distance > radius && extendedLeftRadius > 0 && p.distance <= extendedLeftRadius)
@@ -84,9 +84,8 @@ int ColorWheelHelper::getQuarterAt(double x, double y, double centerX, double ce
     return -1;
 }
 
-QColor ColorWheelHelper::getWheelColorAt(double x, double y, double centerX, double centerY,
-                                         double radius, double selectedHue,
-                                         double huePadding) const
+QColor ColorWheelHelper::getWheelColorAt(double x, double y, double centerX, double centerY, double radius,
+                                         double selectedHue, double huePadding) const
 {
     const Polar p = polarOf(x, y, centerX, centerY);
     const bool left = inLeftQuarter(x, centerX, p.angle);
@@ -109,26 +108,25 @@ QColor ColorWheelHelper::getWheelColorAt(double x, double y, double centerX, dou
         double w = std::min(p.distance / radius, 1.0);
         if (w < 0.2)
             w = (w / 0.2) * (w / 0.2) * 0.2;
-        out = { 1 + (full.r - 1) * w, 1 + (full.g - 1) * w, 1 + (full.b - 1) * w };
+        out = {1 + (full.r - 1) * w, 1 + (full.g - 1) * w, 1 + (full.b - 1) * w};
     } else {
         const double u = std::clamp((x - (centerX + 2)) / (radius - 2), 0.0, 1.0);
         const double grey = u < 0.6 ? 1 - 0.5 * u / 0.6 : 0.5 - 0.5 * (u - 0.6) / 0.4;
         const double v = std::clamp((centerY - y) / radius, 0.0, 1.0);
         const Rgb full = fullHue(selectedHue);
-        out = { full.r * v + grey * (1 - v), full.g * v + grey * (1 - v), full.b * v + grey * (1 - v) };
+        out = {full.r * v + grey * (1 - v), full.g * v + grey * (1 - v), full.b * v + grey * (1 - v)};
     }
-    return QColor::fromRgbF(static_cast<float>(out.r), static_cast<float>(out.g),
-                            static_cast<float>(out.b), static_cast<float>(alpha));
+    return QColor::fromRgbF(static_cast<float>(out.r), static_cast<float>(out.g), static_cast<float>(out.b),
+                            static_cast<float>(alpha));
 }
 
-QPointF ColorWheelHelper::getWheelPositionForColor(const QColor& color, double centerX,
-                                                   double centerY, double radius,
+QPointF ColorWheelHelper::getWheelPositionForColor(const QColor& color, double centerX, double centerY, double radius,
                                                    double selectedHue) const
 {
     const Rgb full = fullHue(selectedHue);
-    const double f3[3] = { full.r, full.g, full.b };
+    const double f3[3] = {full.r, full.g, full.b};
     const QColor rgb = color.toRgb();
-    const double c3[3] = { rgb.redF(), rgb.greenF(), rgb.blueF() };
+    const double c3[3] = {rgb.redF(), rgb.greenF(), rgb.blueF()};
     float hue = 0;
     float saturation = 0;
     float lightness = 0;
@@ -138,7 +136,7 @@ QPointF ColorWheelHelper::getWheelPositionForColor(const QColor& color, double c
     if (lightness >= 0.1) {
         double sum = 0;
         int counted = 0;
-        const int pairs[3][2] = { { 0, 1 }, { 0, 2 }, { 1, 2 } };
+        const int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
         for (const auto& pair : pairs) {
             const double span = f3[pair[0]] - f3[pair[1]];
             if (std::abs(span) <= 0.001)
@@ -171,6 +169,6 @@ QPointF ColorWheelHelper::getWheelPositionForColor(const QColor& color, double c
     if (rightQuarter || onHorizontal)
         return p.distance <= radius ? QPointF(px, py) : rim;
     if (p.distance <= radius)
-        return { centerX + p.distance * std::cos(1.5 * kPi), centerY - p.distance };
-    return { centerX + radius * std::cos(1.5 * kPi), centerY + radius * std::sin(1.5 * kPi) };
+        return {centerX + p.distance * std::cos(1.5 * kPi), centerY - p.distance};
+    return {centerX + radius * std::cos(1.5 * kPi), centerY + radius * std::sin(1.5 * kPi)};
 }

@@ -25,15 +25,13 @@ public:
 
     // 0 the left (hue) quarter, 1 the right quarter, -1 neither. Within extendedLeftRadius
     // (when positive) the ring outside the wheel still answers for the left quarter.
-    Q_INVOKABLE int getQuarterAt(double x, double y, double centerX, double centerY,
-                                 double radius, double extendedLeftRadius = -1) const;
+    Q_INVOKABLE int getQuarterAt(double x, double y, double centerX, double centerY, double radius,
+                                 double extendedLeftRadius = -1) const;
     // The colour drawn under a point, with the rim's soft alpha; invalid outside both quarters.
-    Q_INVOKABLE QColor getWheelColorAt(double x, double y, double centerX, double centerY,
-                                       double radius, double selectedHue,
-                                       double huePadding = 0) const;
+    Q_INVOKABLE QColor getWheelColorAt(double x, double y, double centerX, double centerY, double radius,
+                                       double selectedHue, double huePadding = 0) const;
     // The right-quarter point whose colour best matches `color` for the given hue.
-    Q_INVOKABLE QPointF getWheelPositionForColor(const QColor& color, double centerX,
-                                                 double centerY, double radius,
+    Q_INVOKABLE QPointF getWheelPositionForColor(const QColor& color, double centerX, double centerY, double radius,
                                                  double selectedHue) const;
 
 private:

@@ -5,8 +5,8 @@
 #include "windows/WindowGeometry.h"
 
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <QList>
+#include <QMetaObject>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
@@ -48,7 +48,8 @@ public:
 
 private:
     explicit PartReveal(QQuickWindow* window)
-        : QObject(window), m_window(window)
+        : QObject(window)
+        , m_window(window)
     {
         setObjectName(QLatin1String(kRevealName));
         // Both on the render thread; the interface's thread waits while a frame is synchronised.
@@ -113,8 +114,8 @@ Layout layoutFor(const QSize& contentSize, const QRect& available)
     layout.windowSize = QSize(qMin(qMax(layout.desiredSize.width(), 900), layout.capSize.width()),
                               qMin(qMax(layout.desiredSize.height(), 600), layout.capSize.height()));
     layout.minimumSize = QSize(qMin(layout.capSize.width(), 900), qMin(layout.capSize.height(), 600));
-    layout.zoomNeeded = layout.capSize.width() < layout.desiredSize.width()
-                     || layout.capSize.height() < layout.desiredSize.height();
+    layout.zoomNeeded =
+        layout.capSize.width() < layout.desiredSize.width() || layout.capSize.height() < layout.desiredSize.height();
     layout.optimalZoom = qMin(layout.windowSize.width() / (contentSize.width() * 1.3),
                               layout.windowSize.height() / (contentSize.height() * 1.3));
     return layout;
@@ -128,7 +129,8 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
         return;
     }
     LOG_INFO("WindowManager", QStringLiteral("showEditorWindow called with content size: %1x%2")
-                                  .arg(contentSize.width()).arg(contentSize.height()));
+                                  .arg(contentSize.width())
+                                  .arg(contentSize.height()));
     const bool visible = window->isVisible();
     const QRect reference = visible ? window->geometry() : previousGeometry;
 
@@ -153,9 +155,12 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
     window->setMinimumSize(layout.minimumSize);
     window->setMaximumSize(available.size());
     LOG_INFO("WindowManager", QStringLiteral("Setting window size: %1x%2 (desired: %3x%4, max: %5x%6)")
-                                  .arg(layout.windowSize.width()).arg(layout.windowSize.height())
-                                  .arg(layout.desiredSize.width()).arg(layout.desiredSize.height())
-                                  .arg(layout.capSize.width()).arg(layout.capSize.height()));
+                                  .arg(layout.windowSize.width())
+                                  .arg(layout.windowSize.height())
+                                  .arg(layout.desiredSize.width())
+                                  .arg(layout.desiredSize.height())
+                                  .arg(layout.capSize.width())
+                                  .arg(layout.capSize.height()));
 
     const int w = layout.windowSize.width();
     const int h = layout.windowSize.height();
@@ -167,19 +172,27 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
     y = y < available.top() ? available.top() : qMin(y, available.top() + available.height() - h);
 
     LOG_INFO("EditorPlacement", QStringLiteral("Previous %1,%2 %3x%4; requested %5,%6 %7x%8; screen %9 DPR %10")
-                                    .arg(reference.x()).arg(reference.y()).arg(reference.width()).arg(reference.height())
-                                    .arg(x).arg(y).arg(w).arg(h)
+                                    .arg(reference.x())
+                                    .arg(reference.y())
+                                    .arg(reference.width())
+                                    .arg(reference.height())
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(w)
+                                    .arg(h)
                                     .arg(screen->name(), QString::number(screen->devicePixelRatio())));
     WindowGeometry::instance()->place(window, QRect(x, y, w, h));
 
     window->setProperty("needsZoomAdjustment", layout.zoomNeeded);
     if (layout.zoomNeeded) {
         window->setProperty("optimalZoom", layout.optimalZoom);
-        LOG_DEBUG("WindowManager", QStringLiteral("Zoom adjustment needed. Optimal zoom: %1").arg(layout.optimalZoom, 0, 'g', 6));
+        LOG_DEBUG("WindowManager",
+                  QStringLiteral("Zoom adjustment needed. Optimal zoom: %1").arg(layout.optimalZoom, 0, 'g', 6));
     }
     if (!visible && beforeShow)
         beforeShow(window);
-    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && !visible && window->property("contentParts").isValid())
+    if (auto* quick = qobject_cast<QQuickWindow*>(window);
+        quick && !visible && window->property("contentParts").isValid())
         PartReveal::of(quick)->start();
     window->show();
     window->raise();
@@ -187,8 +200,12 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
 
     QTimer::singleShot(0, window, [window] {
         LOG_INFO("EditorPlacement", QStringLiteral("Settled %1,%2 %3x%4; frame %5,%6; DPR %7")
-                                        .arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())
-                                        .arg(window->framePosition().x()).arg(window->framePosition().y())
+                                        .arg(window->x())
+                                        .arg(window->y())
+                                        .arg(window->width())
+                                        .arg(window->height())
+                                        .arg(window->framePosition().x())
+                                        .arg(window->framePosition().y())
                                         .arg(QString::number(window->devicePixelRatio())));
     });
     if (!QMetaObject::invokeMethod(window, "requestViewportInitialization", Qt::QueuedConnection))

@@ -98,7 +98,8 @@ bool GPUInfo::queryGPUCapabilities(QObject* window)
     }
     m_deviceName = QString::fromUtf8(rhi->driverInfo().deviceName);
     LOG_INFO("GPUInfo", QStringLiteral("Detected GPU max texture size: %1 px via %2 (%3)")
-                            .arg(m_maxTextureSize).arg(m_graphicsApi, m_deviceName));
+                            .arg(m_maxTextureSize)
+                            .arg(m_graphicsApi, m_deviceName));
     calculateSafeSize();
     m_queried = true;
     emit maxTextureSizeChanged();
@@ -114,10 +115,10 @@ QRectF GPUInfo::clampToSafeSize(const QRectF& rect) const
 {
     const QRectF clamped = m_limits.clampToSafeSize(rect);
     if (clamped != rect) {
-        LOG_WARN("GPUInfo", QStringLiteral("Clamped annotation from %1x%2 to %3x%4")
-                                .arg(QString::number(rect.width(), 'g', 6), QString::number(rect.height(), 'g', 6),
-                                     QString::number(clamped.width(), 'g', 6),
-                                     QString::number(clamped.height(), 'g', 6)));
+        LOG_WARN("GPUInfo",
+                 QStringLiteral("Clamped annotation from %1x%2 to %3x%4")
+                     .arg(QString::number(rect.width(), 'g', 6), QString::number(rect.height(), 'g', 6),
+                          QString::number(clamped.width(), 'g', 6), QString::number(clamped.height(), 'g', 6)));
     }
     return clamped;
 }
@@ -126,7 +127,9 @@ void GPUInfo::calculateSafeSize()
 {
     m_limits = TextureLimits(m_maxTextureSize);
     if (m_limits.safeSizeRaised())
-        LOG_WARN("GPUInfo", QStringLiteral("Calculated safe size too small, using minimum: %1").arg(m_limits.safeAnnotationSize()));
+        LOG_WARN(
+            "GPUInfo",
+            QStringLiteral("Calculated safe size too small, using minimum: %1").arg(m_limits.safeAnnotationSize()));
     LOG_INFO("GPUInfo", QStringLiteral("Safe annotation size set to: %1 px").arg(m_limits.safeAnnotationSize()));
     // The documents work with the limits of the application's instance.
     if (s_instance == this)

@@ -13,16 +13,15 @@
 #include <dlfcn.h>
 
 #include <chrono>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
 namespace {
 
 std::int64_t steadyNowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -62,8 +61,8 @@ void primeJointRenderer(QQmlEngine* engine)
     void* module = dlopen(QUILLORA_STAGE_MODULE, RTLD_NOW | RTLD_LOCAL);
     auto prime = module ? reinterpret_cast<void (*)(QQmlEngine*)>(dlsym(module, QUILLORA_STAGE_PRIMER_ENTRY)) : nullptr;
     if (!prime) {
-        LOG_ERROR("OnboardingFrames", QStringLiteral("The 3D stage module could not be loaded: %1")
-                                          .arg(QString::fromLocal8Bit(dlerror())));
+        LOG_ERROR("OnboardingFrames",
+                  QStringLiteral("The 3D stage module could not be loaded: %1").arg(QString::fromLocal8Bit(dlerror())));
         return;
     }
     prime(engine);
@@ -97,12 +96,9 @@ void OnboardingFrames::setWindow(QQuickWindow* window)
         primeJointRenderer(qmlEngine(this));
     if (window) {
         window->installEventFilter(this);
-        connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { beginFrame(); },
-                Qt::DirectConnection);
-        connect(window, &QQuickWindow::afterRendering, this, [this] { endRendering(); },
-                Qt::DirectConnection);
-        connect(window, &QQuickWindow::afterFrameEnd, this, [this] { endFrame(); },
-                Qt::DirectConnection);
+        connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { beginFrame(); }, Qt::DirectConnection);
+        connect(window, &QQuickWindow::afterRendering, this, [this] { endRendering(); }, Qt::DirectConnection);
+        connect(window, &QQuickWindow::afterFrameEnd, this, [this] { endFrame(); }, Qt::DirectConnection);
         connectOnce(window, &QQuickWindow::frameSwapped, this, [this] {
             reposition();
             emit shellPresented();
@@ -165,8 +161,7 @@ bool OnboardingFrames::eventFilter(QObject* watched, QEvent* event)
         reposition();
         QTimer::singleShot(0, this, &OnboardingFrames::reposition);
         break;
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -5,18 +5,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QSysInfo>
 #include <QQuickGraphicsConfiguration>
 #include <QQuickWindow>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 namespace PipelineCache {
 
 QString filePath(const QString& name)
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pipelines/") + name
-         + QStringLiteral(".bin");
+           + QStringLiteral(".bin");
 }
 
 void keepBetweenRuns(QQuickWindow* window, const QString& name)
@@ -39,7 +39,7 @@ QString generatedShadersPath()
 {
     // Where Qt Quick 3D's renderer keeps its collection.
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/q3dshadercache-")
-         + QSysInfo::buildAbi() + QStringLiteral("/q3dshadercache.qsbc");
+           + QSysInfo::buildAbi() + QStringLiteral("/q3dshadercache.qsbc");
 }
 
 void seedGeneratedShaders(const QString& collection)
@@ -55,8 +55,8 @@ void seedGeneratedShaders(const QString& collection)
     // Written whole or not at all: a half file would be read as the cache.
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(source.readAll()) < 0 || !file.commit()) {
-        LOG_WARN("WindowManager", QStringLiteral("The generated shaders could not be seeded at %1: %2")
-                                      .arg(target, file.errorString()));
+        LOG_WARN("WindowManager",
+                 QStringLiteral("The generated shaders could not be seeded at %1: %2").arg(target, file.errorString()));
         return;
     }
     LOG_DEBUG("WindowManager", QStringLiteral("Seeded the generated shaders at %1").arg(target));

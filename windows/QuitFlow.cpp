@@ -34,8 +34,8 @@ bool QuitFlow::filterEvent(QObject* watched, QEvent* event)
 {
     // The quit dialog is hidden and has no focus while it waits out its grace for a save, so
     // Escape in whichever window has the focus cancels that quit.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-        && m_quitDialog && m_quitDialog->property("waitingForSave").toBool()) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_quitDialog
+        && m_quitDialog->property("waitingForSave").toBool()) {
         QMetaObject::invokeMethod(m_quitDialog, "dismissPrompt");
         return true;
     }
@@ -120,8 +120,7 @@ void QuitFlow::saveDocumentsForQuit()
             continue;
         QString path;
         if (document->isImportedImage() && document->filePath().isEmpty()) {
-            const QString proposed = QDir(m_saveDirectory)
-                                         .filePath(document->title() + QStringLiteral(".quillpack"));
+            const QString proposed = QDir(m_saveDirectory).filePath(document->title() + QStringLiteral(".quillpack"));
             emit m_windows->blockingNativeDialogAboutToOpen();
             path = QFileDialog::getSaveFileName(nullptr, tr("Save capture"), proposed,
                                                 tr("quillpack files (*.quillpack)"));
@@ -152,10 +151,10 @@ void QuitFlow::restartApplication()
 QStringList QuitFlow::relaunchCommand(qint64 pid, const QString& program, const QStringList& arguments)
 {
     // The values arrive as $1, $2, ...: nothing in a path or an argument becomes shell text.
-    static const QString script = QStringLiteral(
-        "pid=$1; shift; while kill -0 \"$pid\" 2>/dev/null; do sleep 0.2; done; exec \"$@\"");
+    static const QString script =
+        QStringLiteral("pid=$1; shift; while kill -0 \"$pid\" 2>/dev/null; do sleep 0.2; done; exec \"$@\"");
     return QStringList{QStringLiteral("-c"), script, QStringLiteral("quillora-relaunch"), QString::number(pid), program}
-         + arguments;
+           + arguments;
 }
 
 void QuitFlow::performRelaunchIfRequested()
@@ -167,9 +166,8 @@ void QuitFlow::performRelaunchIfRequested()
         LOG_WARN("WindowManager", QStringLiteral("Relaunch: could not resolve the executable path; skipping"));
         return;
     }
-    QProcess::startDetached(QStringLiteral("/bin/sh"),
-                            relaunchCommand(QCoreApplication::applicationPid(), program,
-                                            QCoreApplication::arguments().mid(1)));
+    QProcess::startDetached(QStringLiteral("/bin/sh"), relaunchCommand(QCoreApplication::applicationPid(), program,
+                                                                       QCoreApplication::arguments().mid(1)));
     LOG_INFO("WindowManager", QStringLiteral("Relaunch helper spawned; current instance exiting"));
 }
 
@@ -196,8 +194,8 @@ void QuitFlow::saveEverythingWithoutPrompt()
         if (!document->isDirty() || document->isSaving() || document->isCapturingThumbnail())
             continue;
         const QString path = sessionEndSavePath(document, chosen);
-        LOG_INFO("WindowManager", QStringLiteral("Saving %1 before quitting")
-                                      .arg(path.isEmpty() ? document->filePath() : path));
+        LOG_INFO("WindowManager",
+                 QStringLiteral("Saving %1 before quitting").arg(path.isEmpty() ? document->filePath() : path));
         save(document, path);
     }
 }

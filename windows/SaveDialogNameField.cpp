@@ -34,8 +34,9 @@ const QMetaObject* classOf(const QObject* object, const char* className)
 // the object's QML has made it.
 QObject* attachedTo(QObject* object, const QMetaObject* attacher)
 {
-    return object && attacher ? qmlAttachedPropertiesObject(object, qmlAttachedPropertiesFunction(object, attacher), false)
-                              : nullptr;
+    return object && attacher
+               ? qmlAttachedPropertiesObject(object, qmlAttachedPropertiesFunction(object, attacher), false)
+               : nullptr;
 }
 
 QObject* objectProperty(const QObject* object, const char* name)
@@ -229,11 +230,8 @@ bool SaveDialogNameField::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
-        case QEvent::TouchBegin:
-            keepFieldFocus(false);
-            break;
-        default:
-            break;
+        case QEvent::TouchBegin: keepFieldFocus(false); break;
+        default: break;
         }
     }
     if (event->type() != QEvent::KeyPress || !m_questionItem || watched != m_questionItem)
@@ -262,7 +260,8 @@ void SaveDialogNameField::takeTypedName()
 
 void SaveDialogNameField::saveFromField()
 {
-    if (!m_panel || !m_field || !m_panel->property("visible").toBool() || m_field->property("text").toString().isEmpty())
+    if (!m_panel || !m_field || !m_panel->property("visible").toBool()
+        || m_field->property("text").toString().isEmpty())
         return;
     // The Save button (the box's accepting one).
     click(buttonWithRole(part(partsOf(m_panel), "buttonBox"), QDialogButtonBox::AcceptRole));

@@ -27,7 +27,8 @@ class PhaseWatch : public QObject
     Q_OBJECT
 
 public:
-    explicit PhaseWatch(QObject* startup) : m_startup(startup)
+    explicit PhaseWatch(QObject* startup)
+        : m_startup(startup)
     {
         QQmlProperty(startup, QStringLiteral("phase")).connectNotifySignal(this, SLOT(check()));
     }
@@ -110,7 +111,10 @@ int run(QQmlEngine& engine)
 
 } // namespace StagePreparation
 
-StagePreparationProcess::StagePreparationProcess(QObject* parent) : QObject(parent) {}
+StagePreparationProcess::StagePreparationProcess(QObject* parent)
+    : QObject(parent)
+{
+}
 
 StagePreparationProcess::~StagePreparationProcess()
 {

@@ -74,7 +74,8 @@ View3D {
     environment: SceneEnvironment { backgroundMode: SceneEnvironment.Color }
     PerspectiveCamera { z: 5 }
     Model { id: model; materials: PrincipledMaterial {} }
-})", QUrl());
+})",
+                          QUrl());
         m_view = qobject_cast<QQuickItem*>(component.create());
         if (!m_view)
             return;

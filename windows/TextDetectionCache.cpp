@@ -1,8 +1,8 @@
 #include "windows/TextDetectionCache.h"
 
-#include "core/Logger.h"
 #include "capture/CaptureModel.h"
 #include "capture/CaptureStorage.h"
+#include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
 
@@ -24,7 +24,8 @@ TextDetectionCache::TextDetectionCache(CrossPlatformManager* platformManager, QO
     : QObject(parent)
     , m_platformManager(platformManager)
 {
-    connect(&m_watcher, &QFutureWatcher<QList<TextLineRegion>>::finished, this, &TextDetectionCache::onDetectionFinished);
+    connect(&m_watcher, &QFutureWatcher<QList<TextLineRegion>>::finished, this,
+            &TextDetectionCache::onDetectionFinished);
 }
 
 bool TextDetectionCache::isAvailable() const

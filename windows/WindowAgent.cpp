@@ -176,8 +176,7 @@ bool WindowAgent::handleMove(QMouseEvent* event)
         if (distance < QGuiApplication::styleHints()->startDragDistance())
             return m_drag == Drag::PendingResize;
         const bool resizing = m_drag == Drag::PendingResize;
-        const bool system = resizing ? m_window->startSystemResize(m_dragEdges)
-                                     : m_window->startSystemMove();
+        const bool system = resizing ? m_window->startSystemResize(m_dragEdges) : m_window->startSystemMove();
         if (system) {
             m_drag = Drag::System;
             return true;

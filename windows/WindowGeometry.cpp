@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPointer>
-#include <QQuickItem>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegion>
 #include <QScreen>
@@ -266,8 +266,7 @@ bool WindowGeometry::eventFilter(QObject* watched, QEvent* event)
                 it->pendingGeometry = QRect();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

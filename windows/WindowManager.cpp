@@ -1,15 +1,15 @@
 #include "windows/WindowManager.h"
 
-#include "core/Logger.h"
-#include "core/NormalizeFilePath.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
+#include "core/Logger.h"
+#include "core/NormalizeFilePath.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
-#include "platform/PlatformWindows.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/PlatformWindows.h"
 #include "platform/linux/KeyboardHold.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "platform/sys/DesktopWindows.h"
@@ -31,8 +31,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaProperty>
@@ -106,15 +106,18 @@ bool isRightClick(const QEvent* event)
 } // namespace
 
 WindowManager::WindowManager(QObject* parent)
-    : QObject(parent), m_codeScanKeyboard(new KeyboardHold(this)), m_captureGraphicsRest(new QTimer(this))
+    : QObject(parent)
+    , m_codeScanKeyboard(new KeyboardHold(this))
+    , m_captureGraphicsRest(new QTimer(this))
 {
     m_captureGraphicsRest->setSingleShot(true);
     m_captureGraphicsRest->setInterval(kCaptureGraphicsRestMs);
     connect(m_captureGraphicsRest, &QTimer::timeout, this, &WindowManager::releaseCaptureOverlayGraphics);
     connect(this, &WindowManager::editorWindowDestroyed, this, &WindowManager::onEditorWindowDestroyed);
     m_codeScanKeyboard->onHeldChanged = [](bool held) {
-        LOG_DEBUG("WindowManager", held ? QStringLiteral("Code scan overlay holds the keyboard")
-                                        : QStringLiteral("Code scan overlay: the keyboard is held elsewhere, asking again"));
+        LOG_DEBUG("WindowManager",
+                  held ? QStringLiteral("Code scan overlay holds the keyboard")
+                       : QStringLiteral("Code scan overlay: the keyboard is held elsewhere, asking again"));
     };
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -435,8 +438,9 @@ bool WindowManager::prepareCaptureOverlay()
         if (!window->isVisible())
             desktop->setMapped(window->winId(), false);
         emit captureOverlayReadied();
-        LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay prepared: its first frame drawn unseen in %1 ms")
-                                       .arg(drawing.elapsed()));
+        LOG_DEBUG(
+            "WindowManager",
+            QStringLiteral("Capture overlay prepared: its first frame drawn unseen in %1 ms").arg(drawing.elapsed()));
     }, Qt::QueuedConnection);
     desktop->setMapped(window->winId(), true);
     return true;
@@ -477,8 +481,9 @@ void WindowManager::releaseCaptureOverlayGraphics()
     window->releaseResources();
     window->setPersistentGraphics(true);
     QThreadPool::globalInstance()->start(sys::returnFreedMemory);
-    LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay's graphics released after %1 s at rest")
-                                   .arg(kCaptureGraphicsRestMs / 1000));
+    LOG_DEBUG(
+        "WindowManager",
+        QStringLiteral("Capture overlay's graphics released after %1 s at rest").arg(kCaptureGraphicsRestMs / 1000));
 }
 
 void WindowManager::showWindow(WindowManager::WindowType type)
@@ -527,11 +532,13 @@ void WindowManager::showWindow(WindowManager::WindowType type)
         emit captureStarted();
         auto* window = qobject_cast<QWindow*>(root);
         if (m_platform && window)
-            LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay placement (pre-show): %1").arg(m_platform->windows()->describeWindowPlacement(window)));
+            LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay placement (pre-show): %1")
+                                           .arg(m_platform->windows()->describeWindowPlacement(window)));
         showWindow(root, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, false);
         if (m_platform && window) {
             m_platform->windows()->setWindowJoinsAllSpaces(window, true);
-            LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay placement (post-show): %1").arg(m_platform->windows()->describeWindowPlacement(window)));
+            LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay placement (post-show): %1")
+                                           .arg(m_platform->windows()->describeWindowPlacement(window)));
         }
         restoreEditorZOrderAfterActivation();
         return;
@@ -688,9 +695,8 @@ bool WindowManager::isAnyCodeScanWindowActive() const
 
 bool WindowManager::isCodeScanVisible() const
 {
-    return std::any_of(m_codeScanWindows.cbegin(), m_codeScanWindows.cend(), [](const QPointer<QWindow>& window) {
-        return window && window->isVisible();
-    });
+    return std::any_of(m_codeScanWindows.cbegin(), m_codeScanWindows.cend(),
+                       [](const QPointer<QWindow>& window) { return window && window->isVisible(); });
 }
 
 // --- The editor ------------------------------------------------------------------------
@@ -737,7 +743,9 @@ void WindowManager::showDocumentInEditor(Document* document, const QRect& screen
     const QRect selection = capture->selectionMask();
     const QSize contentSize = selection.isValid() ? selection.size() : QSize(1920, 1080);
     LOG_INFO("WindowManager", QStringLiteral("Showing editor for document: %1 (%2x%3)")
-                                  .arg(document->title()).arg(contentSize.width()).arg(contentSize.height()));
+                                  .arg(document->title())
+                                  .arg(contentSize.width())
+                                  .arg(contentSize.height()));
     showEditorWithOptimalSize(contentSize, screenRect);
     const QString title = document->title();
     EditorPresentation::afterWholeFrame(editorWindow(), [title] {
@@ -749,7 +757,8 @@ void WindowManager::showDocumentInEditor(Document* document, const QRect& screen
 void WindowManager::showEditorWithOptimalSize(const QSize& contentSize, const QRect& previousEditorGeometry)
 {
     LOG_INFO("WindowManager", QStringLiteral("showEditorWithOptimalSize called with content size: %1x%2")
-                                  .arg(contentSize.width()).arg(contentSize.height()));
+                                  .arg(contentSize.width())
+                                  .arg(contentSize.height()));
     QObject* root = ensureEditorWindow();
     if (!root)
         return;
@@ -929,7 +938,8 @@ void WindowManager::openDocumentOnScreen(const QString& filePath, const QRect& s
     clearPendingOpen();
     Document* current = m_documentManager->currentDocument();
     if (current && current->isDirty() && isDocumentOpenInEditor(current)) {
-        LOG_INFO("WindowManager", QStringLiteral("openDocumentOnScreen: current document is dirty, gating on save dialog"));
+        LOG_INFO("WindowManager",
+                 QStringLiteral("openDocumentOnScreen: current document is dirty, gating on save dialog"));
         m_pendingOpenPath = filePath;
         m_pendingOpenRect = screenRect;
         if (QWindow* editor = editorWindow())
@@ -948,8 +958,7 @@ bool WindowManager::isDocumentOpenInEditor(const Document* document) const
 {
     QObject* root = m_registry.value(Editor);
     auto* window = qobject_cast<QWindow*>(root);
-    return document && window && window->isVisible()
-        && root->property("document").value<QObject*>() == document;
+    return document && window && window->isVisible() && root->property("document").value<QObject*>() == document;
 }
 
 void WindowManager::showCaptureFlash(Document* document, const QString& message, const QRect& screenGeometry)
@@ -1004,8 +1013,8 @@ void WindowManager::openFlashDocumentInEditor(QObject* document)
 void WindowManager::showDocumentLoadError(const QString& message)
 {
     if (!m_documentErrorDialog) {
-        m_documentErrorDialog = createWindowFromQml(QStringLiteral("ui/DocumentErrorDialog.qml"),
-                                                    QStringLiteral("DocumentError"));
+        m_documentErrorDialog =
+            createWindowFromQml(QStringLiteral("ui/DocumentErrorDialog.qml"), QStringLiteral("DocumentError"));
         if (m_documentErrorDialog)
             m_documentErrorDialog->setParent(m_engine);
     }
@@ -1111,7 +1120,8 @@ void WindowManager::destroyPreviewFolderWindow()
 void WindowManager::showProcessingOverlay(const QRect& screenGeometry, const QString& message, bool cancellable)
 {
     hideProcessingOverlay();
-    QObject* root = createWindowFromQml(QStringLiteral("ui/ProcessingOverlay.qml"), QStringLiteral("ProcessingOverlay"));
+    QObject* root =
+        createWindowFromQml(QStringLiteral("ui/ProcessingOverlay.qml"), QStringLiteral("ProcessingOverlay"));
     auto* window = qobject_cast<QQuickWindow*>(root);
     if (!window) {
         delete root;
@@ -1280,8 +1290,8 @@ void WindowManager::showFirstCapturePrompt()
             LOG_INFO("WindowManager", QStringLiteral("The first-capture prompt is not part of this build"));
             return;
         }
-        QObject* prompt = createWindowFromQml(QStringLiteral("ui/FirstCapturePrompt.qml"),
-                                              QStringLiteral("FirstCapturePrompt"));
+        QObject* prompt =
+            createWindowFromQml(QStringLiteral("ui/FirstCapturePrompt.qml"), QStringLiteral("FirstCapturePrompt"));
         if (!prompt)
             return;
         prompt->setParent(m_engine);
@@ -1290,12 +1300,13 @@ void WindowManager::showFirstCapturePrompt()
             // Escape closes the prompt from anywhere while, and only while, it shows.
             auto* escape = new GlobalHotkey(QKeySequence(Qt::Key_Escape), false, window);
             connect(escape, &GlobalHotkey::activated, window, &QWindow::close);
-            connect(window, &QWindow::visibleChanged, escape, [escape](bool visible) { escape->setRegistered(visible); });
+            connect(window, &QWindow::visibleChanged, escape,
+                    [escape](bool visible) { escape->setRegistered(visible); });
         }
     }
     QObject* onboarding = m_registry.value(Onboarding);
-    const QPoint anchor = isVisibleWindow(onboarding) ? qobject_cast<QWindow*>(onboarding)->geometry().center()
-                                                      : QCursor::pos();
+    const QPoint anchor =
+        isVisibleWindow(onboarding) ? qobject_cast<QWindow*>(onboarding)->geometry().center() : QCursor::pos();
     if (auto* window = qobject_cast<QWindow*>(m_firstCapturePrompt.data()))
         WindowGeometry::instance()->centerAt(window, anchor);
     QMetaObject::invokeMethod(m_firstCapturePrompt, "showPrompt");

@@ -4,12 +4,12 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QQmlApplicationEngine>
 #include <QRect>
 #include <QSet>
 #include <QSize>
 #include <QString>
 #include <QTimer>
-#include <QQmlApplicationEngine>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 

@@ -70,7 +70,8 @@ int main(int argc, char* argv[])
         path.addRoundedRect(tile, tile.width() / 5.0, tile.height() / 5.0);
         painter.fillPath(path, kTile);
         // The mark inside the tile with a tenth of it free on every side.
-        mark.render(&painter, tile.adjusted(tile.width() / 10, tile.height() / 10, -tile.width() / 10, -tile.height() / 10));
+        mark.render(&painter,
+                    tile.adjusted(tile.width() / 10, tile.height() / 10, -tile.width() / 10, -tile.height() / 10));
         painter.end();
         const QString path_ = QStringLiteral("%1/%2x%2/apps/%3.png").arg(output).arg(side).arg(kName);
         QDir().mkpath(QFileInfo(path_).path());
@@ -89,13 +90,20 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QRectF tile = tileRect(2048);
-    const QRectF markArea = tile.adjusted(tile.width() / 10, tile.height() / 10, -tile.width() / 10, -tile.height() / 10);
-    const QString svg = QStringLiteral(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2048\" height=\"2048\" viewBox=\"0 0 2048 2048\">"
-        "<rect x=\"%1\" y=\"%1\" width=\"%2\" height=\"%2\" rx=\"%3\" fill=\"%4\"/>"
-        "<g transform=\"translate(%5 %5) scale(%6)\">%7</g></svg>\n")
-        .arg(tile.x()).arg(tile.width()).arg(tile.width() / 5.0).arg(kTile.name())
-        .arg(markArea.x()).arg(markArea.width() / 2048.0).arg(inner.captured(1));
+    const QRectF markArea =
+        tile.adjusted(tile.width() / 10, tile.height() / 10, -tile.width() / 10, -tile.height() / 10);
+    const QString svg =
+        QStringLiteral(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2048\" height=\"2048\" viewBox=\"0 0 2048 2048\">"
+            "<rect x=\"%1\" y=\"%1\" width=\"%2\" height=\"%2\" rx=\"%3\" fill=\"%4\"/>"
+            "<g transform=\"translate(%5 %5) scale(%6)\">%7</g></svg>\n")
+            .arg(tile.x())
+            .arg(tile.width())
+            .arg(tile.width() / 5.0)
+            .arg(kTile.name())
+            .arg(markArea.x())
+            .arg(markArea.width() / 2048.0)
+            .arg(inner.captured(1));
     if (!writeFile(QStringLiteral("%1/scalable/apps/%2.svg").arg(output, kName), svg.toUtf8())) {
         std::fprintf(stderr, "render-icons: cannot write the scalable icon\n");
         return 1;

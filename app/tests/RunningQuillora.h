@@ -22,8 +22,8 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <QTest>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,8 +38,9 @@ public:
     // (at many times the machine's cores a start has taken over 30 s).
     static constexpr int kStartTimeoutMs = 120000;
 
-    static constexpr char kMarkedPattern[] = "%{if-warning}[Qt warning] %{endif}%{if-critical}[Qt critical] %{endif}"
-                                             "%{if-fatal}[Qt fatal] %{endif}%{if-category}%{category}: %{endif}%{message}";
+    static constexpr char kMarkedPattern[] =
+        "%{if-warning}[Qt warning] %{endif}%{if-critical}[Qt critical] %{endif}"
+        "%{if-fatal}[Qt fatal] %{endif}%{if-category}%{category}: %{endif}%{message}";
 
     static QString binary()
     {

@@ -4,12 +4,12 @@
 // capture whose thumbnail was composed from its pieces shows that thumbnail in its pending
 // history row.
 #include "app/AfterCaptureFlow.h"
-#include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
-#include "core/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "core/AnalyticsEvents.h"
+#include "core/SettingsManager.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/format/DocumentSerializer.h"
@@ -24,7 +24,6 @@
 #include <QTest>
 
 namespace {
-
 
 QImage picture()
 {
@@ -62,7 +61,8 @@ private:
         Fixture()
         {
             documents.setCaptureImageProvider(&provider);
-            QObject::connect(&documents, &DocumentManager::documentCreated, &flow, &AfterCaptureFlow::onDocumentCreated);
+            QObject::connect(&documents, &DocumentManager::documentCreated, &flow,
+                             &AfterCaptureFlow::onDocumentCreated);
         }
         Document* capture(const QString& path)
         {
@@ -155,11 +155,15 @@ void AfterCaptureTest::aRefusedSaveGoesToTheNextFolderOrIsKept()
 
     // The save into the blocked folder fails, and with every folder blocked so does the one
     // into the captures folder.
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[DocumentSerializer\\] Failed to create save directory: .*/blocked$"));
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[DocumentSerializer\\] Failed to create save directory \\(saveDocument\\)$"));
+    QTest::ignoreMessage(QtCriticalMsg,
+                         QRegularExpression("\\[DocumentSerializer\\] Failed to create save directory: .*/blocked$"));
+    QTest::ignoreMessage(
+        QtCriticalMsg,
+        QRegularExpression("\\[DocumentSerializer\\] Failed to create save directory \\(saveDocument\\)$"));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[Document\\] Failed to save document asynchronously$"));
     if (everyFolderRefuses)
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[DocumentSerializer\\] Failed to create captures directory$"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[DocumentSerializer\\] Failed to create captures directory$"));
     Fixture fixture;
     QSignalSpy notices(&fixture.flow, &AfterCaptureFlow::saveNoticeRequested);
     QPointer<Document> first = fixture.capture(blocked + QStringLiteral("/first.quillpack"));
@@ -179,7 +183,9 @@ void AfterCaptureTest::aRefusedSaveGoesToTheNextFolderOrIsKept()
         if (name != AnalyticsEvents::ErrorOccurred)
             continue;
         QCOMPARE(properties.value(AnalyticsEvents::KeyType).toString(), AnalyticsEvents::ValSaveFailed);
-        QVERIFY2(properties.value(AnalyticsEvents::KeyMessage).toString().contains(QStringLiteral("Failed to save document")),
+        QVERIFY2(properties.value(AnalyticsEvents::KeyMessage)
+                     .toString()
+                     .contains(QStringLiteral("Failed to save document")),
                  qPrintable(properties.value(AnalyticsEvents::KeyMessage).toString()));
     }
     // Once the user is told it stays open, the flow has kept it.

@@ -53,7 +53,8 @@ class AnalyticsE2ETest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), qPrintable(app.log), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), qPrintable(app.log),
+                                  30000);
         app.process.terminate();
         QTRY_VERIFY2_WITH_TIMEOUT(app.process.state() == QProcess::NotRunning, qPrintable(app.log), 30000);
         QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
@@ -79,11 +80,15 @@ private slots:
 
         QStringList userProperties;
         for (const AnalyticsEndpoint::Request& request : server.requestsWith(QStringLiteral("user_details")))
-            userProperties << request.json(QStringLiteral("user_details")).toObject().value(QStringLiteral("custom")).toObject().keys();
+            userProperties << request.json(QStringLiteral("user_details"))
+                                  .toObject()
+                                  .value(QStringLiteral("custom"))
+                                  .toObject()
+                                  .keys();
         // The six that describe the system, and the updater's two.
         userProperties.sort();
-        QCOMPARE(userProperties, (QStringList{"app_version", "auto_updates_enabled", "channel", "launch_at_startup", "os",
-                                              "os_version", "screen_count", "screens"}));
+        QCOMPARE(userProperties, (QStringList{"app_version", "auto_updates_enabled", "channel", "launch_at_startup",
+                                              "os", "os_version", "screen_count", "screens"}));
 
         const QList<QJsonObject> firstLaunch = server.eventsNamed(QStringLiteral("first_launch"));
         QCOMPARE(firstLaunch.size(), 1);

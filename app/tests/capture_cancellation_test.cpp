@@ -1,10 +1,10 @@
 // A cancelled capture is cleaned up in one place: the event carries the mode and stage, the
 // capture state is cleared and the document closes, at once or, while it is saving, as soon as
 // the save has ended.
-#include "core/AnalyticsEvents.h"
 #include "app/CaptureCancellation.h"
 #include "app/CaptureInitializer.h"
 #include "capture/CaptureLifecycle.h"
+#include "core/AnalyticsEvents.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
@@ -36,9 +36,9 @@ void CaptureCancellationTest::cancelledCaptureIsCleanedUp()
     QFETCH(bool, saving);
     // No display here; a document saved without a capture says so, and its close waits while
     // the save runs (as often as it is asked).
-    const QuilloraTest::AllowedWarnings expected{"Screen capture unavailable: No X11 display",
-                                                 "No screenshot to serialize",
-                                                 "Refusing to close a document while capture finalization or saving is active"};
+    const QuilloraTest::AllowedWarnings expected{
+        "Screen capture unavailable: No X11 display", "No screenshot to serialize",
+        "Refusing to close a document while capture finalization or saving is active"};
     CrossPlatformManager platform;
     DocumentManager documents(&platform);
     CaptureInitializer initializer;
@@ -64,8 +64,10 @@ void CaptureCancellationTest::cancelledCaptureIsCleanedUp()
     QVERIFY(!initializer.captureMode() && initializer.captureStage().isEmpty());
     QCOMPARE(analytics.recorded.size(), 1);
     QCOMPARE(analytics.recorded.first().first, AnalyticsEvents::CaptureCancelled);
-    QCOMPARE(analytics.recorded.first().second.value(AnalyticsEvents::KeyMode).toString(), AnalyticsEvents::ValModeRegion);
-    QCOMPARE(analytics.recorded.first().second.value(AnalyticsEvents::KeyStage).toString(), AnalyticsEvents::ValStageSelection);
+    QCOMPARE(analytics.recorded.first().second.value(AnalyticsEvents::KeyMode).toString(),
+             AnalyticsEvents::ValModeRegion);
+    QCOMPARE(analytics.recorded.first().second.value(AnalyticsEvents::KeyStage).toString(),
+             AnalyticsEvents::ValStageSelection);
     if (saving)
         QVERIFY(documents.documents().contains(document.data()));
     QTRY_VERIFY_WITH_TIMEOUT(document.isNull(), 20000);

@@ -79,8 +79,10 @@ class CaptureKeysEndToEnd : public QObject
     void pressHotkey(const QString& key)
     {
         const QPoint middle = m_screen.center();
-        QCOMPARE(XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y()),
-                                    QStringLiteral("key"), QStringLiteral("super+shift+") + key}), 0);
+        QCOMPARE(
+            XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y()),
+                               QStringLiteral("key"), QStringLiteral("super+shift+") + key}),
+            0);
     }
 
     // Drags out a region of the overlay, as a hand does.
@@ -88,11 +90,12 @@ class CaptureKeysEndToEnd : public QObject
     {
         const QRect r(m_screen.width() / 5, m_screen.height() / 5, m_screen.width() / 3, m_screen.height() / 3);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(r.left()), QString::number(r.top()),
-                                    QStringLiteral("mousedown"), QStringLiteral("1"),
-                                    QStringLiteral("mousemove"), QString::number(r.center().x()), QString::number(r.center().y()),
-                                    QStringLiteral("mousemove"), QString::number(r.right()), QString::number(r.bottom()),
-                                    QStringLiteral("sleep"), QStringLiteral("0.1"),
-                                    QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
+                                    QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                                    QString::number(r.center().x()), QString::number(r.center().y()),
+                                    QStringLiteral("mousemove"), QString::number(r.right()),
+                                    QString::number(r.bottom()), QStringLiteral("sleep"), QStringLiteral("0.1"),
+                                    QStringLiteral("mouseup"), QStringLiteral("1")}),
+                 0);
     }
 
 private slots:
@@ -123,7 +126,8 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kFramesReady) > frames && m_app->count(kPointerHeld) > held,
                                   qPrintable(log()), kAnswerMs);
         dragRegion();
-        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(QStringLiteral("Editor drew its first frame")) > drawn, qPrintable(log()), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(QStringLiteral("Editor drew its first frame")) > drawn,
+                                  qPrintable(log()), 60000);
         const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^quillora [0-9]"), kAnswerMs);
         QVERIFY2(!editor.isEmpty(), qPrintable(log()));
         QCOMPARE(XDesktop::xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), editor}), 0);
@@ -155,7 +159,9 @@ private slots:
             case 1:
                 // A click on the desktop.
                 QCOMPARE(XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(m_screen.width() - 40),
-                                            QString::number(m_screen.height() / 2), QStringLiteral("click"), QStringLiteral("1")}), 0);
+                                            QString::number(m_screen.height() / 2), QStringLiteral("click"),
+                                            QStringLiteral("1")}),
+                         0);
                 break;
             default:
                 // Another client holds the keyboard as the overlay comes up, and lets it go.
@@ -200,12 +206,15 @@ private slots:
             {"delayed window", "9", session, kCancelled}, {"code scan", "b", scan, kScanDismissed},
         };
         for (const Mode& mode : modes) {
-            QTest::addRow("%s, Escape", mode.name) << QString::fromLatin1(mode.hotkey) << mode.ready << false << mode.ended;
-            QTest::addRow("%s, right-click", mode.name) << QString::fromLatin1(mode.hotkey) << mode.ready << false << mode.ended;
+            QTest::addRow("%s, Escape", mode.name)
+                << QString::fromLatin1(mode.hotkey) << mode.ready << false << mode.ended;
+            QTest::addRow("%s, right-click", mode.name)
+                << QString::fromLatin1(mode.hotkey) << mode.ready << false << mode.ended;
         }
-        QTest::newRow("delayed screen's countdown, Escape") << QStringLiteral("8") << QStringList{kCountdownEscape} << true << kCancelled;
-        QTest::newRow("delayed region's countdown, Escape") << QStringLiteral("7") << QStringList{kFramesReady, kPointerHeld}
-                                                            << true << kCancelled;
+        QTest::newRow("delayed screen's countdown, Escape")
+            << QStringLiteral("8") << QStringList{kCountdownEscape} << true << kCancelled;
+        QTest::newRow("delayed region's countdown, Escape")
+            << QStringLiteral("7") << QStringList{kFramesReady, kPointerHeld} << true << kCancelled;
     }
 
     void everyOverlayEndsOnEscapeAndARightClick()

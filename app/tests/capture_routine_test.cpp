@@ -1,14 +1,14 @@
 // The capture routine's refusals and ordering, with the real document manager, lifecycle,
 // platform services, window manager and code scan session; the windows it consults (onboarding, editor,
 // overlay) are plain windows registered under their types.
-#include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
 #include "app/CaptureRoutine.h"
-#include "core/EditorTypes.h"
-#include "core/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
 #include "capture/StreamTeardown.h"
+#include "core/AnalyticsEvents.h"
+#include "core/EditorTypes.h"
+#include "core/SettingsManager.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
@@ -19,8 +19,8 @@
 
 #include <QDir>
 #include <QPromise>
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -143,7 +143,8 @@ int DesktopEntryEndToEndTest::open(const QString& opener, const QString& target)
 void DesktopEntryEndToEndTest::entriesValidate_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("the user's") << qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") + kEntryName;
+    QTest::newRow("the user's") << qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/")
+                                       + kEntryName;
     QTest::newRow("the installed program's") << QStringLiteral(QUILLORA_BINARY_DIR "/app/installed/") + kEntryName;
 }
 
@@ -155,8 +156,8 @@ void DesktopEntryEndToEndTest::entriesValidate()
     validate.start(QStringLiteral("desktop-file-validate"), {path});
     QVERIFY(validate.waitForFinished(10000));
     const QString output = QString::fromUtf8(validate.readAll());
-    QVERIFY2(validate.exitCode() == 0 && !output.contains(QStringLiteral("error")) &&
-                 !output.contains(QStringLiteral("warning")),
+    QVERIFY2(validate.exitCode() == 0 && !output.contains(QStringLiteral("error"))
+                 && !output.contains(QStringLiteral("warning")),
              qPrintable(output));
     const QMap<QString, QString> keys = entryKeys(path);
     QCOMPARE(keys.value(QStringLiteral("MimeType")),
@@ -170,11 +171,12 @@ void DesktopEntryEndToEndTest::entriesValidate()
 // every size of the theme is drawn at that size.
 void DesktopEntryEndToEndTest::metainfoValidatesAndIconsAreDrawn()
 {
-    const QString metainfo = QStringLiteral(QUILLORA_BINARY_DIR "/share/metainfo/com.bramblecove.Quillora.metainfo.xml");
+    const QString metainfo =
+        QStringLiteral(QUILLORA_BINARY_DIR "/share/metainfo/com.bramblecove.Quillora.metainfo.xml");
     QProcess validate;
     validate.setProcessChannelMode(QProcess::MergedChannels);
-    validate.start(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                                                    QStringLiteral("--pedantic"), metainfo});
+    validate.start(QStringLiteral("appstreamcli"),
+                   {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"), metainfo});
     QVERIFY(validate.waitForFinished(30000));
     const QString output = QString::fromUtf8(validate.readAll());
     QVERIFY2(validate.exitCode() == 0, qPrintable(output));
@@ -185,13 +187,16 @@ void DesktopEntryEndToEndTest::metainfoValidatesAndIconsAreDrawn()
     QVERIFY(text.contains(QStringLiteral("<li>The editor keeps the selected tool after an export.</li>")));
 
     for (const int side : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
-        const QImage icon(QStringLiteral(QUILLORA_BINARY_DIR "/share/icons/hicolor/%1x%1/apps/com.bramblecove.Quillora.png").arg(side));
+        const QImage icon(
+            QStringLiteral(QUILLORA_BINARY_DIR "/share/icons/hicolor/%1x%1/apps/com.bramblecove.Quillora.png")
+                .arg(side));
         QCOMPARE(icon.size(), QSize(side, side));
         // The tile is opaque in the middle, the corners are clear.
         QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(icon.pixel(side / 2, side / 5)), 255);
     }
-    QVERIFY(QFileInfo::exists(QStringLiteral(QUILLORA_BINARY_DIR "/share/icons/hicolor/scalable/apps/com.bramblecove.Quillora.svg")));
+    QVERIFY(QFileInfo::exists(
+        QStringLiteral(QUILLORA_BINARY_DIR "/share/icons/hicolor/scalable/apps/com.bramblecove.Quillora.svg")));
 }
 
 // `make run` on a home that has no configuration folder yet: the registration says nothing, makes
@@ -221,12 +226,15 @@ void DesktopEntryEndToEndTest::registrationOnAFreshHome()
     QVERIFY2(errors.isEmpty(), qPrintable(errors));
     QVERIFY(QFileInfo::exists(fresh.filePath(QStringLiteral("home/.config/mimeapps.list"))));
     for (const QString& type : {QStringLiteral("application/x-quillpack"), QStringLiteral("x-scheme-handler/quillora")})
-        QCOMPARE(run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type}, nullptr).trimmed(),
+        QCOMPARE(run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type}, nullptr)
+                     .trimmed(),
                  kEntryName);
     // What "Open With" lists for a picture.
-    for (const QString& type : {QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/webp")}) {
+    for (const QString& type :
+         {QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/webp")}) {
         const QString offered = run(QStringLiteral("gio"), {QStringLiteral("mime"), type}, nullptr);
-        QVERIFY2(offered.section(QStringLiteral("Registered applications:"), 1).contains(kEntryName), qPrintable(offered));
+        QVERIFY2(offered.section(QStringLiteral("Registered applications:"), 1).contains(kEntryName),
+                 qPrintable(offered));
     }
 }
 
@@ -258,16 +266,15 @@ void DesktopEntryEndToEndTest::runningInstanceReceivesWhatTheDesktopOpens()
     for (const QString& opener : {QStringLiteral("xdg-open"), QStringLiteral("gio")}) {
         const qsizetype before = app.count(QStringLiteral("Opening document from file event: ") + m_document);
         QCOMPARE(open(opener, target(QStringLiteral("document"))), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Received file path via IPC: ") + m_document) ==
-                                      before + 1,
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Received file path via IPC: ") + m_document) == before + 1,
                                   qPrintable(opener), 20000);
         QTRY_VERIFY(app.count(QStringLiteral("Opening document from file event: ") + m_document) == before + 1);
         QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("^Trip$"), 30000).isEmpty(), qPrintable(opener));
     }
     // The windows carry the class the entry names, so that the desktop groups them under it.
-    const QString wmClass = entryKeys(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") +
-                                      kEntryName)
-                                .value(QStringLiteral("StartupWMClass"));
+    const QString wmClass =
+        entryKeys(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") + kEntryName)
+            .value(QStringLiteral("StartupWMClass"));
     QVERIFY(!wmClass.isEmpty());
     // A search of the window tree can miss a window while other clients come and go: asked again.
     QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::xdotoolOutput({QStringLiteral("search"), QStringLiteral("--class"),
@@ -297,7 +304,8 @@ void DesktopEntryEndToEndTest::aLinkNamingTwoModesStartsNothing()
                               qPrintable(app.log.right(4000)), 30000);
     QVERIFY(!app.logged(QStringLiteral("Starting capture session")));
     QVERIFY(launch(QStringLiteral("quillora://capture?mode=screen")));
-    QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved:")) == 1, qPrintable(app.log.right(4000)), 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved:")) == 1, qPrintable(app.log.right(4000)),
+                              60000);
     QVERIFY(!app.logged(QStringLiteral("Capture already in progress")));
 }
 
@@ -316,7 +324,8 @@ void DesktopEntryEndToEndTest::firstLaunchByTheDesktop()
     // The opener's children inherit its output and environment: the log file and the marker
     // by which the started executable is found again.
     const QString log = m_root.filePath(QStringLiteral("first-launch-%1.log").arg(QTest::currentDataTag()));
-    const QString marker = QStringLiteral("QUILLORA_TEST_DESKTOP_LAUNCH=%1").arg(QString::fromLatin1(QTest::currentDataTag()));
+    const QString marker =
+        QStringLiteral("QUILLORA_TEST_DESKTOP_LAUNCH=%1").arg(QString::fromLatin1(QTest::currentDataTag()));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
     environment.insert(marker.section(QLatin1Char('='), 0, 0), marker.section(QLatin1Char('='), 1));
@@ -347,12 +356,11 @@ void DesktopEntryEndToEndTest::firstLaunchByTheDesktop()
 
     // Quit as the desktop asks, and the opener (xdg-open waits for it) ends with it.
     ::kill(pid_t(started.first()), SIGTERM);
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(started.first())) ||
-                                 quilloraProcessesMarked(marker).isEmpty(),
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(started.first()))
+                                 || quilloraProcessesMarked(marker).isEmpty(),
                              60000);
     QVERIFY(process.state() == QProcess::NotRunning || process.waitForFinished(30000));
-    QVERIFY2(!logged(QStringLiteral("TypeError")) && !logged(QStringLiteral("ReferenceError")),
-             qPrintable(log));
+    QVERIFY2(!logged(QStringLiteral("TypeError")) && !logged(QStringLiteral("ReferenceError")), qPrintable(log));
 }
 
 QTEST_MAIN(DesktopEntryEndToEndTest)

@@ -31,7 +31,8 @@ const QString kCodeSecret = QStringLiteral("https://example.org/invite/code-secr
 QString clipboardText()
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     xclip.waitForFinished(10000);
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
@@ -39,7 +40,8 @@ QString clipboardText()
 void setClipboardText(const QString& text)
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     xclip.write(text.toUtf8());
     xclip.closeWriteChannel();
     xclip.waitForFinished(10000);
@@ -88,9 +90,10 @@ void DiagnosticsEndToEnd::helpTabReportHoldsNoPrivateData()
     QDir().mkpath(QFileInfo(history).absolutePath());
     QFile file(history);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonArray{QJsonObject{{"text", kCodeSecret}, {"format", "QR_CODE"},
-                                                    {"lastUsed", "2026-12-01T10:00:00.000Z"}}})
-                   .toJson());
+    file.write(
+        QJsonDocument(QJsonArray{QJsonObject{
+                          {"text", kCodeSecret}, {"format", "QR_CODE"}, {"lastUsed", "2026-12-01T10:00:00.000Z"}}})
+            .toJson());
     file.close();
     forgetOpenedUrls();
 
@@ -120,11 +123,12 @@ void DiagnosticsEndToEnd::helpTabReportHoldsNoPrivateData()
     QString report;
     QTRY_VERIFY_WITH_TIMEOUT((report = clipboardText()).startsWith(QStringLiteral("quillora diagnostics\n")), 10000);
 
-    for (const QString& line : {QStringLiteral("[App]"), QStringLiteral("[System]"), QStringLiteral("[Graphics]"),
-                                QStringLiteral("[Screens]"), QStringLiteral("[Permissions]"), QStringLiteral("[Settings]"),
-                                QStringLiteral("Version: v1.3.3 (build 1875)"), QStringLiteral("Update channel: stable (running: stable)"),
-                                QStringLiteral("Theme: dark"), QStringLiteral("Save directory: ~/Pictures/shots"),
-                                QStringLiteral("Log level: DEBUG"), QStringLiteral("Hotkeys: compositeScreen=")})
+    for (const QString& line :
+         {QStringLiteral("[App]"), QStringLiteral("[System]"), QStringLiteral("[Graphics]"),
+          QStringLiteral("[Screens]"), QStringLiteral("[Permissions]"), QStringLiteral("[Settings]"),
+          QStringLiteral("Version: v1.3.3 (build 1875)"), QStringLiteral("Update channel: stable (running: stable)"),
+          QStringLiteral("Theme: dark"), QStringLiteral("Save directory: ~/Pictures/shots"),
+          QStringLiteral("Log level: DEBUG"), QStringLiteral("Hotkeys: compositeScreen=")})
         QVERIFY2(report.contains(line), qPrintable(line + QStringLiteral(" missing from\n") + report));
     QVERIFY(report.contains(QRegularExpression(QStringLiteral("\\nMachine ID: [0-9a-f]{64}\\n"))));
     QVERIFY(report.contains(QRegularExpression(QStringLiteral("\\n1: \\S+ \\d+x\\d+ @1x \\d+Hz \\(primary\\)\\n"))));
@@ -145,7 +149,8 @@ void DiagnosticsEndToEnd::helpTabReportHoldsNoPrivateData()
     QCOMPARE(query.queryItemValue(QStringLiteral("b")).size(), 24);
     const QJsonObject summary =
         QJsonDocument::fromJson(query.queryItemValue(QStringLiteral("metaData"), QUrl::FullyDecoded).toUtf8()).object();
-    QCOMPARE(summary.keys(), (QStringList{"app", "arch", "channel", "gpu", "machine", "os", "permissions", "qt", "screens"}));
+    QCOMPARE(summary.keys(),
+             (QStringList{"app", "arch", "channel", "gpu", "machine", "os", "permissions", "qt", "screens"}));
     QCOMPARE(summary.value("app").toString(), QStringLiteral("v1.3.3 (build 1875)"));
     const QString opened = QUrl::fromPercentEncoding(openedUrls().first().toUtf8());
     for (const QString& secret : {kClipboardSecret, kCodeSecret, QDir::homePath()})

@@ -3,13 +3,13 @@
 // permission probe answers without starting the application, a display that refuses key grabs
 // but lets the screen be read still lets captures be taken, and the code-scan hotkey scans the
 // screen without creating a document.
+#include "app/tests/RunningQuillora.h"
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/format/ZipArchive.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/sys/X11Connection.h"
-#include "app/tests/RunningQuillora.h"
 #include "test-support/XDesktop.h"
 
 #include <QBackingStore>
@@ -36,7 +36,8 @@ const QString kBinary = RunningQuillora::binary();
 class ColourWindow : public QRasterWindow
 {
 public:
-    explicit ColourWindow(const QColor& colour) : m_colour(colour)
+    explicit ColourWindow(const QColor& colour)
+        : m_colour(colour)
     {
         setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         setGeometry(QGuiApplication::primaryScreen()->geometry());
@@ -72,7 +73,8 @@ private slots:
 private:
     QStringList savedDocuments() const
     {
-        return QDir(m_saves.filePath(QStringLiteral("captures"))).entryList({QStringLiteral("*.quillpack")}, QDir::Files);
+        return QDir(m_saves.filePath(QStringLiteral("captures")))
+            .entryList({QStringLiteral("*.quillpack")}, QDir::Files);
     }
 
     QTemporaryDir m_saves;
@@ -120,7 +122,8 @@ void EndToEndTest::screenHotkeySavesADocumentThatLoadsBack()
 
     RunningQuillora primary;
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
-    QVERIFY2(primary.logged(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")), qPrintable(primary.log));
+    QVERIFY2(primary.logged(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")),
+             qPrintable(primary.log));
 
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Auto-closing saved document")), 30000);
@@ -177,8 +180,9 @@ void EndToEndTest::captureWaitsForTheLegalTerms()
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     // The onboarding opens at start-up for the legal step, once its stage's helper has drawn it
     // into the empty caches.
-    QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("Before you begin"), RunningQuillora::kStartTimeoutMs).isEmpty(),
-             qPrintable(primary.log.right(3000)));
+    QVERIFY2(
+        !XDesktop::waitForVisibleWindow(QStringLiteral("Before you begin"), RunningQuillora::kStartTimeoutMs).isEmpty(),
+        qPrintable(primary.log.right(3000)));
     const QStringList before = savedDocuments();
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Onboarding open, ignoring capture request"))
@@ -200,11 +204,11 @@ void EndToEndTest::keyGrabsRefusedScreenReadable()
     QVERIFY(x);
     xcb_connection_t* c = x->connection();
     const xcb_keycode_t keycode = xcb_get_setup(c)->max_keycode;
-    const uint16_t modifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_3
-                               | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
+    const uint16_t modifiers =
+        XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
     const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> grabError(
-        xcb_request_check(c, xcb_grab_key_checked(c, 1, x->root(), modifiers, keycode, XCB_GRAB_MODE_ASYNC,
-                                                  XCB_GRAB_MODE_ASYNC)),
+        xcb_request_check(
+            c, xcb_grab_key_checked(c, 1, x->root(), modifiers, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
         &std::free);
     QVERIFY(!grabError);
 
@@ -215,7 +219,8 @@ void EndToEndTest::keyGrabsRefusedScreenReadable()
     RunningQuillora primary({}, QStringLiteral("DEBUG"));
     // The start-up summary says the key grabs are refused, and why: another program holds them.
     primary.expectOutput(QStringLiteral("\\[Main\\] (Permissions needed:|  - Key grabs \\(for global hotkeys\\))$"));
-    primary.expectOutput(QStringLiteral("\\[Main\\] Permission instructions: Another program holds the key combinations"));
+    primary.expectOutput(
+        QStringLiteral("\\[Main\\] Permission instructions: Another program holds the key combinations"));
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     // The screen answers "not required", the keys "denied".
     QVERIFY2(primary.logged(QStringLiteral("Screen recording permission: 3"))

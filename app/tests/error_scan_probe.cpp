@@ -61,7 +61,8 @@ int main(int argc, char** argv)
     QByteArray wrapped = qgetenv("QUILLORA_WRAPPED_EXECUTABLE");
     const QByteArray kind = qgetenv("QUILLORA_PROBE_KIND");
     if (wrapped.isEmpty() || kind.isEmpty()) {
-        std::fprintf(stderr, "usage: QUILLORA_PROBE_KIND=KIND QUILLORA_WRAPPED_EXECUTABLE=PROGRAM error_scan_probe [ARG...]\n");
+        std::fprintf(stderr,
+                     "usage: QUILLORA_PROBE_KIND=KIND QUILLORA_WRAPPED_EXECUTABLE=PROGRAM error_scan_probe [ARG...]\n");
         return 2;
     }
     {

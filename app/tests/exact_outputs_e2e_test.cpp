@@ -53,7 +53,8 @@ QImage screenImage(const QSize& size)
 class PictureWindow : public QRasterWindow
 {
 public:
-    explicit PictureWindow(const QImage& picture) : m_picture(picture)
+    explicit PictureWindow(const QImage& picture)
+        : m_picture(picture)
     {
         setFlags(Qt::FramelessWindowHint);
         setGeometry(QRect(QPoint(0, 0), picture.size()));
@@ -69,16 +70,17 @@ private:
 // Another client takes the clipboard with a text of its own (xclip serves it until it loses it).
 void setClipboardText()
 {
-    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                             QStringLiteral("printf before | xclip -selection clipboard -i >/dev/null 2>&1")});
+    QProcess::execute(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("printf before | xclip -selection clipboard -i >/dev/null 2>&1")});
 }
 
 // The clipboard's PNG as another client reads it, or a null image.
 QImage clipboardPng()
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                          QStringLiteral("image/png"), QStringLiteral("-o")});
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
     if (!xclip.waitForFinished(10000)) {
         xclip.kill();
         xclip.waitForFinished();
@@ -96,7 +98,8 @@ void moveTo(const QPoint& p)
 QString variant()
 {
     return QCoreApplication::applicationName().endsWith(QStringLiteral("_no_compositor"))
-               ? QStringLiteral("-no-compositor") : QString();
+               ? QStringLiteral("-no-compositor")
+               : QString();
 }
 
 QString screenshotPath(const QString& name)
@@ -128,7 +131,8 @@ class ExactOutputsEndToEnd : public QObject
     {
         const QString framesReady = QStringLiteral("Frames ready for capture");
         const QString grabbed = QStringLiteral("capture-session acquired");
-        const qsizetype frames = app.count(framesReady), grabs = app.count(grabbed), saved = app.count(QStringLiteral("Document saved"));
+        const qsizetype frames = app.count(framesReady), grabs = app.count(grabbed),
+                        saved = app.count(QStringLiteral("Document saved"));
         const qsizetype from = app.log.size();
         moveTo(kRegion.topLeft());
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+2")}), 0);
@@ -140,11 +144,13 @@ class ExactOutputsEndToEnd : public QObject
             QTRY_VERIFY2_WITH_TIMEOUT(app.logged({}) && app.log.indexOf(QStringLiteral("buffer size: 2"), from) >= 0,
                                       qPrintable(app.log.right(3000)), 30000);
         QProcess::execute(QStringLiteral("xte"),
-                          {QStringLiteral("mousemove %1 %2").arg(kRegion.left()).arg(kRegion.top()), QStringLiteral("mousedown 1"),
+                          {QStringLiteral("mousemove %1 %2").arg(kRegion.left()).arg(kRegion.top()),
+                           QStringLiteral("mousedown 1"),
                            QStringLiteral("mousemove %1 %2").arg(kRegion.center().x()).arg(kRegion.center().y()),
                            QStringLiteral("mousemove %1 %2").arg(kRegion.right() + 1).arg(kRegion.bottom() + 1),
                            QStringLiteral("mouseup 1")});
-        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved")) > saved, qPrintable(app.log.right(3000)), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved")) > saved, qPrintable(app.log.right(3000)),
+                                  30000);
     }
 
     static QProcessEnvironment tracedEnvironment()
@@ -156,7 +162,8 @@ class ExactOutputsEndToEnd : public QObject
 
     QString newestDocument() const
     {
-        const QFileInfoList documents = QDir(captures()).entryInfoList({QStringLiteral("*.quillpack")}, QDir::Files, QDir::Time);
+        const QFileInfoList documents =
+            QDir(captures()).entryInfoList({QStringLiteral("*.quillpack")}, QDir::Files, QDir::Time);
         return documents.isEmpty() ? QString() : documents.first().absoluteFilePath();
     }
 
@@ -259,7 +266,8 @@ private slots:
         // The Copy button of the utility bar along the editor's left edge.
         press(QPoint(window.left() + 18, window.top() + window.height() / 2 + 6));
         QImage pasted;
-        QVERIFY2(QTest::qWaitFor([&] { return !(pasted = clipboardPng()).isNull(); }, 30000), qPrintable(app.log.right(3000)));
+        QVERIFY2(QTest::qWaitFor([&] { return !(pasted = clipboardPng()).isNull(); }, 30000),
+                 qPrintable(app.log.right(3000)));
         XDesktop::screenPicture().save(screenshotPath(QStringLiteral("exact-outputs-editor")));
         const QImage expected = m_screen.copy(kRegion);
         QVERIFY2(imageDifference(pasted, expected).isEmpty(), qPrintable(imageDifference(pasted, expected)));

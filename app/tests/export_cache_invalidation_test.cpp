@@ -41,7 +41,8 @@ private slots:
         QCOMPARE(started.count(), 1); // the second copy came from the cache
 
         settings->setExportTransparent(!settings->exportTransparent());
-        const ExportCache::ImageKey key{1.0, ExportManager::dpiMultiplier(manager.exportDPI(), fixture.view->devicePixelRatio())};
+        const ExportCache::ImageKey key{
+            1.0, ExportManager::dpiMultiplier(manager.exportDPI(), fixture.view->devicePixelRatio())};
         QVERIFY(!ExportCache::forDocument(first)->hasValidImage(key));
         manager.copyToClipboard(fixture.item, 1.0);
         QTRY_COMPARE(completed.count(), 3);

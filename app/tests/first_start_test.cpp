@@ -33,7 +33,8 @@ class FirstStartTest : public QObject
 
     QStringList savedDocuments() const
     {
-        return QDir(m_saves.filePath(QStringLiteral("captures"))).entryList({QStringLiteral("*.quillpack")}, QDir::Files);
+        return QDir(m_saves.filePath(QStringLiteral("captures")))
+            .entryList({QStringLiteral("*.quillpack")}, QDir::Files);
     }
 
 private slots:
@@ -70,12 +71,14 @@ private slots:
         const QPoint agree = origin + QPoint(90, 489);
         const QDateTime beforeAccepting = QDateTime::currentDateTimeUtc().addSecs(-1);
         QTest::qWait(1500); // the window's opening transition
-        QCOMPARE(XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(agree.x()), QString::number(agree.y())}), 0);
+        QCOMPARE(
+            XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(agree.x()), QString::number(agree.y())}),
+            0);
         QTest::qWait(200);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("click"), QStringLiteral("1")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(storedSetting(QStringLiteral("legal/accepted")).toBool(), qPrintable(app.log), 10000);
-        const QDateTime acceptedAt = QDateTime::fromString(storedSetting(QStringLiteral("legal/acceptedDate")).toString(),
-                                                           Qt::ISODate);
+        const QDateTime acceptedAt =
+            QDateTime::fromString(storedSetting(QStringLiteral("legal/acceptedDate")).toString(), Qt::ISODate);
         QVERIFY2(acceptedAt.isValid(), qPrintable(storedSetting(QStringLiteral("legal/acceptedDate")).toString()));
         QVERIFY(acceptedAt >= beforeAccepting);
         QVERIFY(acceptedAt <= QDateTime::currentDateTimeUtc().addSecs(1));
@@ -88,7 +91,8 @@ private slots:
 
         // Now the screen hotkey captures.
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), qPrintable(app.log), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), qPrintable(app.log),
+                                  30000);
         QCOMPARE(savedDocuments().size(), 1);
     }
 
@@ -103,7 +107,8 @@ private slots:
                                   qPrintable(app.log), 30000);
         const qsizetype before = savedDocuments().size();
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), qPrintable(app.log), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), qPrintable(app.log),
+                                  30000);
         QCOMPARE(savedDocuments().size(), before + 1);
         // By the time a capture has been saved, a walkthrough the checks asked for would be there.
         QVERIFY2(!app.logged(QStringLiteral("Created new Onboarding window instance")), qPrintable(app.log));

@@ -2,17 +2,17 @@
 // (sent through XTest by xdotool) and re-registration when a setting changes.
 #include "app/CountdownEscapeHotkey.h"
 #include "app/GlobalHotkeys.h"
+#include "app/HotkeyRegistrationStatus.h"
 #include "capture/CaptureLifecycle.h"
 #include "core/HotkeyIds.h"
-#include "app/HotkeyRegistrationStatus.h"
 #include "core/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
-#include "platform/PlatformHotkeys.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/PlatformHotkeys.h"
 
 #include <QProcess>
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -38,7 +38,8 @@ void GlobalHotkeysTest::escapeCancelsOnlyDuringTheCountdown_data()
     // The phases in which the overlay lets the keyboard go, and the path the overlay takes there.
     QTest::addColumn<QList<CaptureLifecycle::Phase>>("path");
     QTest::newRow("countdown") << QList<CaptureLifecycle::Phase>{CaptureLifecycle::Countdown};
-    QTest::newRow("scrolling") << QList<CaptureLifecycle::Phase>{CaptureLifecycle::Dragging, CaptureLifecycle::Scrolling};
+    QTest::newRow("scrolling") << QList<CaptureLifecycle::Phase>{CaptureLifecycle::Dragging,
+                                                                 CaptureLifecycle::Scrolling};
 }
 
 void GlobalHotkeysTest::escapeCancelsOnlyDuringTheCountdown()
@@ -120,7 +121,8 @@ void GlobalHotkeysTest::sharedCombinationIsReportedAndTheEarlierOneRuns()
     GlobalHotkeys hotkeys(&platform, settings, &status, [] { return false; });
     QStringList ran;
     // The second one's combination is taken.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Hotkey \\[screenCapture\\] FAILED to register: Meta\\+Shift\\+W"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("Hotkey \\[screenCapture\\] FAILED to register: Meta\\+Shift\\+W"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Hotkey issues: Screen capture"));
     hotkeys.registerAll({
         {HotkeyIds::windowCapture, [&] { ran << HotkeyIds::windowCapture; }},

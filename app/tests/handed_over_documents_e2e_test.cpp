@@ -59,9 +59,9 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("quillora"));
         m_saves = m_root.filePath(QStringLiteral("captures"));
         // Every folder a capture may be saved in: the save folder, then the default ones.
-        m_saveFolders = {m_saves,
-                         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/quillora"),
-                         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/captures")};
+        m_saveFolders = {
+            m_saves, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/quillora"),
+            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/captures")};
         const QList<std::pair<QString, QColor>> pictures{{QStringLiteral("Trip"), QColor(30, 120, 200)},
                                                          {QStringLiteral("Harbour"), QColor(220, 160, 40)}};
         for (const auto& [title, colour] : pictures) {
@@ -70,10 +70,7 @@ private slots:
         }
     }
 
-    void init()
-    {
-        writeFreshSettings({{QStringLiteral("capture/saveDirectory"), m_saves}});
-    }
+    void init() { writeFreshSettings({{QStringLiteral("capture/saveDirectory"), m_saves}}); }
 
     void aHandedOverDocumentOpensBesideAnUnsavedCapture_data()
     {
@@ -110,8 +107,8 @@ private slots:
             }
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
             QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
-            QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("performing initial save")), qPrintable(app.log.right(3000)),
-                                      30000);
+            QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("performing initial save")),
+                                      qPrintable(app.log.right(3000)), 30000);
             if (disksFull)
                 QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("It stays open")), qPrintable(app.log.right(3000)),
                                           60000);
@@ -126,7 +123,8 @@ private slots:
                 QVERIFY(app.logged(QStringLiteral("Loaded document successfully: %1").arg(title)));
             }
             if (!disksFull) {
-                QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved successfully to: %1").arg(m_saves)), 30000);
+                QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved successfully to: %1").arg(m_saves)),
+                                         30000);
                 return;
             }
             // Room again: the quit saves the capture where it belongs.

@@ -50,16 +50,16 @@ bool quitsOnTerm(RunningQuillora& quillora)
 // user's message saying the file was not opened.
 void expectRefusals(RunningQuillora& quillora)
 {
-    for (const char* line : {"\\[ERROR\\] \\[Main\\] Could not open the file \\(",
-                             "\\[DocumentSerializer\\] Refusing [0-9]+ annotations \\(at most [0-9]+\\)$",
-                             "\\[DocumentSerializer\\] Failed to load frame images$",
-                             "\\[DocumentSerializer\\] Frame \\S+ \\([0-9]+ bytes\\) exceeds what the capture declares",
-                             "\\[DocumentSerializer\\] Frame \\S+ is no image$",
-                             "\\[DocumentSerializer\\] Frame \\S+ holds less data than its picture$",
-                             "\\[CaptureModel\\] Failed to load image: ",
-                             "\\[DocumentSerializer\\] Frame \\S+ is [0-9]+x[0-9]+ pixels$",
-                             "\\[CaptureModel\\] Frame count mismatch: [0-9]+ images but [0-9]+ frame metadata entries$",
-                             "\\[CaptureModel\\] Refused .* more than Quillora can open"})
+    for (const char* line :
+         {"\\[ERROR\\] \\[Main\\] Could not open the file \\(",
+          "\\[DocumentSerializer\\] Refusing [0-9]+ annotations \\(at most [0-9]+\\)$",
+          "\\[DocumentSerializer\\] Failed to load frame images$",
+          "\\[DocumentSerializer\\] Frame \\S+ \\([0-9]+ bytes\\) exceeds what the capture declares",
+          "\\[DocumentSerializer\\] Frame \\S+ is no image$",
+          "\\[DocumentSerializer\\] Frame \\S+ holds less data than its picture$",
+          "\\[CaptureModel\\] Failed to load image: ", "\\[DocumentSerializer\\] Frame \\S+ is [0-9]+x[0-9]+ pixels$",
+          "\\[CaptureModel\\] Frame count mismatch: [0-9]+ images but [0-9]+ frame metadata entries$",
+          "\\[CaptureModel\\] Refused .* more than Quillora can open"})
         quillora.expectOutput(QString::fromUtf8(line));
 }
 
@@ -74,24 +74,24 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 // whose asset was left out.
 void expectBoundedOpens(RunningQuillora& quillora)
 {
-    for (const char* line : {"\\[CompositionModel\\] Annotation \\S+ holds values beyond what the editor makes; they were bounded$",
-                             "\\[DocumentSerializer\\] The annotations of .* are damaged; [0-9]+ of them loaded$",
-                             "\\[Main\\] Opened with a damaged part: Part of this capture could not be read: ",
-                             "\\[DocumentSerializer\\] Ignoring frame entries beyond the [0-9]+ the capture declares$",
-                             "\\[DocumentSerializer\\] Frame [0-9]+ names the file of an earlier frame$",
-                             "\\[DocumentSerializer\\] Cannot read the imported image \\S+; it is left out$",
-                             "\\[DocumentSerializer\\] Cannot read the imported images .* \\([0-9]+ in all\\); they are left out$",
-                             "\\[AssetManager\\] Asset \\S+ is left out: This capture cannot take another image this large: ",
-                             "\\[CaptureModel\\] The stored selection reached beyond the frames; it was cut to them$",
-                             "\\[CaptureModel\\] Frame [0-9]+ is recorded as [0-9]+x[0-9]+ but its image holds [0-9]+x[0-9]+; it is shown "
-                             "at the image's size$",
-                             "\\[FreehandAnnotation\\] A stored stroke of [0-9]+ samples was thinned to [0-9]+$",
-                             "\\[AssetManager\\] Asset \\S+ is [0-9]+x[0-9]+ pixels, larger than the editor imports images; it is "
-                             "left out$",
-                             "\\[AssetManager\\] Asset has no image data: ",
-                             "\\[MediaImageProvider\\] Failed to load image for asset: ",
-                             "MediaRenderer\\.qml:[0-9]+:[0-9]+: QML QQuickImage: Failed to get image from provider: image://media/",
-                             "\\[MediaRenderer\\] Failed to load image: image://media/"})
+    for (const char* line :
+         {"\\[CompositionModel\\] Annotation \\S+ holds values beyond what the editor makes; they were bounded$",
+          "\\[DocumentSerializer\\] The annotations of .* are damaged; [0-9]+ of them loaded$",
+          "\\[Main\\] Opened with a damaged part: Part of this capture could not be read: ",
+          "\\[DocumentSerializer\\] Ignoring frame entries beyond the [0-9]+ the capture declares$",
+          "\\[DocumentSerializer\\] Frame [0-9]+ names the file of an earlier frame$",
+          "\\[DocumentSerializer\\] Cannot read the imported image \\S+; it is left out$",
+          "\\[DocumentSerializer\\] Cannot read the imported images .* \\([0-9]+ in all\\); they are left out$",
+          "\\[AssetManager\\] Asset \\S+ is left out: This capture cannot take another image this large: ",
+          "\\[CaptureModel\\] The stored selection reached beyond the frames; it was cut to them$",
+          "\\[CaptureModel\\] Frame [0-9]+ is recorded as [0-9]+x[0-9]+ but its image holds [0-9]+x[0-9]+; it is shown "
+          "at the image's size$",
+          "\\[FreehandAnnotation\\] A stored stroke of [0-9]+ samples was thinned to [0-9]+$",
+          "\\[AssetManager\\] Asset \\S+ is [0-9]+x[0-9]+ pixels, larger than the editor imports images; it is "
+          "left out$",
+          "\\[AssetManager\\] Asset has no image data: ", "\\[MediaImageProvider\\] Failed to load image for asset: ",
+          "MediaRenderer\\.qml:[0-9]+:[0-9]+: QML QQuickImage: Failed to get image from provider: image://media/",
+          "\\[MediaRenderer\\] Failed to load image: image://media/"})
         quillora.expectOutput(QString::fromUtf8(line));
 }
 
@@ -111,10 +111,7 @@ private:
     QTemporaryDir m_scratch;
 
 private slots:
-    void init()
-    {
-        writeFreshSettings();
-    }
+    void init() { writeFreshSettings(); }
 
     void answeredQuicklyAndLeftAsItWas_data()
     {
@@ -173,8 +170,8 @@ private slots:
         else
             expectRefusals(quillora);
         // An opened document has its answer when the editor shows it.
-        const QString answer = opens ? QStringLiteral("Editor drew its first frame")
-                                     : QStringLiteral("Could not open the file");
+        const QString answer =
+            opens ? QStringLiteral("Editor drew its first frame") : QStringLiteral("Could not open the file");
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(answer), qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
         if (opens)
             QVERIFY2(!quillora.logged(QStringLiteral("Could not open the file")), qPrintable(quillora.log.right(4000)));
@@ -199,8 +196,8 @@ private slots:
     {
         using namespace HostileDocuments;
         QTest::addColumn<QByteArray>("file");
-        const QList<Entry> plain = plainDocumentEntries(m_scratch.filePath(QStringLiteral("plain.quillpack")),
-                                                        QSize(1920, 1080));
+        const QList<Entry> plain =
+            plainDocumentEntries(m_scratch.filePath(QStringLiteral("plain.quillpack")), QSize(1920, 1080));
         QVERIFY(!plain.isEmpty());
         const QString scratch = m_scratch.filePath(QStringLiteral("case.quillpack"));
         const auto variant = [&](const char* tag, QList<Entry> entries) {
@@ -268,10 +265,12 @@ private slots:
         expectBoundedOpens(quillora);
         // A document handed over while the one before it still has images on their way is the
         // editor's next: those images are asked for of a document that has gone.
-        quillora.expectOutput(QStringLiteral("\\[MediaImageProvider\\] No AssetManager set when requesting image for: "));
+        quillora.expectOutput(
+            QStringLiteral("\\[MediaImageProvider\\] No AssetManager set when requesting image for: "));
         // The bombs' cards show that their preview cannot be read.
-        quillora.expectOutput(QStringLiteral("PreviewFolderCard\\.qml:[0-9]+:[0-9]+: QML QQuickImage\\*?: Failed to get image from "
-                                             "provider: image://capturehistory/"));
+        quillora.expectOutput(
+            QStringLiteral("PreviewFolderCard\\.qml:[0-9]+:[0-9]+: QML QQuickImage\\*?: Failed to get image from "
+                           "provider: image://capturehistory/"));
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),
                                   qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
         WindowPing ping(quillora.process.processId());
@@ -291,7 +290,8 @@ private slots:
             QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(file.tag));
             QVERIFY2(quillora.process.state() == QProcess::Running, qPrintable(file.tag));
             // Which file raised the peak, should the bound below be passed.
-            qDebug().noquote() << file.tag << "peak" << RunningQuillora::peakMemoryKiB(quillora.process.processId()) << "KiB";
+            qDebug().noquote() << file.tag << "peak" << RunningQuillora::peakMemoryKiB(quillora.process.processId())
+                               << "KiB";
         }
         const qint64 peak = RunningQuillora::peakMemoryKiB(quillora.process.processId());
         QVERIFY2(peak > 0 && peak < kMaxPeakMemoryKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));

@@ -54,14 +54,15 @@ bool limitFileSize(qint64 pid, rlim_t bytes)
 // archive, a full disk takes no entry; the user is told the capture stays open.
 void expectRefusedSaves(RunningQuillora& app)
 {
-    for (const char* line : {"\\[DocumentSerializer\\] Failed to create temporary archive beside .*: Permission denied$",
-                             "\\[DocumentSerializer\\] Failed to create temporary archive \\(saveDocument\\)$",
-                             "\\[ZipArchive\\] Failed to add entry: manifest.cbor \\(err=-?[0-9]+\\)$",
-                             "\\[ZipArchive\\] Failed to finalize archive \\(err=-?[0-9]+\\)$",
-                             "\\[DocumentSerializer\\] Failed to write manifest.cbor \\(saveDocument\\)$",
-                             "\\[Document\\] Failed to save document asynchronously$",
-                             "\\[ERROR\\] \\[Main\\] Saving .* failed: Failed to save document\\. .* It stays open",
-                             "\\[WARN \\] \\[Main\\] Saving .* failed: Failed to save document\\. .* It is being saved in .* instead\\.$"})
+    for (const char* line :
+         {"\\[DocumentSerializer\\] Failed to create temporary archive beside .*: Permission denied$",
+          "\\[DocumentSerializer\\] Failed to create temporary archive \\(saveDocument\\)$",
+          "\\[ZipArchive\\] Failed to add entry: manifest.cbor \\(err=-?[0-9]+\\)$",
+          "\\[ZipArchive\\] Failed to finalize archive \\(err=-?[0-9]+\\)$",
+          "\\[DocumentSerializer\\] Failed to write manifest.cbor \\(saveDocument\\)$",
+          "\\[Document\\] Failed to save document asynchronously$",
+          "\\[ERROR\\] \\[Main\\] Saving .* failed: Failed to save document\\. .* It stays open",
+          "\\[WARN \\] \\[Main\\] Saving .* failed: Failed to save document\\. .* It is being saved in .* instead\\.$"})
         app.expectOutput(QString::fromUtf8(line));
 }
 
@@ -83,8 +84,10 @@ private slots:
         // The application's own names, for its folders.
         QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
         QCoreApplication::setApplicationName(QStringLiteral("quillora"));
-        m_defaultSaves = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/quillora");
-        m_dataCaptures = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/captures");
+        m_defaultSaves =
+            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/quillora");
+        m_dataCaptures =
+            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/captures");
         // A write past the file size limit fails instead of ending the process.
         std::signal(SIGXFSZ, SIG_IGN);
     }
@@ -178,11 +181,13 @@ private slots:
                                                 | QFile::ReadOther | QFile::ExeOther;
             bool ok = true;
             for (const QString& folder : folders)
-                ok = QDir().mkpath(folder) && QFile::setPermissions(folder, writable ? readable | QFile::WriteOwner : readable) && ok;
+                ok = QDir().mkpath(folder)
+                     && QFile::setPermissions(folder, writable ? readable | QFile::WriteOwner : readable) && ok;
             return ok;
         };
         const auto keptFolders = [] {
-            return QDir(QDir::tempPath()).entryList({QStringLiteral("quillora-kept-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+            return QDir(QDir::tempPath())
+                .entryList({QStringLiteral("quillora-kept-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
         };
         QVERIFY(keptFolders().isEmpty());
         const QStringList defaultBefore = documentsIn(m_defaultSaves);
@@ -194,9 +199,11 @@ private slots:
             expectRefusedSaves(app);
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
             QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
-            QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("It stays open")), qPrintable(app.log.right(3000)), 60000);
+            QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("It stays open")), qPrintable(app.log.right(3000)),
+                                      60000);
             // The quit finds every folder refusing it still.
-            app.expectOutput(QStringLiteral("\\[ERROR\\] \\[Main\\] Quitting with the capture .* unsaved: its frames are kept in .* and the next start saves it$"));
+            app.expectOutput(QStringLiteral(
+                "\\[ERROR\\] \\[Main\\] Quitting with the capture .* unsaved: its frames are kept in .* and the next start saves it$"));
             app.process.terminate();
             QVERIFY(app.process.waitForFinished(90000));
             QVERIFY2(app.logged(QStringLiteral("the next start saves it")), qPrintable(app.log.right(3000)));
@@ -209,7 +216,8 @@ private slots:
             RunningQuillora app({}, QStringLiteral("DEBUG"));
             app.expectOutput(QStringLiteral("\\[DocumentSerializer\\] A capture that could not be saved when Quillora "
                                             "last quit is saved now: "));
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")),
+                                     RunningQuillora::kStartTimeoutMs);
             QVERIFY2(app.logged(QStringLiteral("is saved now")), qPrintable(app.log.right(3000)));
         }
         const QStringList saved = documentsIn(m_saves);
@@ -251,7 +259,8 @@ private slots:
         }
         {
             RunningQuillora app({}, QStringLiteral("DEBUG"));
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")),
+                                     RunningQuillora::kStartTimeoutMs);
         }
         QVERIFY(!QFileInfo::exists(dead));
         QVERIFY(QFileInfo::exists(alive + QStringLiteral("/frame_0.png")));

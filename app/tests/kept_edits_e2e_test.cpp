@@ -54,11 +54,12 @@ QStringList keptEditsIn(const QString& folder)
 // The lines a save to a full disk prints, and the quit that keeps the edit.
 void expectRefusedSaves(RunningQuillora& app)
 {
-    for (const char* line : {"\\[ERROR\\] \\[DocumentSerializer\\] ", "\\[ERROR\\] \\[ZipArchive\\] ",
-                             "\\[ERROR\\] \\[Document\\] Failed to save document asynchronously$",
-                             "\\[ERROR\\] \\[Main\\] Saving .*/Trip\\.quillpack failed: .* is full or cannot be written",
-                             "\\[ERROR\\] \\[Main\\] Quitting with the edits of .* unsaved: they are kept in .* and "
-                             "the next start saves them$"})
+    for (const char* line :
+         {"\\[ERROR\\] \\[DocumentSerializer\\] ", "\\[ERROR\\] \\[ZipArchive\\] ",
+          "\\[ERROR\\] \\[Document\\] Failed to save document asynchronously$",
+          "\\[ERROR\\] \\[Main\\] Saving .*/Trip\\.quillpack failed: .* is full or cannot be written",
+          "\\[ERROR\\] \\[Main\\] Quitting with the edits of .* unsaved: they are kept in .* and "
+          "the next start saves them$"})
         app.expectOutput(QString::fromUtf8(line));
 }
 
@@ -78,7 +79,8 @@ private slots:
         AnnotationFactory::initialize();
         QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
         QCoreApplication::setApplicationName(QStringLiteral("quillora"));
-        m_dataKept = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/kept-edits");
+        m_dataKept =
+            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/kept-edits");
         m_documents = m_root.filePath(QStringLiteral("documents"));
         FullDisk probe(m_root.filePath(QStringLiteral("probe")));
         if (!probe.isFull())
@@ -134,7 +136,8 @@ private slots:
             const QRect frame = XDesktop::windowGeometry(editor);
             const QPoint from = frame.center() - QPoint(60, 40);
             const QPoint to = frame.center() + QPoint(60, 40);
-            for (int attempt = 0; attempt < 5 && !app.logged(QStringLiteral("Ending annotation creation for")); ++attempt) {
+            for (int attempt = 0; attempt < 5 && !app.logged(QStringLiteral("Ending annotation creation for"));
+                 ++attempt) {
                 xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
                 xdotool({QStringLiteral("key"), QStringLiteral("r")});
                 xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
@@ -144,7 +147,8 @@ private slots:
                     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
                 }
                 xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-                std::ignore = QTest::qWaitFor([&app] { return app.logged(QStringLiteral("Ending annotation creation for")); }, 5000);
+                std::ignore = QTest::qWaitFor(
+                    [&app] { return app.logged(QStringLiteral("Ending annotation creation for")); }, 5000);
             }
             QVERIFY2(app.logged(QStringLiteral("Ending annotation creation for")), qPrintable(app.log.right(3000)));
 
@@ -168,11 +172,13 @@ private slots:
 
         const auto restart = [&](bool stillFull) {
             RunningQuillora app({}, QStringLiteral("DEBUG"));
-            app.expectOutput(QStringLiteral("\\[WARN \\] \\[DocumentSerializer\\] An edit of .*Trip\\.quillpack that could not be "
-                                            "saved when Quillora last quit is saved now: "));
+            app.expectOutput(
+                QStringLiteral("\\[WARN \\] \\[DocumentSerializer\\] An edit of .*Trip\\.quillpack that could not be "
+                               "saved when Quillora last quit is saved now: "));
             if (stillFull)
-                app.expectOutput(QStringLiteral("\\[ERROR\\] \\[DocumentSerializer\\] An edit of .*Trip\\.quillpack kept at "
-                                                "the last quit cannot be saved in .* yet; it stays in "));
+                app.expectOutput(
+                    QStringLiteral("\\[ERROR\\] \\[DocumentSerializer\\] An edit of .*Trip\\.quillpack kept at "
+                                   "the last quit cannot be saved in .* yet; it stays in "));
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
             // The user is told what became of the edit.
             QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("^__quillora_capture_flash__$"), 30000).isEmpty(),

@@ -211,7 +211,8 @@ void LoggingTest::settingsStoreNamesItsFileOnceAtDebugLevel()
     const ChildResult result = runScenario(QStringLiteral("settings-stores"), env);
     QCOMPARE(result.exitCode, 0);
     static const QRegularExpression line(
-        QStringLiteral("^\\[[^]]+\\] \\[DEBUG\\] \\[SettingsManager\\] Settings store: /.*/bramblecove/quillora\\.conf$"),
+        QStringLiteral(
+            "^\\[[^]]+\\] \\[DEBUG\\] \\[SettingsManager\\] Settings store: /.*/bramblecove/quillora\\.conf$"),
         QRegularExpression::MultilineOption);
     QCOMPARE(result.errorOutput.count(line), lines);
 }

@@ -97,7 +97,7 @@ class OnboardingEndToEnd : public QObject
             // log, rather than thirty presses' waits.
             if (app.process.state() == QProcess::NotRunning) {
                 qInfo("the application ended (exit code %d) while the walkthrough waited for %s",
-                         app.process.exitCode(), qPrintable(wanted));
+                      app.process.exitCode(), qPrintable(wanted));
                 return false;
             }
             const qsizetype before = answers(app);
@@ -105,9 +105,8 @@ class OnboardingEndToEnd : public QObject
             pressAdvance();
             // A press that goes unanswered (the closing line's last one) is only followed by
             // the next.
-            static_cast<void>(QTest::qWaitFor([&] {
-                return answers(app) > before || app.count(heldOff) > heldBefore;
-            }, 30000));
+            static_cast<void>(
+                QTest::qWaitFor([&] { return answers(app) > before || app.count(heldOff) > heldBefore; }, 30000));
             if (app.count(heldOff) > heldBefore && answers(app) == before && ++heldOffPresses < 120) {
                 --press;
                 QTest::qWait(350);
@@ -261,7 +260,8 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     click(at(160, 131)); // the e-mail field
     QTest::qWait(300);
     QCOMPARE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                      QStringLiteral("reader@example.org")}), 0);
+                      QStringLiteral("reader@example.org")}),
+             0);
     QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!m_web.requests().isEmpty(), 10000);
     QCOMPARE(m_web.requests().first().method, QByteArray("POST"));
@@ -289,7 +289,8 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
 
     // The recorded shortcut captures the screen into the chosen folder, and the prompt goes.
     QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!QDir(chosenFolder).entryList({QStringLiteral("*.quillpack")}, QDir::Files).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(chosenFolder).entryList({QStringLiteral("*.quillpack")}, QDir::Files).isEmpty(),
+                             30000);
     QVERIFY(QTest::qWaitFor([&] { return !isViewable(prompt); }, 10000));
     QVERIFY(!QDir(firstFolder).exists() || QDir(firstFolder).isEmpty());
 

@@ -38,7 +38,8 @@ void saveScreenshot(const QImage& picture, const QString& name)
     const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
     QDir().mkpath(dir);
     picture.save(dir + QLatin1Char('/') + name
-                 + (linuxCompositingManagerRunning() ? QString() : QStringLiteral("-no-compositor")) + QStringLiteral(".png"));
+                 + (linuxCompositingManagerRunning() ? QString() : QStringLiteral("-no-compositor"))
+                 + QStringLiteral(".png"));
 }
 
 // A pointer move as a mouse makes it (a warp to the same place makes no motion).
@@ -78,7 +79,10 @@ class OwnWindowsEndToEnd : public QObject
     }
 
     QDir saves() const { return QDir(m_root.filePath(QStringLiteral("saves"))); }
-    QStringList savedDocuments() const { return saves().entryList({QStringLiteral("*.quillpack")}, QDir::Files, QDir::Name); }
+    QStringList savedDocuments() const
+    {
+        return saves().entryList({QStringLiteral("*.quillpack")}, QDir::Files, QDir::Name);
+    }
 
     static void writeSettings(const QString& saveFolder, bool includeCaptureUi)
     {
@@ -132,7 +136,8 @@ class OwnWindowsEndToEnd : public QObject
                 return true;
             XDesktop::click(pinButton);
             return QTest::qWaitFor([&] { return m_app->logged(pinned); }, 10000);
-        }()), qPrintable(appLog()), 40000);
+        }()),
+                                  qPrintable(appLog()), 40000);
         // The pin: the one new window of the pinned image's size that stays on the screen.
         QTRY_VERIFY2_WITH_TIMEOUT(([&] {
             QStringList pins;
@@ -143,7 +148,8 @@ class OwnWindowsEndToEnd : public QObject
             }
             m_pin = pins.size() == 1 ? pins.first() : QString();
             return !m_pin.isEmpty();
-        }()), qPrintable(appLog()), 30000);
+        }()),
+                                  qPrintable(appLog()), 30000);
         QCOMPARE(m_app->count(pinned), 1);
 
         // A screen capture lands in the folder.
@@ -180,8 +186,10 @@ class OwnWindowsEndToEnd : public QObject
     {
         const QString sessionStart = QStringLiteral("Starting capture session with mode");
         QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(sessionStart) > sessionsBefore
-                                      && (!withFrames || m_app->log.indexOf(QStringLiteral("Frames ready for capture"),
-                                                                            m_app->log.lastIndexOf(sessionStart)) >= 0),
+                                      && (!withFrames
+                                          || m_app->log.indexOf(QStringLiteral("Frames ready for capture"),
+                                                                m_app->log.lastIndexOf(sessionStart))
+                                                 >= 0),
                                   qPrintable(appLog()), 30000);
         QVERIFY(!XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_capture__"), 15000).isEmpty());
     }
@@ -238,8 +246,10 @@ private slots:
         QImage desktop;
         QTRY_VERIFY_WITH_TIMEOUT((desktop = XDesktop::screenPicture(),
                                   foreignPixels(desktop, QRect(QPoint(0, 0), desktop.size())) > 0
-                                      && (editorOpen || foreignPixels(desktop.copy(corner), corner) > 0)), 15000);
-        saveScreenshot(desktop, editorOpen ? QStringLiteral("own_windows_desktop_editor") : QStringLiteral("own_windows_desktop"));
+                                      && (editorOpen || foreignPixels(desktop.copy(corner), corner) > 0)),
+                                 15000);
+        saveScreenshot(desktop, editorOpen ? QStringLiteral("own_windows_desktop_editor")
+                                           : QStringLiteral("own_windows_desktop"));
 
         const QString sessionStart = QStringLiteral("Starting capture session with mode");
         const qsizetype sessions = m_app->count(sessionStart);
@@ -256,9 +266,10 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
             // Over the pin, the editor and where the folder stands.
-            QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove 40 60"), QStringLiteral("mousedown 1"),
-                                                      QStringLiteral("mousemove 600 500"), QStringLiteral("mousemove 1880 1040"),
-                                                      QStringLiteral("usleep 100000"), QStringLiteral("mouseup 1")});
+            QProcess::execute(QStringLiteral("xte"),
+                              {QStringLiteral("mousemove 40 60"), QStringLiteral("mousedown 1"),
+                               QStringLiteral("mousemove 600 500"), QStringLiteral("mousemove 1880 1040"),
+                               QStringLiteral("usleep 100000"), QStringLiteral("mouseup 1")});
         } else {
             QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+w")}), 0);
             waitForTheOverlay(sessions, false);
@@ -266,7 +277,8 @@ private slots:
                 return;
             // The window under the pin's middle is the other program's: ours are not in the list.
             moveTo(pin.center());
-            QTRY_VERIFY_WITH_TIMEOUT(m_app->logged(QStringLiteral("getVisibleRegion: windowId=%1").arg(m_other->winId())), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                m_app->logged(QStringLiteral("getVisibleRegion: windowId=%1").arg(m_other->winId())), 15000);
             XDesktop::click(pin.center());
             area = m_otherRect;
         }
@@ -276,9 +288,12 @@ private slots:
         for (qsizetype i = 0; i < frames.size(); ++i) {
             const qint64 foreign = foreignPixels(frames[i], area);
             if (foreign > 0)
-                saveScreenshot(frames[i], QStringLiteral("own_windows_%1_frame_%2").arg(QString(mode).replace(u' ', u'_')).arg(i));
+                saveScreenshot(frames[i],
+                               QStringLiteral("own_windows_%1_frame_%2").arg(QString(mode).replace(u' ', u'_')).arg(i));
             QVERIFY2(foreign == 0, qPrintable(QStringLiteral("frame %1 of %2: %3 pixels not the other program's")
-                                                  .arg(i).arg(frames.size()).arg(foreign)));
+                                                  .arg(i)
+                                                  .arg(frames.size())
+                                                  .arg(foreign)));
         }
     }
 
@@ -316,13 +331,20 @@ private slots:
                 }
                 return !menu.isEmpty();
             }, 10000);
-        }()), 40000);
+        }()),
+                                 40000);
         const QRect where = XDesktop::windowGeometry(menu);
         saveScreenshot(XDesktop::screenPicture(), QStringLiteral("own_windows_pin_scale_menu"));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const QString placement = QStringLiteral("menu %1,%2 %3x%4, pin %5,%6 %7x%8")
-                                      .arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height())
-                                      .arg(pin.x()).arg(pin.y()).arg(pin.width()).arg(pin.height());
+                                      .arg(where.x())
+                                      .arg(where.y())
+                                      .arg(where.width())
+                                      .arg(where.height())
+                                      .arg(pin.x())
+                                      .arg(pin.y())
+                                      .arg(pin.width())
+                                      .arg(pin.height());
         QVERIFY2(screen.contains(where), qPrintable(placement));
         QVERIFY2(!where.intersects(QRect(pill.x() - 20, pill.y() - 6, 40, 12)), qPrintable(placement));
 

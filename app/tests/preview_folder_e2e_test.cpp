@@ -15,9 +15,9 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -26,7 +26,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-
 
 namespace {
 
@@ -58,7 +57,8 @@ class ColourWindow : public QRasterWindow
 {
 public:
     ColourWindow(const QRect& geometry, const QColor& colour, bool noise = false)
-        : m_colour(colour), m_noise(noise)
+        : m_colour(colour)
+        , m_noise(noise)
     {
         setFlags(Qt::FramelessWindowHint);
         setGeometry(geometry);
@@ -82,9 +82,7 @@ protected:
     {
         switch (event->type()) {
         case QEvent::DragEnter:
-        case QEvent::DragMove:
-            static_cast<QDropEvent*>(event)->acceptProposedAction();
-            return true;
+        case QEvent::DragMove: static_cast<QDropEvent*>(event)->acceptProposedAction(); return true;
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             dropped = drop->mimeData()->urls();
@@ -93,8 +91,7 @@ protected:
             drop->acceptProposedAction();
             return true;
         }
-        default:
-            return QRasterWindow::event(event);
+        default: return QRasterWindow::event(event);
         }
     }
 
@@ -120,7 +117,8 @@ void moveTo(const QPoint& p)
 QString variant()
 {
     return QCoreApplication::applicationName().endsWith(QStringLiteral("_no_compositor"))
-               ? QStringLiteral("-no-compositor") : QString();
+               ? QStringLiteral("-no-compositor")
+               : QString();
 }
 
 } // namespace
@@ -157,10 +155,14 @@ private slots:
         const QString folder = XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_preview_folder__"), 30000);
         QVERIFY2(!folder.isEmpty(), qPrintable(app.log.right(3000)));
         QTRY_VERIFY_WITH_TIMEOUT(!QDir(m_saves.filePath(QStringLiteral("captures")))
-                                      .entryList({QStringLiteral("*.quillpack")}, QDir::Files).isEmpty(), 30000);
+                                      .entryList({QStringLiteral("*.quillpack")}, QDir::Files)
+                                      .isEmpty(),
+                                 30000);
         // The folder stands in the bottom-left corner over the screen.
         QImage picture;
-        QTRY_VERIFY_WITH_TIMEOUT((picture = XDesktop::screenPicture(), !picture.isNull() && !near(picture.pixelColor(80, 950), kScreen)), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (picture = XDesktop::screenPicture(), !picture.isNull() && !near(picture.pixelColor(80, 950), kScreen)),
+            15000);
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         picture.save(dir + QStringLiteral("/preview_folder_after_capture%1.png").arg(variant()));
@@ -194,8 +196,9 @@ private slots:
         QImage pasted;
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
             QProcess xclip;
-            xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                  QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+            xclip.start(QStringLiteral("xclip"),
+                        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                         QStringLiteral("image/png"), QStringLiteral("-o")});
             // The owner encodes the whole screen before it answers: a loaded machine takes its time,
             // and a read that did not finish is ended before the next one.
             if (!xclip.waitForFinished(10000)) {
@@ -205,7 +208,8 @@ private slots:
             }
             pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
             return !pasted.isNull();
-        }()), 30000);
+        }()),
+                                 30000);
         // The whole screen as it was captured: its size, and the cover's colour from corner to corner.
         QCOMPARE(pasted.size(), QGuiApplication::primaryScreen()->geometry().size());
         for (const QPoint& p : {QPoint(2, 2), QPoint(pasted.width() - 3, 2), pasted.rect().center(),
@@ -223,7 +227,8 @@ private slots:
         QCOMPARE(XDesktop::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}), 0);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}), 0);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                                    QStringLiteral("card.png")}), 0);
+                                    QStringLiteral("card.png")}),
+                 0);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
         const QString saved = m_saves.filePath(QStringLiteral("captures/card.png"));
         QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(saved), qPrintable(app.log.right(3000)), 15000);
@@ -237,7 +242,7 @@ private slots:
         QTest::qWait(800);
         // The drag starts once the capture is drawn, the card still held: the pointer lingers
         // over the target meanwhile.
-        QStringList steps{QStringLiteral("mousedown 1"), QStringLiteral("mousemove 210 925"),
+        QStringList steps{QStringLiteral("mousedown 1"),   QStringLiteral("mousemove 210 925"),
                           QStringLiteral("usleep 200000"), QStringLiteral("mousemove 400 850"),
                           QStringLiteral("usleep 200000"), QStringLiteral("mousemove 1000 750"),
                           QStringLiteral("usleep 200000")};
@@ -252,7 +257,8 @@ private slots:
         QVERIFY(other.dropped.first().isLocalFile());
         const QString droppedFile = other.dropped.first().toLocalFile();
         QCOMPARE(QImageReader(droppedFile).format(), QByteArray("png"));
-        QVERIFY2(other.droppedFormats.contains(QStringLiteral("image/png")), qPrintable(other.droppedFormats.join(u' ')));
+        QVERIFY2(other.droppedFormats.contains(QStringLiteral("image/png")),
+                 qPrintable(other.droppedFormats.join(u' ')));
         for (const QImage& droppedImage : {QImage(droppedFile), QImage::fromData(other.droppedPng, "PNG")}) {
             QCOMPARE(droppedImage.size(), pasted.size());
             QVERIFY2(patchDifference(droppedImage).isEmpty(), qPrintable(patchDifference(droppedImage)));
@@ -285,10 +291,12 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(folder), qPrintable(app.log.right(3000)), 15000);
         QTRY_VERIFY2_WITH_TIMEOUT(textCaptureReady(), qPrintable(app.log.right(3000)), 30000);
         QTest::qWait(300);
-        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove 1300 150"), QStringLiteral("mousedown 1"),
-                                                  QStringLiteral("mousemove 1400 250"), QStringLiteral("mousemove 1600 400"),
-                                                  QStringLiteral("usleep 100000"), QStringLiteral("mouseup 1")});
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("OCR capture complete")), qPrintable(app.log.right(3000)), 15000);
+        QProcess::execute(QStringLiteral("xte"),
+                          {QStringLiteral("mousemove 1300 150"), QStringLiteral("mousedown 1"),
+                           QStringLiteral("mousemove 1400 250"), QStringLiteral("mousemove 1600 400"),
+                           QStringLiteral("usleep 100000"), QStringLiteral("mouseup 1")});
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("OCR capture complete")), qPrintable(app.log.right(3000)),
+                                  15000);
         QTRY_VERIFY2_WITH_TIMEOUT(XDesktop::isViewable(folder), qPrintable(app.log.right(3000)), 15000);
     }
 };

@@ -1,34 +1,33 @@
 // Quitting the real executable under a window manager with a tray host: an edit made in the
 // editor is asked about when Quit is chosen from the tray (keep working leaves everything
-// open, save writes it and quits without asking again), is saved without a question on SIGTERM (a document to its file, an
-// imported picture as a new document in the save folder), a kill -9 in the middle of that
-// save leaves the old document whole and the next start clears what the write left, a second
-// launch without arguments brings the quick access panel forward, and one with a file while an
-// edit is unsaved asks about the edit and then opens the file (keeping the document opens
-// nothing).
+// open, save writes it and quits without asking again), is saved without a question on SIGTERM (a document to its file,
+// an imported picture as a new document in the save folder), a kill -9 in the middle of that save leaves the old
+// document whole and the next start clears what the write left, a second launch without arguments brings the quick
+// access panel forward, and one with a file while an edit is unsaved asks about the edit and then opens the file
+// (keeping the document opens nothing).
 #include "app/tests/RunningQuillora.h"
 #include "app/tests/SavedDocument.h"
-#include "document/tests/ArchiveFixture.h"
-#include "test-support/HostileImages.h"
-#include "test-support/XDesktop.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/annotations/AnnotationFactory.h"
-#include "document/format/ZipArchive.h"
 #include "document/commands/DocumentCommandStack.h"
+#include "document/format/ZipArchive.h"
+#include "document/tests/ArchiveFixture.h"
 #include "platform/CrossPlatformManager.h"
+#include "test-support/HostileImages.h"
+#include "test-support/XDesktop.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
-#include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QImage>
 #include <QList>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -84,7 +83,7 @@ bool writeLargeDocument(const QString& path, int frames)
     document->setTitle(QFileInfo(path).completeBaseName());
     // With its first frame as its thumbnail, as the program saves a capture.
     return ArchiveFixture::fillCapture(document->captureModel(), files, size)
-        && ArchiveFixture::save(document.get(), path, thumbnail);
+           && ArchiveFixture::save(document.get(), path, thumbnail);
 }
 
 // The processes whose parent is `parent` and whose command line holds `argument`.
@@ -102,7 +101,8 @@ QList<qint64> childrenWith(qint64 parent, const QByteArray& argument)
             continue;
         const QByteArray fields = status.readAll();
         const qsizetype at = fields.indexOf("\nPPid:");
-        const qint64 ppid = at < 0 ? -1 : fields.mid(at + 7, fields.indexOf('\n', at + 1) - at - 7).trimmed().toLongLong();
+        const qint64 ppid =
+            at < 0 ? -1 : fields.mid(at + 7, fields.indexOf('\n', at + 1) - at - 7).trimmed().toLongLong();
         if (ppid == parent && commandLine.readAll().split('\0').contains(argument))
             children.append(pid);
     }
@@ -329,8 +329,9 @@ void QuitEndToEndTest::terminationRightAfterAPasteWritesThePastedImageAsItCame()
     const QString editor = waitForWindow(QStringLiteral("Quay"), 30000);
     QVERIFY(!editor.isEmpty());
     QProcess owner;
-    owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                          QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), pasted});
+    owner.start(QStringLiteral("xclip"),
+                {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                 QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), pasted});
     QVERIFY(owner.waitForStarted(10000));
     // A key press before the clipboard or the window is ready pastes nothing: pressed again.
     const QString done = QStringLiteral("Pasted media annotation from clipboard: 8192x8192");
@@ -386,7 +387,8 @@ void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument()
         bool killed = false;
         while (!killed && waited.elapsed() < 60000 && app.process.state() == QProcess::Running) {
             const QFileInfoList written = temporaries();
-            if (!written.isEmpty() && written.first().size() > qMax<qint64>(4096, qint64(before.size() * writtenPart))) {
+            if (!written.isEmpty()
+                && written.first().size() > qMax<qint64>(4096, qint64(before.size() * writtenPart))) {
                 ::kill(pid_t(app.process.processId()), SIGKILL);
                 killed = true;
             }
@@ -400,7 +402,8 @@ void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument()
     {
         RunningQuillora app({}, QStringLiteral("DEBUG"));
         // The interrupted write is no whole archive.
-        app.expectOutput(QStringLiteral("\\[ZipArchive\\] Failed to open for reading: .*/Lighthouse\\.quillpack\\.tmp\\.\\S+ \\(err=-?[0-9]+\\)$"));
+        app.expectOutput(QStringLiteral(
+            "\\[ZipArchive\\] Failed to open for reading: .*/Lighthouse\\.quillpack\\.tmp\\.\\S+ \\(err=-?[0-9]+\\)$"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     }
     QCOMPARE(QDir(m_saves).entryList({QStringLiteral("*.tmp.*")}, QDir::Files), QStringList());
@@ -435,7 +438,8 @@ void QuitEndToEndTest::quitWhileTheSplashShowsEndsItsProcess()
     ::kill(pid_t(app.process.processId()), SIGTERM);
     QVERIFY(app.process.waitForFinished(60000));
     QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(splash.first())), "the splash's process outlived the quit");
+    QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(splash.first())),
+             "the splash's process outlived the quit");
 }
 
 void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens_data()
@@ -485,7 +489,8 @@ void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens()
     second.start(RunningQuillora::binary(), {next});
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Current document is dirty, closing before opening file")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Current document is dirty, closing before opening file")),
+                             20000);
     // The prompt is drawn inside the editor: its buttons are there once the picture where they
     // sit has changed; then its fade-in ends.
     QTRY_VERIFY_WITH_TIMEOUT(XDesktop::screenPicture().copy(buttonsArea) != withoutPrompt, 20000);

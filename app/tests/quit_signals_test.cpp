@@ -52,8 +52,8 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("said");
         QTest::newRow("event loop answering") << QByteArray("answering") << 0 << QByteArray("handler ran");
-        QTest::newRow("event loop stuck") << QByteArray("stuck") << 128 + SIGTERM
-                                          << QByteArray("did not quit within its bound");
+        QTest::newRow("event loop stuck")
+            << QByteArray("stuck") << 128 + SIGTERM << QByteArray("did not quit within its bound");
     }
 
     void aSignalToEndIsAnsweredWithinTheBound()

@@ -5,11 +5,11 @@
 #include "app/ScrollRegionBridge.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
-#include "scroll/ScrollPreviewImageProvider.h"
-#include "scroll/ScrollSession.h"
 #include "capture/StreamTeardown.h"
 #include "document/Document.h"
 #include "platform/CrossPlatformManager.h"
+#include "scroll/ScrollPreviewImageProvider.h"
+#include "scroll/ScrollSession.h"
 
 #include <QCursor>
 #include <QDir>
@@ -106,7 +106,8 @@ private slots:
     {
         m_document = std::make_unique<Document>(new CaptureModel(&m_platform, CaptureModel::Options()));
         m_lifecycle.transition(m_lifecycle.begin(m_document.get()), CaptureLifecycle::Dragging);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Scroll region selected for an inactive session")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("Scroll region selected for an inactive session")));
         emit m_overlay.scrollRegionSelected(100, 120, 400, 300, 0);
         QVERIFY(!m_session->isActive());
         QVERIFY(!m_hud.isVisible());
@@ -139,8 +140,14 @@ private slots:
     void doneClosesTheHudBeforeTheOverlay()
     {
         QStringList hidden;
-        connect(&m_hud, &QWindow::visibleChanged, this, [&](bool visible) { if (!visible) hidden << "hud"; });
-        connect(&m_overlay, &QWindow::visibleChanged, this, [&](bool visible) { if (!visible) hidden << "overlay"; });
+        connect(&m_hud, &QWindow::visibleChanged, this, [&](bool visible) {
+            if (!visible)
+                hidden << "hud";
+        });
+        connect(&m_overlay, &QWindow::visibleChanged, this, [&](bool visible) {
+            if (!visible)
+                hidden << "overlay";
+        });
         m_overlay.show();
         const qulonglong generation = beginScrolling();
         connect(m_document->captureModel(), &CaptureModel::showEditor, &m_lifecycle,

@@ -4,15 +4,15 @@
 // page, fixed header and footer once, every seam in place. Cancel and Escape leave nothing on
 // screen. Pictures of the heads-up window and its live preview go under screenshots/.
 #include "app/tests/RunningQuillora.h"
-#include "test-support/XDesktop.h"
 #include "app/tests/SavedDocument.h"
 #include "capture/CaptureModel.h"
 #include "capture/Stitcher.h"
-#include "scroll/tests/ScrollingPage.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/linux/LinuxWindowHelpers.h"
+#include "scroll/tests/ScrollingPage.h"
+#include "test-support/XDesktop.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -78,10 +78,7 @@ class ScrollingCaptureEndToEnd : public QObject
     std::unique_ptr<ScrollingPage> m_page;
 
     QDir saveFolder() const { return QDir(m_saves.filePath(QStringLiteral("captures"))); }
-    QStringList savedDocuments() const
-    {
-        return saveFolder().entryList({QStringLiteral("*.quillpack")}, QDir::Files);
-    }
+    QStringList savedDocuments() const { return saveFolder().entryList({QStringLiteral("*.quillpack")}, QDir::Files); }
 
     // The one saved document's frame.
     QImage savedFrame()
@@ -115,8 +112,9 @@ class ScrollingCaptureEndToEnd : public QObject
         bool shown = false;
         for (int press = 0; press < 2 && !shown; ++press) {
             QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+j")}), 0);
-            shown = QTest::qWaitFor([&] { return app.logged(QStringLiteral("Window visibility changed: true mode: 8")); },
-                                    press == 0 ? 8000 : 15000);
+            shown = QTest::qWaitFor([&] {
+                return app.logged(QStringLiteral("Window visibility changed: true mode: 8"));
+            }, press == 0 ? 8000 : 15000);
         }
         QVERIFY2(shown, qPrintable(app.log.right(3000)));
         // The overlay takes a selection once its first frames have come (the first capture after
@@ -129,12 +127,17 @@ class ScrollingCaptureEndToEnd : public QObject
         const QPoint to = page.topLeft() + QPoint(page.width(), page.height());
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())}), 0);
         QCOMPARE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
-        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(from.x() + 200), QString::number(from.y() + 150)}), 0);
+        QCOMPARE(
+            xdotool({QStringLiteral("mousemove"), QString::number(from.x() + 200), QString::number(from.y() + 150)}),
+            0);
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}), 0);
         QTest::qWait(100);
         QCOMPARE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Started: region %1,%2 %3x%4")
-                                                 .arg(page.left()).arg(page.top()).arg(page.width()).arg(page.height())),
+                                                 .arg(page.left())
+                                                 .arg(page.top())
+                                                 .arg(page.width())
+                                                 .arg(page.height())),
                                   qPrintable(app.log.right(3000)), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("tick: result=Seeded")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(hudGeometry().isValid(), 10000);
@@ -189,7 +192,8 @@ class ScrollingCaptureEndToEnd : public QObject
         QCOMPARE(xdotool({QStringLiteral("click"), QStringLiteral("5")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(m_page->scroll() > before, 5000);
         // The cancel has run its course (a save would have begun before it ended).
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("capture_cancelled")) || app.logged(QStringLiteral("Document closed")),
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("capture_cancelled"))
+                                      || app.logged(QStringLiteral("Document closed")),
                                   qPrintable(app.log.right(3000)), 10000);
         QVERIFY(savedDocuments().isEmpty());
     }
@@ -240,8 +244,8 @@ private slots:
         QVERIFY(hud.isValid());
         // Done is the last button of the row along the panel's bottom edge.
         click(QPoint(hud.right() - 12 - 20, hud.top() + 132 - 12 - 12));
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), qPrintable(app.log.right(3000)),
-                                  30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")),
+                                  qPrintable(app.log.right(3000)), 30000);
         QVERIFY(captureWindows().isEmpty());
 
         const QImage expected = m_page->page();
@@ -278,7 +282,8 @@ private slots:
         const QRect hud = hudGeometry();
         if (escape) {
             const QPoint inside = m_page->geometry().center();
-            QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())}), 0);
+            QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())}),
+                     0);
             QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
         } else {
             // Cancel opens the button row.

@@ -42,7 +42,8 @@ void StartupTest::startLineFollowsTheLogLevel()
     RunningQuillora quillora({}, level, env);
     // A later launch is answered from the running event loop; then the end of the session
     // quits it through the quit flow.
-    const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/quillora/com.bramblecove.quillora");
+    const QString socket =
+        qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/quillora/com.bramblecove.quillora");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(QProcess::execute(RunningQuillora::binary(), {}), 0, 60000);
     ::kill(pid_t(quillora.process.processId()), SIGTERM);

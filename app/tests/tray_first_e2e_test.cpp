@@ -84,8 +84,8 @@ std::pair<qint64, qint64> rendererCodeKiB(qint64 pid)
 // overlay, holds its code only as files: at most a tenth of it resident.
 void verifyTheRestingRendererHoldsItsCodeAsFiles(RunningQuillora& app)
 {
-    QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Graphics driver code released")), qPrintable(app.log.right(3000)),
-                              RunningQuillora::kStartTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Graphics driver code released")),
+                              qPrintable(app.log.right(3000)), RunningQuillora::kStartTimeoutMs);
     QVERIFY(!rendererMappings(app.process.processId()).isEmpty());
     const auto [resident, mapped] = rendererCodeKiB(app.process.processId());
     QVERIFY2(mapped > 0 && resident * 10 <= mapped,
@@ -151,7 +151,8 @@ void TrayFirstEndToEndTest::trayIsDrawnBeforeTheOtherWindows()
     // Docked with its picture, not empty and then drawn again.
     QVERIFY2(!app.logged(QStringLiteral("No Icon set")), qPrintable(app.log));
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Root windows loaded")), 30000);
-    QVERIFY2(app.log.indexOf(QStringLiteral("Tray icon drawn")) < app.log.indexOf(QStringLiteral("Root windows loaded")),
+    QVERIFY2(app.log.indexOf(QStringLiteral("Tray icon drawn"))
+                 < app.log.indexOf(QStringLiteral("Root windows loaded")),
              qPrintable(app.log));
     // The splash still comes, after the icon, and goes once the windows are there.
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
@@ -213,7 +214,8 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
 
     // The overlay readied unseen while the start rested is no longer mapped.
     QVERIFY2(app.logged(QStringLiteral("Capture overlay prepared")), qPrintable(app.log.right(3000)));
-    QVERIFY2(XDesktop::visibleWindows(QStringLiteral("__quillora_capture__")).isEmpty(), qPrintable(app.log.right(3000)));
+    QVERIFY2(XDesktop::visibleWindows(QStringLiteral("__quillora_capture__")).isEmpty(),
+             qPrintable(app.log.right(3000)));
 
     // The overlay's first frame reads every program it draws with from the cache.
     const qsizetype shown = app.log.size();

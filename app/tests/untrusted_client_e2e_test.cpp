@@ -1,8 +1,8 @@
 // The real executable as an untrusted X client (the display under access control, Quillora
 // given an untrusted cookie as a remote session's forwarding gives one): the display refuses it
 // the screen and global shortcuts, which the permission probe answers, so after the splash the
-// permissions window opens and says so; its how-to animation plays and pauses from a click, and the timeline's scrub bar seeks
-// it. Pictures of the player at three positions go under screenshots/.
+// permissions window opens and says so; its how-to animation plays and pauses from a click, and the timeline's scrub
+// bar seeks it. Pictures of the player at three positions go under screenshots/.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/XDesktop.h"
 
@@ -22,7 +22,6 @@ const QRect kPlayer(460, 30, 480, 480);
 constexpr int kScrubLeft = 560;
 constexpr int kScrubWidth = 300;
 constexpr int kScrubY = 481;
-
 
 QImage playerPicture(const QString& window)
 {
@@ -112,17 +111,20 @@ private slots:
         app.expectOutput(QStringLiteral("\\[Main\\] (Hotkey \\[\\w+\\] FAILED to register: |Hotkey issues: )"));
         // Nor read the screen, nor use the keyboard and screen extensions the security extension
         // hides from it.
-        app.expectOutput(QStringLiteral("\\[LinuxCaptureEngine\\] Screen capture unavailable: The X server does not let "
-                                        "this client read the screen$"));
+        app.expectOutput(
+            QStringLiteral("\\[LinuxCaptureEngine\\] Screen capture unavailable: The X server does not let "
+                           "this client read the screen$"));
         app.expectOutput(QStringLiteral("qt\\.qpa\\.xcb: XKeyboard extension not present on the X server$"));
         app.expectOutput(QStringLiteral("There is no XRandR 1\\.2 and later version available"));
         // The start-up summary that says so (checked below).
-        app.expectOutput(QStringLiteral("\\[Main\\] (Permissions needed:|  - Screen capture \\(access to the X display\\)|"
-                                        "  - Key grabs \\(for global hotkeys\\)|Permission instructions: The X server treats "
-                                        "Quillora as an untrusted client)"));
+        app.expectOutput(
+            QStringLiteral("\\[Main\\] (Permissions needed:|  - Screen capture \\(access to the X display\\)|"
+                           "  - Key grabs \\(for global hotkeys\\)|Permission instructions: The X server treats "
+                           "Quillora as an untrusted client)"));
 
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Permissions missing, showing permissions window after splash")),
-                                  qPrintable(app.log), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            app.logged(QStringLiteral("Permissions missing, showing permissions window after splash")),
+            qPrintable(app.log), 60000);
         const QString window = XDesktop::waitForVisibleWindow(QStringLiteral("^Permissions$"), 30000);
         QVERIFY2(!window.isEmpty(), qPrintable(app.log));
         QVERIFY2(app.logged(QStringLiteral("Screen recording status: 1")), qPrintable(app.log));
@@ -172,7 +174,8 @@ private slots:
         }
         for (int i = 0; i < positions.size(); ++i) {
             for (int j = i + 1; j < positions.size(); ++j)
-                QVERIFY2(meanDifference(positions[i], positions[j]) > 0.5, qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+                QVERIFY2(meanDifference(positions[i], positions[j]) > 0.5,
+                         qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
         }
 
         // Closing the window ends the wait: the launch checks run and show nothing more here.

@@ -4,8 +4,8 @@
 // run does not offer it again; a package whose bytes do not match its signature is never
 // offered. The changelog window shows the rendered release notes. Pictures of both windows
 // under screenshots/.
-#include "core/BuildInfo.h"
 #include "app/tests/RunningQuillora.h"
+#include "core/BuildInfo.h"
 #include "test-support/LoopbackHttpsServer.h"
 #include "test-support/UpdateFeedFixture.h"
 #include "test-support/XDesktop.h"
@@ -68,7 +68,6 @@ QRect clientArea(const QString& window)
     return area;
 }
 
-
 } // namespace
 
 class UpdaterEndToEnd : public QObject
@@ -102,8 +101,9 @@ class UpdaterEndToEnd : public QObject
                                              "<script>document.write('no')</script><img src=\"%1\">"
                                              "<p><a href=\"https://bramblecove.com/quillora\">Read more</a></p>")
                                   .arg(m_server->url(QStringLiteral("/pixel.png")).toString());
-        UpdateFixture::serve(*m_server, feedPath, UpdateFixture::feedOf({{version, path, m_key->sign(signedBytes), served.size(), notes}},
-                                                       *m_server));
+        UpdateFixture::serve(
+            *m_server, feedPath,
+            UpdateFixture::feedOf({{version, path, m_key->sign(signedBytes), served.size(), notes}}, *m_server));
     }
 
     // A run that may check at once: the last scheduled check is forgotten.
@@ -165,8 +165,8 @@ private slots:
             // The notes, the summary and the buttons are drawn (on a busy machine a while after
             // the window maps).
             QImage picture;
-            QTRY_VERIFY_WITH_TIMEOUT(drawnPixels(picture = XDesktop::screenPicture(), frame.adjusted(10, 10, -10, -10)) > 300,
-                                     60000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                drawnPixels(picture = XDesktop::screenPicture(), frame.adjusted(10, 10, -10, -10)) > 300, 60000);
             picture.copy(frame).save(screenshotFolder() + QStringLiteral("/update_offer.png"));
 
             // "Skip This Version" is the first button of the bottom row.
@@ -182,7 +182,8 @@ private slots:
         const qsizetype feedReads = UpdateFixture::requestedPaths(*m_server).count(kFeedPath);
         {
             RunningQuillora app({}, QStringLiteral("DEBUG"), environment());
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Update 1.4.0 was skipped by the user; not offered")), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Update 1.4.0 was skipped by the user; not offered")),
+                                     60000);
             QVERIFY(UpdateFixture::requestedPaths(*m_server).count(kFeedPath) > feedReads);
             QTest::qWait(1000);
             QVERIFY(XDesktop::visibleWindow(QStringLiteral("^Software Update$")).isEmpty());
@@ -199,9 +200,11 @@ private slots:
         serveFeed(QStringLiteral("1.5.0"), tampered, package, betaFeed);
         prepareSettings(true, QStringLiteral("beta"));
         RunningQuillora app({}, QStringLiteral("DEBUG"), environment());
-        app.expectOutput(QStringLiteral("\\[Updater\\] The download of update 1\\.5\\.0 does not carry a valid signature; it is not offered$"));
+        app.expectOutput(QStringLiteral(
+            "\\[Updater\\] The download of update 1\\.5\\.0 does not carry a valid signature; it is not offered$"));
         QTRY_VERIFY_WITH_TIMEOUT(
-            app.logged(QStringLiteral("The download of update 1.5.0 does not carry a valid signature; it is not offered")),
+            app.logged(
+                QStringLiteral("The download of update 1.5.0 does not carry a valid signature; it is not offered")),
             60000);
         QTest::qWait(1000);
         QVERIFY(XDesktop::visibleWindow(QStringLiteral("^Software Update$")).isEmpty());

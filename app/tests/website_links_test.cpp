@@ -1,6 +1,6 @@
-#include "core/AppUrls.h"
-#include "app/WebsiteLinks.h"
 #include "OpenedUrls.h"
+#include "app/WebsiteLinks.h"
+#include "core/AppUrls.h"
 #include "services/tests/RecordingAnalytics.h"
 
 #include <QFile>
@@ -76,10 +76,12 @@ private slots:
         QVERIFY(links.open(AppUrls::homeUrl, QStringLiteral("settings_about")));
         WAIT_FOR_OPENED(1);
         QStringList urls = openedUrls();
-        QCOMPARE(urls.last(), links.website(AppUrls::homeUrl, QStringLiteral("settings_about")).toString(QUrl::FullyEncoded));
+        QCOMPARE(urls.last(),
+                 links.website(AppUrls::homeUrl, QStringLiteral("settings_about")).toString(QUrl::FullyEncoded));
         QCOMPARE(analytics.recorded.size(), 1);
         QCOMPARE(analytics.recorded.first().first, QStringLiteral("website_link_opened"));
-        QCOMPARE(analytics.recorded.first().second, (QVariantMap{{QStringLiteral("source"), QStringLiteral("settings_about")}}));
+        QCOMPARE(analytics.recorded.first().second,
+                 (QVariantMap{{QStringLiteral("source"), QStringLiteral("settings_about")}}));
 
         // Off-site and untagged links open as they are and record nothing; nor does a tagged
         // link while usage sharing is off.

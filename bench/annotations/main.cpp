@@ -120,11 +120,10 @@ double plainLayoutCost(const QString& text, const QFont& font, double width, int
 
 QString sampleText(int words)
 {
-    static const QStringList vocabulary = {QStringLiteral("capture"), QStringLiteral("the"),
-                                           QStringLiteral("window"), QStringLiteral("and"),
-                                           QStringLiteral("annotate"), QStringLiteral("its"),
-                                           QStringLiteral("corner"), QStringLiteral("with"),
-                                           QStringLiteral("arrows"), QStringLiteral("text")};
+    static const QStringList vocabulary = {
+        QStringLiteral("capture"),  QStringLiteral("the"), QStringLiteral("window"), QStringLiteral("and"),
+        QStringLiteral("annotate"), QStringLiteral("its"), QStringLiteral("corner"), QStringLiteral("with"),
+        QStringLiteral("arrows"),   QStringLiteral("text")};
     QStringList list;
     for (int i = 0; i < words; ++i)
         list << vocabulary.at((i * 7) % vocabulary.size());
@@ -177,8 +176,8 @@ int main(int argc, char** argv)
 
     // The annotation fonts, as the entry point loads them.
     for (const char* file : {"Inter-VF.ttf", "Inter-Italic-VF.ttf"})
-        QFontDatabase::addApplicationFont(QStringLiteral(QUILLORA_SOURCE_DIR "/qt/qml/com/bramblecove/components/assets/")
-                                          + QLatin1String(file));
+        QFontDatabase::addApplicationFont(
+            QStringLiteral(QUILLORA_SOURCE_DIR "/qt/qml/com/bramblecove/components/assets/") + QLatin1String(file));
     TextAnnotation probe;
     QFont font(probe.fontName());
     font.setPixelSize(int(probe.fontSize()));

@@ -67,7 +67,10 @@ Figures timeFrames(QQuickView& view, const std::function<void(int)>& step)
 
 QString row(const QString& what, const Figures& f)
 {
-    return QStringLiteral("  %1  median %2 ms  p95 %3 ms").arg(what, -34).arg(f.median, 0, 'f', 2).arg(f.p95, 0, 'f', 2);
+    return QStringLiteral("  %1  median %2 ms  p95 %3 ms")
+        .arg(what, -34)
+        .arg(f.median, 0, 'f', 2)
+        .arg(f.p95, 0, 'f', 2);
 }
 
 } // namespace
@@ -140,13 +143,14 @@ Item {
         return 1;
     }
     QObject* session = view.engine()->singletonInstance<QObject*>(QStringLiteral("com.bramblecove.components"),
-                                                                 QStringLiteral("EditorSession"));
+                                                                  QStringLiteral("EditorSession"));
     QObject* events = view.engine()->singletonInstance<QObject*>(QStringLiteral("com.bramblecove.components"),
-                                                                QStringLiteral("EditorEvents"));
+                                                                 QStringLiteral("EditorEvents"));
     QObject* viewport = session->property("viewport").value<QObject*>();
     auto* bare = root->property("bareImage").value<QQuickItem*>();
 
-    say(QStringLiteral("Editor canvas frame time, %1 pan and %1 zoom steps on a 3840x2160 capture in a 1600x1000 window")
+    say(QStringLiteral(
+            "Editor canvas frame time, %1 pan and %1 zoom steps on a 3840x2160 capture in a 1600x1000 window")
             .arg(Steps));
     const auto panStep = [&](int i) {
         QMetaObject::invokeMethod(events, "panRequested", Q_ARG(QPointF, QPointF(i % 2 ? -7 : 7, i % 2 ? 5 : -5)));
@@ -182,10 +186,9 @@ Item {
         for (int i = 0; i < count; ++i) {
             const QPointF at(random.bounded(3600), random.bounded(2000));
             const QPointF size(random.bounded(40, 240), random.bounded(30, 160));
-            document.addAnnotation(types.at(i % types.size()),
-                                   {{QStringLiteral("position"), at},
-                                    {QStringLiteral("endPoint"), size},
-                                    {QStringLiteral("shadowEnabled"), c.shadows}});
+            document.addAnnotation(types.at(i % types.size()), {{QStringLiteral("position"), at},
+                                                                {QStringLiteral("endPoint"), size},
+                                                                {QStringLiteral("shadowEnabled"), c.shadows}});
         }
         root->setProperty("bare", false);
         root->setProperty("document", QVariant::fromValue<QObject*>(&document));
@@ -226,7 +229,9 @@ Item {
         for (int quiet = 0; quiet < 60 && settling.wait(1000); ++quiet)
             settling.clear();
         const Figures atRest = timeFrames(view, [](int) {});
-        say(QStringLiteral("%1 annotations%2:").arg(count).arg(c.shadows ? QString() : QStringLiteral(" without drop shadows")));
+        say(QStringLiteral("%1 annotations%2:")
+                .arg(count)
+                .arg(c.shadows ? QString() : QStringLiteral(" without drop shadows")));
         say(row(QStringLiteral("canvas pan"), pan));
         if (count == 500) {
             (c.shadows ? panWithShadows : panWithoutShadows) = pan.median;
@@ -236,7 +241,8 @@ Item {
         }
         say(row(QStringLiteral("canvas zoom"), zoom));
         if (settleMs >= 0)
-            say(QStringLiteral("  %1  %2 ms").arg(QStringLiteral("the sharp frame after the zoom pauses"), -34)
+            say(QStringLiteral("  %1  %2 ms")
+                    .arg(QStringLiteral("the sharp frame after the zoom pauses"), -34)
                     .arg(settleMs, 0, 'f', 2));
         say(row(QStringLiteral("a frame at rest, nothing changed"), atRest));
         if (count == 500) {
@@ -247,7 +253,9 @@ Item {
             // The reference: a bare Image of the capture, moved and scaled as the canvas would be.
             root->setProperty("bare", true);
             QTest::qWait(300);
-            const auto barePan = [&](int i) { bare->setPosition(bare->position() + QPointF(i % 2 ? -7 : 7, i % 2 ? 5 : -5)); };
+            const auto barePan = [&](int i) {
+                bare->setPosition(bare->position() + QPointF(i % 2 ? -7 : 7, i % 2 ? 5 : -5));
+            };
             const auto bareZoom = [&](int i) {
                 const double f = i % 2 ? 1 / 1.1 : 1.1;
                 bare->setScale(bare->scale() * f);
@@ -276,8 +284,9 @@ Item {
                 .arg(settleWithShadows / 33.0, 0, 'f', 2)
                 .arg(restWithShadows, 0, 'f', 2)
                 .arg(restWithoutShadows, 0, 'f', 2));
-    say(QStringLiteral("500 annotations with drop shadows, a pan step: median %1 ms, p95 %2 ms, %3x the pan without them"
-                       "   | reference: a 33 ms frame: the p95 %4x of it (goal <= 1x)")
+    say(QStringLiteral(
+            "500 annotations with drop shadows, a pan step: median %1 ms, p95 %2 ms, %3x the pan without them"
+            "   | reference: a 33 ms frame: the p95 %4x of it (goal <= 1x)")
             .arg(panWithShadows, 0, 'f', 2)
             .arg(panP95WithShadows, 0, 'f', 2)
             .arg(panWithoutShadows > 0 ? panWithShadows / panWithoutShadows : 0.0, 0, 'f', 2)

@@ -7,14 +7,14 @@
 //
 // Run without arguments it starts a private Xvfb for each size and runs itself on it.
 
-#include "core/Logger.h"
 #include "bench/support/AppBenchEnvironment.h"
 #include "capture/CaptureStorage.h"
 #include "capture/CaptureThread.h"
+#include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
-#include "platform/sys/CaptureExclusions.h"
 #include "platform/linux/LinuxCaptureEngine.h"
+#include "platform/sys/CaptureExclusions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,7 +54,9 @@ double cpuSeconds()
 class FilledWindow : public QRasterWindow
 {
 public:
-    FilledWindow(const QRect& geometry, const QColor& colour, bool busy) : m_colour(colour), m_busy(busy)
+    FilledWindow(const QRect& geometry, const QColor& colour, bool busy)
+        : m_colour(colour)
+        , m_busy(busy)
     {
         setFlag(Qt::FramelessWindowHint);
         setGeometry(geometry);
@@ -144,7 +146,8 @@ void benchGrabs(LinuxCaptureEngine* engine, const QRect& screenRect, const QStri
             say(QStringLiteral("  warning: a grab failed"));
     }
     const double ref = median(reference);
-    say(QStringLiteral("  one-shot grab %1: captureArea %2 ms, captureFrameImage %3 ms | QScreen::grabWindow %4 ms  (%5x faster)")
+    say(QStringLiteral(
+            "  one-shot grab %1: captureArea %2 ms, captureFrameImage %3 ms | QScreen::grabWindow %4 ms  (%5x faster)")
             .arg(label)
             .arg(median(ours), 0, 'f', 2)
             .arg(median(frame), 0, 'f', 2)
@@ -218,8 +221,9 @@ double cwebpThroughput(const QString& png, const QStringList& settings, int fram
     timer.start();
     for (int i = 0; i < frames; ++i) {
         QProcess cwebp;
-        cwebp.start(QStringLiteral("cwebp"), settings + QStringList{QStringLiteral("-quiet"), png, QStringLiteral("-o"),
-                                                                   scratch.filePath(QStringLiteral("o%1.webp").arg(i))});
+        cwebp.start(QStringLiteral("cwebp"), settings
+                                                 + QStringList{QStringLiteral("-quiet"), png, QStringLiteral("-o"),
+                                                               scratch.filePath(QStringLiteral("o%1.webp").arg(i))});
         if (!cwebp.waitForFinished(120000) || cwebp.exitCode() != 0)
             return 0;
     }
@@ -235,12 +239,20 @@ double benchStorage(const QSize& size)
     const QString png = scratch.filePath(QStringLiteral("source.png"));
     image.save(png);
     const int frames = size.width() > 2000 ? 8 : 16;
-    struct Case { QString name; CaptureStorage::Options options; QStringList cwebp; };
+    struct Case
+    {
+        QString name;
+        CaptureStorage::Options options;
+        QStringList cwebp;
+    };
     // Stored as the rolling buffer stores them: each frame's colour conversion in one call.
     QList<Case> cases = {
-        {QStringLiteral("webp lossy q85"), {QStringLiteral("webp"), 85, true},
-         {QStringLiteral("-q"), QStringLiteral("85"), QStringLiteral("-m"), QStringLiteral("3"), QStringLiteral("-sharp_yuv")}},
-        {QStringLiteral("webp lossless"), {QStringLiteral("webp"), 100, true},
+        {QStringLiteral("webp lossy q85"),
+         {QStringLiteral("webp"), 85, true},
+         {QStringLiteral("-q"), QStringLiteral("85"), QStringLiteral("-m"), QStringLiteral("3"),
+          QStringLiteral("-sharp_yuv")}},
+        {QStringLiteral("webp lossless"),
+         {QStringLiteral("webp"), 100, true},
          {QStringLiteral("-lossless"), QStringLiteral("-z"), QStringLiteral("1")}},
         {QStringLiteral("png"), {QStringLiteral("png"), 100, true}, {}},
     };
@@ -250,7 +262,9 @@ double benchStorage(const QSize& size)
         const double one = storeThroughput(image, c.options, 1, frames);
         const double four = storeThroughput(image, c.options, 4, frames);
         QString line = QStringLiteral("  storage %1: 1 worker %2 frames/s, 4 workers %3 frames/s")
-                           .arg(c.name).arg(one, 0, 'f', 2).arg(four, 0, 'f', 2);
+                           .arg(c.name)
+                           .arg(one, 0, 'f', 2)
+                           .arg(four, 0, 'f', 2);
         if (lossyFour == 0) {
             lossyFour = four;
             // A one-shot capture's frame, stored alone, converts in bands side by side.
@@ -298,7 +312,8 @@ int runChild(int argc, char** argv)
     const double stored = benchFrameThread(&platform, QStringLiteral("without overlay"));
     // Without frame files the rate is the thread's own pacing ceiling (its frame interval
     // counts whole milliseconds), never what a capture keeps.
-    benchFrameThread(&platform, QStringLiteral("without overlay, no frame files (grabs only: the thread's pacing ceiling)"), false);
+    benchFrameThread(
+        &platform, QStringLiteral("without overlay, no frame files (grabs only: the thread's pacing ceiling)"), false);
 
     // A window of ours in a corner, as the preview folder stands there once a capture landed:
     // the grabs then compose the screen without it (without it, they read the screen at once).
@@ -323,7 +338,9 @@ int runChild(int argc, char** argv)
     QTest::qWait(200);
     benchGrabs(engine, screenRect, QStringLiteral("with excluded overlay"));
     benchFrameThread(&platform, QStringLiteral("with excluded overlay"));
-    benchFrameThread(&platform, QStringLiteral("with excluded overlay, no frame files (grabs only: the thread's pacing ceiling)"), false);
+    benchFrameThread(&platform,
+                     QStringLiteral("with excluded overlay, no frame files (grabs only: the thread's pacing ceiling)"),
+                     false);
     overlay.hide();
 
     const double encoded = benchStorage(screenRect.size());

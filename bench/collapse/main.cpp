@@ -76,10 +76,8 @@ double collapseMs(const QList<QImage>& frames, QThreadPool* pool, int* kept)
 {
     QElapsedTimer timer;
     timer.start();
-    const QList<QImage> signatures =
-        QtConcurrent::blockingMapped(pool, frames, [](const QImage& frame) {
-            return FrameDedup::signatureOfImage(frame, QRect(), 512);
-        });
+    const QList<QImage> signatures = QtConcurrent::blockingMapped(
+        pool, frames, [](const QImage& frame) { return FrameDedup::signatureOfImage(frame, QRect(), 512); });
     int keptCount = 0;
     QImage reference;
     for (const QImage& signature : signatures) {
@@ -98,13 +96,12 @@ double collapseFromFilesMs(const QStringList& paths, QThreadPool* pool, int* kep
     timer.start();
     const QList<FrameDedup::FrameSignature> signatures =
         QtConcurrent::blockingMapped(pool, paths, [](const QString& path) {
-            return FrameDedup::decodeFrameSignature(path, QRect(), 512, false, QSize(kWidth, kHeight));
-        });
+        return FrameDedup::decodeFrameSignature(path, QRect(), 512, false, QSize(kWidth, kHeight));
+    });
     int keptCount = 0;
     QImage reference;
     for (const auto& signature : signatures) {
-        if (keptCount > 0
-            && FrameDedup::framesAreNearDuplicate(signature.signature, reference, 8, 0.0001))
+        if (keptCount > 0 && FrameDedup::framesAreNearDuplicate(signature.signature, reference, 8, 0.0001))
             continue;
         ++keptCount;
         reference = signature.signature;
@@ -182,10 +179,11 @@ int main(int argc, char** argv)
 
     const double floorMs = median(floor);
     std::printf("collapse of %d frames at %dx%d (median of 5 runs)\n", kFrames, kWidth, kHeight);
-    std::printf("  reference: plain byte comparison of consecutive frames: %8.1f ms (%d of %d pairs differ)\n",
-                floorMs, differingPairs, kFrames - 1);
-    std::printf("  collapse, model pool of %d thread(s):                  %8.1f ms (%.2fx the reference), %d frames kept\n",
-                modelPool.maxThreadCount(), median(collapse), median(collapse) / floorMs, kept);
+    std::printf("  reference: plain byte comparison of consecutive frames: %8.1f ms (%d of %d pairs differ)\n", floorMs,
+                differingPairs, kFrames - 1);
+    std::printf(
+        "  collapse, model pool of %d thread(s):                  %8.1f ms (%.2fx the reference), %d frames kept\n",
+        modelPool.maxThreadCount(), median(collapse), median(collapse) / floorMs, kept);
     std::printf("  collapse, %d threads:                                  %8.1f ms (%.2fx the reference)\n",
                 allCores.maxThreadCount(), median(collapseAll), median(collapseAll) / floorMs);
 
@@ -206,8 +204,9 @@ int main(int argc, char** argv)
         }
         int keptFromFiles = 0;
         const double fromFiles = collapseFromFilesMs(paths, &modelPool, &keptFromFiles);
-        std::printf("  collapse from %-7s frame files, model pool:          %8.1f ms (%.2fx the reference; decoding included), %d frames kept\n",
-                    label, fromFiles, fromFiles / floorMs, keptFromFiles);
+        std::printf(
+            "  collapse from %-7s frame files, model pool:          %8.1f ms (%.2fx the reference; decoding included), %d frames kept\n",
+            label, fromFiles, fromFiles / floorMs, keptFromFiles);
     }
     confirmationToEditor();
     return 0;

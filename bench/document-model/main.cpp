@@ -6,9 +6,9 @@
 
 #include "TestBoxAnnotation.h"
 
+#include "core/Logger.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
-#include "core/Logger.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,9 +31,9 @@ Document* documentWith(int count)
 {
     auto* document = new Document(nullptr);
     for (int i = 0; i < count; ++i) {
-        document->addAnnotation(QStringLiteral("test_box"),
-                                {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(40, 30)},
-                                 {"position", QPointF(i % 40 * 20, i / 40 * 20)}});
+        document->addAnnotation(QStringLiteral("test_box"), {{"startPoint", QPointF(0, 0)},
+                                                             {"endPoint", QPointF(40, 30)},
+                                                             {"position", QPointF(i % 40 * 20, i / 40 * 20)}});
     }
     return document;
 }
@@ -52,8 +52,8 @@ Figures measure(int count)
             QElapsedTimer timer;
             timer.start();
             const QString id = document->addAnnotation(
-                QStringLiteral("test_box"), {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(10, 10)},
-                                             {"position", QPointF(5, 5)}});
+                QStringLiteral("test_box"),
+                {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(10, 10)}, {"position", QPointF(5, 5)}});
             total += timer.nsecsElapsed();
             document->removeAnnotation(id);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

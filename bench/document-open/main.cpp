@@ -27,7 +27,7 @@ constexpr int kRuns = 3;
 
 struct Figures
 {
-    double milliseconds = 0;   // to the first frame
+    double milliseconds = 0; // to the first frame
     double peakMiB = 0;
     double drawnMilliseconds = 0; // to the last renderer and drop shadow drawn
     int waitingShadows = 0;       // drop shadows left waiting for room in their memory budget
@@ -64,8 +64,7 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     // Once all is drawn the editor renders the export image ahead of the first drag or share
     // (not while drop shadows wait for room), with annotations or without: the peak counts it, as
     // opening the document does.
-    while (figures.waitingShadows == 0 && timer.elapsed() < 120000
-           && !log.contains("Export image made ahead of use")) {
+    while (figures.waitingShadows == 0 && timer.elapsed() < 120000 && !log.contains("Export image made ahead of use")) {
         app.waitForReadyRead(5);
         log += app.readAll();
     }
@@ -93,9 +92,11 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments();
     const qsizetype writeAt = arguments.indexOf(QStringLiteral("--write"));
     const QString writeFolder = writeAt > 0 ? arguments.value(writeAt + 1) : QString();
-    std::printf("Open a 1920x1080 capture in the editor: launch to first frame, to every annotation and drop shadow drawn, "
-                "peak memory "
-                "(median of %d)\n", kRuns);
+    std::printf(
+        "Open a 1920x1080 capture in the editor: launch to first frame, to every annotation and drop shadow drawn, "
+        "peak memory "
+        "(median of %d)\n",
+        kRuns);
     std::printf("%-20s %12s %12s %12s %16s %16s %16s %16s\n", "annotations", "open ms", "drawn ms", "peak MiB",
                 "ms over none", "drawn over none", "MiB over none", "shadows waiting");
     Figures none;
@@ -107,8 +108,8 @@ int main(int argc, char** argv)
     for (const Case c : {Case{0, true}, Case{10, true}, Case{100, true}, Case{1000, true}, Case{1000, false}}) {
         const int count = c.count;
         const QString label = count == 0 ? QStringLiteral("0")
-                                         : QStringLiteral("%1 %2").arg(count).arg(c.mixed ? QStringLiteral("mixed")
-                                                                                          : QStringLiteral("rectangles"));
+                                         : QStringLiteral("%1 %2").arg(count).arg(
+                                               c.mixed ? QStringLiteral("mixed") : QStringLiteral("rectangles"));
         QList<HostileDocuments::Entry> entries = plain;
         HostileDocuments::replaceEntry(entries, QStringLiteral("annotations.cbor"),
                                        c.mixed ? HostileDocuments::mixedAnnotations(count)
@@ -146,12 +147,13 @@ int main(int argc, char** argv)
                     median.drawnMilliseconds, median.peakMiB, median.milliseconds - none.milliseconds,
                     median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB, ::median(waiting));
         if (count == 1000)
-            std::printf("1,000 annotations (%s) over none: +%.0f ms to every annotation drawn, +%.0f MiB, %.0f drop shadows "
-                        "left waiting for room   | reference: the same capture without annotations; goal <= +1500 ms, "
-                        "<= +150 MiB%s\n",
-                        c.mixed ? "arrows, texts, pen strokes and rectangles" : "rectangles alone",
-                        median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB, ::median(waiting),
-                        c.mixed ? "" : " (the goal is the mixed document's)");
+            std::printf(
+                "1,000 annotations (%s) over none: +%.0f ms to every annotation drawn, +%.0f MiB, %.0f drop shadows "
+                "left waiting for room   | reference: the same capture without annotations; goal <= +1500 ms, "
+                "<= +150 MiB%s\n",
+                c.mixed ? "arrows, texts, pen strokes and rectangles" : "rectangles alone",
+                median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB, ::median(waiting),
+                c.mixed ? "" : " (the goal is the mixed document's)");
         std::fflush(stdout);
     }
     return 0;

@@ -33,8 +33,7 @@ bool run(const QString& program, const QStringList& arguments, const QString& fo
     QProcess process;
     process.setWorkingDirectory(folder);
     process.start(program, arguments);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // Writes the entries of a saved archive into a folder, as the files zip is given.
@@ -111,15 +110,17 @@ int main(int argc, char** argv)
         const QString reference = dir.filePath(QStringLiteral("reference.zip"));
         QFile::remove(reference);
         timer.restart();
-        const bool zipped = run(zipTool, QStringList{QStringLiteral("-q"), QStringLiteral("-0"), reference} + stored, staging)
+        const bool zipped =
+            run(zipTool, QStringList{QStringLiteral("-q"), QStringLiteral("-0"), reference} + stored, staging)
             && run(zipTool, QStringList{QStringLiteral("-q"), QStringLiteral("-6"), reference} + deflated, staging);
         zip.append(timer.nsecsElapsed() / 1e6);
 
         const QString extracted = dir.filePath(QStringLiteral("extracted"));
         QDir(extracted).removeRecursively();
         timer.restart();
-        const bool unzipped = run(unzipTool, {QStringLiteral("-q"), QStringLiteral("-o"), reference,
-                                              QStringLiteral("-d"), extracted}, dir.path());
+        const bool unzipped =
+            run(unzipTool, {QStringLiteral("-q"), QStringLiteral("-o"), reference, QStringLiteral("-d"), extracted},
+                dir.path());
         unzip.append(timer.nsecsElapsed() / 1e6);
         if (!zipped || !unzipped) {
             std::printf("document_bench: the zip reference failed\n");

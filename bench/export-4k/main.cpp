@@ -101,7 +101,8 @@ Item {
             dimensions: zoomable.dimensions
         }
     }
-})", QUrl(QStringLiteral("qrc:/export-4k-bench.qml")));
+})",
+                      QUrl(QStringLiteral("qrc:/export-4k-bench.qml")));
     auto* root = qobject_cast<QQuickItem*>(component.create());
     if (!root) {
         say(component.errorString());
@@ -121,14 +122,15 @@ Item {
     document.captureModel()->setImageFile(imagePath);
     QRandomGenerator random(100);
     const QStringList types{QStringLiteral("rectangle"), QStringLiteral("ellipse"), QStringLiteral("arrow"),
-                            QStringLiteral("line"), QStringLiteral("counter"), QStringLiteral("redact")};
+                            QStringLiteral("line"),      QStringLiteral("counter"), QStringLiteral("redact")};
     for (int i = 0; i < 100; ++i) {
         const QPointF at(random.bounded(3600), random.bounded(2000));
         const QPointF size(random.bounded(40, 240), random.bounded(30, 160));
-        document.addAnnotation(types.at(i % types.size()), {{QStringLiteral("position"), at}, {QStringLiteral("endPoint"), size}});
+        document.addAnnotation(types.at(i % types.size()),
+                               {{QStringLiteral("position"), at}, {QStringLiteral("endPoint"), size}});
     }
     QObject* session = view.engine()->singletonInstance<QObject*>(QStringLiteral("com.bramblecove.components"),
-                                                                 QStringLiteral("EditorSession"));
+                                                                  QStringLiteral("EditorSession"));
     root->setProperty("document", QVariant::fromValue<QObject*>(&document));
     session->setProperty("currentDocument", QVariant::fromValue<QObject*>(&document));
     QTest::qWait(500);
@@ -169,11 +171,18 @@ Item {
         referenceBytes = QFileInfo(files.filePath(QStringLiteral("reference.png"))).size();
     }
     say(QStringLiteral("Export of a %1x%2 artboard with 100 annotations at 2x (%3x%4, PNG %5 KiB), median of %6 runs:")
-            .arg(Artboard.width()).arg(Artboard.height()).arg(exported.width()).arg(exported.height()).arg(bytes / 1024)
+            .arg(Artboard.width())
+            .arg(Artboard.height())
+            .arg(exported.width())
+            .arg(exported.height())
+            .arg(bytes / 1024)
             .arg(Runs));
-    say(QStringLiteral("  export path: render %1 ms, render+encode+write %2 ms   | reference QImage scale + save PNG: %3 ms (%4 KiB)"
-                       ": %5x (goal <= 1.3x)")
-            .arg(median(renders), 0, 'f', 1).arg(median(totals), 0, 'f', 1).arg(median(references), 0, 'f', 1)
+    say(QStringLiteral(
+            "  export path: render %1 ms, render+encode+write %2 ms   | reference QImage scale + save PNG: %3 ms (%4 KiB)"
+            ": %5x (goal <= 1.3x)")
+            .arg(median(renders), 0, 'f', 1)
+            .arg(median(totals), 0, 'f', 1)
+            .arg(median(references), 0, 'f', 1)
             .arg(referenceBytes / 1024)
             .arg(median(references) > 0 ? median(totals) / median(references) : 0.0, 0, 'f', 2));
     session->setProperty("currentDocument", QVariant::fromValue<QObject*>(nullptr));

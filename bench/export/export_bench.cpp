@@ -93,7 +93,8 @@ void clipboardFigures(const QSize& size, const QString& scratch)
         timer.start();
         ExportManager::copyImageToClipboardAsync(image);
         held << timer.nsecsElapsed() / 1e6;
-        while (!QGuiApplication::clipboard()->mimeData() || !QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"))
+        while (!QGuiApplication::clipboard()->mimeData()
+               || !QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         total << timer.nsecsElapsed() / 1e6;
     }
@@ -110,8 +111,9 @@ void clipboardFigures(const QSize& size, const QString& scratch)
         QByteArray png;
         while (png.isEmpty() && timer.elapsed() < 30000) {
             QProcess xclip;
-            xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                  QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+            xclip.start(QStringLiteral("xclip"),
+                        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                         QStringLiteral("image/png"), QStringLiteral("-o")});
             while (xclip.state() != QProcess::NotRunning) {
                 if (ownedAt < 0 && QGuiApplication::clipboard()->ownsClipboard())
                     ownedAt = timer.nsecsElapsed() / 1e6;
@@ -130,12 +132,19 @@ void clipboardFigures(const QSize& size, const QString& scratch)
     }
     say(QStringLiteral("copy mode %1: clipboard owned after %2 ms, pasted by another process (xclip) after %3 ms"
                        "   | reference QImage::save PNG: %4 ms  (pasted at %5x the reference)")
-            .arg(label).arg(median(owned), 0, 'f', 1).arg(median(pasted), 0, 'f', 1).arg(reference, 0, 'f', 1)
+            .arg(label)
+            .arg(median(owned), 0, 'f', 1)
+            .arg(median(pasted), 0, 'f', 1)
+            .arg(reference, 0, 'f', 1)
             .arg(median(pasted) / qMax(0.001, reference), 0, 'f', 2));
     say(QStringLiteral("clipboard copy %1: %2 ms   | reference QImage::save PNG: %3 ms")
-            .arg(label).arg(copy, 0, 'f', 1).arg(reference, 0, 'f', 1));
+            .arg(label)
+            .arg(copy, 0, 'f', 1)
+            .arg(reference, 0, 'f', 1));
     say(QStringLiteral("clipboard copy %1 in the background: GUI thread %2 ms, on the clipboard after %3 ms")
-            .arg(label).arg(median(held), 0, 'f', 2).arg(median(total), 0, 'f', 1));
+            .arg(label)
+            .arg(median(held), 0, 'f', 2)
+            .arg(median(total), 0, 'f', 1));
 }
 
 void exportFigures(const QString& scratch)
@@ -151,7 +160,8 @@ void exportFigures(const QString& scratch)
                 Rectangle { x: (index * 97) % 900; y: (index * 53) % 500; width: 40 + index; height: 30 + index / 2
                             radius: 6; color: Qt.hsla(index / 60, 0.6, 0.5, 1) } }
             Text { x: 20; y: 20; text: "Exported at 2x"; font.pixelSize: 48; color: "white" }
-        })", QUrl());
+        })",
+                      QUrl());
     auto* item = qobject_cast<QQuickItem*>(component.create());
     item->setParentItem(view.contentItem());
     view.resize(960, 540);
@@ -166,18 +176,29 @@ void exportFigures(const QString& scratch)
     QImage rendered;
     const double render = timeMs([&] {
         bool done = false;
-        manager.contentToImage(item, 1.0, QStringLiteral("file"), [&](const QImage& image) { rendered = image; done = true; });
+        manager.contentToImage(item, 1.0, QStringLiteral("file"), [&](const QImage& image) {
+            rendered = image;
+            done = true;
+        });
         while (!done)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     });
-    say(QStringLiteral("export render at 2x (%1x%2): %3 ms").arg(rendered.width()).arg(rendered.height()).arg(render, 0, 'f', 1));
+    say(QStringLiteral("export render at 2x (%1x%2): %3 ms")
+            .arg(rendered.width())
+            .arg(rendered.height())
+            .arg(render, 0, 'f', 1));
     for (const QString& format : manager.supportedFormats()) {
         QByteArray bytes;
         const double encode = timeMs([&] { bytes = manager.encodeImage(rendered, format, -1); });
         const QByteArray writer = format == u"JPEG" ? "JPEG" : format.toLatin1();
-        const double reference = timeMs([&] { rendered.save(scratch + QStringLiteral("/ref.") + format.toLower(), writer.constData()); });
-        say(QStringLiteral("export %1 at 2x: render+encode %2 ms (encode %3 ms, %4 KiB)   | reference QImage::save %1: %5 ms")
-                .arg(format, -4).arg(render + encode, 0, 'f', 1).arg(encode, 0, 'f', 1).arg(bytes.size() / 1024)
+        const double reference =
+            timeMs([&] { rendered.save(scratch + QStringLiteral("/ref.") + format.toLower(), writer.constData()); });
+        say(QStringLiteral(
+                "export %1 at 2x: render+encode %2 ms (encode %3 ms, %4 KiB)   | reference QImage::save %1: %5 ms")
+                .arg(format, -4)
+                .arg(render + encode, 0, 'f', 1)
+                .arg(encode, 0, 'f', 1)
+                .arg(bytes.size() / 1024)
                 .arg(reference, 0, 'f', 1));
     }
     delete item;

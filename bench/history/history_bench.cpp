@@ -43,8 +43,10 @@ void writeDocuments(const QString& dir, int count)
 {
     const QByteArray jpeg = thumbnailJpeg();
     QCborMap manifest;
-    manifest.insert(QStringLiteral("formatVersion"), QCborMap{{QStringLiteral("major"), 1}, {QStringLiteral("minor"), 1}});
-    manifest.insert(QStringLiteral("minReaderVersion"), QCborMap{{QStringLiteral("major"), 1}, {QStringLiteral("minor"), 0}});
+    manifest.insert(QStringLiteral("formatVersion"),
+                    QCborMap{{QStringLiteral("major"), 1}, {QStringLiteral("minor"), 1}});
+    manifest.insert(QStringLiteral("minReaderVersion"),
+                    QCborMap{{QStringLiteral("major"), 1}, {QStringLiteral("minor"), 0}});
     const QByteArray manifestBytes = QCborValue(manifest).toCbor();
     for (int i = 0; i < count; ++i) {
         QCborArray frames;
@@ -53,7 +55,8 @@ void writeDocuments(const QString& dir, int count)
         ZipArchive archive;
         archive.openForWriting(QStringLiteral("%1/Capture %2.quillpack").arg(dir).arg(i, 4, 10, QChar(u'0')));
         archive.addEntry(QStringLiteral("manifest.cbor"), manifestBytes, true);
-        archive.addEntry(QStringLiteral("frames/metadata.cbor"), QCborValue(QCborMap{{QStringLiteral("frameData"), frames}}).toCbor(), true);
+        archive.addEntry(QStringLiteral("frames/metadata.cbor"),
+                         QCborValue(QCborMap{{QStringLiteral("frameData"), frames}}).toCbor(), true);
         archive.addEntry(QStringLiteral("thumbnail.jpg"), jpeg, false);
         archive.close();
     }
@@ -79,8 +82,11 @@ int main(int argc, char** argv)
         ZipArchive archive;
         archive.openForReading(info.absoluteFilePath());
         QCborValue::fromCbor(archive.readEntry(QStringLiteral("manifest.cbor")));
-        frames += QCborValue::fromCbor(archive.readEntry(QStringLiteral("frames/metadata.cbor"))).toMap()
-                      .value(QStringLiteral("frameData")).toArray().size();
+        frames += QCborValue::fromCbor(archive.readEntry(QStringLiteral("frames/metadata.cbor")))
+                      .toMap()
+                      .value(QStringLiteral("frameData"))
+                      .toArray()
+                      .size();
         QByteArray jpeg = archive.readEntry(QStringLiteral("thumbnail.jpg"));
         QBuffer buffer(&jpeg);
         QImageReader reader(&buffer);
@@ -96,7 +102,8 @@ int main(int argc, char** argv)
 
     timer.restart();
     int pending = 0;
-    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
         if (roles.contains(CaptureHistoryModel::FrameCountRole) && roles.size() == 1)
             --pending;
         if (roles.contains(CaptureHistoryModel::ReadableRole))
@@ -113,9 +120,16 @@ int main(int argc, char** argv)
     const double values = timer.nsecsElapsed() / 1e6;
 
     say(QStringLiteral("history cold listing of %1 documents: %2 ms (%3 rows)   | reference directory listing: %4 ms")
-            .arg(kDocuments).arg(listing, 0, 'f', 1).arg(rows).arg(listingRef, 0, 'f', 1));
-    say(QStringLiteral("history frame counts, readability and menu icons of every row: %1 ms (GUI thread to ask: %2 ms)   "
-                       "| reference single pass over the files: %3 ms (%4 frames)")
-            .arg(values, 0, 'f', 1).arg(askTime, 0, 'f', 1).arg(passRef - listingRef, 0, 'f', 1).arg(frames));
+            .arg(kDocuments)
+            .arg(listing, 0, 'f', 1)
+            .arg(rows)
+            .arg(listingRef, 0, 'f', 1));
+    say(QStringLiteral(
+            "history frame counts, readability and menu icons of every row: %1 ms (GUI thread to ask: %2 ms)   "
+            "| reference single pass over the files: %3 ms (%4 frames)")
+            .arg(values, 0, 'f', 1)
+            .arg(askTime, 0, 'f', 1)
+            .arg(passRef - listingRef, 0, 'f', 1)
+            .arg(frames));
     return 0;
 }

@@ -46,32 +46,32 @@ class Watch
 public:
     Watch(qint64 pid, qint64 capKiB)
         : m_thread([this, pid, capKiB] {
-              WindowPing ping(pid);
-              // Whether to wait on: the process runs within the cap and the watch is not over.
-              const auto watching = [this, pid, capKiB] {
-                  const qint64 resident = processStatusKiB(pid, "VmRSS");
-                  if (resident < 0)
-                      return false;
-                  m_lastPeak = std::max<qint64>(m_lastPeak, processStatusKiB(pid, "VmHWM"));
-                  if (resident > capKiB) {
-                      m_capped = true;
-                      ::kill(pid_t(pid), SIGKILL);
-                      return false;
-                  }
-                  return !m_stop.load();
-              };
-              while (watching()) {
-                  // One ping, waited for as long as it takes: the wait is the interface's.
-                  QElapsedTimer waited;
-                  waited.start();
-                  const std::optional<qint64> answer = ping.roundTrip(int(kAnswerTimeoutMs), watching);
-                  if (answer)
-                      m_longest = std::max<qint64>(m_longest, *answer);
-                  else if (!ping.windows().isEmpty())
-                      m_longest = std::max<qint64>(m_longest, waited.elapsed());
-                  QThread::msleep(20);
-              }
-          })
+            WindowPing ping(pid);
+            // Whether to wait on: the process runs within the cap and the watch is not over.
+            const auto watching = [this, pid, capKiB] {
+                const qint64 resident = processStatusKiB(pid, "VmRSS");
+                if (resident < 0)
+                    return false;
+                m_lastPeak = std::max<qint64>(m_lastPeak, processStatusKiB(pid, "VmHWM"));
+                if (resident > capKiB) {
+                    m_capped = true;
+                    ::kill(pid_t(pid), SIGKILL);
+                    return false;
+                }
+                return !m_stop.load();
+            };
+            while (watching()) {
+                // One ping, waited for as long as it takes: the wait is the interface's.
+                QElapsedTimer waited;
+                waited.start();
+                const std::optional<qint64> answer = ping.roundTrip(int(kAnswerTimeoutMs), watching);
+                if (answer)
+                    m_longest = std::max<qint64>(m_longest, *answer);
+                else if (!ping.windows().isEmpty())
+                    m_longest = std::max<qint64>(m_longest, waited.elapsed());
+                QThread::msleep(20);
+            }
+        })
     {
     }
     ~Watch()
@@ -146,9 +146,9 @@ struct Figures
 void print(const QString& tag, const Figures& f, qint64 capKiB)
 {
     // A process that crashed is known to have reached its last peak seen, at least.
-    const QString peak = f.peakKiB < 0 ? QStringLiteral("> %1").arg(capKiB / 1024)
+    const QString peak = f.peakKiB < 0                          ? QStringLiteral("> %1").arg(capKiB / 1024)
                          : f.answer == QLatin1String("crashed") ? QStringLiteral(">= %1").arg(f.peakKiB / 1024)
-                                                                 : QString::number(f.peakKiB / 1024);
+                                                                : QString::number(f.peakKiB / 1024);
     std::printf("%-44s %-10s %10s %10s %10s %12s\n", qPrintable(tag), qPrintable(f.answer),
                 f.answerMs < 0 ? "-" : qPrintable(QString::number(f.answerMs)),
                 f.idleMs < 0 ? "-" : qPrintable(QString::number(f.idleMs)), qPrintable(peak),
@@ -230,18 +230,18 @@ Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::A
             app.waitUntilIdle(kSettleTimeoutMs);
             figures.idleMs = timer.elapsed();
         } else {
-            figures.answer = watch.capped() ? QStringLiteral("killed")
+            figures.answer = watch.capped()                             ? QStringLiteral("killed")
                              : app.process.state() == QProcess::Running ? QStringLiteral("no answer")
-                                                                         : QStringLiteral("crashed");
+                                                                        : QStringLiteral("crashed");
         }
         second.waitForFinished(10000);
         // A process killed at the cap is gone before the next file is handed over.
         if (watch.capped())
             app.process.waitForFinished(10000);
         figures.longestPingMs = watch.longestMs();
-        figures.peakKiB = watch.capped() ? -1
+        figures.peakKiB = watch.capped()                             ? -1
                           : app.process.state() == QProcess::Running ? processStatusKiB(pid, "VmHWM")
-                                                                      : watch.lastPeakKiB();
+                                                                     : watch.lastPeakKiB();
     }
     return figures;
 }
@@ -293,7 +293,8 @@ int main(int argc, char** argv)
     // The start with an empty save folder, then with the thumbnail bombs in it.
     {
         QTemporaryDir root;
-        print(QStringLiteral("start, empty save folder"), startUp(appEnvironmentFor(root.path(), display), capKiB), capKiB);
+        print(QStringLiteral("start, empty save folder"), startUp(appEnvironmentFor(root.path(), display), capKiB),
+              capKiB);
     }
     for (const auto& bomb : thumbnails) {
         if (!only.isEmpty() && !bomb.tag.contains(only))
@@ -331,7 +332,8 @@ int main(int argc, char** argv)
     quitting.start();
     app.process.terminate();
     const bool quit = app.process.waitForFinished(60000);
-    std::printf("SIGTERM to exit: %s\n", quit ? qPrintable(QStringLiteral("%1 ms").arg(quitting.elapsed())) : "no exit in 60 s");
+    std::printf("SIGTERM to exit: %s\n",
+                quit ? qPrintable(QStringLiteral("%1 ms").arg(quitting.elapsed())) : "no exit in 60 s");
     stop(app);
     tray.terminate();
     tray.waitForFinished(5000);

@@ -22,9 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMap>
 #include <QProcess>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -97,10 +97,13 @@ void printMappings(qint64 pid, const QByteArray& size, const char* when)
     if (rollup.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : rollup.readAll().split('\n')) {
             const QByteArray key = line.left(qMax<qsizetype>(0, line.indexOf(':')));
-            static const QList<QByteArray> shown{"Rss", "Pss", "Pss_Anon", "Pss_File", "Pss_Shmem", "Anonymous", "Swap"};
+            static const QList<QByteArray> shown{"Rss",       "Pss",       "Pss_Anon", "Pss_File",
+                                                 "Pss_Shmem", "Anonymous", "Swap"};
             if (shown.contains(key))
-                totals << QStringLiteral("%1 %2 MiB").arg(QString::fromLatin1(key)).arg(
-                    line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0, 0, 'f', 1);
+                totals << QStringLiteral("%1 %2 MiB")
+                              .arg(QString::fromLatin1(key))
+                              .arg(line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0, 0, 'f',
+                                   1);
         }
     }
     std::printf("%s  %s: smaps_rollup: %s\n", size.constData(), when, qPrintable(totals.join(QStringLiteral(", "))));
@@ -131,7 +134,8 @@ void printMappings(qint64 pid, const QByteArray& size, const char* when)
     QStringList top;
     for (qsizetype i = 0; i < qMin<qsizetype>(16, sorted.size()); ++i)
         top << QStringLiteral("%1 %2").arg(sorted.at(i).second).arg(sorted.at(i).first, 0, 'f', 1);
-    std::printf("%s  %s: resident MiB per mapping: %s\n", size.constData(), when, qPrintable(top.join(QStringLiteral(", "))));
+    std::printf("%s  %s: resident MiB per mapping: %s\n", size.constData(), when,
+                qPrintable(top.join(QStringLiteral(", "))));
 }
 
 // Starts Quillora and waits until its splash has gone, its start has come to rest and it has
@@ -140,7 +144,8 @@ bool startSettled(QProcess& app, QByteArray& log, const QProcessEnvironment& env
 {
     QElapsedTimer started;
     startApp(app, started, env, binary);
-    if (!waitForLog(app, log, "Splash dismissed", started, 0) || !waitForLog(app, log, "Returning idle memory", started, 0)
+    if (!waitForLog(app, log, "Splash dismissed", started, 0)
+        || !waitForLog(app, log, "Returning idle memory", started, 0)
         || !waitForLog(app, log, startRestLine(log), started, 0))
         return false;
     settle(app, log);
@@ -182,11 +187,12 @@ bool runEditorCycles(const QByteArray& size, const QString& binary, int cycles)
         figures << QString::number(last, 'f', 0);
         ++done;
     }
-    std::printf("%s  resident memory (MiB) after each capture, edit, close cycle (%d of %d): %s\n", size.constData(), done,
-                cycles, qPrintable(figures.join(QStringLiteral(", "))));
-    std::printf("%s  resident memory after %d capture-edit-close cycles: %.0f MiB, %.0f MiB above idle"
-                "   | reference: the same process idle in edit mode, %.0f MiB (%.2fx; goal: idle + 200 MiB, no growth)\n",
-                size.constData(), done, last, last - idle, idle, idle > 0 ? last / idle : 0.0);
+    std::printf("%s  resident memory (MiB) after each capture, edit, close cycle (%d of %d): %s\n", size.constData(),
+                done, cycles, qPrintable(figures.join(QStringLiteral(", "))));
+    std::printf(
+        "%s  resident memory after %d capture-edit-close cycles: %.0f MiB, %.0f MiB above idle"
+        "   | reference: the same process idle in edit mode, %.0f MiB (%.2fx; goal: idle + 200 MiB, no growth)\n",
+        size.constData(), done, last, last - idle, idle, idle > 0 ? last / idle : 0.0);
     std::fflush(stdout);
     app.terminate();
     app.waitForFinished(30000);
@@ -215,7 +221,8 @@ int runChild(int argc, char* argv[])
 
     // Another build of the executable may be named to compare with.
     const QStringList arguments = QCoreApplication::arguments();
-    const QString binary = arguments.size() > 2 ? arguments.at(2) : benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"));
+    const QString binary =
+        arguments.size() > 2 ? arguments.at(2) : benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"));
     QProcess app;
     QByteArray log;
     if (!startSettled(app, log, env, binary)) {
@@ -302,21 +309,23 @@ int runChild(int argc, char* argv[])
     const Memory quiet = memoryOf(app.processId());
     printMappings(app.processId(), size, "idle a minute after the captures, their folder dismissed");
 
-    std::printf("%s  memory idle after start: Rss %.0f MiB, Pss %.0f MiB   | reference: the flameshot daemon idle with its"
-                " default settings (update check and start-up message on), Rss %.0f MiB, Pss %.0f MiB (%.2fx Rss);"
-                " with both off, Rss %.0f MiB, Pss %.0f MiB; goal Rss <= %.0f MiB\n",
-                size.constData(), idle.rss, idle.pss, referenceIdle.rss, referenceIdle.pss,
-                referenceIdle.rss > 0 ? idle.rss / referenceIdle.rss : 0.0, referenceQuiet.rss, referenceQuiet.pss,
-                kIdleGoalMiB);
+    std::printf(
+        "%s  memory idle after start: Rss %.0f MiB, Pss %.0f MiB   | reference: the flameshot daemon idle with its"
+        " default settings (update check and start-up message on), Rss %.0f MiB, Pss %.0f MiB (%.2fx Rss);"
+        " with both off, Rss %.0f MiB, Pss %.0f MiB; goal Rss <= %.0f MiB\n",
+        size.constData(), idle.rss, idle.pss, referenceIdle.rss, referenceIdle.pss,
+        referenceIdle.rss > 0 ? idle.rss / referenceIdle.rss : 0.0, referenceQuiet.rss, referenceQuiet.pss,
+        kIdleGoalMiB);
     std::printf("%s  memory idle after %d captures, their folder shown: Rss %.0f MiB (%.0f above idle), Pss %.0f MiB"
                 " (%.0f above idle)\n",
                 size.constData(), captured, after.rss, after.rss - idle.rss, after.pss, after.pss - idle.pss);
-    std::printf("%s  memory after %d captures, the folder dismissed and %d s idle: Rss %.0f MiB (%.0f above idle), Pss %.0f MiB"
-                " (%.0f above idle)   | reference: the flameshot daemon after %d `full -c`, Rss %.0f MiB, Pss %.0f MiB;"
-                " goal Rss <= idle + %.0f MiB (%.0f MiB): %s\n",
-                size.constData(), captured, kQuietMs / 1000, quiet.rss, quiet.rss - idle.rss, quiet.pss, quiet.pss - idle.pss,
-                kCaptures, referenceCaptures.rss, referenceCaptures.pss, kCapturesGoalMiB, idle.rss + kCapturesGoalMiB,
-                quiet.rss <= idle.rss + kCapturesGoalMiB ? "met" : "not met");
+    std::printf(
+        "%s  memory after %d captures, the folder dismissed and %d s idle: Rss %.0f MiB (%.0f above idle), Pss %.0f MiB"
+        " (%.0f above idle)   | reference: the flameshot daemon after %d `full -c`, Rss %.0f MiB, Pss %.0f MiB;"
+        " goal Rss <= idle + %.0f MiB (%.0f MiB): %s\n",
+        size.constData(), captured, kQuietMs / 1000, quiet.rss, quiet.rss - idle.rss, quiet.pss, quiet.pss - idle.pss,
+        kCaptures, referenceCaptures.rss, referenceCaptures.pss, kCapturesGoalMiB, idle.rss + kCapturesGoalMiB,
+        quiet.rss <= idle.rss + kCapturesGoalMiB ? "met" : "not met");
     std::fflush(stdout);
 
     // The rolling buffer: the region overlay open on a changing screen. The peak is counted from
@@ -352,20 +361,22 @@ int runChild(int argc, char* argv[])
         settle(app, log);
         const double afterRecording = residentMiB(app.processId());
         if (!recording) {
-            std::printf("%s  %s: the region overlay never started its rolling buffer; no figure\n", size.constData(), how);
+            std::printf("%s  %s: the region overlay never started its rolling buffer; no figure\n", size.constData(),
+                        how);
             return false;
         }
-        std::printf("%s  %s: resident memory with a %d s rolling buffer recorded for %d s: peak %.0f MiB%s (largest sample %.0f MiB), "
-                    "%.1f frames/s buffered, %.0f MiB once the overlay closed"
-                    "   | reference: the same process idle, %.0f MiB (%.2fx); goal <= %.0f MiB (%.2fx of it)\n",
-                    size.constData(), how, kRollingWindowSeconds, kRecordingMs / 1000, peak,
-                    peakReset ? "" : " (since start: the peak could not be reset)", framesResident, framesPerSecond,
-                    afterRecording, busyIdle, busyIdle > 0 ? peak / busyIdle : 0.0, kRollingGoalMiB,
-                    peak / kRollingGoalMiB);
-        std::printf("%s  %s: resident memory idle after the region overlay was cancelled: %.0f MiB, %.0f MiB above the idle before it"
-                    "   | reference: the same process idle before the overlay, %.0f MiB (%.2fx; goal: idle + %.0f MiB)\n",
-                    size.constData(), how, afterRecording, afterRecording - busyIdle, busyIdle,
-                    busyIdle > 0 ? afterRecording / busyIdle : 0.0, kCancelledGoalMiB);
+        std::printf(
+            "%s  %s: resident memory with a %d s rolling buffer recorded for %d s: peak %.0f MiB%s (largest sample %.0f MiB), "
+            "%.1f frames/s buffered, %.0f MiB once the overlay closed"
+            "   | reference: the same process idle, %.0f MiB (%.2fx); goal <= %.0f MiB (%.2fx of it)\n",
+            size.constData(), how, kRollingWindowSeconds, kRecordingMs / 1000, peak,
+            peakReset ? "" : " (since start: the peak could not be reset)", framesResident, framesPerSecond,
+            afterRecording, busyIdle, busyIdle > 0 ? peak / busyIdle : 0.0, kRollingGoalMiB, peak / kRollingGoalMiB);
+        std::printf(
+            "%s  %s: resident memory idle after the region overlay was cancelled: %.0f MiB, %.0f MiB above the idle before it"
+            "   | reference: the same process idle before the overlay, %.0f MiB (%.2fx; goal: idle + %.0f MiB)\n",
+            size.constData(), how, afterRecording, afterRecording - busyIdle, busyIdle,
+            busyIdle > 0 ? afterRecording / busyIdle : 0.0, kCancelledGoalMiB);
         std::fflush(stdout);
         return true;
     };

@@ -2,8 +2,8 @@
 // 3D stage revealed by the staged start-up, in the desk framing of the legal step, in the
 // monitor framing of the first section and in the closeup of the closing section, beside the
 // same window with the 3D view hidden, in the same run; and the longest frame and render work
-// of the switch into the closeup, the first time and again. Figures: the median and the 95th percentile of the time from a frame request to
-// the swap of the frame that answers it, the render thread's work per frame as the window's
+// of the switch into the closeup, the first time and again. Figures: the median and the 95th percentile of the time
+// from a frame request to the swap of the frame that answers it, the render thread's work per frame as the window's
 // frame follower measures it, the processor time of the whole process per frame (a software
 // renderer's threads do most of the drawing after that work, at the swap), and the stage's draw
 // calls and vertices per frame. The goal is a frame of 33 ms or less, its p95 50 ms or less.
@@ -63,7 +63,7 @@ double processCpuMs()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // Each frame requested and timed until the window has swapped it; the work is the render
@@ -71,7 +71,7 @@ double processCpuMs()
 Run timeFrames(QQuickWindow& window, QObject* frames)
 {
     QList<double> work;
-    QSignalSpy completed(frames, SIGNAL(frameCompleted(int,double)));
+    QSignalSpy completed(frames, SIGNAL(frameCompleted(int, double)));
     QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
     QList<double> times;
     const double cpuStart = processCpuMs();
@@ -169,8 +169,7 @@ double waitForRest(QQuickWindow& window)
     QObject* robot = findNamed(&window, "onboardingRobotController");
     QObject* monitor = findNamed(&window, "monitorScreen");
     const bool rested = QTest::qWaitFor([&] {
-        return (!robot || !robot->property("busy").toBool())
-            && (!monitor || monitor->property("watched").toBool());
+        return (!robot || !robot->property("busy").toBool()) && (!monitor || monitor->property("watched").toBool());
     }, 60000);
     if (!rested)
         say(QStringLiteral("  (the narration or the monitor's section never ended)"));
@@ -243,7 +242,8 @@ void measureStarts()
                 .arg(first.splashMs, 0, 'f', 0)
                 .arg(SplashMinimumMs)
                 .arg(FirstStartGoalMs)
-                .arg(first.readyMs >= 0 && first.readyMs <= FirstStartGoalMs ? QStringLiteral("met") : QStringLiteral("not met")));
+                .arg(first.readyMs >= 0 && first.readyMs <= FirstStartGoalMs ? QStringLiteral("met")
+                                                                             : QStringLiteral("not met")));
         say(QStringLiteral("  %1  %2").arg(QString(), -44).arg(first.steps));
     }
     // Two starts on one cache folder, with the pipeline file and with Qt's own caches only, no
@@ -255,10 +255,12 @@ void measureStarts()
         say(QStringLiteral("  %1  scene ready %2 ms after show the first time (an empty cache)   | goal <= %3 ms: %4;"
                            " reference: the second start, on the first one's caches, %5 ms")
                 .arg(pipelineFile ? QStringLiteral("start, the window's pipeline file kept")
-                                  : QStringLiteral("start, Qt's own shader caches only"), -44)
+                                  : QStringLiteral("start, Qt's own shader caches only"),
+                     -44)
                 .arg(first.readyMs, 0, 'f', 0)
                 .arg(FirstStartGoalMs)
-                .arg(first.readyMs >= 0 && first.readyMs <= FirstStartGoalMs ? QStringLiteral("met") : QStringLiteral("not met"))
+                .arg(first.readyMs >= 0 && first.readyMs <= FirstStartGoalMs ? QStringLiteral("met")
+                                                                             : QStringLiteral("not met"))
                 .arg(second.readyMs, 0, 'f', 0));
         say(QStringLiteral("  %1  the first: %2").arg(QString(), -44).arg(first.steps));
         say(QStringLiteral("  %1  the second: %2").arg(QString(), -44).arg(second.steps));
@@ -346,14 +348,18 @@ int main(int argc, char* argv[])
         }
         startupFrames = int(frameSpy.count());
     };
-    if (!QTest::qWaitFor([&] { noteMilestones(); return startup->property("ready").toBool(); }, 300000)) {
+    if (!QTest::qWaitFor([&] {
+        noteMilestones();
+        return startup->property("ready").toBool();
+    }, 300000)) {
         say(QStringLiteral("The scene never became ready (phase %1)").arg(startup->property("phase").toString()));
         return 1;
     }
     const double readyMs = loading.nsecsElapsed() / 1e6;
     if (startOnly) {
         noteMilestones();
-        std::printf("ready %.0f\nsplash %.0f\nsteps %s, %d frames\n", readyMs, splashMs, qPrintable(milestones.join(QStringLiteral(", "))), startupFrames);
+        std::printf("ready %.0f\nsplash %.0f\nsteps %s, %d frames\n", readyMs, splashMs,
+                    qPrintable(milestones.join(QStringLiteral(", "))), startupFrames);
         // The scene graph ends with the window, which is when the pipeline file is written.
         delete window;
         return 0;
@@ -364,8 +370,9 @@ int main(int argc, char* argv[])
     std::unique_ptr<QObject> follower(followerComponent.create());
     follower->setProperty("window", QVariant::fromValue(window));
 
-    say(QStringLiteral("Onboarding window at 1920x1080, reduced tier, %1 frames per case (scene ready %2 ms after show); "
-                       "goal a frame of 33 ms or less, p95 50 ms or less")
+    say(QStringLiteral(
+            "Onboarding window at 1920x1080, reduced tier, %1 frames per case (scene ready %2 ms after show); "
+            "goal a frame of 33 ms or less, p95 50 ms or less")
             .arg(Frames)
             .arg(readyMs, 0, 'f', 0));
     QTest::qWait(500);
@@ -382,8 +389,9 @@ int main(int argc, char* argv[])
                 .arg(rest.cpuSecondsPerSecond, 0, 'f', 3)
                 .arg(RestCpuGoal, 0, 'f', 2)
                 .arg(rest.cpuSecondsPerSecond <= RestCpuGoal ? QStringLiteral("met") : QStringLiteral("not met"))
-                .arg(restMs >= 0 ? QStringLiteral("the stage rested %1 s after the narration").arg(restMs / 1e3, 0, 'f', 1)
-                                 : QStringLiteral("the stage never rested; measured 1 minute after the narration")));
+                .arg(restMs >= 0
+                         ? QStringLiteral("the stage rested %1 s after the narration").arg(restMs / 1e3, 0, 'f', 1)
+                         : QStringLiteral("the stage never rested; measured 1 minute after the narration")));
     };
     sayAtRest(QStringLiteral("at rest, desk framing"));
 
@@ -401,7 +409,11 @@ int main(int argc, char* argv[])
     // shows as a first switch slower than the second.
     const int monitorStep = window->property("currentStep").toInt();
     const int closeupStep = window->property("lastMonitorStep").toInt() + 1;
-    struct Switch { double frame = 0; double work = 0; };
+    struct Switch
+    {
+        double frame = 0;
+        double work = 0;
+    };
     // What the connections below write lives as long as the run: a frame swapped or rendered
     // just before they are cut reaches it afterwards (queued to this thread, or still running
     // on the render thread).
@@ -436,7 +448,8 @@ int main(int argc, char* argv[])
         QObject::disconnect(syncing);
         QObject::disconnect(rendered);
         const QList<double>& frames = timing.frames;
-        return Switch{frames.isEmpty() ? 0.0 : *std::max_element(frames.cbegin(), frames.cend()), timing.longestWork.load()};
+        return Switch{frames.isEmpty() ? 0.0 : *std::max_element(frames.cbegin(), frames.cend()),
+                      timing.longestWork.load()};
     };
     const Switch firstSwitch = longestFrameOfMoveTo(closeupStep);
     longestFrameOfMoveTo(monitorStep);

@@ -1,14 +1,13 @@
 // The region capture as a user meets it, at 1920x1080 and 3840x2160 on a desktop (a wallpaper and a
 // window manager) without and with a compositing manager: the time from the region hotkey press
-// (XTest, through xdotool, its modifiers already held) to the overlay's first pixels on the screen (the screen read back
-// without pause until it differs both from the desktop before the press and from the bare
-// desktop, which the preview card a capture leaves uncovers as it hides at the next one), to the
-// overlay's window shown, and from the release of the selection drag to the document saved. The
-// first capture after start is printed apart from the later ones, each with its ratio to the
-// reference and the goal, and beside the process's resident memory idle before it (what making
-// the overlay ready ahead of the first hotkey may cost at rest), the first press coming once the
-// start has rested. Beside them, measured in the same run on the same display: `flameshot gui` launched to its first pixels (it dims the screen), scrot saving the
-// whole screen and scrot saving the same region to a PNG.
+// (XTest, through xdotool, its modifiers already held) to the overlay's first pixels on the screen (the screen read
+// back without pause until it differs both from the desktop before the press and from the bare desktop, which the
+// preview card a capture leaves uncovers as it hides at the next one), to the overlay's window shown, and from the
+// release of the selection drag to the document saved. The first capture after start is printed apart from the later
+// ones, each with its ratio to the reference and the goal, and beside the process's resident memory idle before it
+// (what making the overlay ready ahead of the first hotkey may cost at rest), the first press coming once the start has
+// rested. Beside them, measured in the same run on the same display: `flameshot gui` launched to its first pixels (it
+// dims the screen), scrot saving the whole screen and scrot saving the same region to a PNG.
 #include "bench/support/AppBenchEnvironment.h"
 #include "bench/support/Backdrop.h"
 
@@ -79,7 +78,8 @@ public:
     }
     bool logged(const QByteArray& text, qsizetype from) const { return m_log.indexOf(text, from) >= 0; }
 
-    std::optional<qint64> waitFor(const QByteArray& text, const QElapsedTimer& since, qsizetype from, qint64 limit = 30000)
+    std::optional<qint64> waitFor(const QByteArray& text, const QElapsedTimer& since, qsizetype from,
+                                  qint64 limit = 30000)
     {
         while (since.elapsed() < limit) {
             if (m_log.indexOf(text, from) >= 0)
@@ -117,7 +117,9 @@ QList<QImage> grabBands(QScreen* screen, const QList<QRect>& bands)
 {
     QList<QImage> images;
     for (const QRect& band : bands)
-        images << screen->grabWindow(0, band.x(), band.y(), band.width(), band.height()).toImage().convertToFormat(QImage::Format_RGB32);
+        images << screen->grabWindow(0, band.x(), band.y(), band.width(), band.height())
+                      .toImage()
+                      .convertToFormat(QImage::Format_RGB32);
     return images;
 }
 
@@ -135,7 +137,8 @@ bool screenChanged(const QList<QImage>& before, const QList<QImage>& now)
             const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
             for (int x = 0; x < a.width(); x += 2) {
                 if (qAbs(qRed(lineA[x]) - qRed(lineB[x])) + qAbs(qGreen(lineA[x]) - qGreen(lineB[x]))
-                        + qAbs(qBlue(lineA[x]) - qBlue(lineB[x])) > 24
+                            + qAbs(qBlue(lineA[x]) - qBlue(lineB[x]))
+                        > 24
                     && ++changed >= kChangedPixels)
                     return true;
             }
@@ -154,7 +157,8 @@ int runChild(int argc, char** argv)
     QGuiApplication core(argc, argv);
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect screenRect = screen->geometry();
-    const QString size = QStringLiteral("%1x%2 %3").arg(screenRect.width()).arg(screenRect.height()).arg(compositorLabel());
+    const QString size =
+        QStringLiteral("%1x%2 %3").arg(screenRect.width()).arg(screenRect.height()).arg(compositorLabel());
     Backdrop wallpaper(screenRect);
     wallpaper.show();
     if (!QTest::qWaitForWindowExposed(&wallpaper, 30000)) {
@@ -209,7 +213,8 @@ int runChild(int argc, char** argv)
                     shown = press.nsecsElapsed() / 1e6;
             }
             if (!firstPixels || !shown) {
-                std::printf("%s  run %d: the overlay was not seen:\n%s\n", qPrintable(size), run + 1, quillora.tail().constData());
+                std::printf("%s  run %d: the overlay was not seen:\n%s\n", qPrintable(size), run + 1,
+                            quillora.tail().constData());
                 break;
             }
             if (run == 0)
@@ -233,7 +238,8 @@ int runChild(int argc, char** argv)
             xdotool(env, {QStringLiteral("mouseup"), QStringLiteral("1")});
             const auto saved = quillora.waitFor("[Main] Document saved:", release, beforeRelease);
             if (!saved) {
-                std::printf("%s  run %d: no document saved:\n%s\n", qPrintable(size), run + 1, quillora.tail().constData());
+                std::printf("%s  run %d: no document saved:\n%s\n", qPrintable(size), run + 1,
+                            quillora.tail().constData());
                 break;
             }
             saveTimes << double(*saved);
@@ -278,7 +284,8 @@ int runChild(int argc, char** argv)
     }
 
     // What launching xdotool alone costs: it is inside the figures above.
-    const QList<double> xdotoolTimes = processTimes(env, QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}, kRuns);
+    const QList<double> xdotoolTimes =
+        processTimes(env, QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}, kRuns);
     const QString png = root.filePath(QStringLiteral("scrot.png"));
     const QList<double> screenTimes = processTimes(env, QStringLiteral("scrot"), {QStringLiteral("-o"), png}, kRuns);
     const QString area = QStringLiteral("%1,%2,%3,%4")
@@ -292,11 +299,12 @@ int runChild(int argc, char** argv)
     const QString selection = QStringLiteral("%1x%2").arg(kSelection.width()).arg(kSelection.height());
     const double reference = median(flameshotTimes);
     const double first = firstCaptureFirstPixels.value_or(0.0);
-    std::printf("%s  region hotkey press to the overlay's first pixels, the first capture after start: %.0f ms, the process"
-                " idle at %.0f MiB before it   | reference: flameshot gui launched to its dim, %s: %.2fx (goal <= %.1fx,"
-                " idle <= %.0f MiB)\n",
-                qPrintable(size), first, idleMiB, qPrintable(medianText(flameshotTimes)),
-                reference > 0 ? first / reference : 0.0, kFirstPixelsGoalRatio, kIdleGoalMiB);
+    std::printf(
+        "%s  region hotkey press to the overlay's first pixels, the first capture after start: %.0f ms, the process"
+        " idle at %.0f MiB before it   | reference: flameshot gui launched to its dim, %s: %.2fx (goal <= %.1fx,"
+        " idle <= %.0f MiB)\n",
+        qPrintable(size), first, idleMiB, qPrintable(medianText(flameshotTimes)),
+        reference > 0 ? first / reference : 0.0, kFirstPixelsGoalRatio, kIdleGoalMiB);
     std::printf("%s  region hotkey press to the overlay's first pixels, later captures: %s"
                 "   | reference: flameshot gui launched to its dim, %s: %.2fx (goal <= %.1fx)\n",
                 qPrintable(size), qPrintable(medianText(firstPixelTimes)), qPrintable(medianText(flameshotTimes)),
@@ -307,7 +315,8 @@ int runChild(int argc, char** argv)
                 qPrintable(medianText(saveTimes)));
     std::printf("%s  (ours include launching xdotool, which alone takes a median %.0f ms)\n", qPrintable(size),
                 median(xdotoolTimes));
-    std::printf("%s  reference: scrot saving the whole screen: %s\n", qPrintable(size), qPrintable(medianText(screenTimes)));
+    std::printf("%s  reference: scrot saving the whole screen: %s\n", qPrintable(size),
+                qPrintable(medianText(screenTimes)));
     std::printf("%s  reference: scrot saving the same %s region: %s\n", qPrintable(size), qPrintable(selection),
                 qPrintable(medianText(regionTimes)));
     std::fflush(stdout);

@@ -88,7 +88,8 @@ int runChild(int argc, char** argv)
     QGuiApplication core(argc, argv);
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect screenRect = screen->geometry();
-    const QString size = QStringLiteral("%1x%2 %3").arg(screenRect.width()).arg(screenRect.height()).arg(compositorLabel());
+    const QString size =
+        QStringLiteral("%1x%2 %3").arg(screenRect.width()).arg(screenRect.height()).arg(compositorLabel());
 
     Backdrop backdrop(screenRect);
     backdrop.setWindowColour(desktopColour(0));
@@ -172,9 +173,10 @@ int runChild(int argc, char** argv)
     app.terminate();
     app.waitForFinished(30000);
 
-    const QList<double> xdotoolTimes = processTimes(env, QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}, kRuns);
-    const QList<double> scrotTimes =
-        processTimes(env, QStringLiteral("scrot"), {QStringLiteral("-o"), root.filePath(QStringLiteral("scrot.png"))}, kRuns);
+    const QList<double> xdotoolTimes =
+        processTimes(env, QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}, kRuns);
+    const QList<double> scrotTimes = processTimes(
+        env, QStringLiteral("scrot"), {QStringLiteral("-o"), root.filePath(QStringLiteral("scrot.png"))}, kRuns);
     const double ours = median(times);
     const double reference = median(scrotTimes);
     say(QStringLiteral("%1  hotkey press to the preview card's first pixel on the screen: median %2 ms (%3 runs)"
@@ -186,7 +188,8 @@ int runChild(int argc, char** argv)
             .arg(scrotTimes.size())
             .arg(reference > 0 ? ours / reference : 0.0, 0, 'f', 2)
             .arg(kGoalRatio));
-    say(QStringLiteral("%1  (ours includes launching xdotool, which alone takes a median %2 ms; the card's corner is %3x%4 at %5,%6)")
+    say(QStringLiteral(
+            "%1  (ours includes launching xdotool, which alone takes a median %2 ms; the card's corner is %3x%4 at %5,%6)")
             .arg(size)
             .arg(median(xdotoolTimes), 0, 'f', 0)
             .arg(card.width())

@@ -54,11 +54,13 @@ QString missedWords(const QStringList& expected, const QString& text)
                 found.removeAt(at);
         }
     }
-    return QStringLiteral("missed %1; read instead %2").arg(missed.join(QLatin1Char(' ')), found.join(QLatin1Char(' ')));
+    return QStringLiteral("missed %1; read instead %2")
+        .arg(missed.join(QLatin1Char(' ')), found.join(QLatin1Char(' ')));
 }
 
 // One image read by our pipeline (warm) and by the command: the texts and the times.
-struct Readings {
+struct Readings
+{
     QString ours, theirs;
     double oursMs = 0, commandMs = 0;
 };
@@ -80,7 +82,8 @@ Readings readBoth(CrossPlatformManager& platform, const QString& path)
 
 // The rows of one set of images and their means: words read by each side and the times, the
 // command's net of its start-up.
-struct WordTally {
+struct WordTally
+{
     double startupMs = 0;
     double ours = 0, tool = 0, oursMs = 0, toolMs = 0;
     int images = 0, behind = 0;
@@ -92,8 +95,8 @@ struct WordTally {
     void add(const char* name, const QStringList& expected, const Readings& read, bool markBehind)
     {
         const double a = TextImages::wordShare(expected, read.ours), b = TextImages::wordShare(expected, read.theirs);
-        std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f%s\n", name, a * 100, b * 100, read.oursMs,
-                    net(read.commandMs), markBehind && a < b ? "  BEHIND" : "");
+        std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f%s\n", name, a * 100, b * 100, read.oursMs, net(read.commandMs),
+                    markBehind && a < b ? "  BEHIND" : "");
         if (a < 1.0)
             std::printf("    ours: %s\n", qPrintable(missedWords(expected, read.ours)));
         behind += a < b;
@@ -145,7 +148,9 @@ int main(int argc, char** argv)
     for (const QString& font : TextImages::fonts()) {
         for (int size : {9, 11, 14, 20}) {
             for (bool dark : {false, true}) {
-                const QString name = QStringLiteral("%1 %2pt %3").arg(QFileInfo(font).baseName()).arg(size)
+                const QString name = QStringLiteral("%1 %2pt %3")
+                                         .arg(QFileInfo(font).baseName())
+                                         .arg(size)
                                          .arg(dark ? QStringLiteral("light-on-dark") : QStringLiteral("dark-on-light"));
                 const QString path = dir.filePath(QStringLiteral("t%1.png").arg(rendered.images));
                 if (!TextImages::render(path, sentences, font, size, dark))
@@ -169,7 +174,8 @@ int main(int argc, char** argv)
     scenes.printMean();
     std::printf("images where ours reads fewer words than the command: %d of %d\n", scenes.behind, scenes.images);
     std::printf("(the tesseract command's times are net of its start-up and model load, %.1f ms, measured on a "
-                "blank image)\n", startupMs);
+                "blank image)\n",
+                startupMs);
 
     // Screen layouts: the words read, and the words read in the order a person reads them.
     std::printf("\nScreen layouts: share of words recognised exactly, and of words in reading order\n");
@@ -265,11 +271,13 @@ int main(int argc, char** argv)
                                   && results.first().format == code.format
                                   && QRectF(placed).adjusted(-2, -2, 2, 2).contains(results.first().boundingRect);
                 double cliMs = 0;
-                const QString out = runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), path}, &cliMs);
+                const QString out =
+                    runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), path}, &cliMs);
                 const bool theirs = out.split(QLatin1Char('\n')).contains(code.text);
-                std::printf("%-40s %8s %8s %10.1f %10.1f\n",
-                            qPrintable(QStringLiteral("%1 x%2 %3").arg(code.format).arg(scale).arg(dark ? "dark" : "light")),
-                            ours ? "ok" : "MISS", theirs ? "ok" : "MISS", ms, cliMs);
+                std::printf(
+                    "%-40s %8s %8s %10.1f %10.1f\n",
+                    qPrintable(QStringLiteral("%1 x%2 %3").arg(code.format).arg(scale).arg(dark ? "dark" : "light")),
+                    ours ? "ok" : "MISS", theirs ? "ok" : "MISS", ms, cliMs);
                 oursRight += ours;
                 toolRight += theirs;
                 codeMs += ms;

@@ -136,11 +136,8 @@ int runChild(int argc, char** argv)
 {
     QGuiApplication core(argc, argv);
     const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
-    const QByteArray size = QStringLiteral("%1x%2 %3")
-                                .arg(screenRect.width())
-                                .arg(screenRect.height())
-                                .arg(compositorLabel())
-                                .toLatin1();
+    const QByteArray size =
+        QStringLiteral("%1x%2 %3").arg(screenRect.width()).arg(screenRect.height()).arg(compositorLabel()).toLatin1();
     // The wallpaper, below the tray host and every window.
     Backdrop wallpaper(screenRect);
     wallpaper.show();
@@ -182,7 +179,8 @@ int runChild(int argc, char** argv)
     QList<double> referenceTrayTimes;
     if (haveBus) {
         for (int run = 0; run < kRuns; ++run) {
-            if (const StartFigures figures = measureStart(referenceEnv, QStringLiteral("flameshot"), false); figures.tray)
+            if (const StartFigures figures = measureStart(referenceEnv, QStringLiteral("flameshot"), false);
+                figures.tray)
                 referenceTrayTimes << *figures.tray;
         }
     }
@@ -220,22 +218,25 @@ int runChild(int argc, char** argv)
         app.waitForFinished(30000);
     }
 
-    const QList<double> scrotTimes =
-        processTimes(env, QStringLiteral("scrot"), {QStringLiteral("-o"), root.filePath(QStringLiteral("scrot.png"))}, kRuns);
+    const QList<double> scrotTimes = processTimes(
+        env, QStringLiteral("scrot"), {QStringLiteral("-o"), root.filePath(QStringLiteral("scrot.png"))}, kRuns);
     QDir().mkpath(root.filePath(QStringLiteral("flameshot")));
     const QList<double> flameshotTimes =
-        haveBus ? processTimes(referenceEnv, QStringLiteral("flameshot"),
-                               {QStringLiteral("full"), QStringLiteral("-p"), root.filePath(QStringLiteral("flameshot"))}, kRuns)
-                : QList<double>();
+        haveBus
+            ? processTimes(referenceEnv, QStringLiteral("flameshot"),
+                           {QStringLiteral("full"), QStringLiteral("-p"), root.filePath(QStringLiteral("flameshot"))},
+                           kRuns)
+            : QList<double>();
     // The frame's lossy encode with the settings the document format fixes for its frames
     // (quality 85 by default, method 3, the sharp colour conversion, low memory, two threads),
     // made by cwebp on the same screen (its PNG read included), which converts the colours on
     // one thread where the application converts bands of rows side by side.
     const QList<double> encodeTimes =
         processTimes(env, QStringLiteral("cwebp"),
-                     {QStringLiteral("-quiet"), QStringLiteral("-q"), QStringLiteral("85"), QStringLiteral("-m"), QStringLiteral("3"),
-                      QStringLiteral("-sharp_yuv"), QStringLiteral("-low_memory"), QStringLiteral("-mt"), QStringLiteral("-exact"),
-                      root.filePath(QStringLiteral("scrot.png")), QStringLiteral("-o"), root.filePath(QStringLiteral("frame.webp"))},
+                     {QStringLiteral("-quiet"), QStringLiteral("-q"), QStringLiteral("85"), QStringLiteral("-m"),
+                      QStringLiteral("3"), QStringLiteral("-sharp_yuv"), QStringLiteral("-low_memory"),
+                      QStringLiteral("-mt"), QStringLiteral("-exact"), root.filePath(QStringLiteral("scrot.png")),
+                      QStringLiteral("-o"), root.filePath(QStringLiteral("frame.webp"))},
                      kRuns);
     bus.terminate();
     bus.waitForFinished(5000);
@@ -243,19 +244,21 @@ int runChild(int argc, char** argv)
     std::printf("%s  start to the first log line (libraries loaded, application object made): %s\n", size.constData(),
                 qPrintable(figureLine(firstLineTimes)));
     std::printf("%s  start to idle event loop: %s\n", size.constData(), qPrintable(figureLine(eventLoopTimes)));
-    std::printf("%s  start to the icon drawn in the tray: %s   | reference: the flameshot daemon's start to its icon, %s: %s"
-                " (goal <= %.0f ms: %.2fx of it)\n",
-                size.constData(), qPrintable(figureLine(trayTimes)), qPrintable(figureLine(referenceTrayTimes)),
-                qPrintable(ratioText(median(trayTimes), median(referenceTrayTimes))), kTrayGoalMs,
-                median(trayTimes) / kTrayGoalMs);
+    std::printf(
+        "%s  start to the icon drawn in the tray: %s   | reference: the flameshot daemon's start to its icon, %s: %s"
+        " (goal <= %.0f ms: %.2fx of it)\n",
+        size.constData(), qPrintable(figureLine(trayTimes)), qPrintable(figureLine(referenceTrayTimes)),
+        qPrintable(ratioText(median(trayTimes), median(referenceTrayTimes))), kTrayGoalMs,
+        median(trayTimes) / kTrayGoalMs);
     std::printf("%s  start to idle (tray ready, then a second of at most one CPU tick): %s, %.0f ms of CPU spent"
                 " (the start-up splash alone shows for 4 s)\n",
                 size.constData(), qPrintable(figureLine(idleTimes)), median(cpuTimes));
-    std::printf("%s  screen hotkey press to document saved, preview mode: %s   | reference: scrot saving the same screen, %s;"
-                " flameshot full -p, %s: %s of flameshot (goal <= %.1fx)\n",
-                size.constData(), qPrintable(figureLine(captureTimes)), qPrintable(figureLine(scrotTimes)),
-                qPrintable(figureLine(flameshotTimes)), qPrintable(ratioText(median(captureTimes), median(flameshotTimes))),
-                kSaveGoalRatio);
+    std::printf(
+        "%s  screen hotkey press to document saved, preview mode: %s   | reference: scrot saving the same screen, %s;"
+        " flameshot full -p, %s: %s of flameshot (goal <= %.1fx)\n",
+        size.constData(), qPrintable(figureLine(captureTimes)), qPrintable(figureLine(scrotTimes)),
+        qPrintable(figureLine(flameshotTimes)), qPrintable(ratioText(median(captureTimes), median(flameshotTimes))),
+        kSaveGoalRatio);
     std::printf("%s  of that, the save waited for the frame's encode: %s (the frame's encode and write: %s); the same"
                 " encode made by cwebp with the format's frame settings (lossy, quality 85, method 3, sharp colour"
                 " conversion on one thread) on the same screen: %s, against the goal's %.0f ms\n",
@@ -272,5 +275,6 @@ int main(int argc, char* argv[])
     if (argc > 1 && QByteArray(argv[1]) == "--child")
         return runChild(argc, argv);
     QCoreApplication app(argc, argv);
-    return runSelfOnEveryBenchDesktop(QCoreApplication::applicationFilePath(), BenchDesktop{.tray = true, .windowManager = true});
+    return runSelfOnEveryBenchDesktop(QCoreApplication::applicationFilePath(),
+                                      BenchDesktop{.tray = true, .windowManager = true});
 }

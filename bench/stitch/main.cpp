@@ -124,10 +124,10 @@ int main(int argc, char** argv)
     std::sort(ours.begin(), ours.end());
     std::sort(plain.begin(), plain.end());
     const double a = ours[ours.size() / 2], b = plain[plain.size() / 2];
-    std::printf("stitch %d frames of %dx%d into %d rows: %.1f ms (%.2f ms a frame), exact: %s\n", Frames, Width,
-                Height, total, a, a / Frames, exact ? "yes" : "NO");
-    std::printf("  plain row-by-row comparison, same frames:   %.1f ms (%.2f ms a frame)  ratio %.2fx\n", b,
-                b / Frames, a / b);
+    std::printf("stitch %d frames of %dx%d into %d rows: %.1f ms (%.2f ms a frame), exact: %s\n", Frames, Width, Height,
+                total, a, a / Frames, exact ? "yes" : "NO");
+    std::printf("  plain row-by-row comparison, same frames:   %.1f ms (%.2f ms a frame)  ratio %.2fx\n", b, b / Frames,
+                a / b);
 
     // A stitch 30,000 rows tall: the image grows by a frame's new rows per step.
     frames.clear();

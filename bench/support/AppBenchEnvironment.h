@@ -70,8 +70,8 @@ inline QProcessEnvironment appEnvironmentFor(const QString& root, const QString&
     if (settings.open(QIODevice::WriteOnly))
         QTextStream(&settings) << "[legal]\naccepted=true\n[onboarding]\ndontShowAgain=true\n"
                                   "[capture]\nafterCaptureMode="
-                               << afterCaptureMode << "\n" << moreCaptureSettings << "saveDirectory=" << root
-                               << "/saves\n";
+                               << afterCaptureMode << "\n"
+                               << moreCaptureSettings << "saveDirectory=" << root << "/saves\n";
     return env;
 }
 
@@ -115,9 +115,9 @@ inline void startBenchTray(QProcess& tray, const QProcessEnvironment& environmen
     tray.setProcessEnvironment(environment);
     tray.setStandardOutputFile(QProcess::nullDevice());
     tray.setStandardErrorFile(QProcess::nullDevice());
-    tray.start(QStringLiteral("stalonetray"), {QStringLiteral("--geometry"), QStringLiteral("1x1+0+0"),
-                                               QStringLiteral("--icon-size"), QStringLiteral("24"),
-                                               QStringLiteral("--no-shrink"), QStringLiteral("--skip-taskbar")});
+    tray.start(QStringLiteral("stalonetray"),
+               {QStringLiteral("--geometry"), QStringLiteral("1x1+0+0"), QStringLiteral("--icon-size"),
+                QStringLiteral("24"), QStringLiteral("--no-shrink"), QStringLiteral("--skip-taskbar")});
     tray.waitForStarted(5000);
 }
 
@@ -251,8 +251,8 @@ inline bool startSessionBus(QProcess& bus, QProcessEnvironment& environment)
 {
     bus.setProcessEnvironment(environment);
     bus.setStandardErrorFile(QProcess::nullDevice());
-    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                              QStringLiteral("--print-address=1")});
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!bus.waitForStarted(5000))
         return false;
     QByteArray address;
@@ -391,7 +391,8 @@ public:
     // exited.
     void press()
     {
-        m_press.start(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("--delay"), QStringLiteral("0"), m_key});
+        m_press.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("keydown"), QStringLiteral("--delay"), QStringLiteral("0"), m_key});
     }
 
     // Lets go of every key of the hotkey, once.

@@ -16,7 +16,8 @@
 class Backdrop : public QRasterWindow
 {
 public:
-    explicit Backdrop(const QRect& geometry, bool busy = false) : m_busy(busy)
+    explicit Backdrop(const QRect& geometry, bool busy = false)
+        : m_busy(busy)
     {
         setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
         setGeometry(geometry);
@@ -60,8 +61,9 @@ protected:
         }
         painter.setPen(Qt::white);
         for (int y = 30; y < height(); y += 28)
-            painter.drawText(20 + (m_tick % 40), y,
-                             QStringLiteral("A window of text on the desktop, line %1, frame %2").arg(y / 28).arg(m_tick));
+            painter.drawText(
+                20 + (m_tick % 40), y,
+                QStringLiteral("A window of text on the desktop, line %1, frame %2").arg(y / 28).arg(m_tick));
         if (m_window.isValid()) {
             const QRect frame(width() / 5, height() / 5, width() * 3 / 5, height() * 3 / 5);
             painter.fillRect(frame, m_window);

@@ -174,8 +174,9 @@ int main(int argc, char** argv)
     rssFile = dir.filePath(QStringLiteral("rss")).toStdString();
     const std::string output = dir.filePath(QStringLiteral("out.png")).toStdString();
     const std::vector<uint8_t> jpeg = TestDocuments::toBytes(thumbnailJpeg());
-    std::printf("thumbnailer: %d runs each, interleaved (median time, largest peak RSS), thumbnail.jpg of %zu bytes, -s 256\n",
-                runs, jpeg.size());
+    std::printf(
+        "thumbnailer: %d runs each, interleaved (median time, largest peak RSS), thumbnail.jpg of %zu bytes, -s 256\n",
+        runs, jpeg.size());
     std::printf("%-40s %12s %11s\n", "document", "time", "peak");
     // The rest of the work, on the picture alone: decode, fit into 256 x 256, write a PNG.
     const std::string picture = dir.filePath(QStringLiteral("thumbnail.jpg")).toStdString();
@@ -186,8 +187,14 @@ int main(int argc, char** argv)
     print("reference: convert JPG -resize 256x256 PNG", measure({"convert", picture, "-resize", "256x256", output}));
     print("floor: spawning true", measure({"true"}));
 
-    struct Size { const char* label; uint64_t bytes; bool sparse; };
-    const Size sizes[] = {{"1 MB", 1u << 20, false}, {"100 MB", 100u << 20, false}, {"1 GB (sparse frames)", 1u << 30, true}};
+    struct Size
+    {
+        const char* label;
+        uint64_t bytes;
+        bool sparse;
+    };
+    const Size sizes[] = {
+        {"1 MB", 1u << 20, false}, {"100 MB", 100u << 20, false}, {"1 GB (sparse frames)", 1u << 30, true}};
     std::vector<std::vector<std::string>> commands;
     std::vector<std::string> paths;
     for (const Size& size : sizes) {

@@ -97,8 +97,7 @@ private slots:
         QVERIFY(!provider.hasScreenshot(QStringLiteral("u_2")));
         QVERIFY(!provider.hasScreenshot(QStringLiteral("u_2_blur")));
         QVERIFY(provider.hasScreenshot(QStringLiteral("u_1_blur")));
-        QCOMPARE(provider.requestImage(QStringLiteral("u_1"), nullptr, QSize()).pixelColor(1, 1),
-                 QColor(Qt::red));
+        QCOMPARE(provider.requestImage(QStringLiteral("u_1"), nullptr, QSize()).pixelColor(1, 1), QColor(Qt::red));
         provider.renameScreenshot(QStringLiteral("u_1"), QStringLiteral("u_1"));
         QVERIFY(provider.hasScreenshot(QStringLiteral("u_1")));
     }
@@ -106,9 +105,8 @@ private slots:
     void bulkRemovals()
     {
         CaptureImageProvider provider;
-        const QStringList ids{QStringLiteral("aaa_0"), QStringLiteral("aaa_0_blur"),
-                              QStringLiteral("bbb_3"), QStringLiteral("frozen"),
-                              QStringLiteral("live_preview"), QStringLiteral("live_thumb")};
+        const QStringList ids{QStringLiteral("aaa_0"),  QStringLiteral("aaa_0_blur"),   QStringLiteral("bbb_3"),
+                              QStringLiteral("frozen"), QStringLiteral("live_preview"), QStringLiteral("live_thumb")};
         for (const QString& id : ids)
             provider.setScreenshot(filled(4, 4, Qt::white), id);
         provider.clearExcept(QStringLiteral("aaa"));
@@ -134,8 +132,8 @@ private slots:
         for (int t = 0; t < 4; ++t) {
             pool.start([&] {
                 for (int i = 0; i < 200; ++i) {
-                    const QImage image = provider.requestImage(
-                        QStringLiteral("c_0_blur?%1").arg(i), nullptr, QSize(32, 0));
+                    const QImage image =
+                        provider.requestImage(QStringLiteral("c_0_blur?%1").arg(i), nullptr, QSize(32, 0));
                     if (image.isNull())
                         misses.ref();
                 }

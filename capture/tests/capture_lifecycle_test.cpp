@@ -49,13 +49,18 @@ private slots:
         QTest::addColumn<int>("target");
         QTest::addColumn<bool>("allowed");
         QTest::newRow("choosing to scrolling") << QList<int>{} << int(CaptureLifecycle::Scrolling) << false;
-        QTest::newRow("dragging to scrolling") << QList<int>{CaptureLifecycle::Dragging} << int(CaptureLifecycle::Scrolling) << true;
+        QTest::newRow("dragging to scrolling")
+            << QList<int>{CaptureLifecycle::Dragging} << int(CaptureLifecycle::Scrolling) << true;
         QTest::newRow("choosing to choosing") << QList<int>{} << int(CaptureLifecycle::Choosing) << true;
-        QTest::newRow("countdown to dragging") << QList<int>{CaptureLifecycle::Countdown} << int(CaptureLifecycle::Dragging) << false;
-        QTest::newRow("countdown to committing") << QList<int>{CaptureLifecycle::Countdown} << int(CaptureLifecycle::Committing) << true;
-        QTest::newRow("committing to choosing") << QList<int>{CaptureLifecycle::Committing} << int(CaptureLifecycle::Choosing) << false;
+        QTest::newRow("countdown to dragging")
+            << QList<int>{CaptureLifecycle::Countdown} << int(CaptureLifecycle::Dragging) << false;
+        QTest::newRow("countdown to committing")
+            << QList<int>{CaptureLifecycle::Countdown} << int(CaptureLifecycle::Committing) << true;
+        QTest::newRow("committing to choosing")
+            << QList<int>{CaptureLifecycle::Committing} << int(CaptureLifecycle::Choosing) << false;
         QTest::newRow("to completed") << QList<int>{} << int(CaptureLifecycle::Completed) << false;
-        QTest::newRow("to canceled") << QList<int>{CaptureLifecycle::Dragging} << int(CaptureLifecycle::Canceled) << false;
+        QTest::newRow("to canceled") << QList<int>{CaptureLifecycle::Dragging} << int(CaptureLifecycle::Canceled)
+                                     << false;
         QTest::newRow("to idle") << QList<int>{} << int(CaptureLifecycle::Idle) << false;
     }
 
@@ -158,7 +163,8 @@ private slots:
         QVERIFY(!lifecycle.cancelIfAbandoned(true, false));
         QVERIFY(!lifecycle.cancelIfAbandoned(false, true));
         QVERIFY(lifecycle.isActive());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Recovering abandoned capture phase=Choosing generation=1"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("Recovering abandoned capture phase=Choosing generation=1"));
         QVERIFY(lifecycle.cancelIfAbandoned(false, false));
         QCOMPARE(lifecycle.phase(), CaptureLifecycle::Canceled);
     }

@@ -20,12 +20,11 @@ class CaptureModelFramesTest : public QObject
     Q_OBJECT
 
     // The warnings and errors its negative cases provoke on purpose.
-    const QuilloraTest::AllowedWarnings m_provoked{"\\[CaptureModel\\] (Failed to load frame \\d+ from disk|Failed to load image: .*/in\\.txt"
-                                                   "|Failed to read frame \\d+ dimensions from image data|Frame count mismatch: )",
-                                                   "No screenshot data in CBOR",
-                                                   "Import completed with issues",
-                                                   "Loading newer capture format version",
-                                                   "frames failed to export"};
+    const QuilloraTest::AllowedWarnings m_provoked{
+        "\\[CaptureModel\\] (Failed to load frame \\d+ from disk|Failed to load image: .*/in\\.txt"
+        "|Failed to read frame \\d+ dimensions from image data|Frame count mismatch: )",
+        "No screenshot data in CBOR", "Import completed with issues", "Loading newer capture format version",
+        "frames failed to export"};
 
 private:
     static QImage solid(QSize size, QColor colour)
@@ -112,7 +111,8 @@ private:
         reopened.setImageProvider(provider);
         const QString dir = reopened.ensureTempFramesDir();
         for (int i = 0; i < model.frameCount(); ++i)
-            QVERIFY(QFile::copy(model.resolveFramePath(i), dir + QLatin1Char('/') + QFileInfo(model.resolveFramePath(i)).fileName()));
+            QVERIFY(QFile::copy(model.resolveFramePath(i),
+                                dir + QLatin1Char('/') + QFileInfo(model.resolveFramePath(i)).fileName()));
         QVERIFY(reopened.fromCbor(model.toCbor()));
         QList<QByteArray> bytes;
         for (int i = 0; i < reopened.frameCount(); ++i) {
@@ -124,10 +124,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void collapse_data()
     {
@@ -136,10 +133,8 @@ private slots:
         QTest::newRow("identical") << QList<int>{100, 100, 100, 100} << QList<int>{0};
         QTest::newRow("within tolerance") << QList<int>{100, 104, 108, 96} << QList<int>{0};
         QTest::newRow("different") << QList<int>{10, 60, 120, 200} << QList<int>{0, 1, 2, 3};
-        QTest::newRow("three scenes") << QList<int>{50, 50, 50, 150, 150, 250, 250}
-                                      << QList<int>{0, 3, 5};
-        QTest::newRow("slow fade keeps every second") << QList<int>{100, 105, 110, 115, 120}
-                                                      << QList<int>{0, 2, 4};
+        QTest::newRow("three scenes") << QList<int>{50, 50, 50, 150, 150, 250, 250} << QList<int>{0, 3, 5};
+        QTest::newRow("slow fade keeps every second") << QList<int>{100, 105, 110, 115, 120} << QList<int>{0, 2, 4};
     }
 
     void collapse()
@@ -167,8 +162,8 @@ private slots:
         for (int i = 0; i < levels.size(); ++i)
             QCOMPARE(QFile::exists(dir + QStringLiteral("/%1.png").arg(40 + i)), keptIndices.contains(i));
         // The editor's image moved with the collapse to the id of the new current frame.
-        const QString id = model.captureId().toString(QUuid::WithoutBraces)
-                           + QStringLiteral("_%1").arg(model.currentFrameIndex());
+        const QString id =
+            model.captureId().toString(QUuid::WithoutBraces) + QStringLiteral("_%1").arg(model.currentFrameIndex());
         QVERIFY(provider.hasScreenshot(id));
         QCOMPARE(model.imageProviderUrl(), QStringLiteral("image://capture/%1?0").arg(id));
     }
@@ -279,8 +274,9 @@ private slots:
         CaptureModel opened(nullptr);
         reopen(model, opened, &editorProvider);
         QCOMPARE(opened.loadFrameImage(0).convertToFormat(QImage::Format_RGB32), pattern);
-        QCOMPARE(editorProvider.requestImage(opened.providerId(), nullptr, QSize()).convertToFormat(QImage::Format_RGB32),
-                 pattern);
+        QCOMPARE(
+            editorProvider.requestImage(opened.providerId(), nullptr, QSize()).convertToFormat(QImage::Format_RGB32),
+            pattern);
 
         HeldFrames::hold(model.captureId(), model.frames().first().timestamp + 1, solid(pattern.size(), Qt::black));
         CaptureImageProvider laterProvider;
@@ -419,7 +415,8 @@ private slots:
         reopened.setImageProvider(&provider);
         const QString dir = reopened.ensureTempFramesDir();
         for (int i = 0; i < model.frameCount(); ++i)
-            QVERIFY(QFile::copy(model.resolveFramePath(i), dir + QLatin1Char('/') + QFileInfo(model.resolveFramePath(i)).fileName()));
+            QVERIFY(QFile::copy(model.resolveFramePath(i),
+                                dir + QLatin1Char('/') + QFileInfo(model.resolveFramePath(i)).fileName()));
         QVERIFY(reopened.fromCbor(QCborValue::fromCbor(map.toCborValue().toCbor()).toMap()));
         QList<QByteArray> bytes;
         for (int i = 0; i < reopened.frameCount(); ++i) {
@@ -462,12 +459,18 @@ private slots:
         CaptureModel model(nullptr, pngStorage());
         model.setImageProvider(&provider);
         QVERIFY(stored.save(model.ensureTempFramesDir() + QStringLiteral("/frame_0.png")));
-        const QCborMap rect{{QStringLiteral("x"), 0}, {QStringLiteral("y"), 0}, {QStringLiteral("width"), 400},
+        const QCborMap rect{{QStringLiteral("x"), 0},
+                            {QStringLiteral("y"), 0},
+                            {QStringLiteral("width"), 400},
                             {QStringLiteral("height"), 200}};
-        const QCborMap right{{QStringLiteral("x"), 200}, {QStringLiteral("y"), 0}, {QStringLiteral("width"), 200},
+        const QCborMap right{{QStringLiteral("x"), 200},
+                             {QStringLiteral("y"), 0},
+                             {QStringLiteral("width"), 200},
                              {QStringLiteral("height"), 200}};
-        const QCborMap record{{QStringLiteral("diskIndex"), 0}, {QStringLiteral("width"), 1600},
-                              {QStringLiteral("height"), 800}, {QStringLiteral("storageFileName"), QStringLiteral("frame_0.png")}};
+        const QCborMap record{{QStringLiteral("diskIndex"), 0},
+                              {QStringLiteral("width"), 1600},
+                              {QStringLiteral("height"), 800},
+                              {QStringLiteral("storageFileName"), QStringLiteral("frame_0.png")}};
         const QCborMap capture{{QStringLiteral("id"), QStringLiteral("3a9b7c1d-2e4f-4a6b-8c0d-1e2f3a4b5c6d")},
                                {QStringLiteral("frameData"), QCborArray{record}},
                                {QStringLiteral("selectionMask"), rect},
@@ -494,7 +497,8 @@ private slots:
         QCOMPARE(selection.pixelColor(100, 100), QColor(Qt::blue));
         QVERIFY(palette.wait() || palette.count() > 0);
         for (const QVariant& colour : model.harmonizedPalette())
-            QVERIFY2(colour.value<QColor>().blue() > colour.value<QColor>().red(), qPrintable(colour.value<QColor>().name()));
+            QVERIFY2(colour.value<QColor>().blue() > colour.value<QColor>().red(),
+                     qPrintable(colour.value<QColor>().name()));
         QSignalSpy guides(&model, &CaptureModel::snapGuidesChanged);
         model.regenerateSnapGuides();
         QVERIFY(guides.wait());
@@ -541,8 +545,8 @@ private slots:
                                       << QStringLiteral("Invalid capture frame filename");
         QTest::newRow("backslash") << withName(QStringLiteral("a\\b.png")) << false
                                    << QStringLiteral("Invalid capture frame filename");
-        QTest::newRow("upper-case extension") << withName(QStringLiteral("stored_3.WEBP")) << false
-                                              << QStringLiteral("Invalid capture frame filename");
+        QTest::newRow("upper-case extension")
+            << withName(QStringLiteral("stored_3.WEBP")) << false << QStringLiteral("Invalid capture frame filename");
         QTest::newRow("jpg") << withName(QStringLiteral("stored_3.jpg")) << false
                              << QStringLiteral("Invalid capture frame filename");
         QTest::newRow("stored name") << withName(QStringLiteral("stored_3.webp")) << true << QString();
@@ -651,8 +655,10 @@ private slots:
         QCborMap map;
         map.insert(QStringLiteral("id"), QStringLiteral("6f1c7d1e-2c35-4b63-9b1e-3b9f0c8a1d22"));
         map.insert(QStringLiteral("frameData"), QCborArray{frame});
-        map.insert(key, QCborMap{{QStringLiteral("x"), x}, {QStringLiteral("y"), 0},
-                                 {QStringLiteral("width"), width}, {QStringLiteral("height"), 5}});
+        map.insert(key, QCborMap{{QStringLiteral("x"), x},
+                                 {QStringLiteral("y"), 0},
+                                 {QStringLiteral("width"), width},
+                                 {QStringLiteral("height"), 5}});
         CaptureModel model(nullptr, pngStorage());
         QVERIFY(model.fromCbor(map));
         const QRect read = key == QLatin1String("capturedScreenGeometry") ? model.capturedScreenGeometry()
@@ -666,8 +672,8 @@ private slots:
     void exportWithMissingFrame()
     {
         CaptureModel model(nullptr, pngStorage());
-        const QList<FrameData> frames = writeFrames(model, {solid(QSize(8, 8), Qt::red), solid(QSize(8, 8), Qt::green),
-                                                            solid(QSize(8, 8), Qt::blue)});
+        const QList<FrameData> frames = writeFrames(
+            model, {solid(QSize(8, 8), Qt::red), solid(QSize(8, 8), Qt::green), solid(QSize(8, 8), Qt::blue)});
         model.setMultiFrameCapture(frames);
         QFile::remove(model.ensureTempFramesDir() + QStringLiteral("/1.png"));
         QSignalSpy errors(&model, &CaptureModel::exportError);
@@ -711,10 +717,10 @@ private slots:
         QTest::newRow("ratio 0 is 1") << 0 << 0.0 << QRect() << QRect(0, 0, 600, 1801) << QSize(600, 1801);
         QTest::newRow("negative ratio is 1") << -1 << -3.0 << QRect() << QRect(0, 0, 600, 1801) << QSize(600, 1801);
         QTest::newRow("NaN ratio is 1") << 0 << qQNaN() << QRect() << QRect(0, 0, 600, 1801) << QSize(600, 1801);
-        QTest::newRow("screen beyond the list") << 7 << 1.0 << QRect(10, 20, 30, 40) << QRect(10, 20, 30, 40)
-                                                << QSize(600, 1801);
-        QTest::newRow("inverted source") << 0 << 1.0 << QRect(QPoint(50, 50), QPoint(10, 10))
-                                         << QRect(0, 0, 600, 1801) << QSize(600, 1801);
+        QTest::newRow("screen beyond the list")
+            << 7 << 1.0 << QRect(10, 20, 30, 40) << QRect(10, 20, 30, 40) << QSize(600, 1801);
+        QTest::newRow("inverted source") << 0 << 1.0 << QRect(QPoint(50, 50), QPoint(10, 10)) << QRect(0, 0, 600, 1801)
+                                         << QSize(600, 1801);
     }
 
     void stitchedCapture()

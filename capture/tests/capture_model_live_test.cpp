@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
-#include <QScreen>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include "capture/CaptureImageProvider.h"
@@ -139,7 +139,8 @@ private:
         QSet<int> kept;
         for (const FrameData& frame : model.frames())
             kept.insert(frame.diskIndex);
-        const QStringList files = QDir(model.ensureTempFramesDir()).entryList({QStringLiteral("*.png"), QStringLiteral("*.webp")}, QDir::Files);
+        const QStringList files = QDir(model.ensureTempFramesDir())
+                                      .entryList({QStringLiteral("*.png"), QStringLiteral("*.webp")}, QDir::Files);
         for (const QString& name : files) {
             bool ok = false;
             const int index = QFileInfo(name).completeBaseName().toInt(&ok);
@@ -223,7 +224,8 @@ private slots:
         QVERIFY(errors.isEmpty());
         // The buffer showed the window red, then green: near-duplicates collapsed, so every kept
         // frame differs from the one before it (the selection shows nothing else).
-        QVERIFY2(model.frameCount() >= 2 && model.frameCount() <= buffered, qPrintable(QString::number(model.frameCount())));
+        QVERIFY2(model.frameCount() >= 2 && model.frameCount() <= buffered,
+                 qPrintable(QString::number(model.frameCount())));
         QCOMPARE(model.currentFrameIndex(), model.frameCount() - 1);
         for (int i = 1; i < model.frameCount(); ++i)
             QVERIFY(colourAt(model, model.loadFrameImage(i - 1), m_windowRect.center())
@@ -277,8 +279,8 @@ private slots:
         window.setColour(Qt::green);
         const QPoint centre = (m_windowRect.center() - QGuiApplication::primaryScreen()->geometry().topLeft())
                               * QGuiApplication::primaryScreen()->devicePixelRatio();
-        QTRY_VERIFY_WITH_TIMEOUT(near(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(centre), Qt::green),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            near(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(centre), Qt::green), 10000);
 
         model.setSelection(m_windowRect.x(), m_windowRect.y(), m_windowRect.width(), m_windowRect.height());
         QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 10000);
@@ -345,8 +347,8 @@ private slots:
         CaptureModel model(m_platform, pngStorage());
         model.setImageProvider(&m_provider);
         QSignalSpy editor(&model, &CaptureModel::showEditor);
-        model.captureWindowById(qlonglong(window.winId()), m_windowRect.x(), m_windowRect.y(),
-                                m_windowRect.width(), m_windowRect.height());
+        model.captureWindowById(qlonglong(window.winId()), m_windowRect.x(), m_windowRect.y(), m_windowRect.width(),
+                                m_windowRect.height());
         QCOMPARE(editor.count(), 1);
         const QImage image = currentImage(model);
         const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
@@ -357,11 +359,15 @@ private slots:
 
         CaptureModel missing(m_platform);
         QSignalSpy errors(&missing, &CaptureModel::errorOccurred);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[LinuxCaptureEngine\\] Window with ID 2147483632 not found$"));
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[CaptureModel\\] Capture error: Window capture failed for windowId 2147483632$"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[LinuxCaptureEngine\\] Window with ID 2147483632 not found$"));
+        QTest::ignoreMessage(
+            QtCriticalMsg,
+            QRegularExpression("\\[CaptureModel\\] Capture error: Window capture failed for windowId 2147483632$"));
         missing.captureWindowById(0x7ffffff0, 0, 0, 10, 10);
         QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.first().first().toString(), QStringLiteral("Window capture failed for windowId %1").arg(0x7ffffff0));
+        QCOMPARE(errors.first().first().toString(),
+                 QStringLiteral("Window capture failed for windowId %1").arg(0x7ffffff0));
         QCOMPARE(missing.frameCount(), 0);
     }
 
@@ -512,8 +518,9 @@ private slots:
         model.startAsyncCapture(true, false);
         QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(model.livePreviewVersion() > 0, 5000);
-        QVERIFY(!m_provider.requestImage(QStringLiteral("live_preview?%1").arg(model.livePreviewVersion()),
-                                         nullptr, QSize()).isNull());
+        QVERIFY(!m_provider
+                     .requestImage(QStringLiteral("live_preview?%1").arg(model.livePreviewVersion()), nullptr, QSize())
+                     .isNull());
         QVERIFY(QDir(model.ensureTempFramesDir()).entryList(QDir::Files).isEmpty());
         model.discardCaptureBuffer();
         QCOMPARE(model.livePreviewVersion(), 0);

@@ -137,8 +137,8 @@ private slots:
         QFETCH(QByteArray, kind);
         QTemporaryDir dir;
         const QImage image = noiseImage(64, 48, 7);
-        const CaptureStorage::Result result = CaptureStorage::storeFrame(
-            image, dir.filePath(QStringLiteral("frame")), QSize(-1, -1), {format, quality, true});
+        const CaptureStorage::Result result = CaptureStorage::storeFrame(image, dir.filePath(QStringLiteral("frame")),
+                                                                         QSize(-1, -1), {format, quality, true});
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
         QCOMPARE(result.format, written);
         QCOMPARE(result.qualityMode, mode);
@@ -171,7 +171,9 @@ private slots:
         QVERIFY(bytesA.contains("ICCP"));
         QVERIFY(!fb.readAll().contains("ICCP"));
         WebPBitstreamFeatures features;
-        QCOMPARE(WebPGetFeatures(reinterpret_cast<const uint8_t*>(bytesA.constData()), size_t(bytesA.size()), &features), VP8_STATUS_OK);
+        QCOMPARE(
+            WebPGetFeatures(reinterpret_cast<const uint8_t*>(bytesA.constData()), size_t(bytesA.size()), &features),
+            VP8_STATUS_OK);
         QCOMPARE(CaptureStorage::readFrame(a.path, QSize(-1, -1)).colorSpace(), QColorSpace(QColorSpace::DisplayP3));
     }
 
@@ -184,8 +186,10 @@ private slots:
         QTest::addColumn<bool>("lossless");
         for (const bool lossless : {true, false}) {
             const char* mode = lossless ? "lossless" : "lossy";
-            QTest::addRow("opaque premultiplied, %s", mode) << int(QImage::Format_ARGB32_Premultiplied) << false << lossless;
-            QTest::addRow("translucent premultiplied, %s", mode) << int(QImage::Format_ARGB32_Premultiplied) << true << lossless;
+            QTest::addRow("opaque premultiplied, %s", mode)
+                << int(QImage::Format_ARGB32_Premultiplied) << false << lossless;
+            QTest::addRow("translucent premultiplied, %s", mode)
+                << int(QImage::Format_ARGB32_Premultiplied) << true << lossless;
             QTest::addRow("rgb32, %s", mode) << int(QImage::Format_RGB32) << false << lossless;
             QTest::addRow("translucent argb32, %s", mode) << int(QImage::Format_ARGB32) << true << lossless;
             QTest::addRow("rgb888, %s", mode) << int(QImage::Format_RGB888) << false << lossless;
@@ -255,7 +259,8 @@ private slots:
         const auto direct = CaptureStorage::storeFrame(image, dir.filePath("direct"), QSize(-1, -1), options);
         QVERIFY2(direct.error.isEmpty(), qPrintable(direct.error));
         QCOMPARE(fileBytes(direct.path), expected);
-        auto pooled = CaptureStorage::writeFrame(image, dir.filePath("pooled"), QSize(-1, -1), options, QFuture<void>());
+        auto pooled =
+            CaptureStorage::writeFrame(image, dir.filePath("pooled"), QSize(-1, -1), options, QFuture<void>());
         pooled.waitForFinished();
         QVERIFY2(pooled.result().error.isEmpty(), qPrintable(pooled.result().error));
         QCOMPARE(pooled.result().format, QStringLiteral("webp"));
@@ -353,7 +358,8 @@ private slots:
         }
         QPromise<void> cancelled;
         cancelled.start();
-        auto never = CaptureStorage::writeFrame(image, dir.filePath("never"), QSize(-1, -1), {}, cancelled.future(), holds);
+        auto never =
+            CaptureStorage::writeFrame(image, dir.filePath("never"), QSize(-1, -1), {}, cancelled.future(), holds);
         QCOMPARE(holds->load(), 1);
         cancelled.future().cancel();
         cancelled.finish();
@@ -379,8 +385,8 @@ private slots:
         QTemporaryDir dir;
         QImage image(width, 2, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::darkCyan);
-        const auto result = CaptureStorage::storeFrame(image, dir.filePath("wide"), QSize(-1, -1),
-                                                       {QStringLiteral("webp"), 85, true});
+        const auto result =
+            CaptureStorage::storeFrame(image, dir.filePath("wide"), QSize(-1, -1), {QStringLiteral("webp"), 85, true});
         QCOMPARE(result.format, format);
         QCOMPARE(result.fallback, fallback);
         QVERIFY(QFile::exists(result.path));
@@ -403,8 +409,8 @@ private slots:
         QTemporaryDir dir;
         QImage image(2880, 1800, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::gray);
-        const auto result = CaptureStorage::storeFrame(image, dir.filePath("s"), target,
-                                                       {QStringLiteral("png"), 85, false});
+        const auto result =
+            CaptureStorage::storeFrame(image, dir.filePath("s"), target, {QStringLiteral("png"), 85, false});
         QCOMPARE(result.storedSize, stored);
         QCOMPARE(CaptureStorage::readFrame(result.path, QSize(-1, -1)).size(), stored);
     }
@@ -432,8 +438,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QImage image = noiseImage(120, 80, 11);
-        const auto first = CaptureStorage::storeFrame(image, dir.filePath("src"), QSize(-1, -1), {QStringLiteral("png"), 100, true});
-        const auto stored = CaptureStorage::storeFrame(first.path, dir.filePath("stored_0"), QSize(-1, -1), {QStringLiteral("webp"), 100, true});
+        const auto first =
+            CaptureStorage::storeFrame(image, dir.filePath("src"), QSize(-1, -1), {QStringLiteral("png"), 100, true});
+        const auto stored = CaptureStorage::storeFrame(first.path, dir.filePath("stored_0"), QSize(-1, -1),
+                                                       {QStringLiteral("webp"), 100, true});
         QVERIFY(stored.error.isEmpty());
         QVERIFY(sameOpaquePixels(CaptureStorage::readFrame(stored.path, QSize(-1, -1)), image));
         // A record smaller than the file scales it down to it; nothing is ever scaled up.

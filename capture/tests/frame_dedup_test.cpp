@@ -87,18 +87,18 @@ private slots:
         QCOMPARE(whole.signature.format(), QImage::Format_RGB32);
         QCOMPARE(whole.decoded.size(), QSize(2880, 1620));
 
-        const auto corner = FrameDedup::decodeFrameSignature(path, QRect(0, 0, 100, 100), 512, false,
-                                                             QSize(2880, 1620));
+        const auto corner =
+            FrameDedup::decodeFrameSignature(path, QRect(0, 0, 100, 100), 512, false, QSize(2880, 1620));
         QCOMPARE(corner.signature.size(), QSize(100, 100));
         QCOMPARE(QColor(corner.signature.pixel(50, 50)), QColor(Qt::red));
         QVERIFY(corner.decoded.isNull());
 
-        const auto outside = FrameDedup::decodeFrameSignature(path, QRect(5000, 5000, 10, 10), 512,
-                                                              false, QSize(2880, 1620));
+        const auto outside =
+            FrameDedup::decodeFrameSignature(path, QRect(5000, 5000, 10, 10), 512, false, QSize(2880, 1620));
         QCOMPARE(outside.signature.size(), QSize(512, 288));
 
-        const auto missing = FrameDedup::decodeFrameSignature(dir.filePath(QStringLiteral("nope.png")),
-                                                              QRect(), 512, false, QSize());
+        const auto missing =
+            FrameDedup::decodeFrameSignature(dir.filePath(QStringLiteral("nope.png")), QRect(), 512, false, QSize());
         QVERIFY(missing.signature.isNull());
     }
 };

@@ -48,7 +48,8 @@ private slots:
             ids.append(QUuid::createUuid());
             HeldFrames::hold(ids.last(), i, frame.copy());
         }
-        QCOMPARE(HeldFrames::frame(ids.last(), perFrame + 2, frame.size()).pixelColor(0, 0), QColor(perFrame + 2, 0, 0));
+        QCOMPARE(HeldFrames::frame(ids.last(), perFrame + 2, frame.size()).pixelColor(0, 0),
+                 QColor(perFrame + 2, 0, 0));
         QVERIFY(!HeldFrames::frame(ids.at(3), 3, frame.size()).isNull());
         for (int i = 0; i < 3; ++i)
             QVERIFY(HeldFrames::frame(ids.at(i), i, frame.size()).isNull());

@@ -30,7 +30,7 @@ private:
     static bool sameColor(const QColor& a, const QColor& b)
     {
         return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
-            && std::abs(a.blue() - b.blue()) <= 1 && a.alpha() == 255;
+               && std::abs(a.blue() - b.blue()) <= 1 && a.alpha() == 255;
     }
 
 private slots:
@@ -40,13 +40,12 @@ private slots:
         QTest::addColumn<QRect>("frameQuadrantsRect");
         QTest::addColumn<QRect>("selection");
         QTest::newRow("whole frame") << QSize(200, 100) << QRect(0, 0, 200, 100) << QRect(0, 0, 200, 100);
-        QTest::newRow("selection inside the frame") << QSize(400, 300) << QRect(100, 100, 200, 100)
-                                                    << QRect(100, 100, 200, 100);
-        QTest::newRow("a tiny selection samples the whole frame") << QSize(200, 100) << QRect(0, 0, 200, 100)
-                                                                  << QRect(10, 10, 3, 3);
-        QTest::newRow("a selection off the frame samples the whole frame") << QSize(200, 100)
-                                                                           << QRect(0, 0, 200, 100)
-                                                                           << QRect(500, 500, 50, 50);
+        QTest::newRow("selection inside the frame")
+            << QSize(400, 300) << QRect(100, 100, 200, 100) << QRect(100, 100, 200, 100);
+        QTest::newRow("a tiny selection samples the whole frame")
+            << QSize(200, 100) << QRect(0, 0, 200, 100) << QRect(10, 10, 3, 3);
+        QTest::newRow("a selection off the frame samples the whole frame")
+            << QSize(200, 100) << QRect(0, 0, 200, 100) << QRect(500, 500, 50, 50);
     }
     void quadrantsOfTheSelection()
     {

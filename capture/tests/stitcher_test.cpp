@@ -144,8 +144,7 @@ private slots:
         QTest::addColumn<int>("dy");
         QTest::addColumn<int>("newRows");
         // where the band moved a row past the top nearly matches there: it is not placed at a guess
-        QTest::newRow("shaded: the frame less its band")
-            << true << 300 << 220 << int(Stitcher::Appended) << 0 << 220;
+        QTest::newRow("shaded: the frame less its band") << true << 300 << 220 << int(Stitcher::Appended) << 0 << 220;
         QTest::newRow("shaded: a row more") << true << 300 << 221 << int(Stitcher::NoMatch) << -1 << 0;
         QTest::newRow("shaded: two rows more") << true << 300 << 222 << int(Stitcher::NoMatch) << -1 << 0;
         for (int height : {300, 800}) {
@@ -154,7 +153,8 @@ private slots:
             QTest::addRow("%d rows: one row", height) << false << height << 1 << int(Stitcher::Appended) << -1 << 1;
             QTest::addRow("%d rows: the frame less its band", height)
                 << false << height << height - 80 << int(Stitcher::Appended) << 0 << height - 80;
-            QTest::addRow("%d rows: a row more", height) << false << height << height - 79 << int(Stitcher::NoMatch) << -1 << 0;
+            QTest::addRow("%d rows: a row more", height)
+                << false << height << height - 79 << int(Stitcher::NoMatch) << -1 << 0;
         }
     }
     void scrollsAreFollowedUpToTheFrameLessItsBand()
@@ -295,9 +295,13 @@ private slots:
             const Stitcher::AppendResult result = stitcher.appendFrame(frame(offset));
             QVERIFY2(result == Stitcher::Appended,
                      qPrintable(QStringLiteral("scroll to %1: %2 dy %3 avg %4 verify %5 fixed %6/%7")
-                                    .arg(offset).arg(Stitcher::resultName(result)).arg(stitcher.lastDy())
-                                    .arg(stitcher.lastPrimaryAvg()).arg(stitcher.lastVerifyAvg())
-                                    .arg(stitcher.fixedTopRows()).arg(stitcher.fixedBottomRows())));
+                                    .arg(offset)
+                                    .arg(Stitcher::resultName(result))
+                                    .arg(stitcher.lastDy())
+                                    .arg(stitcher.lastPrimaryAvg())
+                                    .arg(stitcher.lastVerifyAvg())
+                                    .arg(stitcher.fixedTopRows())
+                                    .arg(stitcher.fixedBottomRows())));
         }
         QCOMPARE(stitcher.fixedTopRows(), header);
         QCOMPARE(stitcher.fixedBottomRows(), footer);
@@ -356,8 +360,7 @@ private slots:
         QFETCH(int, levelB);
         QFETCH(int, rows);
         QFETCH(double, expected);
-        QCOMPARE(Stitcher::meanAbsDiffGrayscale(gray(101, 10, levelA), 0, gray(101, 10, levelB), 0, rows, 7),
-                 expected);
+        QCOMPARE(Stitcher::meanAbsDiffGrayscale(gray(101, 10, levelA), 0, gray(101, 10, levelB), 0, rows, 7), expected);
     }
 
     // Columns 0, step, 2 x step ... are read, and the sum is divided by the columns read.

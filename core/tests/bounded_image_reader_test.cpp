@@ -51,12 +51,9 @@ QByteArray interlacedPng(const QImage& source)
     QByteArray bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &bytes,
-        [](png_structp p, png_bytep data, size_t length) {
-            static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), qsizetype(length));
-        },
-        nullptr);
+    png_set_write_fn(png, &bytes, [](png_structp p, png_bytep data, size_t length) {
+        static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+    }, nullptr);
     png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -143,10 +140,9 @@ int largestDifference(const QImage& a, const QImage& b)
             // Where a pixel is fully transparent its colour says nothing.
             if (qAlpha(p[column]) == 0 && qAlpha(q[column]) == 0)
                 continue;
-            largest = std::max({largest, std::abs(qRed(p[column]) - qRed(q[column])),
-                                std::abs(qGreen(p[column]) - qGreen(q[column])),
-                                std::abs(qBlue(p[column]) - qBlue(q[column])),
-                                std::abs(qAlpha(p[column]) - qAlpha(q[column]))});
+            largest = std::max(
+                {largest, std::abs(qRed(p[column]) - qRed(q[column])), std::abs(qGreen(p[column]) - qGreen(q[column])),
+                 std::abs(qBlue(p[column]) - qBlue(q[column])), std::abs(qAlpha(p[column]) - qAlpha(q[column]))});
         }
     }
     return largest;
@@ -166,18 +162,19 @@ private slots:
         QTest::addColumn<int>("tolerance");
         const QImage image = picture(QSize(97, 61));
         QTest::newRow("PNG, RGBA") << encoded(image, "png") << QByteArray("png") << 0;
-        QTest::newRow("PNG, RGB") << encoded(image.convertToFormat(QImage::Format_RGB32), "png") << QByteArray("png") << 0;
+        QTest::newRow("PNG, RGB") << encoded(image.convertToFormat(QImage::Format_RGB32), "png") << QByteArray("png")
+                                  << 0;
         QTest::newRow("PNG, palette") << encoded(image.convertToFormat(QImage::Format_Indexed8), "png")
                                       << QByteArray("png") << 0;
         QTest::newRow("PNG, grey") << encoded(image.convertToFormat(QImage::Format_Grayscale8), "png")
                                    << QByteArray("png") << 0;
-        QTest::newRow("PNG, one bit") << encoded(image.convertToFormat(QImage::Format_Mono), "png")
-                                      << QByteArray("png") << 0;
+        QTest::newRow("PNG, one bit") << encoded(image.convertToFormat(QImage::Format_Mono), "png") << QByteArray("png")
+                                      << 0;
         // Qt keeps 16 bits and rounds them to 8 only when asked; the reader scales them as it reads.
-        QTest::newRow("PNG, 16-bit RGBA") << encoded(image.convertToFormat(QImage::Format_RGBA64), "png")
-                                          << QByteArray("png") << 1;
-        QTest::newRow("PNG, 16-bit grey") << encoded(image.convertToFormat(QImage::Format_Grayscale16), "png")
-                                          << QByteArray("png") << 1;
+        QTest::newRow("PNG, 16-bit RGBA")
+            << encoded(image.convertToFormat(QImage::Format_RGBA64), "png") << QByteArray("png") << 1;
+        QTest::newRow("PNG, 16-bit grey")
+            << encoded(image.convertToFormat(QImage::Format_Grayscale16), "png") << QByteArray("png") << 1;
         QTest::newRow("PNG, interlaced") << interlacedPng(image) << QByteArray("png") << 0;
         QTest::newRow("JPEG") << encoded(image.convertToFormat(QImage::Format_RGB32), "jpeg", 90) << QByteArray("jpeg")
                               << 0;
@@ -260,21 +257,22 @@ private slots:
             << QSize(16000, 16000);
         QTest::newRow("animated WebP on a canvas of 16000 x 16000")
             << HostileImages::animatedWebPOn(QSize(16000, 16000)) << int(Outcome::TooLarge) << QSize(16000, 16000);
-        QTest::newRow("PNG of 16000 x 16000") << HostileImages::blankPng(QSize(16000, 16000)) << int(Outcome::TooLarge)
-                                              << QSize(16000, 16000);
+        QTest::newRow("PNG of 16000 x 16000")
+            << HostileImages::blankPng(QSize(16000, 16000)) << int(Outcome::TooLarge) << QSize(16000, 16000);
         QTest::newRow("16-bit PNG header of 8192 x 8192 without its data")
             << HostileImages::pngHeaderOnly(QSize(8192, 8192)) << int(Outcome::Damaged) << QSize(8192, 8192);
         QTest::newRow("8-bit PNG header of 8192 x 8192 without its data")
             << HostileImages::pngHeaderOnly(QSize(8192, 8192), 8) << int(Outcome::Damaged) << QSize(8192, 8192);
         const QByteArray blank = HostileImages::blankPng(QSize(8192, 8192));
-        QTest::newRow("PNG of 8192 x 8192 cut in its data") << blank.left(blank.size() - 200) << int(Outcome::Damaged)
-                                                            << QSize(8192, 8192);
+        QTest::newRow("PNG of 8192 x 8192 cut in its data")
+            << blank.left(blank.size() - 200) << int(Outcome::Damaged) << QSize(8192, 8192);
         QTest::newRow("progressive JPEG of 8192 x 8192 in 2,001 scans")
             << HostileImages::progressiveJpegDeclaring(QSize(8192, 8192), 2000) << int(Outcome::Damaged)
             << QSize(8192, 8192);
         QTest::newRow("JPEG declaring 30000 x 30000") << HostileImages::progressiveJpegDeclaring(QSize(30000, 30000))
                                                       << int(Outcome::TooLarge) << QSize(30000, 30000);
-        QTest::newRow("no image at all") << QByteArray("GIF89b and then some words") << int(Outcome::NoImage) << QSize();
+        QTest::newRow("no image at all") << QByteArray("GIF89b and then some words") << int(Outcome::NoImage)
+                                         << QSize();
         QTest::newRow("nothing") << QByteArray() << int(Outcome::NoImage) << QSize();
     }
 
@@ -310,8 +308,9 @@ private slots:
         QVERIFY(result.ok());
         QCOMPARE(result.image.depth(), 32);
         const qint64 imageKiB = result.image.sizeInBytes() / 1024;
-        QVERIFY2(peakMemoryKiB() - before < imageKiB * 5 / 4,
-                 qPrintable(QStringLiteral("%1 KiB for an image of %2 KiB").arg(peakMemoryKiB() - before).arg(imageKiB)));
+        QVERIFY2(
+            peakMemoryKiB() - before < imageKiB * 5 / 4,
+            qPrintable(QStringLiteral("%1 KiB for an image of %2 KiB").arg(peakMemoryKiB() - before).arg(imageKiB)));
     }
 
     void aLargerBoxNeverScalesUpAndASmallerOneScalesDown_data()
@@ -344,8 +343,8 @@ private slots:
             comments += QByteArray("\xff\xfe\xff\xf0", 4) + QByteArray(0xfff0 - 2, 'c');
         jpeg.insert(2, comments);
         QTest::newRow("JPEG after 192 KB of comments") << jpeg << QSize(64, 48);
-        QTest::newRow("TIFF with its directory at its end") << encoded(picture(QSize(300, 300)), "tiff")
-                                                            << QSize(300, 300);
+        QTest::newRow("TIFF with its directory at its end")
+            << encoded(picture(QSize(300, 300)), "tiff") << QSize(300, 300);
     }
 
     void aFileWhoseHeaderLiesPastItsFirstBytesIsRead()

@@ -58,8 +58,8 @@ void CaptureModesTest::eachModeHasItsTraits_data()
                                     << "Delayed Window";
     QTest::newRow("scrolling") << Mode::ScrollingRegion << Mode::ScrollingRegion << Target::Region << Start::Overlay
                                << "rs" << HotkeyIds::scrollCapture << "scrolling_region" << "Scrolling Capture";
-    QTest::newRow("frozen region") << Mode::FrozenRegion << Mode::Region << Target::Region << Start::Overlay
-                                   << "fzbs" << HotkeyIds::frozenRegionCapture << "frozen_region"
+    QTest::newRow("frozen region") << Mode::FrozenRegion << Mode::Region << Target::Region << Start::Overlay << "fzbs"
+                                   << HotkeyIds::frozenRegionCapture << "frozen_region"
                                    << "Capture Region (Frozen)";
     QTest::newRow("scan codes") << Mode::ScanCodes << Mode::ScanCodes << Target::AllScreens << Start::CodeScan << ""
                                 << HotkeyIds::scanCodes << "scan_codes" << "Scan codes (QR / barcode)";
@@ -147,9 +147,9 @@ void CaptureModesTest::menusAndBarListTheirGroups()
             out.append(int(mode));
         return out;
     };
-    QCOMPARE(modes.modesInMenuGroups({int(Group::Captures)}),
-             ints({Mode::Region, Mode::FrozenRegion, Mode::Window, Mode::Screen, Mode::OcrRegion,
-                   Mode::ScrollingRegion}));
+    QCOMPARE(
+        modes.modesInMenuGroups({int(Group::Captures)}),
+        ints({Mode::Region, Mode::FrozenRegion, Mode::Window, Mode::Screen, Mode::OcrRegion, Mode::ScrollingRegion}));
     QCOMPARE(modes.modesInMenuGroups({int(Group::Captures), int(Group::Codes)}),
              ints({Mode::Region, Mode::FrozenRegion, Mode::Window, Mode::Screen, Mode::OcrRegion, Mode::ScanCodes,
                    Mode::ScrollingRegion}));

@@ -1,7 +1,7 @@
 // The table of global hotkeys and the conversion of stored texts to Qt's key-sequence convention.
 #include "core/HotkeyIds.h"
-#include "core/SettingsManager.h"
 #include "core/HotkeyTable.h"
+#include "core/SettingsManager.h"
 
 #include <QSettings>
 #include <QTest>
@@ -25,12 +25,18 @@ void HotkeyTableTest::tableHoldsThirteenHotkeysInOrder()
 {
     const QList<HotkeyDef>& table = allHotkeys();
     QCOMPARE(&allHotkeys(), &table);
-    const QStringList ids{HotkeyIds::regionCapture,        HotkeyIds::frozenRegionCapture,
-                          HotkeyIds::windowCapture,        HotkeyIds::screenCapture,
-                          HotkeyIds::compositeScreen,      HotkeyIds::ocrCapture,
-                          HotkeyIds::scanCodes,            HotkeyIds::delayedCapture,
-                          HotkeyIds::delayedScreenCapture, HotkeyIds::delayedWindowCapture,
-                          HotkeyIds::scrollCapture,        HotkeyIds::showHistory,
+    const QStringList ids{HotkeyIds::regionCapture,
+                          HotkeyIds::frozenRegionCapture,
+                          HotkeyIds::windowCapture,
+                          HotkeyIds::screenCapture,
+                          HotkeyIds::compositeScreen,
+                          HotkeyIds::ocrCapture,
+                          HotkeyIds::scanCodes,
+                          HotkeyIds::delayedCapture,
+                          HotkeyIds::delayedScreenCapture,
+                          HotkeyIds::delayedWindowCapture,
+                          HotkeyIds::scrollCapture,
+                          HotkeyIds::showHistory,
                           HotkeyIds::quickAccessPanel};
     QCOMPARE(table.size(), 13);
     QSet<QString> keys;
@@ -53,8 +59,7 @@ void HotkeyTableTest::tableHoldsThirteenHotkeysInOrder()
 void HotkeyTableTest::tableIsBuiltOnceForAllThreads()
 {
     QList<int> jobs(16);
-    const QList<const QList<HotkeyDef>*> seen =
-        QtConcurrent::blockingMapped(jobs, [](int) { return &allHotkeys(); });
+    const QList<const QList<HotkeyDef>*> seen = QtConcurrent::blockingMapped(jobs, [](int) { return &allHotkeys(); });
     for (const auto* table : seen)
         QCOMPARE(table, &allHotkeys());
 }

@@ -84,7 +84,8 @@ private slots:
         QTest::addColumn<QByteArray>("jpeg");
         QTest::newRow("declaring 30000 x 30000") << HostileImages::progressiveJpegDeclaring(QSize(30000, 30000));
         QTest::newRow("declaring 50000 x 50000") << HostileImages::progressiveJpegDeclaring(QSize(50000, 50000));
-        QTest::newRow("16383 x 16383 in 3,001 scans") << HostileImages::progressiveJpegDeclaring(QSize(16383, 16383), 3000);
+        QTest::newRow("16383 x 16383 in 3,001 scans")
+            << HostileImages::progressiveJpegDeclaring(QSize(16383, 16383), 3000);
         QTest::newRow("2048 x 2048 in more scans than any file has")
             << HostileImages::progressiveJpegDeclaring(QSize(2048, 2048), JpegDecoder::maxScans + 10);
         QTest::newRow("no JPEG at all") << QByteArray("\xff\xd8 this is no picture", 22);

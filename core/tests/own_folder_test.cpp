@@ -47,9 +47,10 @@ private slots:
     void initTestCase()
     {
         QProcess process;
-        process.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--propagation"),
-                                                  QStringLiteral("unchanged"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                                  QStringLiteral("mount -t tmpfs tmpfs /run && chown 65534 /run")});
+        process.start(QStringLiteral("unshare"),
+                      {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("unchanged"),
+                       QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("mount -t tmpfs tmpfs /run && chown 65534 /run")});
         QVERIFY(process.waitForFinished(30000));
         if (process.exitCode() != 0)
             QSKIP("A mount namespace of the test's own, with a tmpfs and a folder given to another user, needs the "
@@ -63,18 +64,18 @@ private slots:
         QTest::addColumn<bool>("own");
         const QString nobody = QStringLiteral("65534");
         QTest::newRow("the user's drive") << nobody << "/run/media/nobody/DRIVE" << true;
-        QTest::newRow("a folder yet to be made on the user's drive") << nobody << "/run/media/nobody/DRIVE/Shots/2027"
-                                                                      << true;
+        QTest::newRow("a folder yet to be made on the user's drive")
+            << nobody << "/run/media/nobody/DRIVE/Shots/2027" << true;
         QTest::newRow("a link to the user's drive") << nobody << "/run/drive-link" << true;
         QTest::newRow("another user's drive") << nobody << "/run/media/someone/DRIVE" << false;
-        QTest::newRow("a link on the user's drive to a system folder") << nobody << "/run/media/nobody/DRIVE/system"
-                                                                        << false;
+        QTest::newRow("a link on the user's drive to a system folder")
+            << nobody << "/run/media/nobody/DRIVE/system" << false;
         QTest::newRow("a system folder") << nobody << "/usr/share" << false;
         QTest::newRow("a folder yet to be made in a system folder") << nobody << "/usr/share/Shots" << false;
         QTest::newRow("the filesystem's root") << nobody << "/" << false;
         QTest::newRow("the superuser's drive") << QString() << "/run/media/root/DRIVE" << true;
-        QTest::newRow("a folder yet to be made on the superuser's drive") << QString() << "/run/media/root/DRIVE/Shots"
-                                                                           << true;
+        QTest::newRow("a folder yet to be made on the superuser's drive")
+            << QString() << "/run/media/root/DRIVE/Shots" << true;
         QTest::newRow("a system folder the superuser owns") << QString() << "/usr/share" << false;
         QTest::newRow("a folder yet to be made in the system's settings") << QString() << "/etc/Shots" << false;
         QTest::newRow("the rest of /run") << QString() << "/run" << false;

@@ -1,6 +1,6 @@
 // The settings store over a real settings file in the test's own configuration folder.
-#include "core/SettingsManager.h"
 #include "core/HotkeyTable.h"
+#include "core/SettingsManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -142,11 +142,13 @@ void SettingsTest::readAppliesDefaultAndReadRule_data()
     row("showCursorOnCaptures default", "showCursorOnCaptures", "capture/showCursor", kAbsent, false);
     row("ocrTextEditorPath default", "ocrTextEditorPath", "ocr/textEditorPath", kAbsent, QString());
     row("ocrOpenEditorAfterCopy default", "ocrOpenEditorAfterCopy", "ocr/openEditorAfterCopy", kAbsent, true);
-    row("saveDirectory default", "saveDirectory", "capture/saveDirectory", kAbsent, pictures(QStringLiteral("quillora")));
+    row("saveDirectory default", "saveDirectory", "capture/saveDirectory", kAbsent,
+        pictures(QStringLiteral("quillora")));
     row("relative saveDirectory is in the home folder", "saveDirectory", "capture/saveDirectory",
         QStringLiteral("Captures/shots"), QDir::home().filePath(QStringLiteral("Captures/shots")));
     row("imageQuality default", "imageQuality", "capture/imageQuality", kAbsent, 90);
-    row("captureStorageFormat default", "captureStorageFormat", "capture/storageFormat", kAbsent, QStringLiteral("webp"));
+    row("captureStorageFormat default", "captureStorageFormat", "capture/storageFormat", kAbsent,
+        QStringLiteral("webp"));
     row("captureStorageQuality default", "captureStorageQuality", "capture/storageQuality", kAbsent, 85);
     row("captureOriginalResolution default", "captureOriginalResolution", "capture/originalResolution", kAbsent, true);
     row("startWithSystem default", "startWithSystem", "system/startWithSystem", kAbsent, true);
@@ -166,7 +168,8 @@ void SettingsTest::readAppliesDefaultAndReadRule_data()
     row("analyticsEnabled default", "analyticsEnabled", "analytics/enabled", kAbsent, true);
     row("rollingWindowDuration default", "rollingWindowDuration", "capture/rollingWindowDuration", kAbsent, 1.0);
     row("onboardingDontShowAgain default", "onboardingDontShowAgain", "onboarding/dontShowAgain", kAbsent, false);
-    row("onboardingReferralSource default", "onboardingReferralSource", "onboarding/referralSource", kAbsent, QString());
+    row("onboardingReferralSource default", "onboardingReferralSource", "onboarding/referralSource", kAbsent,
+        QString());
     row("legalAccepted default", "legalAccepted", "legal/accepted", kAbsent, false);
     row("autoCheckUpdates default", "autoCheckUpdates", "updates/autoCheck", kAbsent, true);
     row("updateChannel default", "updateChannel", "updates/channel", kAbsent, QStringLiteral("stable"));
@@ -188,12 +191,17 @@ void SettingsTest::readAppliesDefaultAndReadRule_data()
     row("storage quality 150 reads 100", "captureStorageQuality", "capture/storageQuality", 150, 100);
     row("storage quality -4 reads 1", "captureStorageQuality", "capture/storageQuality", -4, 1);
     row("storage quality text reads 85", "captureStorageQuality", "capture/storageQuality", QStringLiteral("abc"), 85);
-    row("storage format png", "captureStorageFormat", "capture/storageFormat", QStringLiteral("png"), QStringLiteral("png"));
-    row("storage format PNG reads webp", "captureStorageFormat", "capture/storageFormat", QStringLiteral("PNG"), QStringLiteral("webp"));
-    row("storage format jpeg reads webp", "captureStorageFormat", "capture/storageFormat", QStringLiteral("jpeg"), QStringLiteral("webp"));
+    row("storage format png", "captureStorageFormat", "capture/storageFormat", QStringLiteral("png"),
+        QStringLiteral("png"));
+    row("storage format PNG reads webp", "captureStorageFormat", "capture/storageFormat", QStringLiteral("PNG"),
+        QStringLiteral("webp"));
+    row("storage format jpeg reads webp", "captureStorageFormat", "capture/storageFormat", QStringLiteral("jpeg"),
+        QStringLiteral("webp"));
     row("image quality is not clamped", "imageQuality", "capture/imageQuality", 250, 250);
-    row("theme text is returned unchanged", "themeMode", "appearance/themeMode", QStringLiteral("purple"), QStringLiteral("purple"));
-    row("after-capture text is returned unchanged", "afterCaptureMode", "capture/afterCaptureMode", QStringLiteral("print"), QStringLiteral("print"));
+    row("theme text is returned unchanged", "themeMode", "appearance/themeMode", QStringLiteral("purple"),
+        QStringLiteral("purple"));
+    row("after-capture text is returned unchanged", "afterCaptureMode", "capture/afterCaptureMode",
+        QStringLiteral("print"), QStringLiteral("print"));
     row("reticle 7 reads Intelligence", "reticleStyle", "capture/reticleStyle", 7, 1);
     row("reticle -1 reads Intelligence", "reticleStyle", "capture/reticleStyle", -1, 1);
     row("reticle 3 reads Rainbow", "reticleStyle", "capture/reticleStyle", 3, 3);
@@ -205,8 +213,10 @@ void SettingsTest::readAppliesDefaultAndReadRule_data()
     row("delete behaviour 2 reads 2", "deleteBehavior", "history/deleteBehavior", 2, 2);
     row("delete behaviour 3 reads AskEveryTime", "deleteBehavior", "history/deleteBehavior", 3, 0);
     row("channel beta", "updateChannel", "updates/channel", QStringLiteral("beta"), QStringLiteral("beta"));
-    row("channel Beta reads stable", "updateChannel", "updates/channel", QStringLiteral("Beta"), QStringLiteral("stable"));
-    row("channel nightly reads stable", "updateChannel", "updates/channel", QStringLiteral("nightly"), QStringLiteral("stable"));
+    row("channel Beta reads stable", "updateChannel", "updates/channel", QStringLiteral("Beta"),
+        QStringLiteral("stable"));
+    row("channel nightly reads stable", "updateChannel", "updates/channel", QStringLiteral("nightly"),
+        QStringLiteral("stable"));
     row("bool stored as false text", "snapToEdges", "editor/snapToEdges", QStringLiteral("false"), false);
     // Mended: values no setter can write, which would hurt their readers, read clamped.
     row("ui scale 0 reads 0.75", "uiScale", "appearance/uiScale", 0.0, 0.75);
@@ -246,8 +256,8 @@ void SettingsTest::writeAppliesWriteRule_data()
 
     auto row = [](const char* name, const char* property, const char* key, const QVariant& before,
                   const QVariant& written, const QVariant& after, bool signalled) {
-        QTest::newRow(name) << QString::fromLatin1(property) << QString::fromLatin1(key) << before << written
-                            << after << signalled;
+        QTest::newRow(name) << QString::fromLatin1(property) << QString::fromLatin1(key) << before << written << after
+                            << signalled;
     };
     // Writing the effective value changes nothing, the default included while the key is absent.
     row("bool default writes nothing", "snapToEdges", "editor/snapToEdges", kAbsent, true, kAbsent, false);
@@ -266,32 +276,35 @@ void SettingsTest::writeAppliesWriteRule_data()
     row("storage quality 101 stores 100", "captureStorageQuality", "capture/storageQuality", kAbsent, 101, 100, true);
     row("storage format png", "captureStorageFormat", "capture/storageFormat", kAbsent, QStringLiteral("png"),
         QStringLiteral("png"), true);
-    row("storage format PNG ignored", "captureStorageFormat", "capture/storageFormat", kAbsent,
-        QStringLiteral("PNG"), kAbsent, false);
+    row("storage format PNG ignored", "captureStorageFormat", "capture/storageFormat", kAbsent, QStringLiteral("PNG"),
+        kAbsent, false);
     row("storage format jpeg ignored", "captureStorageFormat", "capture/storageFormat", QStringLiteral("png"),
         QStringLiteral("jpeg"), QStringLiteral("png"), false);
-    row("theme dark", "themeMode", "appearance/themeMode", kAbsent, QStringLiteral("dark"), QStringLiteral("dark"), true);
+    row("theme dark", "themeMode", "appearance/themeMode", kAbsent, QStringLiteral("dark"), QStringLiteral("dark"),
+        true);
     row("theme Dark ignored", "themeMode", "appearance/themeMode", kAbsent, QStringLiteral("Dark"), kAbsent, false);
     row("ui scale 3 stores 1.5", "uiScale", "appearance/uiScale", kAbsent, 3.0, 1.5, true);
     row("ui scale 0.5 stores 0.75", "uiScale", "appearance/uiScale", kAbsent, 0.5, 0.75, true);
     row("ui scale within 0.001 ignored", "uiScale", "appearance/uiScale", kAbsent, 1.0005, kAbsent, false);
-    row("ui scale nan stores 0.75", "uiScale", "appearance/uiScale", kAbsent,
-        std::numeric_limits<double>::quiet_NaN(), 0.75, true);
-    row("rolling window -1 stores 0", "rollingWindowDuration", "capture/rollingWindowDuration", kAbsent, -1.0, 0.0, true);
+    row("ui scale nan stores 0.75", "uiScale", "appearance/uiScale", kAbsent, std::numeric_limits<double>::quiet_NaN(),
+        0.75, true);
+    row("rolling window -1 stores 0", "rollingWindowDuration", "capture/rollingWindowDuration", kAbsent, -1.0, 0.0,
+        true);
     row("rolling window 8 stores 5", "rollingWindowDuration", "capture/rollingWindowDuration", kAbsent, 8.0, 5.0, true);
     row("rolling window fuzzy equal ignored", "rollingWindowDuration", "capture/rollingWindowDuration", kAbsent,
         1.0 + 1e-14, kAbsent, false);
-    row("rolling window 0 then tiny differs", "rollingWindowDuration", "capture/rollingWindowDuration", 0.0, 1e-9,
-        1e-9, true);
+    row("rolling window 0 then tiny differs", "rollingWindowDuration", "capture/rollingWindowDuration", 0.0, 1e-9, 1e-9,
+        true);
     row("reticle 7 stored unchecked", "reticleStyle", "capture/reticleStyle", kAbsent, 7, 7, true);
     row("reticle Intelligence default", "reticleStyle", "capture/reticleStyle", kAbsent, 1, kAbsent, false);
     row("corner 3 stored unchecked", "previewFolderCorner", "preview/folderCorner", kAbsent, 3, 3, true);
     row("delete behaviour 2", "deleteBehavior", "history/deleteBehavior", kAbsent, 2, 2, true);
-    row("channel beta", "updateChannel", "updates/channel", kAbsent, QStringLiteral("beta"), QStringLiteral("beta"), true);
+    row("channel beta", "updateChannel", "updates/channel", kAbsent, QStringLiteral("beta"), QStringLiteral("beta"),
+        true);
     row("channel Beta is stable", "updateChannel", "updates/channel", QStringLiteral("beta"), QStringLiteral("Beta"),
         QStringLiteral("stable"), true);
-    row("channel nightly while stable", "updateChannel", "updates/channel", kAbsent, QStringLiteral("nightly"),
-        kAbsent, false);
+    row("channel nightly while stable", "updateChannel", "updates/channel", kAbsent, QStringLiteral("nightly"), kAbsent,
+        false);
     row("image quality not clamped", "imageQuality", "capture/imageQuality", kAbsent, 250, 250, true);
     row("undo limit 2000", "undoStackLimit", "editor/undoStackLimit", kAbsent, 2000, 2000, true);
     row("undo limit -1 stores 0", "undoStackLimit", "editor/undoStackLimit", kAbsent, -1, 0, true);
@@ -374,7 +387,8 @@ void SettingsTest::hotkeysReadTheirKeysWithTableDefaults()
     const QVariantMap map = store.hotkeys();
     QCOMPARE(map.size(), 13);
     for (const HotkeyDef& def : allHotkeys()) {
-        const QString expected = def.id == QLatin1String("ocrCapture") ? QStringLiteral("Ctrl+Alt+O") : def.defaultSequence;
+        const QString expected =
+            def.id == QLatin1String("ocrCapture") ? QStringLiteral("Ctrl+Alt+O") : def.defaultSequence;
         QCOMPARE(map.value(def.id).toString(), expected);
         QCOMPARE(store.hotkey(def.id), expected);
         QCOMPARE(store.hotkeyDefault(def.id), def.defaultSequence);
@@ -508,8 +522,8 @@ void SettingsTest::favoritesFollowTheirLimits()
     QCOMPARE(store.favoriteColors(), (QStringList{"f", "e", "d", "c", "b", "a"}));
 
     changed.clear();
-    store.addFavoriteColor(QStringLiteral("g")); // full
-    store.addFavoriteColor(QStringLiteral("a")); // present
+    store.addFavoriteColor(QStringLiteral("g"));     // full
+    store.addFavoriteColor(QStringLiteral("a"));     // present
     store.removeFavoriteColor(QStringLiteral("zz")); // absent
     QCOMPARE(changed.size(), 0);
 
@@ -608,7 +622,8 @@ void SettingsTest::acceptLegalRecordsDateEveryTimeAndSignalsOnce()
     SettingsManager store;
     QSignalSpy accepted(&store, &SettingsManager::legalAcceptedChanged);
     store.acceptLegal();
-    const QDateTime first = QDateTime::fromString(QSettings().value(QStringLiteral("legal/acceptedDate")).toString(), Qt::ISODate);
+    const QDateTime first =
+        QDateTime::fromString(QSettings().value(QStringLiteral("legal/acceptedDate")).toString(), Qt::ISODate);
     QVERIFY(first.isValid());
     QCOMPARE(first.timeSpec(), Qt::UTC);
     QSettings().setValue(QStringLiteral("legal/acceptedDate"), QStringLiteral("earlier"));
@@ -652,25 +667,52 @@ void SettingsTest::resetToDefaultsKeepsPreservedKeysAndSignalsInOrder()
     QStringList expected{QStringLiteral("hotkeysChanged")};
     for (int i = 0; i < 13; ++i)
         expected << QStringLiteral("hotkeyChanged");
-    expected << QStringList{
-        "captureDelaySecondsChanged", "showCursorOnCapturesChanged", "saveDirectoryChanged",
-        "imageQualityChanged", "captureStorageFormatChanged", "captureStorageQualityChanged",
-        "captureOriginalResolutionChanged", "showMenuBarIconChanged", "undoStackLimitChanged",
-        "themeModeChanged", "accentColorChanged", "uiScaleChanged", "snapToEdgesChanged",
-        "favoriteColorsChanged", "colorHistoryChanged", "reticleStyleChanged", "previewFolderCornerChanged",
-        "deleteBehaviorChanged", "experimentalFeaturesChanged", "rollingWindowDurationChanged",
-        "showInnerHighlightChanged", "exportTransparentChanged", "autofitPrefer100Changed",
-        "afterCaptureModeChanged", "afterCaptureCopyChanged", "ocrRemoveLineBreaksChanged",
-        "codeHistoryEnabledChanged", "performanceModeChanged", "includeWindowShadowsChanged",
-        "includeCaptureUiChanged", "autoCheckUpdatesChanged", "updateChannelChanged",
-        "ocrTextEditorPathChanged", "ocrOpenEditorAfterCopyChanged", "onboardingReferralSourceChanged",
-        "debugFakeUpdateChanged", "legalAcceptedChanged", "onboardingDontShowAgainChanged", "settingsReset"};
+    expected << QStringList{"captureDelaySecondsChanged",
+                            "showCursorOnCapturesChanged",
+                            "saveDirectoryChanged",
+                            "imageQualityChanged",
+                            "captureStorageFormatChanged",
+                            "captureStorageQualityChanged",
+                            "captureOriginalResolutionChanged",
+                            "showMenuBarIconChanged",
+                            "undoStackLimitChanged",
+                            "themeModeChanged",
+                            "accentColorChanged",
+                            "uiScaleChanged",
+                            "snapToEdgesChanged",
+                            "favoriteColorsChanged",
+                            "colorHistoryChanged",
+                            "reticleStyleChanged",
+                            "previewFolderCornerChanged",
+                            "deleteBehaviorChanged",
+                            "experimentalFeaturesChanged",
+                            "rollingWindowDurationChanged",
+                            "showInnerHighlightChanged",
+                            "exportTransparentChanged",
+                            "autofitPrefer100Changed",
+                            "afterCaptureModeChanged",
+                            "afterCaptureCopyChanged",
+                            "ocrRemoveLineBreaksChanged",
+                            "codeHistoryEnabledChanged",
+                            "performanceModeChanged",
+                            "includeWindowShadowsChanged",
+                            "includeCaptureUiChanged",
+                            "autoCheckUpdatesChanged",
+                            "updateChannelChanged",
+                            "ocrTextEditorPathChanged",
+                            "ocrOpenEditorAfterCopyChanged",
+                            "onboardingReferralSourceChanged",
+                            "debugFakeUpdateChanged",
+                            "legalAcceptedChanged",
+                            "onboardingDontShowAgainChanged",
+                            "settingsReset"};
     QCOMPARE(order, expected);
     QCOMPARE(hotkeyArguments.size(), 13);
     QCOMPARE(hotkeyArguments.at(6), (QVariantList{QStringLiteral("scanCodes"), QStringLiteral("Meta+Shift+B")}));
 
     QSettings settings;
-    QCOMPARE(settings.allKeys(), (QStringList{QStringLiteral("analytics/enabled"), QStringLiteral("system/startWithSystem")}));
+    QCOMPARE(settings.allKeys(),
+             (QStringList{QStringLiteral("analytics/enabled"), QStringLiteral("system/startWithSystem")}));
     QVERIFY(!store.analyticsEnabled());
     QVERIFY(!store.startWithSystem());
     QCOMPARE(store.hotkey(QStringLiteral("scanCodes")), QStringLiteral("Meta+Shift+B"));
@@ -806,8 +848,8 @@ void SettingsTest::unreadableSettingsFilesAreKeptAside()
     }
     const QFileInfo info(path);
     QVERIFY(!info.exists() || info.isFile());
-    const QStringList aside = QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + QStringLiteral(".unreadable-*")},
-                                                              QDir::AllEntries | QDir::System);
+    const QStringList aside = QFileInfo(path).dir().entryList(
+        {QFileInfo(path).fileName() + QStringLiteral(".unreadable-*")}, QDir::AllEntries | QDir::System);
     QCOMPARE(aside.size(), 1);
     QVERIFY(QFileInfo(QFileInfo(path).dir().filePath(aside.first())).exists());
     if (!content.isEmpty()) {
@@ -850,8 +892,8 @@ void SettingsTest::linesThatAreNoTextLoseOnlyThemselves()
         QVERIFY(!store.ocrOpenEditorAfterCopy());
         QVERIFY(store.readNotice().contains(QStringLiteral("Some of your settings could not be read")));
     }
-    const QStringList aside = QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + QStringLiteral(".unreadable-*")},
-                                                              QDir::Files);
+    const QStringList aside =
+        QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + QStringLiteral(".unreadable-*")}, QDir::Files);
     QCOMPARE(aside.size(), 1);
     QFile kept(QFileInfo(path).dir().filePath(aside.first()));
     QVERIFY(kept.open(QIODevice::ReadOnly));

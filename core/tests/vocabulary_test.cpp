@@ -5,10 +5,10 @@
 #include "core/SettingsManager.h"
 
 #include <QMetaProperty>
-#include <QQmlEngineExtensionPlugin>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
 #include <QSettings>
 #include <QTest>
 
@@ -63,7 +63,8 @@ void VocabularyTest::qmlReadsTheSameTexts_data()
     QTest::newRow("native-only value") << "AnalyticsEvents.valSuccess === undefined" << QVariant(true);
     QTest::newRow("hotkey id") << "HotkeyIds.scanCodes" << QVariant(HotkeyIds::scanCodes);
     QTest::newRow("extension") << "QuillpackFormat.extension" << QVariant(QStringLiteral(".quillpack"));
-    QTest::newRow("open filter") << "QuillpackFormat.allSupportedFilter" << QVariant(QuillpackFormat::allSupportedFilter);
+    QTest::newRow("open filter") << "QuillpackFormat.allSupportedFilter"
+                                 << QVariant(QuillpackFormat::allSupportedFilter);
     QTest::newRow("qualified tool") << "EditorTypes.ToolType.StickyNote" << QVariant(14);
     QTest::newRow("qualified None of drags") << "EditorTypes.DragMode.None" << QVariant(0);
     QTest::newRow("qualified None of resizes") << "EditorTypes.ResizeSource.None" << QVariant(0);
@@ -113,7 +114,8 @@ void VocabularyTest::qmlCannotAssignConstants()
     QVERIFY(object);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("read-only property"));
     QMetaObject::invokeMethod(object.get(), "attempt");
-    QCOMPARE(evaluate(engine, QStringLiteral("AnalyticsEvents.toolSelected")).toString(), QStringLiteral("tool_selected"));
+    QCOMPARE(evaluate(engine, QStringLiteral("AnalyticsEvents.toolSelected")).toString(),
+             QStringLiteral("tool_selected"));
 }
 
 void VocabularyTest::settingsSingletonIsTheProcessStore()

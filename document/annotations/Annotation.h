@@ -25,10 +25,9 @@ class Annotation : public QObject
     QML_UNCREATABLE("Annotation is an abstract base class")
     Q_PROPERTY(QString type READ type CONSTANT DESIGNABLE false)
     Q_PROPERTY(QVariantMap properties READ properties CONSTANT DESIGNABLE false)
-    Q_PROPERTY(bool resizing READ resizing WRITE setResizing NOTIFY resizingChanged
-                   DESIGNABLE false STORED false)
-    Q_PROPERTY(QList<ControlPoint> controlPoints READ getControlPoints NOTIFY geometryChanged
-                   DESIGNABLE false STORED false)
+    Q_PROPERTY(bool resizing READ resizing WRITE setResizing NOTIFY resizingChanged DESIGNABLE false STORED false)
+    Q_PROPERTY(
+        QList<ControlPoint> controlPoints READ getControlPoints NOTIFY geometryChanged DESIGNABLE false STORED false)
 
 public:
     explicit Annotation(QObject* parent = nullptr);

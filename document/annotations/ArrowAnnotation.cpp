@@ -92,9 +92,9 @@ ArrowAnnotation::ArrowAnnotation(QObject* parent)
 
 const AnnotationRegistration& ArrowAnnotation::registration()
 {
-    static const AnnotationRegistration registration{
-        QStringLiteral("arrow"), EditorTypes::ToolType::Arrow, QStringLiteral("A"),
-        QStringLiteral("ArrowRenderer"), []() -> Annotation* { return new ArrowAnnotation(); }};
+    static const AnnotationRegistration registration{QStringLiteral("arrow"), EditorTypes::ToolType::Arrow,
+                                                     QStringLiteral("A"), QStringLiteral("ArrowRenderer"),
+                                                     []() -> Annotation* { return new ArrowAnnotation(); }};
     return registration;
 }
 
@@ -588,21 +588,27 @@ QList<ControlPoint> ArrowAnnotation::getControlPoints() const
     const double hw = m_headWidthRatio * computeHeadHalfWidth();
 
     points.append(ShapeGeometry::makeControlPoint(BEND_POINT_ID, curvePointAt(0.5), CP::Curve));
-    points.append(ShapeGeometry::makeControlPoint(WIDTH_LEFT_POINT_ID, curvePointAt(tMid) + curveNormalAt(tMid) * wMid, CP::Curve));
-    points.append(ShapeGeometry::makeControlPoint(WIDTH_RIGHT_POINT_ID, curvePointAt(tMid) - curveNormalAt(tMid) * wMid, CP::Curve));
+    points.append(ShapeGeometry::makeControlPoint(WIDTH_LEFT_POINT_ID, curvePointAt(tMid) + curveNormalAt(tMid) * wMid,
+                                                  CP::Curve));
+    points.append(ShapeGeometry::makeControlPoint(WIDTH_RIGHT_POINT_ID, curvePointAt(tMid) - curveNormalAt(tMid) * wMid,
+                                                  CP::Curve));
     const QPointF n0 = curveNormalAt(0.0);
-    points.append(ShapeGeometry::makeControlPoint(TAPER_LEFT_POINT_ID, m_startPoint + n0 * tw, CP::Curve, !m_hasDoubleHead,
-                            QStringLiteral("taperRatio")));
-    points.append(ShapeGeometry::makeControlPoint(TAPER_RIGHT_POINT_ID, m_startPoint - n0 * tw, CP::Curve, !m_hasDoubleHead,
-                            QStringLiteral("taperRatio")));
-    points.append(ShapeGeometry::makeControlPoint(HEAD_TAPER_LEFT_POINT_ID, curvePointAt(tHB) + curveNormalAt(tHB) * hbw, CP::Curve,
-                            true, QStringLiteral("headTaperRatio")));
-    points.append(ShapeGeometry::makeControlPoint(HEAD_TAPER_RIGHT_POINT_ID, curvePointAt(tHB) - curveNormalAt(tHB) * hbw, CP::Curve,
-                            true, QStringLiteral("headTaperRatio")));
-    points.append(ShapeGeometry::makeControlPoint(HEAD_WIDTH_LEFT_POINT_ID, curvePointAt(tEnd) + curveNormalAt(tEnd) * hw, CP::Curve,
-                            true, QStringLiteral("headWidthRatio")));
-    points.append(ShapeGeometry::makeControlPoint(HEAD_WIDTH_RIGHT_POINT_ID, curvePointAt(tEnd) - curveNormalAt(tEnd) * hw, CP::Curve,
-                            true, QStringLiteral("headWidthRatio")));
+    points.append(ShapeGeometry::makeControlPoint(TAPER_LEFT_POINT_ID, m_startPoint + n0 * tw, CP::Curve,
+                                                  !m_hasDoubleHead, QStringLiteral("taperRatio")));
+    points.append(ShapeGeometry::makeControlPoint(TAPER_RIGHT_POINT_ID, m_startPoint - n0 * tw, CP::Curve,
+                                                  !m_hasDoubleHead, QStringLiteral("taperRatio")));
+    points.append(ShapeGeometry::makeControlPoint(HEAD_TAPER_LEFT_POINT_ID,
+                                                  curvePointAt(tHB) + curveNormalAt(tHB) * hbw, CP::Curve, true,
+                                                  QStringLiteral("headTaperRatio")));
+    points.append(ShapeGeometry::makeControlPoint(HEAD_TAPER_RIGHT_POINT_ID,
+                                                  curvePointAt(tHB) - curveNormalAt(tHB) * hbw, CP::Curve, true,
+                                                  QStringLiteral("headTaperRatio")));
+    points.append(ShapeGeometry::makeControlPoint(HEAD_WIDTH_LEFT_POINT_ID,
+                                                  curvePointAt(tEnd) + curveNormalAt(tEnd) * hw, CP::Curve, true,
+                                                  QStringLiteral("headWidthRatio")));
+    points.append(ShapeGeometry::makeControlPoint(HEAD_WIDTH_RIGHT_POINT_ID,
+                                                  curvePointAt(tEnd) - curveNormalAt(tEnd) * hw, CP::Curve, true,
+                                                  QStringLiteral("headWidthRatio")));
     return points;
 }
 
@@ -610,10 +616,9 @@ QList<ControlPoint> ArrowAnnotation::getControlPoints() const
 // is what a reopened document shows.
 bool ArrowAnnotation::updateControlPoint(const QString& id, const QPointF& p)
 {
-    static const QSet<QString> shapeHandles = {WIDTH_LEFT_POINT_ID,      WIDTH_RIGHT_POINT_ID,
-                                               TAPER_LEFT_POINT_ID,      TAPER_RIGHT_POINT_ID,
-                                               HEAD_TAPER_LEFT_POINT_ID, HEAD_TAPER_RIGHT_POINT_ID,
-                                               HEAD_WIDTH_LEFT_POINT_ID, HEAD_WIDTH_RIGHT_POINT_ID};
+    static const QSet<QString> shapeHandles = {
+        WIDTH_LEFT_POINT_ID,      WIDTH_RIGHT_POINT_ID,      TAPER_LEFT_POINT_ID,      TAPER_RIGHT_POINT_ID,
+        HEAD_TAPER_LEFT_POINT_ID, HEAD_TAPER_RIGHT_POINT_ID, HEAD_WIDTH_LEFT_POINT_ID, HEAD_WIDTH_RIGHT_POINT_ID};
     const bool isEnd = id == START_POINT_ID || id == END_POINT_ID;
     if (!isEnd && id != BEND_POINT_ID && !shapeHandles.contains(id))
         return false;
@@ -644,10 +649,10 @@ bool ArrowAnnotation::updateControlPoint(const QString& id, const QPointF& p)
         const QPointF tangent = unitOrSelf(bezierTangentAt(m_startPoint, effectiveControlPoint(), m_endPoint, tHB));
         const double ratio = h <= 0.001 ? 1.0 : qMin(std::abs(dot(v, curveNormalAt(tHB))) / h, 1.0);
         const double headLength = computeHeadLength();
-        const double offset = headLength <= 0.001
-                                  ? 0.0
-                                  : qMax(0.0, qMin(dot(v, tangent) / headLength + m_headTaperOffset,
-                                                   qMax(0.0, 1.0 - ratio)));
+        const double offset =
+            headLength <= 0.001
+                ? 0.0
+                : qMax(0.0, qMin(dot(v, tangent) / headLength + m_headTaperOffset, qMax(0.0, 1.0 - ratio)));
         const bool ratioChanged = setRatio(m_headTaperRatio, ratio, 0.0, kMaxHeadTaperRatio);
         const bool offsetChanged = setRatio(m_headTaperOffset, offset, 0.0, kMaxHeadTaperOffset);
         if (ratioChanged)
@@ -664,8 +669,7 @@ bool ArrowAnnotation::updateControlPoint(const QString& id, const QPointF& p)
         const double widthRatio = halfWidth <= 0.001 ? 1.0 : std::abs(dot(v, curveNormalAt(tEnd))) / halfWidth;
         const double lengthRatio = baseLength <= 0.001 ? 1.0 : (computeHeadLength() - dot(v, tangent)) / baseLength;
         const bool widthChanged = setRatio(m_headWidthRatio, widthRatio, kMinHeadWidthRatio, kMaxHeadWidthRatio);
-        const bool lengthChanged =
-            setRatio(m_headLengthRatio, lengthRatio, kMinHeadLengthRatio, kMaxHeadLengthRatio);
+        const bool lengthChanged = setRatio(m_headLengthRatio, lengthRatio, kMinHeadLengthRatio, kMaxHeadLengthRatio);
         if (widthChanged)
             emit headWidthRatioChanged();
         if (lengthChanged)

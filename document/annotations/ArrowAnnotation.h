@@ -21,16 +21,15 @@ class ArrowAnnotation : public Annotation
     Q_PROPERTY(Style style READ style WRITE setStyle NOTIFY styleChanged)
     Q_PROPERTY(QPointF startPoint READ startPoint WRITE setStartPoint NOTIFY startPointChanged DESIGNABLE false)
     Q_PROPERTY(QPointF endPoint READ endPoint WRITE setEndPoint NOTIFY endPointChanged DESIGNABLE false)
-    Q_PROPERTY(QPointF controlPoint READ controlPoint WRITE setControlPoint NOTIFY controlPointChanged
-                   DESIGNABLE false)
+    Q_PROPERTY(QPointF controlPoint READ controlPoint WRITE setControlPoint NOTIFY controlPointChanged DESIGNABLE false)
     Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged DESIGNABLE false)
     Q_PROPERTY(double taperRatio READ taperRatio WRITE setTaperRatio NOTIFY taperRatioChanged DESIGNABLE false)
-    Q_PROPERTY(double headTaperRatio READ headTaperRatio WRITE setHeadTaperRatio NOTIFY headTaperRatioChanged
-                   DESIGNABLE false)
+    Q_PROPERTY(
+        double headTaperRatio READ headTaperRatio WRITE setHeadTaperRatio NOTIFY headTaperRatioChanged DESIGNABLE false)
     Q_PROPERTY(double headTaperOffset READ headTaperOffset WRITE setHeadTaperOffset NOTIFY headTaperOffsetChanged
                    DESIGNABLE false)
-    Q_PROPERTY(double headWidthRatio READ headWidthRatio WRITE setHeadWidthRatio NOTIFY headWidthRatioChanged
-                   DESIGNABLE false)
+    Q_PROPERTY(
+        double headWidthRatio READ headWidthRatio WRITE setHeadWidthRatio NOTIFY headWidthRatioChanged DESIGNABLE false)
     Q_PROPERTY(double headLengthRatio READ headLengthRatio WRITE setHeadLengthRatio NOTIFY headLengthRatioChanged
                    DESIGNABLE false)
     Q_PROPERTY(bool rounded READ rounded WRITE setRounded NOTIFY roundedChanged)
@@ -118,8 +117,7 @@ public:
     QList<QPointF> computePolygonVerticesInternal() const;
     static QPointF bezierPointAt(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t);
     static QPointF bezierTangentAt(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t);
-    static QList<QPointF> filletCorner(const QPointF& prev, const QPointF& corner, const QPointF& next,
-                                       double radius);
+    static QList<QPointF> filletCorner(const QPointF& prev, const QPointF& corner, const QPointF& next, double radius);
     static bool segmentIntersectsRect(const QPointF& a, const QPointF& b, const QRectF& rect);
 
 signals:

@@ -15,9 +15,9 @@ CounterAnnotation::CounterAnnotation(QObject* parent)
 
 const AnnotationRegistration& CounterAnnotation::registration()
 {
-    static const AnnotationRegistration registration{
-        QStringLiteral("counter"), EditorTypes::ToolType::Counter, QStringLiteral("C"),
-        QStringLiteral("CounterRenderer"), []() -> Annotation* { return new CounterAnnotation(); }};
+    static const AnnotationRegistration registration{QStringLiteral("counter"), EditorTypes::ToolType::Counter,
+                                                     QStringLiteral("C"), QStringLiteral("CounterRenderer"),
+                                                     []() -> Annotation* { return new CounterAnnotation(); }};
     return registration;
 }
 
@@ -87,19 +87,12 @@ bool CounterAnnotation::updateFromBounds(const QRectF& newBounds, EditorTypes::R
     s = qMax(qMin(s, maximum), minimum);
     QPointF corner = box.topLeft();
     switch (source) {
-    case Source::NorthEast:
-        corner = QPointF(box.left(), box.bottom() - s);
-        break;
-    case Source::SouthWest:
-        corner = QPointF(box.right() - s, box.top());
-        break;
+    case Source::NorthEast: corner = QPointF(box.left(), box.bottom() - s); break;
+    case Source::SouthWest: corner = QPointF(box.right() - s, box.top()); break;
     case Source::NorthWest:
     case Source::North:
-    case Source::West:
-        corner = QPointF(box.right() - s, box.bottom() - s);
-        break;
-    default:
-        break;
+    case Source::West: corner = QPointF(box.right() - s, box.bottom() - s); break;
+    default: break;
     }
     m_startPoint = corner;
     m_endPoint = corner + QPointF(s, s);

@@ -13,9 +13,9 @@ EllipseAnnotation::EllipseAnnotation(QObject* parent)
 
 const AnnotationRegistration& EllipseAnnotation::registration()
 {
-    static const AnnotationRegistration registration{
-        QStringLiteral("ellipse"), EditorTypes::ToolType::Ellipse, QStringLiteral("O"),
-        QStringLiteral("EllipseRenderer"), []() -> Annotation* { return new EllipseAnnotation(); }};
+    static const AnnotationRegistration registration{QStringLiteral("ellipse"), EditorTypes::ToolType::Ellipse,
+                                                     QStringLiteral("O"), QStringLiteral("EllipseRenderer"),
+                                                     []() -> Annotation* { return new EllipseAnnotation(); }};
     return registration;
 }
 
@@ -41,4 +41,3 @@ bool EllipseAnnotation::intersectsRect(const QRectF& rect) const
 {
     return ShapeGeometry::ellipseOutlineMeets(spannedRect(), rect);
 }
-

@@ -359,7 +359,6 @@ void FreehandAnnotation::fromCbor(const QCborMap& map)
     QCborMap thinned = map;
     thinned.insert(key, thinnedSamples(stored, kMaxStoredPoints));
     Annotation::fromCbor(thinned);
-    LOG_WARN("FreehandAnnotation", QStringLiteral("A stored stroke of %1 samples was thinned to %2")
-                                       .arg(count).arg(m_points.size()));
+    LOG_WARN("FreehandAnnotation",
+             QStringLiteral("A stored stroke of %1 samples was thinned to %2").arg(count).arg(m_points.size()));
 }
-

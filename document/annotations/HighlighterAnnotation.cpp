@@ -7,9 +7,9 @@ HighlighterAnnotation::HighlighterAnnotation(QObject* parent)
 
 const AnnotationRegistration& HighlighterAnnotation::registration()
 {
-    static const AnnotationRegistration registration{
-        QStringLiteral("highlight"), EditorTypes::ToolType::Highlight, QStringLiteral("H"),
-        QStringLiteral("HighlighterRenderer"), []() -> Annotation* { return new HighlighterAnnotation(); }};
+    static const AnnotationRegistration registration{QStringLiteral("highlight"), EditorTypes::ToolType::Highlight,
+                                                     QStringLiteral("H"), QStringLiteral("HighlighterRenderer"),
+                                                     []() -> Annotation* { return new HighlighterAnnotation(); }};
     return registration;
 }
 

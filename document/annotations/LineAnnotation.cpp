@@ -17,9 +17,9 @@ LineAnnotation::LineAnnotation(QObject* parent)
 
 const AnnotationRegistration& LineAnnotation::registration()
 {
-    static const AnnotationRegistration registration{
-        QStringLiteral("line"), EditorTypes::ToolType::Line, QStringLiteral("L"),
-        QStringLiteral("LineRenderer"), []() -> Annotation* { return new LineAnnotation(); }};
+    static const AnnotationRegistration registration{QStringLiteral("line"), EditorTypes::ToolType::Line,
+                                                     QStringLiteral("L"), QStringLiteral("LineRenderer"),
+                                                     []() -> Annotation* { return new LineAnnotation(); }};
     return registration;
 }
 
@@ -86,15 +86,15 @@ bool LineAnnotation::isBent() const
         return false;
     return ShapeGeometry::distanceFromChord(m_startPoint, m_endPoint, curvePointAt(0.5))
                > ShapeGeometry::kStraightSnapDistance
-        && !(m_controlPoint == m_startPoint);
+           && !(m_controlPoint == m_startPoint);
 }
 
 QList<ControlPoint> LineAnnotation::getControlPoints() const
 {
     QList<ControlPoint> points = ShapeGeometry::cornerControlPoints(m_startPoint, m_endPoint);
     const QPointF handle = m_controlPoint == m_startPoint ? (m_startPoint + m_endPoint) * 0.5 : curvePointAt(0.5);
-    points.append(ShapeGeometry::makeControlPoint(QStringLiteral("control"), handle,
-                                                  EditorTypes::ControlPointType::Curve));
+    points.append(
+        ShapeGeometry::makeControlPoint(QStringLiteral("control"), handle, EditorTypes::ControlPointType::Curve));
     return points;
 }
 
@@ -147,4 +147,3 @@ bool LineAnnotation::intersectsRect(const QRectF& rect) const
     }
     return false;
 }
-

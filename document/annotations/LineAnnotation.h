@@ -16,8 +16,7 @@ class LineAnnotation : public Annotation
     QML_ELEMENT
     Q_PROPERTY(QPointF startPoint READ startPoint WRITE setStartPoint NOTIFY startPointChanged DESIGNABLE false)
     Q_PROPERTY(QPointF endPoint READ endPoint WRITE setEndPoint NOTIFY endPointChanged DESIGNABLE false)
-    Q_PROPERTY(QPointF controlPoint READ controlPoint WRITE setControlPoint NOTIFY controlPointChanged
-                   DESIGNABLE false)
+    Q_PROPERTY(QPointF controlPoint READ controlPoint WRITE setControlPoint NOTIFY controlPointChanged DESIGNABLE false)
     ANNOTATION_STROKE_WIDTH(12.0)
     Q_PROPERTY(CapStyle capStyle READ capStyle WRITE setCapStyle NOTIFY capStyleChanged)
     ANNOTATION_COLOR(QColor(QStringLiteral("#A2EAEB")))

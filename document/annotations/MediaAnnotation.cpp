@@ -14,9 +14,9 @@ MediaAnnotation::MediaAnnotation(QObject* parent)
 
 const AnnotationRegistration& MediaAnnotation::registration()
 {
-    static const AnnotationRegistration registration{
-        QStringLiteral("media"), EditorTypes::ToolType::Media, QString(),
-        QStringLiteral("MediaRenderer"), []() -> Annotation* { return new MediaAnnotation(); }};
+    static const AnnotationRegistration registration{QStringLiteral("media"), EditorTypes::ToolType::Media, QString(),
+                                                     QStringLiteral("MediaRenderer"),
+                                                     []() -> Annotation* { return new MediaAnnotation(); }};
     return registration;
 }
 

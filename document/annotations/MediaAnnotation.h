@@ -15,7 +15,8 @@ class MediaAnnotation : public CornerAnnotation
     QML_ELEMENT
     Q_PROPERTY(QString assetId READ assetId WRITE setAssetId NOTIFY assetIdChanged DESIGNABLE false)
     Q_PROPERTY(int originalWidth READ originalWidth WRITE setOriginalWidth NOTIFY originalWidthChanged DESIGNABLE false)
-    Q_PROPERTY(int originalHeight READ originalHeight WRITE setOriginalHeight NOTIFY originalHeightChanged DESIGNABLE false)
+    Q_PROPERTY(
+        int originalHeight READ originalHeight WRITE setOriginalHeight NOTIFY originalHeightChanged DESIGNABLE false)
     ANNOTATION_SHADOW(true)
 
 public:

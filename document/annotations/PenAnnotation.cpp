@@ -7,9 +7,9 @@ PenAnnotation::PenAnnotation(QObject* parent)
 
 const AnnotationRegistration& PenAnnotation::registration()
 {
-    static const AnnotationRegistration registration{
-        QStringLiteral("pen"), EditorTypes::ToolType::Pen, QStringLiteral("P"),
-        QStringLiteral("PenRenderer"), []() -> Annotation* { return new PenAnnotation(); }};
+    static const AnnotationRegistration registration{QStringLiteral("pen"), EditorTypes::ToolType::Pen,
+                                                     QStringLiteral("P"), QStringLiteral("PenRenderer"),
+                                                     []() -> Annotation* { return new PenAnnotation(); }};
     return registration;
 }
 

@@ -21,5 +21,4 @@ public:
     QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
     PerfectFreehand::StrokeOptions getFreehandOptions() const override;
-
 };

@@ -143,8 +143,8 @@ QList<double> getStrokeRadii(const QList<StrokePoint>& points, const StrokeOptio
 
     double q = points[0].pressure;
     for (qsizetype i = 0; i < std::min<qsizetype>(points.size(), 10); ++i) {
-        const double p = options.simulatePressure ? simulatePressureFromVelocity(q, points[i].distance, size)
-                                                  : points[i].pressure;
+        const double p =
+            options.simulatePressure ? simulatePressureFromVelocity(q, points[i].distance, size) : points[i].pressure;
         q = (q + p) / 2.0;
     }
     for (const StrokePoint& point : points) {
@@ -161,8 +161,8 @@ QList<double> getStrokeRadii(const QList<StrokePoint>& points, const StrokeOptio
         r = std::max(r, 0.15 * size);
         const double fromStart = point.runningLength;
         const double fromEnd = length - point.runningLength;
-        const double ts = startTaper > 0 && fromStart < startTaper ? startEasing(options.start, fromStart / startTaper)
-                                                                  : 1.0;
+        const double ts =
+            startTaper > 0 && fromStart < startTaper ? startEasing(options.start, fromStart / startTaper) : 1.0;
         const double te = endTaper > 0 && fromEnd < endTaper ? endEasing(options.end, fromEnd / endTaper) : 1.0;
         radii.append(std::max(0.01, r * std::min(ts, te)));
     }

@@ -85,31 +85,24 @@ void addShadow(QVariantMap& metadata, const QVariant& value)
 
 } // namespace
 
-QVariantMap PropertyMetadataCollector::collectDesignableProperties(QObject* object,
-                                                                   const QMetaObject* base)
+QVariantMap PropertyMetadataCollector::collectDesignableProperties(QObject* object, const QMetaObject* base)
 {
-    return collectPropertiesInternal(object, base,
-                                     [](const QMetaProperty& property, const QMetaObject*) {
-                                         return property.isDesignable();
-                                     });
+    return collectPropertiesInternal(
+        object, base, [](const QMetaProperty& property, const QMetaObject*) { return property.isDesignable(); });
 }
 
-QVariantMap PropertyMetadataCollector::collectPropertiesByGroup(QObject* object,
-                                                                const QString& group,
+QVariantMap PropertyMetadataCollector::collectPropertiesByGroup(QObject* object, const QString& group,
                                                                 const QMetaObject* base)
 {
     if (group.isEmpty())
         return {};
-    return collectPropertiesInternal(
-        object, base, [&group](const QMetaProperty& property, const QMetaObject* meta) {
-            return property.isDesignable()
-                && getClassInfo(meta, QString::fromLatin1(property.name()) + QStringLiteral(".group"))
-                       == group;
-        });
+    return collectPropertiesInternal(object, base, [&group](const QMetaProperty& property, const QMetaObject* meta) {
+        return property.isDesignable()
+               && getClassInfo(meta, QString::fromLatin1(property.name()) + QStringLiteral(".group")) == group;
+    });
 }
 
-QVariantMap PropertyMetadataCollector::collectPropertiesInternal(QObject* object,
-                                                                 const QMetaObject* base,
+QVariantMap PropertyMetadataCollector::collectPropertiesInternal(QObject* object, const QMetaObject* base,
                                                                  const Filter& filter)
 {
     QVariantMap result;
@@ -119,15 +112,13 @@ QVariantMap PropertyMetadataCollector::collectPropertiesInternal(QObject* object
     for (int i = startIndex(base); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         if (filter(property, meta))
-            result.insert(QString::fromLatin1(property.name()),
-                          extractPropertyMetadata(property, meta, object));
+            result.insert(QString::fromLatin1(property.name()), extractPropertyMetadata(property, meta, object));
     }
     return result;
 }
 
 QVariantMap PropertyMetadataCollector::extractPropertyMetadata(const QMetaProperty& property,
-                                                               const QMetaObject* metaObject,
-                                                               QObject* object)
+                                                               const QMetaObject* metaObject, QObject* object)
 {
     QVariantMap metadata;
     const QString kind = controlKind(property);

@@ -20,11 +20,9 @@ public:
     // Every designable property that `base` or a class below it declares.
     static QVariantMap collectDesignableProperties(QObject* object, const QMetaObject* base);
     // The same, restricted to properties whose ".group" class info equals `group`.
-    static QVariantMap collectPropertiesByGroup(QObject* object, const QString& group,
-                                                const QMetaObject* base);
-    static QVariantMap collectPropertiesInternal(QObject* object, const QMetaObject* base,
-                                                 const Filter& filter);
-    static QVariantMap extractPropertyMetadata(const QMetaProperty& property,
-                                               const QMetaObject* metaObject, QObject* object);
+    static QVariantMap collectPropertiesByGroup(QObject* object, const QString& group, const QMetaObject* base);
+    static QVariantMap collectPropertiesInternal(QObject* object, const QMetaObject* base, const Filter& filter);
+    static QVariantMap extractPropertyMetadata(const QMetaProperty& property, const QMetaObject* metaObject,
+                                               QObject* object);
     static QString getClassInfo(const QMetaObject* metaObject, const QString& key);
 };

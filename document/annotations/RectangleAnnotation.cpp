@@ -13,9 +13,9 @@ RectangleAnnotation::RectangleAnnotation(QObject* parent)
 
 const AnnotationRegistration& RectangleAnnotation::registration()
 {
-    static const AnnotationRegistration registration{
-        QStringLiteral("rectangle"), EditorTypes::ToolType::Rectangle, QStringLiteral("R"),
-        QStringLiteral("RectangleRenderer"), []() -> Annotation* { return new RectangleAnnotation(); }};
+    static const AnnotationRegistration registration{QStringLiteral("rectangle"), EditorTypes::ToolType::Rectangle,
+                                                     QStringLiteral("R"), QStringLiteral("RectangleRenderer"),
+                                                     []() -> Annotation* { return new RectangleAnnotation(); }};
     return registration;
 }
 
@@ -61,4 +61,3 @@ bool RectangleAnnotation::intersectsRect(const QRectF& rect) const
     }
     return false;
 }
-

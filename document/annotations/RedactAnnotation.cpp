@@ -13,9 +13,9 @@ RedactAnnotation::RedactAnnotation(QObject* parent)
 
 const AnnotationRegistration& RedactAnnotation::registration()
 {
-    static const AnnotationRegistration registration{
-        QStringLiteral("redact"), EditorTypes::ToolType::Redact, QStringLiteral("X"),
-        QStringLiteral("RedactRenderer"), []() -> Annotation* { return new RedactAnnotation(); }};
+    static const AnnotationRegistration registration{QStringLiteral("redact"), EditorTypes::ToolType::Redact,
+                                                     QStringLiteral("X"), QStringLiteral("RedactRenderer"),
+                                                     []() -> Annotation* { return new RedactAnnotation(); }};
     return registration;
 }
 

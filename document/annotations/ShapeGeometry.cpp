@@ -37,7 +37,7 @@ double distanceToSegment(const QPointF& point, const QPointF& a, const QPointF& 
 bool containsInclusive(const QRectF& rect, const QPointF& point)
 {
     return point.x() >= rect.left() && point.x() <= rect.right() && point.y() >= rect.top()
-        && point.y() <= rect.bottom();
+           && point.y() <= rect.bottom();
 }
 
 double ellipseDistance(const QRectF& box, const QPointF& point)

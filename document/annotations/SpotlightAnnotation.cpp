@@ -13,9 +13,9 @@ SpotlightAnnotation::SpotlightAnnotation(QObject* parent)
 
 const AnnotationRegistration& SpotlightAnnotation::registration()
 {
-    static const AnnotationRegistration registration{
-        QStringLiteral("spotlight"), EditorTypes::ToolType::Spotlight, QStringLiteral("S"),
-        QStringLiteral("SpotlightRenderer"), []() -> Annotation* { return new SpotlightAnnotation(); }};
+    static const AnnotationRegistration registration{QStringLiteral("spotlight"), EditorTypes::ToolType::Spotlight,
+                                                     QStringLiteral("S"), QStringLiteral("SpotlightRenderer"),
+                                                     []() -> Annotation* { return new SpotlightAnnotation(); }};
     return registration;
 }
 

@@ -35,9 +35,9 @@ StickyNoteAnnotation::StickyNoteAnnotation(QObject* parent)
 
 const AnnotationRegistration& StickyNoteAnnotation::registration()
 {
-    static const AnnotationRegistration registration{
-        QStringLiteral("sticky_note"), EditorTypes::ToolType::StickyNote, QStringLiteral("N"),
-        QStringLiteral("StickyNoteRenderer"), []() -> Annotation* { return new StickyNoteAnnotation(); }};
+    static const AnnotationRegistration registration{QStringLiteral("sticky_note"), EditorTypes::ToolType::StickyNote,
+                                                     QStringLiteral("N"), QStringLiteral("StickyNoteRenderer"),
+                                                     []() -> Annotation* { return new StickyNoteAnnotation(); }};
     return registration;
 }
 
@@ -236,8 +236,8 @@ double StickyNoteAnnotation::computeMinWidth(double aspect)
             const int mid = (lo + hi) / 2;
             const double innerHeight = mid / aspect - kPadding2;
             const double innerWidth = mid - kPadding2;
-            const QSizeF size = innerHeight > 0 ? measureNoteText(m_text, isBold(), isItalic(), MIN_FONT_SIZE, innerWidth)
-                                                : QSizeF();
+            const QSizeF size =
+                innerHeight > 0 ? measureNoteText(m_text, isBold(), isItalic(), MIN_FONT_SIZE, innerWidth) : QSizeF();
             if (innerHeight > 0 && size.width() <= innerWidth && size.height() <= innerHeight) {
                 best = mid;
                 hi = mid - 1;
@@ -304,14 +304,9 @@ bool StickyNoteAnnotation::updateFromBounds(const QRectF& newBounds, EditorTypes
             left = box.right() - w;
             top = box.bottom() - h;
             break;
-        case Source::NorthEast:
-            top = box.bottom() - h;
-            break;
-        case Source::SouthWest:
-            left = box.right() - w;
-            break;
-        default:
-            break;
+        case Source::NorthEast: top = box.bottom() - h; break;
+        case Source::SouthWest: left = box.right() - w; break;
+        default: break;
         }
         m_startPoint = QPointF(left, top);
         m_endPoint = QPointF(left + w, top + h);

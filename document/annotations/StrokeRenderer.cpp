@@ -38,8 +38,7 @@ void appendCapsule(QList<StrokeRenderer::StrokeAttributes>& vertices, QRectF& bo
         return;
     const QPointF t = seg / length;
     const QPointF n(-t.y(), t.x());
-    const QPointF corners[4] = {p0 - r0 * t + r0 * n, p0 - r0 * t - r0 * n, p1 + r1 * t - r1 * n,
-                                p1 + r1 * t + r1 * n};
+    const QPointF corners[4] = {p0 - r0 * t + r0 * n, p0 - r0 * t - r0 * n, p1 + r1 * t - r1 * n, p1 + r1 * t + r1 * n};
     for (int corner = 0; corner < 4; ++corner) {
         vertices.append({float(corners[corner].x()), float(corners[corner].y()), float(p0.x()), float(p0.y()),
                          float(p1.x()), float(p1.y()), float(r0), float(r1), float(corner)});
@@ -52,15 +51,14 @@ void appendCapsule(QList<StrokeRenderer::StrokeAttributes>& vertices, QRectF& bo
 
 // Whether the capsule from `a` to `b` covers every point between them, centre and radius
 // interpolated along it, to within `tolerance`.
-bool coversBetween(const QList<QPointF>& points, const QList<double>& radii, qsizetype a, qsizetype b,
-                   double tolerance)
+bool coversBetween(const QList<QPointF>& points, const QList<double>& radii, qsizetype a, qsizetype b, double tolerance)
 {
     const QPointF ab = points[b] - points[a];
     const double lengthSquared = ab.x() * ab.x() + ab.y() * ab.y();
     for (qsizetype j = a + 1; j < b; ++j) {
         const QPointF aj = points[j] - points[a];
-        const double t = lengthSquared > 0 ? std::clamp((aj.x() * ab.x() + aj.y() * ab.y()) / lengthSquared, 0.0, 1.0)
-                                           : 0.0;
+        const double t =
+            lengthSquared > 0 ? std::clamp((aj.x() * ab.x() + aj.y() * ab.y()) / lengthSquared, 0.0, 1.0) : 0.0;
         const QPointF off = aj - t * ab;
         if (off.x() * off.x() + off.y() * off.y() > tolerance * tolerance
             || std::abs(radii[j] - (radii[a] + t * (radii[b] - radii[a]))) > tolerance)
@@ -181,9 +179,9 @@ void StrokeRenderer::onStrokeDataChanged()
     }
     const int n = m_annotation->pointCount();
     if (n <= m_processedCount) {
-        LOG_DEBUG("StrokeRenderer", QStringLiteral("undo/simplify detected: pointCount %1 <= lastProcessed %2")
-                                        .arg(n)
-                                        .arg(m_processedCount));
+        LOG_DEBUG(
+            "StrokeRenderer",
+            QStringLiteral("undo/simplify detected: pointCount %1 <= lastProcessed %2").arg(n).arg(m_processedCount));
         m_needsFullRebuild = true;
         m_processedCount = 0;
         resetLiveState();
@@ -191,7 +189,8 @@ void StrokeRenderer::onStrokeDataChanged()
     if (n > 1) {
         if (m_needsFullRebuild) {
             rebuildFullGeometry();
-            LOG_DEBUG("StrokeRenderer", QStringLiteral("full rebuild — %1 points, %2 capsules").arg(n).arg(m_capsuleCount));
+            LOG_DEBUG("StrokeRenderer",
+                      QStringLiteral("full rebuild — %1 points, %2 capsules").arg(n).arg(m_capsuleCount));
         } else if (m_vertices.size() < 4 * qsizetype(m_capsuleCount)) {
             // The capsules went to the scene graph: a stroke drawn on from here keeps them.
             rebuildFullGeometry();
@@ -311,8 +310,9 @@ void StrokeRenderer::subdivideCatmullRom(const QList<QPointF>& points, const QLi
     outPoints.append(points[0]);
     outRadii.append(radii[0]);
     auto spline = [](double p0, double p1, double p2, double p3, double t) {
-        return 0.5 * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t
-                      + (-p0 + 3 * p1 - 3 * p2 + p3) * t * t * t);
+        return 0.5
+               * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t
+                  + (-p0 + 3 * p1 - 3 * p2 + p3) * t * t * t);
     };
     for (qsizetype i = 0; i + 1 < n; ++i) {
         const qsizetype i0 = qMax<qsizetype>(i - 1, 0);

@@ -46,4 +46,3 @@ void StyledStrokeAnnotation::setThinning(const double& thinning)
     invalidateOutline();
     emit thinningChanged();
 }
-

@@ -49,9 +49,9 @@ TextAnnotation::TextAnnotation(QObject* parent)
 
 const AnnotationRegistration& TextAnnotation::registration()
 {
-    static const AnnotationRegistration registration{
-        QStringLiteral("text"), EditorTypes::ToolType::Text, QStringLiteral("T"),
-        QStringLiteral("TextRenderer"), []() -> Annotation* { return new TextAnnotation(); }};
+    static const AnnotationRegistration registration{QStringLiteral("text"), EditorTypes::ToolType::Text,
+                                                     QStringLiteral("T"), QStringLiteral("TextRenderer"),
+                                                     []() -> Annotation* { return new TextAnnotation(); }};
     return registration;
 }
 
@@ -330,8 +330,7 @@ QSizeF TextAnnotation::measureText(double maxWidth) const
     if (maxWidth > 0) {
         const double widestWord = calculateLargestWordWidth();
         const int wrap = (maxWidth >= widestWord && widestWord > 0) ? Qt::TextWordWrap : Qt::TextWrapAnywhere;
-        return metrics.boundingRect(QRectF(0, 0, maxWidth, 10000), Qt::AlignLeft | Qt::AlignTop | wrap, m_text)
-            .size();
+        return metrics.boundingRect(QRectF(0, 0, maxWidth, 10000), Qt::AlignLeft | Qt::AlignTop | wrap, m_text).size();
     }
     const QStringList lines = m_text.split(QLatin1Char('\n'));
     double width = 0.0;

@@ -27,20 +27,19 @@ class TextAnnotation : public Annotation
     Q_PROPERTY(QPointF endPoint READ endPoint WRITE setEndPoint NOTIFY endPointChanged DESIGNABLE false)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged DESIGNABLE false)
     Q_PROPERTY(QString fontName READ fontName WRITE setFontName NOTIFY fontNameChanged DESIGNABLE false)
-    Q_PROPERTY(VariableAxes variableAxes READ variableAxes WRITE setVariableAxes NOTIFY variableAxesChanged
-                   DESIGNABLE false)
+    Q_PROPERTY(
+        VariableAxes variableAxes READ variableAxes WRITE setVariableAxes NOTIFY variableAxesChanged DESIGNABLE false)
     Q_PROPERTY(EditorTypes::FontStyle fontStyle READ fontStyle WRITE setFontStyle NOTIFY fontStyleChanged)
     Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
     Q_PROPERTY(ToggleOption textAlignment READ textAlignment WRITE setTextAlignment NOTIFY textAlignmentChanged)
     Q_PROPERTY(ToggleOption textFormatting READ textFormatting WRITE setTextFormatting NOTIFY textFormattingChanged)
     ANNOTATION_COLOR(QColor(QStringLiteral("#A2EAEB")))
-    Q_PROPERTY(bool widthCommitted READ widthCommitted WRITE setWidthCommitted NOTIFY widthCommittedChanged
-                   DESIGNABLE false)
+    Q_PROPERTY(
+        bool widthCommitted READ widthCommitted WRITE setWidthCommitted NOTIFY widthCommittedChanged DESIGNABLE false)
     ANNOTATION_SHADOW(true)
-    Q_PROPERTY(double largestWordWidth READ largestWordWidth NOTIFY largestWordWidthChanged DESIGNABLE false
-                   STORED false)
-    Q_PROPERTY(bool isHeightClamped READ isHeightClamped NOTIFY isHeightClampedChanged DESIGNABLE false
-                   STORED false)
+    Q_PROPERTY(
+        double largestWordWidth READ largestWordWidth NOTIFY largestWordWidthChanged DESIGNABLE false STORED false)
+    Q_PROPERTY(bool isHeightClamped READ isHeightClamped NOTIFY isHeightClampedChanged DESIGNABLE false STORED false)
     Q_CLASSINFO("fontSize.min", "8.0")
     Q_CLASSINFO("fontSize.max", "300.0")
 

@@ -6,9 +6,8 @@
 #include <QCborValue>
 #include <QObject>
 
-AddAnnotationCommand::AddAnnotationCommand(Document* document, DocumentCommandStack* stack,
-                                           const QString& type, const QVariantMap& properties,
-                                           QUndoCommand* parent)
+AddAnnotationCommand::AddAnnotationCommand(Document* document, DocumentCommandStack* stack, const QString& type,
+                                           const QVariantMap& properties, QUndoCommand* parent)
     : BaseAnnotationCommand(QObject::tr("Add %1 Annotation").arg(type), document, stack, QString(), parent)
     , m_type(type)
     , m_initialProperties(properties)
@@ -53,5 +52,5 @@ void AddAnnotationCommand::undo()
 bool AddAnnotationCommand::refersToAsset(const QString& assetId) const
 {
     return m_initialProperties.value(QStringLiteral("assetId")).toString() == assetId
-        || BaseAnnotationCommand::refersToAsset(assetId);
+           || BaseAnnotationCommand::refersToAsset(assetId);
 }

@@ -2,8 +2,7 @@
 
 #include "document/commands/DocumentCommandStack.h"
 
-BaseAnnotationCommand::BaseAnnotationCommand(const QString& text, Document* document,
-                                             DocumentCommandStack* stack,
+BaseAnnotationCommand::BaseAnnotationCommand(const QString& text, Document* document, DocumentCommandStack* stack,
                                              const QString& annotationId, QUndoCommand* parent)
     : QUndoCommand(text, parent)
     , m_document(document)

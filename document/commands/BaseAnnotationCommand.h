@@ -23,10 +23,8 @@ public:
     // Whether the captured annotation names the imported image.
     virtual bool refersToAsset(const QString& assetId) const;
 
-    static StateSerializer::AnnotationState captureAnnotationState(Document* document,
-                                                                   const QString& annotationId);
-    static void restoreAnnotationState(Document* document, DocumentCommandStack* stack,
-                                       const QString& annotationId,
+    static StateSerializer::AnnotationState captureAnnotationState(Document* document, const QString& annotationId);
+    static void restoreAnnotationState(Document* document, DocumentCommandStack* stack, const QString& annotationId,
                                        const StateSerializer::AnnotationState& state);
 
 protected:

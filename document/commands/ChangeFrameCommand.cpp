@@ -4,9 +4,8 @@
 
 #include <QObject>
 
-ChangeFrameCommand::ChangeFrameCommand(DocumentCommandStack* stack, int oldFrameIndex,
-                                       int newFrameIndex, unsigned long long dragSessionId,
-                                       QUndoCommand* parent)
+ChangeFrameCommand::ChangeFrameCommand(DocumentCommandStack* stack, int oldFrameIndex, int newFrameIndex,
+                                       unsigned long long dragSessionId, QUndoCommand* parent)
     : QUndoCommand(parent)
     , m_stack(stack)
     , m_oldFrameIndex(oldFrameIndex)

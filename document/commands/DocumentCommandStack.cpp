@@ -1,37 +1,37 @@
 #include "document/commands/DocumentCommandStack.h"
 
-#include "core/Logger.h"
 #include "capture/CaptureModel.h"
+#include "core/Logger.h"
+#include "document/AnnotationComposition.h"
+#include "document/CompositionModel.h"
 #include "document/Document.h"
+#include "document/TextureLimits.h"
+#include "document/TransformHelper.h"
+#include "document/annotations/FreehandAnnotation.h"
 #include "document/commands/AddAnnotationCommand.h"
-#include "document/commands/CommandId.h"
-#include "document/commands/PasteAnnotationsCommand.h"
-#include "document/commands/RemoveAnnotationsCommand.h"
 #include "document/commands/BatchMoveAnnotationCommand.h"
 #include "document/commands/ChangeLayerCommand.h"
+#include "document/commands/CommandId.h"
 #include "document/commands/FlipAnnotationCommand.h"
 #include "document/commands/MoveAnnotationCommand.h"
+#include "document/commands/PasteAnnotationsCommand.h"
+#include "document/commands/RemoveAnnotationsCommand.h"
 #include "document/commands/RotateAnnotationCommand.h"
 #include "document/commands/UpdateAnnotationPropertyCommand.h"
 #include "document/commands/UpdateBoundsCommand.h"
 #include "document/commands/UpdateControlPointCommand.h"
-#include "document/AnnotationComposition.h"
-#include "document/CompositionModel.h"
-#include "document/TransformHelper.h"
-#include "document/TextureLimits.h"
-#include "document/annotations/FreehandAnnotation.h"
 
-#include <QGuiApplication>
-#include "document/commands/SelectionCommand.h"
 #include "document/commands/ChangeFrameCommand.h"
-#include "document/commands/PropertyCommand.h"
 #include "document/commands/FlipFrameCommand.h"
+#include "document/commands/PropertyCommand.h"
 #include "document/commands/RepositionCropCommand.h"
 #include "document/commands/ResetArtboardCommand.h"
 #include "document/commands/RotateFrameCommand.h"
+#include "document/commands/SelectionCommand.h"
 #include "document/commands/UpdateArtboardDimensionsCommand.h"
 #include "document/commands/UpdateBackgroundBoundsCommand.h"
 #include "document/commands/UpdateDocumentPropertyCommand.h"
+#include <QGuiApplication>
 
 #include <QUndoStack>
 
@@ -53,8 +53,7 @@ DocumentCommandStack::DocumentCommandStack(Document* document, QObject* parent)
     , m_undoStack(new QUndoStack(this))
 {
     m_undoStack->setUndoLimit(kDefaultUndoLimit);
-    m_indexConnection = connect(m_undoStack, &QUndoStack::indexChanged, this,
-                                &DocumentCommandStack::onIndexChanged);
+    m_indexConnection = connect(m_undoStack, &QUndoStack::indexChanged, this, &DocumentCommandStack::onIndexChanged);
     connect(m_undoStack, &QUndoStack::canUndoChanged, this, &DocumentCommandStack::canUndoChanged);
     connect(m_undoStack, &QUndoStack::canRedoChanged, this, &DocumentCommandStack::canRedoChanged);
     connect(m_undoStack, &QUndoStack::undoTextChanged, this, &DocumentCommandStack::undoTextChanged);
@@ -127,8 +126,8 @@ void DocumentCommandStack::pushCommand(QUndoCommand* command)
 
     // The pushed command is on top unless it was merged; on top with the index unchanged means
     // the undo limit dropped the oldest command and every position moved down by one.
-    const bool droppedOldest = outsideMacro && after == before && after > 0
-        && m_undoStack->command(after - 1) != previousTop;
+    const bool droppedOldest =
+        outsideMacro && after == before && after > 0 && m_undoStack->command(after - 1) != previousTop;
     if (droppedOldest) {
         if (m_savedUndoIndex > before)
             m_savedUndoIndex = -1;
@@ -203,14 +202,13 @@ bool DocumentCommandStack::onlySelectionsBetween(int a, int b) const
 
 void DocumentCommandStack::recomputeDirty()
 {
-    const bool dirty = m_savedUndoIndex < 0
-        || !onlySelectionsBetween(m_undoStack->index(), m_savedUndoIndex);
+    const bool dirty = m_savedUndoIndex < 0 || !onlySelectionsBetween(m_undoStack->index(), m_savedUndoIndex);
     if (dirty == m_isDirty)
         return;
     m_isDirty = dirty;
     emit dirtyChanged(dirty);
-    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Dirty state changed: %1")
-                                          .arg(dirty ? QStringLiteral("true") : QStringLiteral("false")));
+    LOG_DEBUG("DocumentCommandStack",
+              QStringLiteral("Dirty state changed: %1").arg(dirty ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 bool DocumentCommandStack::isContentEquivalent(int otherIndex) const
@@ -233,8 +231,7 @@ void DocumentCommandStack::setClean()
 
 void DocumentCommandStack::setSavedState(int contentVersion, int undoIndex)
 {
-    const bool known = undoIndex >= 0 && contentVersion == m_contentVersion
-        && undoIndex <= m_undoStack->count();
+    const bool known = undoIndex >= 0 && contentVersion == m_contentVersion && undoIndex <= m_undoStack->count();
     m_savedUndoIndex = known ? undoIndex : -1;
     m_undoStack->resetClean();
     recomputeDirty();
@@ -277,8 +274,7 @@ void DocumentCommandStack::redo()
     emitToolHint();
 }
 
-void DocumentCommandStack::reportAnnotationChanges(const QStringList& before,
-                                                   const QStringList& after, bool isUndo)
+void DocumentCommandStack::reportAnnotationChanges(const QStringList& before, const QStringList& after, bool isUndo)
 {
     const QString via = isUndo ? QStringLiteral("undo") : QStringLiteral("redo");
     for (const QString& id : after) {
@@ -357,8 +353,8 @@ void DocumentCommandStack::endMacro()
     m_deferIndexChanges = false;
     --m_macroDepth;
     const int after = m_undoStack->index();
-    const bool droppedOldest = outermost && after == before && after > 0
-        && m_undoStack->command(after - 1) != previousTop;
+    const bool droppedOldest =
+        outermost && after == before && after > 0 && m_undoStack->command(after - 1) != previousTop;
     if (droppedOldest)
         shiftAfterDroppedOldest();
     if ((after > before || droppedOldest) && m_savedUndoIndex > before - (droppedOldest ? 1 : 0))
@@ -371,12 +367,10 @@ void DocumentCommandStack::endMacro()
     } else {
         recomputeDirty();
     }
-    LOG_DEBUG("DocumentCommandStack",
-              QStringLiteral("Ending macro (active annotation: %1)").arg(m_activeAnnotationId));
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Ending macro (active annotation: %1)").arg(m_activeAnnotationId));
 }
 
-bool DocumentCommandStack::annotationPropertyWouldChange(const QString& annotationId,
-                                                         const QString& property,
+bool DocumentCommandStack::annotationPropertyWouldChange(const QString& annotationId, const QString& property,
                                                          const QVariant& value) const
 {
     if (!m_document)
@@ -445,11 +439,18 @@ bool DocumentCommandStack::acceptsAnnotations(int count)
         return true;
     const QString reason =
         count == 1 ? tr("This capture already has %1 annotations, the most Quillora keeps in one capture. Remove "
-                        "some to add another.").arg(held)
+                        "some to add another.")
+                         .arg(held)
                    : tr("Pasting %1 annotations would give this capture %2, and Quillora keeps at most %3 in one "
-                        "capture.").arg(count).arg(held + qint64(count)).arg(CompositionModel::kMaxAnnotations);
-    LOG_INFO("DocumentCommandStack", QStringLiteral("Refused %1 more annotation(s): the document holds %2 of at most %3")
-                                         .arg(count).arg(held).arg(CompositionModel::kMaxAnnotations));
+                        "capture.")
+                         .arg(count)
+                         .arg(held + qint64(count))
+                         .arg(CompositionModel::kMaxAnnotations);
+    LOG_INFO("DocumentCommandStack",
+             QStringLiteral("Refused %1 more annotation(s): the document holds %2 of at most %3")
+                 .arg(count)
+                 .arg(held)
+                 .arg(CompositionModel::kMaxAnnotations));
     emit annotationsRefused(reason);
     return false;
 }
@@ -474,8 +475,7 @@ QStringList DocumentCommandStack::addAnnotationsFromCbor(const QStringList& type
                                                          const QList<QCborMap>& compositionDataList,
                                                          const QStringList& oldSelectionIds)
 {
-    if (types.isEmpty() || types.size() != annotationDataList.size()
-        || types.size() != compositionDataList.size()) {
+    if (types.isEmpty() || types.size() != annotationDataList.size() || types.size() != compositionDataList.size()) {
         LOG_WARN("DocumentCommandStack",
                  QStringLiteral("addAnnotationsFromCbor: mismatched input sizes or empty data"));
         return {};
@@ -545,8 +545,9 @@ void DocumentCommandStack::updateActiveAnnotation(const QVariantMap& properties)
     for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
         if (!annotationPropertyWouldChange(m_activeAnnotationId, it.key(), it.value()))
             continue;
-        LOG_DEBUG("DocumentCommandStack", QStringLiteral("Updating property %1 for annotation %2 (in macro)")
-                                              .arg(it.key(), m_activeAnnotationId));
+        LOG_DEBUG(
+            "DocumentCommandStack",
+            QStringLiteral("Updating property %1 for annotation %2 (in macro)").arg(it.key(), m_activeAnnotationId));
         updateAnnotationProperty(m_activeAnnotationId, it.key(), it.value());
     }
 }
@@ -557,8 +558,8 @@ FreehandAnnotation* DocumentCommandStack::activeFreehand(const char* noCreationW
         LOG_WARN("DocumentCommandStack", QString::fromUtf8(noCreationWarning));
         return nullptr;
     }
-    auto* stroke = m_document ? qobject_cast<FreehandAnnotation*>(m_document->getAnnotation(m_activeAnnotationId))
-                              : nullptr;
+    auto* stroke =
+        m_document ? qobject_cast<FreehandAnnotation*>(m_document->getAnnotation(m_activeAnnotationId)) : nullptr;
     if (!stroke)
         LOG_WARN("DocumentCommandStack", QStringLiteral("Active annotation is not a FreehandAnnotation"));
     return stroke;
@@ -644,7 +645,8 @@ void DocumentCommandStack::updateAnnotationProperty(const QString& annotationId,
 {
     if (!annotationPropertyWouldChange(annotationId, property, value))
         return;
-    pushCommand(new UpdateAnnotationPropertyCommand(m_document, this, {annotationId}, property, value, m_dragSessionId));
+    pushCommand(
+        new UpdateAnnotationPropertyCommand(m_document, this, {annotationId}, property, value, m_dragSessionId));
 }
 
 void DocumentCommandStack::batchUpdateAnnotationProperty(const QStringList& annotationIds, const QString& property,
@@ -776,9 +778,9 @@ void DocumentCommandStack::rotateFrame(bool clockwise)
 void DocumentCommandStack::flipFrame(bool horizontal)
 {
     pushCommand(new FlipFrameCommand(m_document, this, horizontal));
-    LOG_DEBUG("DocumentCommandStack",
-              QStringLiteral("Flip frame %1")
-                  .arg(horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical")));
+    LOG_DEBUG(
+        "DocumentCommandStack",
+        QStringLiteral("Flip frame %1").arg(horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical")));
 }
 
 void DocumentCommandStack::resetArtboard()
@@ -801,38 +803,42 @@ namespace {
 QString rectText(const QRect& from, const QRect& to, const char* format)
 {
     return QString::fromLatin1(format)
-        .arg(from.x()).arg(from.y()).arg(from.width()).arg(from.height())
-        .arg(to.x()).arg(to.y()).arg(to.width()).arg(to.height());
+        .arg(from.x())
+        .arg(from.y())
+        .arg(from.width())
+        .arg(from.height())
+        .arg(to.x())
+        .arg(to.y())
+        .arg(to.width())
+        .arg(to.height());
 }
 } // namespace
 
 void DocumentCommandStack::updateArtboardDimensions(const QRect& oldDimensions, const QRect& newDimensions)
 {
-    pushCommand(new UpdateArtboardDimensionsCommand(m_document, this, oldDimensions, newDimensions,
-                                                    m_dragSessionId));
-    LOG_DEBUG("DocumentCommandStack",
-              rectText(oldDimensions, newDimensions,
-                       "Updated artboard dimensions from (%1,%2 %3x%4) to (%5,%6 %7x%8)"));
+    pushCommand(new UpdateArtboardDimensionsCommand(m_document, this, oldDimensions, newDimensions, m_dragSessionId));
+    LOG_DEBUG("DocumentCommandStack", rectText(oldDimensions, newDimensions,
+                                               "Updated artboard dimensions from (%1,%2 %3x%4) to (%5,%6 %7x%8)"));
 }
 
 void DocumentCommandStack::updateBackgroundBounds(const QRect& oldBounds, const QRect& newBounds)
 {
-    pushCommand(new UpdateBackgroundBoundsCommand(m_document, this, oldBounds, newBounds,
-                                                  m_dragSessionId));
+    pushCommand(new UpdateBackgroundBoundsCommand(m_document, this, oldBounds, newBounds, m_dragSessionId));
     LOG_DEBUG("DocumentCommandStack",
-              rectText(oldBounds, newBounds,
-                       "Updated background bounds from (%1,%2 %3x%4) to (%5,%6 %7x%8)"));
+              rectText(oldBounds, newBounds, "Updated background bounds from (%1,%2 %3x%4) to (%5,%6 %7x%8)"));
 }
 
 void DocumentCommandStack::repositionCrop(const QRect& oldCropLogical, const QRect& newCropLogical,
                                           const QRect& fixedBackground)
 {
-    pushCommand(new RepositionCropCommand(m_document, this, oldCropLogical, newCropLogical,
-                                          fixedBackground, m_dragSessionId));
+    pushCommand(
+        new RepositionCropCommand(m_document, this, oldCropLogical, newCropLogical, fixedBackground, m_dragSessionId));
     LOG_DEBUG("DocumentCommandStack",
               QStringLiteral("Repositioned crop from (%1,%2) to (%3,%4) within fixed background")
-                  .arg(oldCropLogical.x()).arg(oldCropLogical.y())
-                  .arg(newCropLogical.x()).arg(newCropLogical.y()));
+                  .arg(oldCropLogical.x())
+                  .arg(oldCropLogical.y())
+                  .arg(newCropLogical.x())
+                  .arg(newCropLogical.y()));
 }
 
 void DocumentCommandStack::setDocumentCurrentFrame(int frameIndex)
@@ -852,10 +858,9 @@ void DocumentCommandStack::setTitle(const QString& title)
     if (!m_document || title == m_document->title())
         return;
     Document* document = m_document;
-    pushCommand(new PropertyCommand<QString>(
-        tr("Change Title"), [document] { return document->title(); },
-        [document](const QString& value) { document->assignTitle(value); }, title,
-        CommandId::Title));
+    pushCommand(new PropertyCommand<QString>(tr("Change Title"), [document] {
+        return document->title();
+    }, [document](const QString& value) { document->assignTitle(value); }, title, CommandId::Title));
     LOG_DEBUG("DocumentCommandStack", QStringLiteral("Title command pushed: %1").arg(title));
 }
 
@@ -864,12 +869,11 @@ void DocumentCommandStack::setDimensions(const QSize& dimensions)
     if (!m_document || dimensions == m_document->dimensions())
         return;
     Document* document = m_document;
-    pushCommand(new PropertyCommand<QSize>(
-        tr("Change Dimensions"), [document] { return document->dimensions(); },
-        [document](const QSize& value) { document->assignDimensions(value); },
-        dimensions, CommandId::Dimensions));
-    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Dimensions command pushed: %1x%2")
-                                          .arg(dimensions.width()).arg(dimensions.height()));
+    pushCommand(new PropertyCommand<QSize>(tr("Change Dimensions"), [document] {
+        return document->dimensions();
+    }, [document](const QSize& value) { document->assignDimensions(value); }, dimensions, CommandId::Dimensions));
+    LOG_DEBUG("DocumentCommandStack",
+              QStringLiteral("Dimensions command pushed: %1x%2").arg(dimensions.width()).arg(dimensions.height()));
 }
 
 void DocumentCommandStack::setCurrentFrame(int frameIndex)

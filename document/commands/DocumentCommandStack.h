@@ -8,8 +8,8 @@
 #include <QObject>
 #include <QPointF>
 #include <QRect>
-#include <QSize>
 #include <QRectF>
+#include <QSize>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -35,8 +35,8 @@ class DocumentCommandStack : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("DocumentCommandStack is created internally as part of Document")
-    Q_PROPERTY(EditorTypes::ToolType currentToolType READ currentToolType WRITE setCurrentToolType
-                   NOTIFY currentToolTypeChanged)
+    Q_PROPERTY(EditorTypes::ToolType currentToolType READ currentToolType WRITE setCurrentToolType NOTIFY
+                   currentToolTypeChanged)
     Q_PROPERTY(bool isDirty READ isDirty NOTIFY dirtyChanged)
 
 public:
@@ -86,15 +86,11 @@ public slots:
     void setSavedState(int contentVersion, int undoIndex);
     void endDragSession();
 
-    void addAnnotation(const QString& type, const QVariantMap& properties,
-                       const QStringList& oldSelectionIds);
-    QStringList addAnnotationsFromCbor(const QStringList& types,
-                                       const QList<QCborMap>& annotationDataList,
-                                       const QList<QCborMap>& compositionDataList,
-                                       const QStringList& oldSelectionIds);
+    void addAnnotation(const QString& type, const QVariantMap& properties, const QStringList& oldSelectionIds);
+    QStringList addAnnotationsFromCbor(const QStringList& types, const QList<QCborMap>& annotationDataList,
+                                       const QList<QCborMap>& compositionDataList, const QStringList& oldSelectionIds);
     void removeAnnotations(const QStringList& annotationIds);
-    QString startAddAnnotation(const QString& type, const QVariantMap& properties,
-                               const QStringList& oldSelectionIds);
+    QString startAddAnnotation(const QString& type, const QVariantMap& properties, const QStringList& oldSelectionIds);
     void updateActiveAnnotation(const QVariantMap& properties);
     void addStrokePointToActive(double x, double y);
     void setConstrainedStroke(double x1, double y1, double x2, double y2);
@@ -105,8 +101,7 @@ public slots:
                                        const QVariant& value);
     void updateAnnotationControlPoint(const QString& annotationId, const QString& controlPointId,
                                       const QPointF& position);
-    void updateAnnotationBounds(const QString& annotationId, const QRectF& bounds,
-                                EditorTypes::ResizeSource source);
+    void updateAnnotationBounds(const QString& annotationId, const QRectF& bounds, EditorTypes::ResizeSource source);
     void updateAnnotationBounds(const QString& annotationId, const QRectF& bounds)
     {
         updateAnnotationBounds(annotationId, bounds, EditorTypes::ResizeSource::None);
@@ -134,8 +129,7 @@ public slots:
     void updateDocumentProperty(const QString& property, const QVariant& value);
     void updateArtboardDimensions(const QRect& oldDimensions, const QRect& newDimensions);
     void updateBackgroundBounds(const QRect& oldBounds, const QRect& newBounds);
-    void repositionCrop(const QRect& oldCropLogical, const QRect& newCropLogical,
-                        const QRect& fixedBackground);
+    void repositionCrop(const QRect& oldCropLogical, const QRect& newCropLogical, const QRect& fixedBackground);
 
 signals:
     void dirtyChanged(bool dirty);

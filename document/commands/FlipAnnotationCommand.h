@@ -12,8 +12,8 @@ class DocumentCommandStack;
 class FlipAnnotationCommand : public QUndoCommand
 {
 public:
-    FlipAnnotationCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
-                          bool horizontal, QUndoCommand* parent = nullptr);
+    FlipAnnotationCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId, bool horizontal,
+                          QUndoCommand* parent = nullptr);
     ~FlipAnnotationCommand() override;
 
     void undo() override;

@@ -5,8 +5,8 @@
 
 #include <QObject>
 
-FlipFrameCommand::FlipFrameCommand(Document* document, DocumentCommandStack* stack,
-                                   bool horizontal, QUndoCommand* parent)
+FlipFrameCommand::FlipFrameCommand(Document* document, DocumentCommandStack* stack, bool horizontal,
+                                   QUndoCommand* parent)
     : QUndoCommand(parent)
     , m_document(document)
     , m_stack(stack)

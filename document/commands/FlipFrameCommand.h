@@ -13,8 +13,7 @@ class DocumentCommandStack;
 class FlipFrameCommand : public QUndoCommand
 {
 public:
-    FlipFrameCommand(Document* document, DocumentCommandStack* stack, bool horizontal,
-                     QUndoCommand* parent = nullptr);
+    FlipFrameCommand(Document* document, DocumentCommandStack* stack, bool horizontal, QUndoCommand* parent = nullptr);
 
     void undo() override { toggle(); }
     void redo() override { toggle(); }

@@ -13,8 +13,7 @@
 #include <QUuid>
 
 PasteAnnotationsCommand::PasteAnnotationsCommand(Document* document, DocumentCommandStack* stack,
-                                                 const QList<AnnotationData>& data,
-                                                 QUndoCommand* parent)
+                                                 const QList<AnnotationData>& data, QUndoCommand* parent)
     : QUndoCommand(QObject::tr("Paste %n Annotation(s)", "", int(data.size())), parent)
     , m_document(document)
     , m_stack(stack)
@@ -61,8 +60,7 @@ void PasteAnnotationsCommand::createAll()
             continue;
         }
         m_createdIds.append(id);
-        LOG_DEBUG("PasteAnnotationsCommand",
-                  QStringLiteral("Pasted annotation %1 of type %2").arg(id, item.type));
+        LOG_DEBUG("PasteAnnotationsCommand", QStringLiteral("Pasted annotation %1 of type %2").arg(id, item.type));
     }
 }
 
@@ -80,12 +78,10 @@ void PasteAnnotationsCommand::redo()
         const qsizetype count = qMin(m_createdIds.size(), m_states.size());
         for (qsizetype i = 0; i < count; ++i) {
             if (m_states.at(i).valid)
-                BaseAnnotationCommand::restoreAnnotationState(m_document, m_stack, m_createdIds.at(i),
-                                                              m_states.at(i));
+                BaseAnnotationCommand::restoreAnnotationState(m_document, m_stack, m_createdIds.at(i), m_states.at(i));
         }
     }
-    LOG_DEBUG("PasteAnnotationsCommand",
-              QStringLiteral("Pasted %1 annotation(s)").arg(m_createdIds.size()));
+    LOG_DEBUG("PasteAnnotationsCommand", QStringLiteral("Pasted %1 annotation(s)").arg(m_createdIds.size()));
 }
 
 void PasteAnnotationsCommand::undo()
@@ -102,6 +98,5 @@ void PasteAnnotationsCommand::undo()
         for (const QString& id : std::as_const(m_createdIds))
             model->removeAnnotation(id);
     }
-    LOG_DEBUG("PasteAnnotationsCommand",
-              QStringLiteral("Undid paste of %1 annotation(s)").arg(m_createdIds.size()));
+    LOG_DEBUG("PasteAnnotationsCommand", QStringLiteral("Undid paste of %1 annotation(s)").arg(m_createdIds.size()));
 }

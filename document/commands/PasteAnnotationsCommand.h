@@ -25,8 +25,8 @@ public:
         QCborMap compositionData;
     };
 
-    PasteAnnotationsCommand(Document* document, DocumentCommandStack* stack,
-                            const QList<AnnotationData>& data, QUndoCommand* parent = nullptr);
+    PasteAnnotationsCommand(Document* document, DocumentCommandStack* stack, const QList<AnnotationData>& data,
+                            QUndoCommand* parent = nullptr);
     ~PasteAnnotationsCommand() override;
 
     void undo() override;

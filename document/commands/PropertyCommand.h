@@ -11,9 +11,8 @@ template <typename T>
 class PropertyCommand : public QUndoCommand
 {
 public:
-    PropertyCommand(const QString& text, std::function<T()> getter,
-                    std::function<void(const T&)> setter, const T& newValue, int id,
-                    QUndoCommand* parent = nullptr)
+    PropertyCommand(const QString& text, std::function<T()> getter, std::function<void(const T&)> setter,
+                    const T& newValue, int id, QUndoCommand* parent = nullptr)
         : QUndoCommand(text, parent)
         , m_getter(std::move(getter))
         , m_setter(std::move(setter))

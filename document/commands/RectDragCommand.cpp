@@ -4,7 +4,8 @@
 #include "document/commands/DocumentCommandStack.h"
 
 RectDragCommand::RectDragCommand(const QString& text, Document* document, DocumentCommandStack* stack,
-    const QRect& oldRect, const QRect& newRect, unsigned long long dragSessionId, QUndoCommand* parent)
+                                 const QRect& oldRect, const QRect& newRect, unsigned long long dragSessionId,
+                                 QUndoCommand* parent)
     : QUndoCommand(text, parent)
     , m_document(document)
     , m_stack(stack)

@@ -19,7 +19,7 @@ public:
 
 protected:
     RectDragCommand(const QString& text, Document* document, DocumentCommandStack* stack, const QRect& oldRect,
-        const QRect& newRect, unsigned long long dragSessionId, QUndoCommand* parent);
+                    const QRect& newRect, unsigned long long dragSessionId, QUndoCommand* parent);
 
     virtual void apply(const QRect& rect) = 0;
 

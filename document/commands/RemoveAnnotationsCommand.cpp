@@ -7,11 +7,9 @@
 #include <QObject>
 
 RemoveAnnotationsCommand::RemoveAnnotationsCommand(Document* document, DocumentCommandStack* stack,
-                                                   const QStringList& annotationIds,
-                                                   QUndoCommand* parent)
-    : QUndoCommand(annotationIds.size() == 1
-                       ? QObject::tr("Remove Annotation")
-                       : QObject::tr("Remove %1 Annotations").arg(annotationIds.size()),
+                                                   const QStringList& annotationIds, QUndoCommand* parent)
+    : QUndoCommand(annotationIds.size() == 1 ? QObject::tr("Remove Annotation")
+                                             : QObject::tr("Remove %1 Annotations").arg(annotationIds.size()),
                    parent)
     , m_document(document)
     , m_stack(stack)
@@ -32,8 +30,7 @@ void RemoveAnnotationsCommand::captureState()
     for (const QString& id : std::as_const(m_annotationIds)) {
         if (m_states.value(id).valid)
             continue;
-        const StateSerializer::AnnotationState state =
-            BaseAnnotationCommand::captureAnnotationState(m_document, id);
+        const StateSerializer::AnnotationState state = BaseAnnotationCommand::captureAnnotationState(m_document, id);
         if (state.valid) {
             m_states.insert(id, state);
             LOG_DEBUG("RemoveAnnotationsCommand",

@@ -14,8 +14,8 @@ class DocumentCommandStack;
 class RemoveAnnotationsCommand : public QUndoCommand
 {
 public:
-    RemoveAnnotationsCommand(Document* document, DocumentCommandStack* stack,
-                             const QStringList& annotationIds, QUndoCommand* parent = nullptr);
+    RemoveAnnotationsCommand(Document* document, DocumentCommandStack* stack, const QStringList& annotationIds,
+                             QUndoCommand* parent = nullptr);
     ~RemoveAnnotationsCommand() override;
 
     void undo() override;

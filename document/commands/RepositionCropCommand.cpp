@@ -5,9 +5,8 @@
 
 #include <QObject>
 
-RepositionCropCommand::RepositionCropCommand(Document* document, DocumentCommandStack* stack,
-                                             const QRect& oldCrop, const QRect& newCrop,
-                                             const QRect& fixedBackground,
+RepositionCropCommand::RepositionCropCommand(Document* document, DocumentCommandStack* stack, const QRect& oldCrop,
+                                             const QRect& newCrop, const QRect& fixedBackground,
                                              unsigned long long dragSessionId, QUndoCommand* parent)
     : RectDragCommand(QObject::tr("Reposition Crop"), document, stack, oldCrop, newCrop, dragSessionId, parent)
     , m_fixedBackground(fixedBackground)

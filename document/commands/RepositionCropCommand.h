@@ -9,9 +9,9 @@
 class RepositionCropCommand : public RectDragCommand
 {
 public:
-    RepositionCropCommand(Document* document, DocumentCommandStack* stack, const QRect& oldCrop,
-                          const QRect& newCrop, const QRect& fixedBackground,
-                          unsigned long long dragSessionId, QUndoCommand* parent = nullptr);
+    RepositionCropCommand(Document* document, DocumentCommandStack* stack, const QRect& oldCrop, const QRect& newCrop,
+                          const QRect& fixedBackground, unsigned long long dragSessionId,
+                          QUndoCommand* parent = nullptr);
 
     int id() const override { return CommandId::RepositionCrop; }
 

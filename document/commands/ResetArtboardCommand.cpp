@@ -6,8 +6,7 @@
 
 #include <QObject>
 
-ResetArtboardCommand::ResetArtboardCommand(Document* document, DocumentCommandStack* stack,
-                                           QUndoCommand* parent)
+ResetArtboardCommand::ResetArtboardCommand(Document* document, DocumentCommandStack* stack, QUndoCommand* parent)
     : QUndoCommand(parent)
     , m_document(document)
     , m_stack(stack)
@@ -46,19 +45,18 @@ void ResetArtboardCommand::undo()
 
 void ResetArtboardCommand::apply(const State& state)
 {
-    applyState(state.selection, state.paddingTop, state.paddingRight, state.paddingBottom,
-               state.paddingLeft, state.fill, state.artboard);
+    applyState(state.selection, state.paddingTop, state.paddingRight, state.paddingBottom, state.paddingLeft,
+               state.fill, state.artboard);
 }
 
-void ResetArtboardCommand::applyState(const QRect& selection, int paddingTop, int paddingRight,
-                                      int paddingBottom, int paddingLeft,
-                                      const BackgroundFill& fill, const ArtboardRect& artboard)
+void ResetArtboardCommand::applyState(const QRect& selection, int paddingTop, int paddingRight, int paddingBottom,
+                                      int paddingLeft, const BackgroundFill& fill, const ArtboardRect& artboard)
 {
     if (!m_document || !m_document->captureModel())
         return;
     m_document->setArtboardSyncGuard(true);
-    m_document->captureModel()->updateCurrentSelection(selection.x(), selection.y(),
-                                                       selection.width(), selection.height());
+    m_document->captureModel()->updateCurrentSelection(selection.x(), selection.y(), selection.width(),
+                                                       selection.height());
     m_document->setPaddingTop(paddingTop);
     m_document->setPaddingRight(paddingRight);
     m_document->setPaddingBottom(paddingBottom);

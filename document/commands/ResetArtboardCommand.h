@@ -17,15 +17,14 @@ class DocumentCommandStack;
 class ResetArtboardCommand : public QUndoCommand
 {
 public:
-    ResetArtboardCommand(Document* document, DocumentCommandStack* stack,
-                         QUndoCommand* parent = nullptr);
+    ResetArtboardCommand(Document* document, DocumentCommandStack* stack, QUndoCommand* parent = nullptr);
 
     void undo() override;
     void redo() override;
     int id() const override { return CommandId::NeverMerge; }
 
-    void applyState(const QRect& selection, int paddingTop, int paddingRight, int paddingBottom,
-                    int paddingLeft, const BackgroundFill& fill, const ArtboardRect& artboard);
+    void applyState(const QRect& selection, int paddingTop, int paddingRight, int paddingBottom, int paddingLeft,
+                    const BackgroundFill& fill, const ArtboardRect& artboard);
 
 private:
     struct State

@@ -5,8 +5,8 @@
 
 #include <QObject>
 
-RotateFrameCommand::RotateFrameCommand(Document* document, DocumentCommandStack* stack,
-                                       bool clockwise, QUndoCommand* parent)
+RotateFrameCommand::RotateFrameCommand(Document* document, DocumentCommandStack* stack, bool clockwise,
+                                       QUndoCommand* parent)
     : QUndoCommand(parent)
     , m_document(document)
     , m_stack(stack)

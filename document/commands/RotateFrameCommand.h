@@ -13,8 +13,7 @@ class DocumentCommandStack;
 class RotateFrameCommand : public QUndoCommand
 {
 public:
-    RotateFrameCommand(Document* document, DocumentCommandStack* stack, bool clockwise,
-                       QUndoCommand* parent = nullptr);
+    RotateFrameCommand(Document* document, DocumentCommandStack* stack, bool clockwise, QUndoCommand* parent = nullptr);
 
     void undo() override;
     void redo() override;

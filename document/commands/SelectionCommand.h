@@ -14,8 +14,8 @@ class DocumentCommandStack;
 class SelectionCommand : public QUndoCommand
 {
 public:
-    SelectionCommand(DocumentCommandStack* stack, const QStringList& oldSelection,
-                     const QStringList& newSelection, QUndoCommand* parent = nullptr);
+    SelectionCommand(DocumentCommandStack* stack, const QStringList& oldSelection, const QStringList& newSelection,
+                     QUndoCommand* parent = nullptr);
 
     void undo() override;
     void redo() override;

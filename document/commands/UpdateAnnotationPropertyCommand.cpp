@@ -10,8 +10,7 @@
 UpdateAnnotationPropertyCommand::UpdateAnnotationPropertyCommand(Document* document, DocumentCommandStack* /*stack*/,
                                                                  const QStringList& annotationIds,
                                                                  const QString& property, const QVariant& value,
-                                                                 unsigned long long dragSessionId,
-                                                                 QUndoCommand* parent)
+                                                                 unsigned long long dragSessionId, QUndoCommand* parent)
     : QUndoCommand(parent)
     , m_document(document)
     , m_annotationIds(annotationIds)
@@ -77,6 +76,6 @@ bool UpdateAnnotationPropertyCommand::refersToAsset(const QString& assetId) cons
     if (m_property != QLatin1String("assetId"))
         return false;
     return m_newValue.toString() == assetId
-        || std::any_of(m_oldValues.cbegin(), m_oldValues.cend(),
-                       [&assetId](const QVariant& value) { return value.toString() == assetId; });
+           || std::any_of(m_oldValues.cbegin(), m_oldValues.cend(),
+                          [&assetId](const QVariant& value) { return value.toString() == assetId; });
 }

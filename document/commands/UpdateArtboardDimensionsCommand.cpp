@@ -5,8 +5,9 @@
 
 #include <QObject>
 
-UpdateArtboardDimensionsCommand::UpdateArtboardDimensionsCommand(Document* document, DocumentCommandStack* stack, const QRect& oldRect,
-    const QRect& newRect, unsigned long long dragSessionId, QUndoCommand* parent)
+UpdateArtboardDimensionsCommand::UpdateArtboardDimensionsCommand(Document* document, DocumentCommandStack* stack,
+                                                                 const QRect& oldRect, const QRect& newRect,
+                                                                 unsigned long long dragSessionId, QUndoCommand* parent)
     : RectDragCommand(QObject::tr("Resize Artboard"), document, stack, oldRect, newRect, dragSessionId, parent)
 {
 }

@@ -8,8 +8,9 @@
 class UpdateArtboardDimensionsCommand : public RectDragCommand
 {
 public:
-    UpdateArtboardDimensionsCommand(Document* document, DocumentCommandStack* stack, const QRect& oldRect, const QRect& newRect,
-        unsigned long long dragSessionId, QUndoCommand* parent = nullptr);
+    UpdateArtboardDimensionsCommand(Document* document, DocumentCommandStack* stack, const QRect& oldRect,
+                                    const QRect& newRect, unsigned long long dragSessionId,
+                                    QUndoCommand* parent = nullptr);
 
     int id() const override { return CommandId::ArtboardDimensions; }
 

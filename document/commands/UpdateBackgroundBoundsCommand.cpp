@@ -4,8 +4,9 @@
 
 #include <QObject>
 
-UpdateBackgroundBoundsCommand::UpdateBackgroundBoundsCommand(Document* document, DocumentCommandStack* stack, const QRect& oldRect,
-    const QRect& newRect, unsigned long long dragSessionId, QUndoCommand* parent)
+UpdateBackgroundBoundsCommand::UpdateBackgroundBoundsCommand(Document* document, DocumentCommandStack* stack,
+                                                             const QRect& oldRect, const QRect& newRect,
+                                                             unsigned long long dragSessionId, QUndoCommand* parent)
     : RectDragCommand(QObject::tr("Resize Background"), document, stack, oldRect, newRect, dragSessionId, parent)
 {
 }

@@ -8,8 +8,9 @@
 class UpdateBackgroundBoundsCommand : public RectDragCommand
 {
 public:
-    UpdateBackgroundBoundsCommand(Document* document, DocumentCommandStack* stack, const QRect& oldRect, const QRect& newRect,
-        unsigned long long dragSessionId, QUndoCommand* parent = nullptr);
+    UpdateBackgroundBoundsCommand(Document* document, DocumentCommandStack* stack, const QRect& oldRect,
+                                  const QRect& newRect, unsigned long long dragSessionId,
+                                  QUndoCommand* parent = nullptr);
 
     int id() const override { return CommandId::BackgroundBounds; }
 

@@ -2,8 +2,8 @@
 
 #include "core/Logger.h"
 #include "document/Document.h"
-#include "document/commands/DocumentCommandStack.h"
 #include "document/TextureLimits.h"
+#include "document/commands/DocumentCommandStack.h"
 
 #include <QObject>
 

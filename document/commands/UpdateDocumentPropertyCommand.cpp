@@ -18,8 +18,8 @@ ToggleOption toToggleOption(const QVariant& value, const QVariant& current)
 {
     if (value.canConvert<ToggleOption>() && value.metaType() == QMetaType::fromType<ToggleOption>())
         return value.value<ToggleOption>();
-    const ToggleOption base = current.metaType() == QMetaType::fromType<ToggleOption>()
-        ? current.value<ToggleOption>() : ToggleOption{};
+    const ToggleOption base =
+        current.metaType() == QMetaType::fromType<ToggleOption>() ? current.value<ToggleOption>() : ToggleOption{};
     const QVariantMap map = value.toMap();
     ToggleOption result;
     const QVariant indices = map.value(QStringLiteral("indices"));
@@ -65,8 +65,8 @@ Shadow toShadow(const QVariant& value)
     shadow.blur = map.value(QStringLiteral("blur"), 90.0).toDouble();
     shadow.distance = map.value(QStringLiteral("distance"), 15.0).toDouble();
     shadow.color = map.contains(QStringLiteral("color"))
-        ? QColor::fromString(map.value(QStringLiteral("color")).toString())
-        : QColor(Qt::black);
+                       ? QColor::fromString(map.value(QStringLiteral("color")).toString())
+                       : QColor(Qt::black);
     return shadow;
 }
 
@@ -79,12 +79,9 @@ BackgroundFill toBackgroundFill(const QVariant& value)
 
 } // namespace
 
-UpdateDocumentPropertyCommand::UpdateDocumentPropertyCommand(Document* document,
-                                                             DocumentCommandStack* stack,
-                                                             const QString& propertyName,
-                                                             const QVariant& value,
-                                                             unsigned long long dragSessionId,
-                                                             QUndoCommand* parent)
+UpdateDocumentPropertyCommand::UpdateDocumentPropertyCommand(Document* document, DocumentCommandStack* stack,
+                                                             const QString& propertyName, const QVariant& value,
+                                                             unsigned long long dragSessionId, QUndoCommand* parent)
     : QUndoCommand(parent)
     , m_document(document)
     , m_stack(stack)
@@ -114,8 +111,7 @@ void UpdateDocumentPropertyCommand::undo()
 
 int UpdateDocumentPropertyCommand::id() const
 {
-    return CommandId::hashed(CommandId::DocumentPropertyBase, CommandId::DocumentPropertySpan,
-                             m_propertyName);
+    return CommandId::hashed(CommandId::DocumentPropertyBase, CommandId::DocumentPropertySpan, m_propertyName);
 }
 
 bool UpdateDocumentPropertyCommand::mergeWith(const QUndoCommand* other)
@@ -140,8 +136,7 @@ void UpdateDocumentPropertyCommand::applyValue(const QVariant& value)
         const QMetaProperty property = meta->property(index);
         const QByteArray typeName = property.typeName();
         if (typeName == "ToggleOption") {
-            property.write(m_document, QVariant::fromValue(
-                                           toToggleOption(value, property.read(m_document))));
+            property.write(m_document, QVariant::fromValue(toToggleOption(value, property.read(m_document))));
             return;
         }
         if (typeName == "ArtboardRect") {

@@ -15,9 +15,9 @@ class DocumentCommandStack;
 class UpdateDocumentPropertyCommand : public QUndoCommand
 {
 public:
-    UpdateDocumentPropertyCommand(Document* document, DocumentCommandStack* stack,
-                                  const QString& propertyName, const QVariant& value,
-                                  unsigned long long dragSessionId, QUndoCommand* parent = nullptr);
+    UpdateDocumentPropertyCommand(Document* document, DocumentCommandStack* stack, const QString& propertyName,
+                                  const QVariant& value, unsigned long long dragSessionId,
+                                  QUndoCommand* parent = nullptr);
 
     void undo() override;
     void redo() override;

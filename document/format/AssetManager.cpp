@@ -114,8 +114,8 @@ void AssetManager::initializeSupportedFormats()
         return;
     for (const QByteArray& format : QImageWriter::supportedImageFormats())
         s_supportedImageFormats.append(QString::fromLatin1(format).toUpper());
-    LOG_DEBUG("AssetManager", QStringLiteral("Initialized %1 supported image formats")
-                                  .arg(s_supportedImageFormats.size()));
+    LOG_DEBUG("AssetManager",
+              QStringLiteral("Initialized %1 supported image formats").arg(s_supportedImageFormats.size()));
 }
 
 bool AssetManager::isValidAssetId(const QString& assetId)
@@ -139,7 +139,8 @@ QString AssetManager::refusal(qsizetype assets, qint64 held)
         return tr("This capture holds %1 imported images, as many as it can.").arg(kMaxAssets);
     if (held > kMaxAssetsBytes)
         return tr("This capture cannot take another image this large: its imported images would need more "
-                  "than %1 MB together.").arg(kMaxAssetsBytes >> 20);
+                  "than %1 MB together.")
+            .arg(kMaxAssetsBytes >> 20);
     return {};
 }
 
@@ -210,8 +211,10 @@ QString AssetManager::importAssetFromPath(const QString& sourcePath)
     const QString id = newAssetId();
     emit importStarted(id);
     QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
-    return addDecoded(id, extension, withinMaxSide(BoundedImageReader::readFile(sourcePath, importLimits())), sourcePath) ? id
-                                                                                                        : QString();
+    return addDecoded(id, extension, withinMaxSide(BoundedImageReader::readFile(sourcePath, importLimits())),
+                      sourcePath)
+               ? id
+               : QString();
 }
 
 QString AssetManager::importableSuffix(const QString& sourcePath)
@@ -248,13 +251,13 @@ AssetManager::Decoded AssetManager::withinMaxSide(const BoundedImageReader::Resu
 }
 
 void AssetManager::decodeInBackground(const QString& id, const QString& extension,
-                                      const std::function<BoundedImageReader::Result()>& read,
-                                      const QString& source, const QByteArray& keptBytes)
+                                      const std::function<BoundedImageReader::Result()>& read, const QString& source,
+                                      const QByteArray& keptBytes)
 {
     whenFinished(QtConcurrent::run(QThreadPool::globalInstance(), [read] { return withinMaxSide(read()); }), this,
                  [this, id, extension, source, keptBytes](const QFuture<Decoded>& decoded) {
-                     addDecoded(id, extension, decoded.result(), source, keptBytes);
-                 });
+        addDecoded(id, extension, decoded.result(), source, keptBytes);
+    });
 }
 
 bool AssetManager::addDecoded(const QString& id, const QString& extension, const Decoded& decoded,
@@ -271,8 +274,10 @@ bool AssetManager::addDecoded(const QString& id, const QString& extension, const
     }
     if (decoded.originalSize != read.image.size()) {
         LOG_INFO("AssetManager", QStringLiteral("Downscaled image from %1x%2 to %3x%4")
-                                     .arg(decoded.originalSize.width()).arg(decoded.originalSize.height())
-                                     .arg(read.image.width()).arg(read.image.height()));
+                                     .arg(decoded.originalSize.width())
+                                     .arg(decoded.originalSize.height())
+                                     .arg(read.image.width())
+                                     .arg(read.image.height()));
         emit imageDownscaled(id, decoded.originalSize, read.image.size());
     }
     // The bytes are kept only for the picture they hold as it is.
@@ -298,8 +303,8 @@ bool AssetManager::addDecoded(const QString& id, const QString& extension, const
     insertAsset(asset);
     emit assetCountChanged();
     emit importCompleted(id);
-    LOG_INFO("AssetManager", QStringLiteral("Imported asset: %1 (%2x%3)")
-                                 .arg(id).arg(asset.size.width()).arg(asset.size.height()));
+    LOG_INFO("AssetManager",
+             QStringLiteral("Imported asset: %1 (%2x%3)").arg(id).arg(asset.size.width()).arg(asset.size.height()));
     return true;
 }
 
@@ -315,11 +320,12 @@ QString AssetManager::importPixmap(const QPixmap& pixmap, const QString& format)
     QPixmap source = pixmap;
     if (exceedsMaxSide(source.size())) {
         const QSize original = source.size();
-        source = source.scaled(QSize(kMaxImageSide, kMaxImageSide), Qt::KeepAspectRatio,
-                               Qt::SmoothTransformation);
+        source = source.scaled(QSize(kMaxImageSide, kMaxImageSide), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         LOG_INFO("AssetManager", QStringLiteral("Downscaled pixmap from %1x%2 to %3x%4")
-                                     .arg(original.width()).arg(original.height())
-                                     .arg(source.width()).arg(source.height()));
+                                     .arg(original.width())
+                                     .arg(original.height())
+                                     .arg(source.width())
+                                     .arg(source.height()));
         emit imageDownscaled(id, original, source.size());
     }
     const QString refused = importRefusal(decodedBytes(source.size()));
@@ -340,7 +346,9 @@ QString AssetManager::importPixmap(const QPixmap& pixmap, const QString& format)
     emit assetCountChanged();
     emit importCompleted(id);
     LOG_INFO("AssetManager", QStringLiteral("Imported pixmap as asset: %1 (%2x%3)")
-                                 .arg(id).arg(asset.size.width()).arg(asset.size.height()));
+                                 .arg(id)
+                                 .arg(asset.size.width())
+                                 .arg(asset.size.height()));
     return id;
 }
 
@@ -369,7 +377,8 @@ QString AssetManager::importFromClipboard()
     // Another program's image comes as the bytes of a file: they are weighed by the canvas they
     // declare and decoded by the bounded reader on a worker, never whole on the interface thread.
     const QByteArray bytes = mime ? encodedImage(*mime) : QByteArray();
-    const QImage held = bytes.isEmpty() && mime && mime->hasImage() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
+    const QImage held =
+        bytes.isEmpty() && mime && mime->hasImage() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
     if (bytes.isEmpty() && held.isNull()) {
         LOG_WARN("AssetManager", QStringLiteral("Clipboard does not contain a valid image"));
         return {};
@@ -382,10 +391,9 @@ QString AssetManager::importFromClipboard()
     // An image of this process's own is held decoded already; it is weighed the same. Another
     // program's PNG is kept as its bytes, without what its maker wrote of itself: nothing stays
     // decoded, and a save writes it without encoding it again.
-    decodeInBackground(
-        id, QStringLiteral("png"),
-        [bytes, held] { return held.isNull() ? BoundedImageReader::read(bytes, importLimits()) : BoundedImageReader::weigh(held); },
-        QStringLiteral("from the clipboard"), pngWithoutMetadata(bytes));
+    decodeInBackground(id, QStringLiteral("png"), [bytes, held] {
+        return held.isNull() ? BoundedImageReader::read(bytes, importLimits()) : BoundedImageReader::weigh(held);
+    }, QStringLiteral("from the clipboard"), pngWithoutMetadata(bytes));
     return id;
 }
 
@@ -513,7 +521,9 @@ QString AssetManager::duplicateAsset(const QString& sourceAssetId)
     insertAsset(copy);
     emit assetCountChanged();
     LOG_INFO("AssetManager", QStringLiteral("Duplicated asset: %1 -> %2 (%3x%4)")
-                                 .arg(sourceAssetId, id).arg(copy.size.width()).arg(copy.size.height()));
+                                 .arg(sourceAssetId, id)
+                                 .arg(copy.size.width())
+                                 .arg(copy.size.height()));
     return id;
 }
 
@@ -547,8 +557,8 @@ QImage AssetManager::loadImageData(const QString& assetId, const QSize& fitWithi
         LOG_WARN("AssetManager", QStringLiteral("Failed to decode asset: %1").arg(asset.filePath));
         return {};
     }
-    LOG_DEBUG("AssetManager", QStringLiteral("Decoded asset %1 at %2x%3")
-                                  .arg(asset.filePath).arg(image.width()).arg(image.height()));
+    LOG_DEBUG("AssetManager",
+              QStringLiteral("Decoded asset %1 at %2x%3").arg(asset.filePath).arg(image.width()).arg(image.height()));
     if (fullSize)
         *fullSize = asset.decodedSize.isValid() ? asset.decodedSize : image.size();
     return image;
@@ -608,8 +618,7 @@ bool AssetManager::fromCbor(const QCborMap& map)
     }
     if (version >= 2) {
         const QString message =
-            QStringLiteral("Loading newer asset format version %1, some features may not be supported")
-                .arg(version);
+            QStringLiteral("Loading newer asset format version %1, some features may not be supported").arg(version);
         LOG_WARN("AssetManager", message);
         emit versionWarning(message);
     }
@@ -627,14 +636,13 @@ bool AssetManager::fromCbor(const QCborMap& map)
         // The file name comes from the file and names a file on disk for the folder form:
         // only an id and a plain extension are taken.
         if (!isValidAssetId(asset.assetId) || !isValidAssetFileName(asset.filePath, asset.assetId)) {
-            LOG_WARN("AssetManager", QStringLiteral("Skipping asset with an invalid id or file name: %1")
-                                         .arg(asset.assetId.left(64)));
+            LOG_WARN("AssetManager",
+                     QStringLiteral("Skipping asset with an invalid id or file name: %1").arg(asset.assetId.left(64)));
             continue;
         }
         const auto dimension = [&entry](const char* key) {
             const QCborValue value = entry.value(QLatin1String(key));
-            const double d = value.isInteger() ? double(value.toInteger())
-                                               : value.isDouble() ? value.toDouble() : 0.0;
+            const double d = value.isInteger() ? double(value.toInteger()) : value.isDouble() ? value.toDouble() : 0.0;
             return (d > -2147483649.0 && d < 2147483648.0) ? int(d) : 0;
         };
         asset.size = QSize(dimension("width"), dimension("height"));
@@ -696,7 +704,9 @@ bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
     if (!isSizeTheEditorImports(size)) {
         LOG_WARN("AssetManager", QStringLiteral("Asset %1 is %2x%3 pixels, larger than the editor imports images; it "
                                                 "is left out")
-                                     .arg(fileName).arg(size.width()).arg(size.height()));
+                                     .arg(fileName)
+                                     .arg(size.width())
+                                     .arg(size.height()));
         return false;
     }
     QString refused;
@@ -718,8 +728,9 @@ bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
         LOG_WARN("AssetManager", QStringLiteral("Asset %1 is left out: %2").arg(fileName, refused));
         return false;
     }
-    LOG_DEBUG("AssetManager", QStringLiteral("Loaded asset from ZIP data: %1 (%2x%3)")
-                                  .arg(fileName).arg(size.width()).arg(size.height()));
+    LOG_DEBUG(
+        "AssetManager",
+        QStringLiteral("Loaded asset from ZIP data: %1 (%2x%3)").arg(fileName).arg(size.width()).arg(size.height()));
     return true;
 }
 
@@ -749,9 +760,9 @@ bool AssetManager::loadAssets(const QString& assetsDir)
             continue;
         }
         if (file.size() > kMaxAssetsBytes || !file.open(QIODevice::ReadOnly)) {
-            LOG_WARN("AssetManager", QStringLiteral("Failed to load image: %1 - %2")
-                                         .arg(path, file.size() > kMaxAssetsBytes ? tr("too large")
-                                                                                  : file.errorString()));
+            LOG_WARN("AssetManager",
+                     QStringLiteral("Failed to load image: %1 - %2")
+                         .arg(path, file.size() > kMaxAssetsBytes ? tr("too large") : file.errorString()));
             continue;
         }
         if (loadAssetFromData(fileName, file.readAll()))

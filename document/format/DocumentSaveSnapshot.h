@@ -1,13 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCborMap>
 #include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QMap>
-#include <QSize>
-#include <QByteArray>
 #include <QPair>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 

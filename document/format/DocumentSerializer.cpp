@@ -1,11 +1,11 @@
 #include "document/format/DocumentSerializer.h"
 
+#include "capture/CaptureModel.h"
+#include "capture/CaptureRecordCodec.h"
 #include "core/BoundedImageReader.h"
 #include "core/FilePaths.h"
 #include "core/ImageLimits.h"
 #include "core/Logger.h"
-#include "capture/CaptureModel.h"
-#include "capture/CaptureRecordCodec.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/format/AssetManager.h"
@@ -72,12 +72,10 @@ constexpr int kThumbnailQuality = 85;
 const QStringList& savedMetadataExclusions()
 {
     static const QStringList names{
-        QStringLiteral("captureModel"), QStringLiteral("compositionModel"),
-        QStringLiteral("commandStack"), QStringLiteral("isDirty"),
-        QStringLiteral("isSaved"),      QStringLiteral("isWritingFile"),
-        QStringLiteral("isSaving"),     QStringLiteral("currentFrame"),
-        QStringLiteral("canUndo"),      QStringLiteral("canRedo"),
-        QStringLiteral("undoText"),     QStringLiteral("redoText"),
+        QStringLiteral("captureModel"), QStringLiteral("compositionModel"), QStringLiteral("commandStack"),
+        QStringLiteral("isDirty"),      QStringLiteral("isSaved"),          QStringLiteral("isWritingFile"),
+        QStringLiteral("isSaving"),     QStringLiteral("currentFrame"),     QStringLiteral("canUndo"),
+        QStringLiteral("canRedo"),      QStringLiteral("undoText"),         QStringLiteral("redoText"),
         QStringLiteral("createdAt"),    QStringLiteral("modifiedAt")};
     return names;
 }
@@ -125,8 +123,7 @@ QCborMap decodeCborMap(const QByteArray& bytes, bool* ok)
 {
     QCborStreamReader reader(bytes);
     const QCborValue value = QCborValue::fromCbor(reader);
-    const bool wellFormed = reader.lastError() == QCborError::NoError && value.isMap()
-        && !containsNonFinite(value);
+    const bool wellFormed = reader.lastError() == QCborError::NoError && value.isMap() && !containsNonFinite(value);
     if (ok)
         *ok = wellFormed;
     return wellFormed ? value.toMap() : QCborMap();
@@ -181,7 +178,10 @@ bool syncPath(const QString& path, int flags, int* errorNumber = nullptr)
 class TemporaryFileGuard
 {
 public:
-    explicit TemporaryFileGuard(const QString& path) : m_path(path) {}
+    explicit TemporaryFileGuard(const QString& path)
+        : m_path(path)
+    {
+    }
     ~TemporaryFileGuard()
     {
         if (!m_released)
@@ -267,8 +267,7 @@ QString DocumentSerializer::generateUniqueCapturePath(const QString& folder, con
     const QDir dir(folder);
     QMutexLocker locker(&s_reservedPathsMutex);
     for (int n = 1;; ++n) {
-        const QString name = n == 1 ? base + kExtension
-                                    : QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(kExtension);
+        const QString name = n == 1 ? base + kExtension : QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(kExtension);
         const QString path = QDir::cleanPath(dir.filePath(name));
         if (s_reservedPaths.contains(path) || QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             continue;
@@ -327,8 +326,8 @@ QStringList DocumentSerializer::recoverInterruptedSaves(const QString& folder)
     if (folder.isEmpty())
         return recovered;
     const QString marker = kExtension + QStringLiteral(".tmp.");
-    const QFileInfoList leftovers = QDir(folder).entryInfoList({QStringLiteral("*") + marker + QStringLiteral("??????")},
-                                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    const QFileInfoList leftovers = QDir(folder).entryInfoList(
+        {QStringLiteral("*") + marker + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& info : leftovers) {
         const QString path = info.absoluteFilePath();
         if (!isRegularFile(path))
@@ -343,7 +342,8 @@ QStringList DocumentSerializer::recoverInterruptedSaves(const QString& folder)
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             target = freeNameBeside(target, QStringLiteral("recovered"));
         if (QFile::rename(path, target)) {
-            LOG_INFO("DocumentSerializer", QStringLiteral("Recovered the capture an interrupted save left: %1").arg(target));
+            LOG_INFO("DocumentSerializer",
+                     QStringLiteral("Recovered the capture an interrupted save left: %1").arg(target));
             recovered.append(target);
         } else {
             LOG_WARN("DocumentSerializer", QStringLiteral("Could not recover %1 as %2").arg(path, target));
@@ -372,12 +372,14 @@ QString DocumentSerializer::keepCaptureFramesPastExit(CaptureModel* model)
     if (!record.open(QIODevice::WriteOnly) || record.write(bytes) != bytes.size() || !record.flush()) {
         record.close();
         record.remove();
-        LOG_ERROR("DocumentSerializer", QStringLiteral("The record of a kept capture could not be written beside its frames"));
+        LOG_ERROR("DocumentSerializer",
+                  QStringLiteral("The record of a kept capture could not be written beside its frames"));
     }
     record.close();
     // Renamed away, the folder outlives the model, whose temporary folder no longer exists.
     const QString name = QFileInfo(folder).fileName();
-    const QString kept = QDir::tempPath() + QLatin1Char('/') + kKeptFramesPrefix + name.mid(name.indexOf(QLatin1Char('-'), 9) + 1);
+    const QString kept =
+        QDir::tempPath() + QLatin1Char('/') + kKeptFramesPrefix + name.mid(name.indexOf(QLatin1Char('-'), 9) + 1);
     return QDir().rename(folder, kept) ? kept : QString();
 }
 
@@ -386,19 +388,22 @@ QStringList DocumentSerializer::recoverKeptCaptures(const QString& folder)
     QStringList recovered;
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return recovered;
-    const QFileInfoList keptFolders = QDir(QDir::tempPath()).entryInfoList(
-        {kKeptFramesPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    const QFileInfoList keptFolders = QDir(QDir::tempPath())
+                                          .entryInfoList({kKeptFramesPrefix + QLatin1Char('*')},
+                                                         QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
     for (const QFileInfo& kept : keptFolders) {
         if (kept.isSymLink() || kept.ownerId() != ::getuid())
             continue;
         QDir keptDir(kept.absoluteFilePath());
         QFile record(keptDir.filePath(kKeptRecord));
         bool ok = false;
-        const QCborMap captureData = record.open(QIODevice::ReadOnly) ? decodeCborMap(record.read(kMaxCaptureDataSize), &ok)
-                                                                     : QCborMap();
+        const QCborMap captureData =
+            record.open(QIODevice::ReadOnly) ? decodeCborMap(record.read(kMaxCaptureDataSize), &ok) : QCborMap();
         if (!ok) {
-            LOG_ERROR("DocumentSerializer", QStringLiteral("A capture kept at the last quit has no readable record; its "
-                                                           "frames stay in %1").arg(kept.absoluteFilePath()));
+            LOG_ERROR("DocumentSerializer",
+                      QStringLiteral("A capture kept at the last quit has no readable record; its "
+                                     "frames stay in %1")
+                          .arg(kept.absoluteFilePath()));
             continue;
         }
         Document document(new CaptureModel(nullptr));
@@ -426,13 +431,16 @@ QStringList DocumentSerializer::recoverKeptCaptures(const QString& folder)
         }
         if (!saved) {
             moveAll(QDir(frames), keptDir);
-            LOG_ERROR("DocumentSerializer", QStringLiteral("A capture kept at the last quit could not be saved in %1 yet; "
-                                                           "its frames stay in %2").arg(folder, kept.absoluteFilePath()));
+            LOG_ERROR("DocumentSerializer",
+                      QStringLiteral("A capture kept at the last quit could not be saved in %1 yet; "
+                                     "its frames stay in %2")
+                          .arg(folder, kept.absoluteFilePath()));
             continue;
         }
         keptDir.removeRecursively();
         LOG_WARN("DocumentSerializer", QStringLiteral("A capture that could not be saved when Quillora last quit is "
-                                                      "saved now: %1").arg(path));
+                                                      "saved now: %1")
+                                           .arg(path));
         recovered.append(path);
     }
     return recovered;
@@ -557,14 +565,16 @@ QList<DocumentSerializer::KeptEdit> DocumentSerializer::recoverKeptEdits()
             const QDir kept(folder.absoluteFilePath());
             QFile recordFile(kept.filePath(kKeptEditRecord));
             bool ok = false;
-            const QCborMap record = recordFile.open(QIODevice::ReadOnly) ? decodeCborMap(recordFile.read(1 << 20), &ok)
-                                                                         : QCborMap();
+            const QCborMap record =
+                recordFile.open(QIODevice::ReadOnly) ? decodeCborMap(recordFile.read(1 << 20), &ok) : QCborMap();
             const QString target = record.value(QStringLiteral("target")).toString();
             // A damaged copy never replaces the document it belongs to.
             if (!ok || !QFileInfo(target).isAbsolute() || !target.endsWith(kExtension)
-                || !isRegularFile(kept.filePath(kKeptEditDocument)) || !isCompleteArchive(kept.filePath(kKeptEditDocument))) {
+                || !isRegularFile(kept.filePath(kKeptEditDocument))
+                || !isCompleteArchive(kept.filePath(kKeptEditDocument))) {
                 LOG_ERROR("DocumentSerializer", QStringLiteral("An edit kept at the last quit cannot be read whole; it "
-                                                               "stays in %1").arg(kept.path()));
+                                                               "stays in %1")
+                                                    .arg(kept.path()));
                 continue;
             }
             KeptEdit edit{target, QString(), kept.path()};
@@ -573,16 +583,20 @@ QList<DocumentSerializer::KeptEdit> DocumentSerializer::recoverKeptEdits()
             then.remove(QStringLiteral("target"));
             const QString destination = now == then ? target : freeNameBeside(target, QStringLiteral("recovered"));
             if (!placeFile(kept.filePath(kKeptEditDocument), destination)) {
-                LOG_ERROR("DocumentSerializer", QStringLiteral("An edit of %1 kept at the last quit cannot be saved in %2 "
-                                                               "yet; it stays in %3").arg(target, destination, kept.path()));
+                LOG_ERROR("DocumentSerializer",
+                          QStringLiteral("An edit of %1 kept at the last quit cannot be saved in %2 "
+                                         "yet; it stays in %3")
+                              .arg(target, destination, kept.path()));
                 edits.append(edit);
                 continue;
             }
             QDir(kept.path()).removeRecursively();
             edit.savedAs = destination;
             edit.keptIn.clear();
-            LOG_WARN("DocumentSerializer", QStringLiteral("An edit of %1 that could not be saved when Quillora last quit "
-                                                          "is saved now: %2").arg(target, destination));
+            LOG_WARN("DocumentSerializer",
+                     QStringLiteral("An edit of %1 that could not be saved when Quillora last quit "
+                                    "is saved now: %2")
+                         .arg(target, destination));
             edits.append(edit);
         }
     }
@@ -615,9 +629,8 @@ QByteArray DocumentSerializer::encodeThumbnail(const QImage& image)
         return {};
     QImage scaled = image;
     if (image.width() > kThumbnailMaxSide || image.height() > kThumbnailMaxSide) {
-        scaled = image.width() >= image.height()
-            ? image.scaledToWidth(kThumbnailMaxSide, Qt::SmoothTransformation)
-            : image.scaledToHeight(kThumbnailMaxSide, Qt::SmoothTransformation);
+        scaled = image.width() >= image.height() ? image.scaledToWidth(kThumbnailMaxSide, Qt::SmoothTransformation)
+                                                 : image.scaledToHeight(kThumbnailMaxSide, Qt::SmoothTransformation);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -627,8 +640,7 @@ QByteArray DocumentSerializer::encodeThumbnail(const QImage& image)
     return bytes;
 }
 
-DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document,
-                                                            const QImage& thumbnail) const
+DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document, const QImage& thumbnail) const
 {
     DocumentSaveSnapshot snapshot;
     if (!document) {
@@ -666,8 +678,9 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document,
             // the file opens with every other frame in its place.
             const FrameData& frame = frames.at(index);
             const QString name = !path.isEmpty() ? file.fileName()
-                                 : !frame.storageFileName.isEmpty() ? frame.storageFileName
-                                 : QStringLiteral("%1.png").arg(frame.diskIndex >= 0 ? frame.diskIndex : index);
+                                 : !frame.storageFileName.isEmpty()
+                                     ? frame.storageFileName
+                                     : QStringLiteral("%1.png").arg(frame.diskIndex >= 0 ? frame.diskIndex : index);
             const QByteArray bytes = blankFrame(name, size);
             LOG_WARN("DocumentSerializer", QStringLiteral("Frame %1 could not be read and is saved blank").arg(index));
             snapshot.frameFiles.append({name, QString()});
@@ -726,7 +739,8 @@ QCborMap DocumentSerializer::serializeDocumentMetadata(Document* document) const
     if (!document->dimensions().isValid()) {
         LOG_DEBUG("DocumentSerializer",
                   QStringLiteral("Document dimensions are invalid (%1x%2), recalculating from capture")
-                      .arg(document->dimensions().width()).arg(document->dimensions().height()));
+                      .arg(document->dimensions().width())
+                      .arg(document->dimensions().height()));
         document->updateDimensionsFromCapture();
         LOG_DEBUG("DocumentSerializer", QStringLiteral("After recalculation, dimensions: %1x%2")
                                             .arg(document->dimensions().width())
@@ -735,8 +749,8 @@ QCborMap DocumentSerializer::serializeDocumentMetadata(Document* document) const
     QCborMap metadata;
     metadata.insert(QStringLiteral("createdAt"), document->createdAt().toString(Qt::ISODate));
     metadata.insert(QStringLiteral("modifiedAt"), document->modifiedAt().toString(Qt::ISODate));
-    const QCborMap stored = StateSerializer::serializeStoredProperties(
-        document, &QObject::staticMetaObject, savedMetadataExclusions());
+    const QCborMap stored =
+        StateSerializer::serializeStoredProperties(document, &QObject::staticMetaObject, savedMetadataExclusions());
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
         metadata.insert(it.key(), it.value());
     return metadata;
@@ -793,7 +807,8 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
     if (keepOriginal && QFileInfo::exists(target)) {
         const QString copy = freeNameBeside(target, QStringLiteral("original"));
         if (!QFile::copy(target, copy)) {
-            LOG_ERROR("DocumentSerializer", QStringLiteral("Cannot keep %1 as %2 before replacing it").arg(target, copy));
+            LOG_ERROR("DocumentSerializer",
+                      QStringLiteral("Cannot keep %1 as %2 before replacing it").arg(target, copy));
             emit error(QStringLiteral("The file as it was could not be kept beside it: %1 is unchanged").arg(target),
                        QStringLiteral("saveDocument"));
             return false;
@@ -892,7 +907,8 @@ bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, cons
                 const QByteArray format = imageFormatForFileName(name).toLatin1();
                 if (!snapshot.assetImages.value(name).save(&buffer, format.constData(), -1) || bytes.isEmpty()) {
                     // One image is left out rather than the whole document unsaved.
-                    LOG_WARN("DocumentSerializer", QStringLiteral("Failed to encode asset: %1; it is left out").arg(name));
+                    LOG_WARN("DocumentSerializer",
+                             QStringLiteral("Failed to encode asset: %1; it is left out").arg(name));
                     continue;
                 }
             }
@@ -903,7 +919,7 @@ bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, cons
     }
     if (!snapshot.thumbnail.isNull()) {
         const QByteArray thumbnail = snapshot.encodedThumbnail.isValid() ? snapshot.encodedThumbnail.result()
-                                                                          : encodeThumbnail(snapshot.thumbnail);
+                                                                         : encodeThumbnail(snapshot.thumbnail);
         if (thumbnail.isEmpty())
             LOG_WARN("DocumentSerializer", QStringLiteral("Failed to encode thumbnail, skipping"));
         else if (!add(kThumbnailEntry, thumbnail, false))
@@ -1038,7 +1054,8 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
                     [this](const QString& message) { emit warning(message, QStringLiteral("CompositionModel")); });
         if (!ok || !composition || !StateSerializer::deserializeCompositionModel(composition, bundle)) {
             LOG_WARN("DocumentSerializer", QStringLiteral("The annotations of %1 are damaged; %2 of them loaded")
-                                               .arg(filePath).arg(composition ? composition->rowCount() : 0));
+                                               .arg(filePath)
+                                               .arg(composition ? composition->rowCount() : 0));
             unread.append(tr("its annotations"));
         }
     }
@@ -1061,7 +1078,8 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
     if (!unread.isEmpty()) {
         keepOriginalBeforeFirstSave(filePath);
         emit warning(tr("Part of this capture could not be read: %1. What could be read is open; the file as it "
-                        "was is kept beside it when you save.").arg(unread.join(tr(", "))),
+                        "was is kept beside it when you save.")
+                         .arg(unread.join(tr(", "))),
                      damagedPartSource());
     }
     LOG_INFO("DocumentSerializer", QStringLiteral("Document loaded successfully"));
@@ -1071,14 +1089,16 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
 qint64 DocumentSerializer::declaredFramesSize(const QCborMap& captureData)
 {
     const auto side = [](const QCborMap& record, const QString& key) {
-        return qint64(qBound(0, CborSerializationUtils::toInt(record.value(key), 0), CaptureRecordCodec::kMaxFrameSide));
+        return qint64(
+            qBound(0, CborSerializationUtils::toInt(record.value(key), 0), CaptureRecordCodec::kMaxFrameSide));
     };
     qint64 total = 0;
     const QCborArray records = captureData.value(QStringLiteral("frameData")).toArray();
     for (const QCborValue& value : records) {
         const QCborMap record = value.toMap();
         const qint64 width = qMax(side(record, QStringLiteral("width")), side(record, QStringLiteral("storedWidth")));
-        const qint64 height = qMax(side(record, QStringLiteral("height")), side(record, QStringLiteral("storedHeight")));
+        const qint64 height =
+            qMax(side(record, QStringLiteral("height")), side(record, QStringLiteral("storedHeight")));
         const qint64 frame = width > 0 && height > 0 ? 4 * width * height + kFrameEncodingMargin : kMaxImageEntrySize;
         total += qMin(frame, kMaxImageEntrySize);
         if (total >= kMaxExtractedFramesSize)
@@ -1087,8 +1107,8 @@ qint64 DocumentSerializer::declaredFramesSize(const QCborMap& captureData)
     return total;
 }
 
-bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& names,
-                                       const QCborMap& captureData, const QString& framesFolder)
+bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& names, const QCborMap& captureData,
+                                       const QString& framesFolder)
 {
     // No more frame files than the records declare, and no more bytes than frames of their
     // sizes can take: a file that says otherwise stops the extraction at once, and what it had
@@ -1110,8 +1130,8 @@ bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& n
         if (fileName.isEmpty())
             continue;
         if (written.size() >= declared) {
-            LOG_WARN("DocumentSerializer", QStringLiteral("Ignoring frame entries beyond the %1 the capture declares")
-                                               .arg(declared));
+            LOG_WARN("DocumentSerializer",
+                     QStringLiteral("Ignoring frame entries beyond the %1 the capture declares").arg(declared));
             break;
         }
         const qint64 size = archive.entryUncompressedSize(name);
@@ -1119,7 +1139,10 @@ bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& n
         if (size < 0 || size > limit) {
             LOG_ERROR("DocumentSerializer", QStringLiteral("Frame %1 (%2 bytes) exceeds what the capture declares "
                                                            "(%3 bytes left of %4)")
-                                                .arg(name).arg(size).arg(limit).arg(budget));
+                                                .arg(name)
+                                                .arg(size)
+                                                .arg(limit)
+                                                .arg(budget));
             return fail(QStringLiteral("This capture is damaged: its frames are larger than the frames it lists. "
                                        "Your capture has not been changed."));
         }
@@ -1127,8 +1150,7 @@ bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& n
         // that neither bytes that are no image nor a picture larger than any frame of ours are
         // written out.
         const QString refusal = frameHeaderRefusal(
-            ImageHeader::headOf([&archive, &name](qint64 bytes) { return archive.readEntryHead(name, bytes); }),
-            name);
+            ImageHeader::headOf([&archive, &name](qint64 bytes) { return archive.readEntryHead(name, bytes); }), name);
         if (!refusal.isEmpty())
             return fail(refusal);
         const QString path = framesFolder + QLatin1Char('/') + fileName;
@@ -1160,14 +1182,14 @@ QString DocumentSerializer::frameHeaderRefusal(const QByteArray& head, const QSt
         return noImageMessage(name);
     }
     if (checked.outcome == BoundedImageReader::Outcome::TooLarge) {
-        LOG_ERROR("DocumentSerializer", QStringLiteral("Frame %1 is %2x%3 pixels").arg(name).arg(size.width()).arg(size.height()));
+        LOG_ERROR("DocumentSerializer",
+                  QStringLiteral("Frame %1 is %2x%3 pixels").arg(name).arg(size.width()).arg(size.height()));
         return ImageLimits::tooLargeMessage(size) + QStringLiteral(" Your capture has not been changed.");
     }
     return {};
 }
 
-bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList& names,
-                                          AssetManager* store)
+bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList& names, AssetManager* store)
 {
     // An entry is read once: a name listing the body of another is left out unread. Entries
     // with the same bytes share them, and what is read at all is bounded, shared or not.
@@ -1195,11 +1217,13 @@ bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList
             leftOut.append(name);
     }
     if (leftOut.size() == 1)
-        LOG_WARN("DocumentSerializer", QStringLiteral("Cannot read the imported image %1; it is left out").arg(leftOut.first()));
+        LOG_WARN("DocumentSerializer",
+                 QStringLiteral("Cannot read the imported image %1; it is left out").arg(leftOut.first()));
     else if (!leftOut.isEmpty())
-        LOG_WARN("DocumentSerializer", QStringLiteral("Cannot read the imported images %1 (%2 in all); they are left out")
-                                           .arg(leftOut.mid(0, 3).join(QStringLiteral(", ")))
-                                           .arg(leftOut.size()));
+        LOG_WARN("DocumentSerializer",
+                 QStringLiteral("Cannot read the imported images %1 (%2 in all); they are left out")
+                     .arg(leftOut.mid(0, 3).join(QStringLiteral(", ")))
+                     .arg(leftOut.size()));
     return leftOut.isEmpty();
 }
 
@@ -1220,21 +1244,21 @@ void DocumentSerializer::loadDocumentMetadata(Document* document, const QCborMap
     if (!dimensions.isValid()) {
         LOG_DEBUG("DocumentSerializer",
                   QStringLiteral("Loaded dimensions are invalid (%1x%2), will recalculate from capture")
-                      .arg(dimensions.width()).arg(dimensions.height()));
+                      .arg(dimensions.width())
+                      .arg(dimensions.height()));
         document->updateDimensionsFromCapture();
     } else {
         LOG_DEBUG("DocumentSerializer",
                   QStringLiteral("Loaded dimensions: %1x%2").arg(dimensions.width()).arg(dimensions.height()));
     }
-    LOG_DEBUG("DocumentSerializer", QStringLiteral("Loaded canvas size: %1x%2")
-                                        .arg(document->canvasWidth()).arg(document->canvasHeight()));
+    LOG_DEBUG("DocumentSerializer",
+              QStringLiteral("Loaded canvas size: %1x%2").arg(document->canvasWidth()).arg(document->canvasHeight()));
     LOG_DEBUG("DocumentSerializer", QStringLiteral("Loaded spotlight color: %1 (alpha: %2)")
                                         .arg(document->spotlightColor().name(QColor::HexRgb))
                                         .arg(document->spotlightColor().alpha()));
 }
 
-bool DocumentSerializer::loadCaptureData(CaptureModel* model, const QCborMap& captureData,
-                                         const QString& framesFolder)
+bool DocumentSerializer::loadCaptureData(CaptureModel* model, const QCborMap& captureData, const QString& framesFolder)
 {
     if (!model)
         return false;
@@ -1251,16 +1275,14 @@ bool DocumentSerializer::loadCaptureData(CaptureModel* model, const QCborMap& ca
     return false;
 }
 
-bool DocumentSerializer::loadFrameImages(CaptureModel* model, const QString& framesFolder,
-                                         const QCborMap& captureData)
+bool DocumentSerializer::loadFrameImages(CaptureModel* model, const QString& framesFolder, const QCborMap& captureData)
 {
     Q_UNUSED(framesFolder);
     Q_UNUSED(captureData);
     if (!model)
         return false;
-    connect(model, &CaptureModel::importError, this, [this](const QString& message) {
-        emit error(message, QStringLiteral("CaptureModel::importFrames"));
-    });
+    connect(model, &CaptureModel::importError, this,
+            [this](const QString& message) { emit error(message, QStringLiteral("CaptureModel::importFrames")); });
     // The model reads the frames' sizes from these; the images themselves are read from the
     // files when they are shown. Each record has a file of its own: one named again is a list
     // that claims more frames than the document holds.
@@ -1307,9 +1329,12 @@ bool DocumentSerializer::loadCompositionData(CompositionModel* model, const QCbo
         return false;
     const qsizetype count = bundle.value(QStringLiteral("annotations")).toArray().size();
     if (count > kMaxAnnotations) {
-        LOG_ERROR("DocumentSerializer", QStringLiteral("Refusing %1 annotations (at most %2)").arg(count).arg(kMaxAnnotations));
+        LOG_ERROR("DocumentSerializer",
+                  QStringLiteral("Refusing %1 annotations (at most %2)").arg(count).arg(kMaxAnnotations));
         emit error(QStringLiteral("This capture has more annotations than Quillora can open (%1; at most %2). "
-                                  "Your capture has not been changed.").arg(count).arg(kMaxAnnotations),
+                                  "Your capture has not been changed.")
+                       .arg(count)
+                       .arg(kMaxAnnotations),
                    QStringLiteral("loadCompositionData"));
         return false;
     }

@@ -69,8 +69,8 @@ public:
     // dead captures leaves. Answers the kept folder, or an empty string when the capture has no
     // frames on disk. Meant for the quit, after the last save failed.
     static QString keepCaptureFramesPastExit(CaptureModel* model);
-    // The captures an earlier process kept because no folder took them at its quit, each saved as a new document in `folder` and its kept
-    // frames removed once saved; a kept capture without its record, or one the folder does not
+    // The captures an earlier process kept because no folder took them at its quit, each saved as a new document in
+    // `folder` and its kept frames removed once saved; a kept capture without its record, or one the folder does not
     // take yet, stays for the next start. Returns the documents made. Meant for the start.
     static QStringList recoverKeptCaptures(const QString& folder);
     // A path in `folder` for a new document named after `title` (characters no file name takes
@@ -108,8 +108,7 @@ signals:
     void error(const QString& message, const QString& source);
 
 private:
-    bool writeArchive(const DocumentSaveSnapshot& snapshot, const QString& temporaryPath,
-                      QStringList* expected);
+    bool writeArchive(const DocumentSaveSnapshot& snapshot, const QString& temporaryPath, QStringList* expected);
     bool validateArchive(const QString& temporaryPath, const QStringList& expectedEntries);
     static qint64 declaredFramesSize(const QCborMap& captureData);
     bool extractFrames(ZipArchive& archive, const QStringList& names, const QCborMap& captureData,

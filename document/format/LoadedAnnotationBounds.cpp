@@ -45,8 +45,7 @@ QCborValue boundedValue(const QCborValue& value, bool* changed)
         QCborArray array = value.toArray();
         for (qsizetype i = 0; i < array.size(); ++i) {
             const QCborValue element = array.at(i);
-            if (element.isDouble() || element.isInteger() || element.isString() || element.isArray()
-                || element.isMap())
+            if (element.isDouble() || element.isInteger() || element.isString() || element.isArray() || element.isMap())
                 array[i] = boundedValue(element, changed);
         }
         return array;
@@ -78,8 +77,7 @@ QTransform boundedTransform(const QTransform& transform, bool* changed)
                             clamped(transform.m13(), 1.0, &cut), clamped(transform.m21(), kMaxScale, &cut),
                             clamped(transform.m22(), kMaxScale, &cut), clamped(transform.m23(), 1.0, &cut),
                             clamped(transform.m31(), kMaxCoordinate, &cut),
-                            clamped(transform.m32(), kMaxCoordinate, &cut),
-                            clamped(transform.m33(), kMaxScale, &cut));
+                            clamped(transform.m32(), kMaxCoordinate, &cut), clamped(transform.m33(), kMaxScale, &cut));
     if (changed)
         *changed = cut;
     return cut ? result : transform;

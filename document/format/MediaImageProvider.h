@@ -6,8 +6,8 @@
 class AssetManager;
 
 // Serves a document's imported images to QML as "image://media/<asset id>", decoded at the
-// requested size when one is given (fitting within it, never larger than the image). The window manager points it at the store of the document
-// shown in the editor and detaches it before that store goes away.
+// requested size when one is given (fitting within it, never larger than the image). The window manager points it at
+// the store of the document shown in the editor and detaches it before that store goes away.
 //
 // requestImage runs on the QML image loader thread and on the GUI thread; the mutex serialises
 // every request with setAssetManager, and is always taken before the store's own lock.

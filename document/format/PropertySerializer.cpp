@@ -76,8 +76,7 @@ QCborValue encodeShadow(const QVariant& value)
     map.insert(QStringLiteral("angle"), GadgetValue::read(value, "angle").toDouble());
     map.insert(QStringLiteral("blur"), GadgetValue::read(value, "blur").toDouble());
     map.insert(QStringLiteral("distance"), GadgetValue::read(value, "distance").toDouble());
-    map.insert(QStringLiteral("color"),
-               colorOf(GadgetValue::read(value, "color")).name(QColor::HexRgb));
+    map.insert(QStringLiteral("color"), colorOf(GadgetValue::read(value, "color")).name(QColor::HexRgb));
     return map;
 }
 
@@ -85,8 +84,7 @@ QCborValue encodeBackgroundFill(const QVariant& value)
 {
     QCborMap map;
     map.insert(QStringLiteral("type"), GadgetValue::read(value, "type").toInt());
-    map.insert(QStringLiteral("solidColor"),
-               colorOf(GadgetValue::read(value, "solidColor")).name(QColor::HexArgb));
+    map.insert(QStringLiteral("solidColor"), colorOf(GadgetValue::read(value, "solidColor")).name(QColor::HexArgb));
     QCborArray colors;
     for (const QVariant& color : GadgetValue::elements(GadgetValue::read(value, "gradientColors")))
         colors.append(colorOf(color).name(QColor::HexArgb));
@@ -95,8 +93,7 @@ QCborValue encodeBackgroundFill(const QVariant& value)
     map.insert(QStringLiteral("noiseIntensity"), GadgetValue::read(value, "noiseIntensity").toDouble());
     map.insert(QStringLiteral("presetIndex"), GadgetValue::read(value, "presetIndex").toInt());
     map.insert(QStringLiteral("gradientGrain"), GadgetValue::read(value, "gradientGrain").toDouble());
-    map.insert(QStringLiteral("gradientRotation"),
-               GadgetValue::read(value, "gradientRotation").toDouble());
+    map.insert(QStringLiteral("gradientRotation"), GadgetValue::read(value, "gradientRotation").toDouble());
     map.insert(QStringLiteral("imageMode"), GadgetValue::read(value, "imageMode").toInt());
     map.insert(QStringLiteral("imageAssetId"), GadgetValue::read(value, "imageAssetId").toString());
     return map;
@@ -139,8 +136,7 @@ QCborValue encodeValue(const QMetaProperty& property, const QVariant& value)
         return QCborValue::fromVariant(value);
 
     switch (value.metaType().id()) {
-    case QMetaType::QColor:
-        return colorOf(value).name(QColor::HexArgb);
+    case QMetaType::QColor: return colorOf(value).name(QColor::HexArgb);
     case QMetaType::QPointF: {
         const QPointF p = value.toPointF();
         return QCborArray{p.x(), p.y()};
@@ -161,10 +157,8 @@ QCborValue encodeValue(const QMetaProperty& property, const QVariant& value)
         const QRectF r = value.toRectF();
         return rectMap(r.x(), r.y(), r.width(), r.height());
     }
-    case QMetaType::QTransform:
-        return CborSerializationUtils::serializeTransform(value.value<QTransform>());
-    default:
-        return QCborValue::fromVariant(value);
+    case QMetaType::QTransform: return CborSerializationUtils::serializeTransform(value.value<QTransform>());
+    default: return QCborValue::fromVariant(value);
     }
 }
 
@@ -188,8 +182,7 @@ QVariant decodeVariableAxes(const QMetaProperty& property, const QCborValue& ent
     const QCborMap map = entry.toMap();
     GadgetValue::write(result, "width", Cbor::toDouble(map.value(QStringLiteral("width")), 100.0));
     GadgetValue::write(result, "weight", Cbor::toDouble(map.value(QStringLiteral("weight")), 400.0));
-    GadgetValue::write(result, "opticalSize",
-                       Cbor::toDouble(map.value(QStringLiteral("opticalSize")), 30.0));
+    GadgetValue::write(result, "opticalSize", Cbor::toDouble(map.value(QStringLiteral("opticalSize")), 30.0));
     return result;
 }
 
@@ -212,17 +205,12 @@ QVariant decodeShadow(const QMetaProperty& property, const QCborValue& entry)
     QVariant result(property.metaType());
     const bool isMap = entry.isMap();
     const QCborMap map = entry.toMap();
-    GadgetValue::write(result, "opacity",
-                       isMap ? Cbor::toInt(map.value(QStringLiteral("opacity")), 20) : 35);
-    GadgetValue::write(result, "angle",
-                       isMap ? Cbor::toDouble(map.value(QStringLiteral("angle")), 90.0) : 90.0);
-    GadgetValue::write(result, "blur",
-                       isMap ? Cbor::toDouble(map.value(QStringLiteral("blur")), 20.0) : 90.0);
-    GadgetValue::write(result, "distance",
-                       isMap ? Cbor::toDouble(map.value(QStringLiteral("distance")), 4.0) : 15.0);
+    GadgetValue::write(result, "opacity", isMap ? Cbor::toInt(map.value(QStringLiteral("opacity")), 20) : 35);
+    GadgetValue::write(result, "angle", isMap ? Cbor::toDouble(map.value(QStringLiteral("angle")), 90.0) : 90.0);
+    GadgetValue::write(result, "blur", isMap ? Cbor::toDouble(map.value(QStringLiteral("blur")), 20.0) : 90.0);
+    GadgetValue::write(result, "distance", isMap ? Cbor::toDouble(map.value(QStringLiteral("distance")), 4.0) : 15.0);
     const QString colorText = map.value(QStringLiteral("color")).toString();
-    GadgetValue::write(result, "color",
-                       colorText.isEmpty() ? QColor(Qt::black) : QColor::fromString(colorText));
+    GadgetValue::write(result, "color", colorText.isEmpty() ? QColor(Qt::black) : QColor::fromString(colorText));
     return result;
 }
 
@@ -237,9 +225,10 @@ QVariant decodeBackgroundFill(const QCborValue& entry)
 // not have) reads as its first value, as nothing the renderers switch over may hold it.
 int enumValue(const QMetaEnum& enumeration, int stored)
 {
-    const bool named = enumeration.isFlag()
-        ? stored == 0 || enumeration.keysToValue(enumeration.valueToKeys(stored).constData()) == stored
-        : enumeration.valueToKey(stored) != nullptr;
+    const bool named =
+        enumeration.isFlag()
+            ? stored == 0 || enumeration.keysToValue(enumeration.valueToKeys(stored).constData()) == stored
+            : enumeration.valueToKey(stored) != nullptr;
     return named || enumeration.keyCount() == 0 ? stored : enumeration.value(0);
 }
 
@@ -339,8 +328,7 @@ QVariant withinEditorRange(const QMetaObject* meta, const QString& name, const Q
 
 } // namespace
 
-QCborMap PropertySerializer::serializeStoredProperties(const QObject* object,
-                                                       const QMetaObject* base,
+QCborMap PropertySerializer::serializeStoredProperties(const QObject* object, const QMetaObject* base,
                                                        const QStringList& excluded)
 {
     QCborMap map;
@@ -356,8 +344,7 @@ QCborMap PropertySerializer::serializeStoredProperties(const QObject* object,
     return map;
 }
 
-void PropertySerializer::deserializeStoredProperties(QObject* object, const QCborMap& map,
-                                                     const QMetaObject* base,
+void PropertySerializer::deserializeStoredProperties(QObject* object, const QCborMap& map, const QMetaObject* base,
                                                      const QStringList& excluded)
 {
     if (!object)

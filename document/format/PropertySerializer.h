@@ -17,8 +17,8 @@ class PropertySerializer
 public:
     static QCborMap serializeStoredProperties(const QObject* object, const QMetaObject* base,
                                               const QStringList& excluded);
-    static void deserializeStoredProperties(QObject* object, const QCborMap& map,
-                                            const QMetaObject* base, const QStringList& excluded);
+    static void deserializeStoredProperties(QObject* object, const QCborMap& map, const QMetaObject* base,
+                                            const QStringList& excluded);
     // An annotation's stored properties below QObject, without "type" and "properties".
     static QCborMap serializeAnnotation(const Annotation* annotation);
     static void deserializeAnnotation(Annotation* annotation, const QCborMap& map);

@@ -6,13 +6,11 @@
 #include "document/annotations/Annotation.h"
 #include "document/format/PropertySerializer.h"
 
-StateSerializer::AnnotationState StateSerializer::captureAnnotation(Document* document,
-                                                                    const QString& annotationId)
+StateSerializer::AnnotationState StateSerializer::captureAnnotation(Document* document, const QString& annotationId)
 {
     AnnotationState state;
     if (!document || annotationId.isEmpty()) {
-        LOG_WARN("StateSerializer",
-                 QStringLiteral("Cannot capture state - invalid document or annotation ID"));
+        LOG_WARN("StateSerializer", QStringLiteral("Cannot capture state - invalid document or annotation ID"));
         return state;
     }
     LOG_DEBUG("StateSerializer", QStringLiteral("Capturing state for annotation %1").arg(annotationId));
@@ -25,8 +23,8 @@ StateSerializer::AnnotationState StateSerializer::captureAnnotation(Document* do
         state.annotationCbor = annotation->toCbor();
     if (const AnnotationComposition* composition = document->getComposition(annotationId)) {
         state.compositionCbor = composition->toCbor();
-        LOG_DEBUG("StateSerializer", QStringLiteral("Captured composition with %1 properties")
-                                         .arg(state.compositionCbor.size()));
+        LOG_DEBUG("StateSerializer",
+                  QStringLiteral("Captured composition with %1 properties").arg(state.compositionCbor.size()));
     } else {
         LOG_WARN("StateSerializer", QStringLiteral("No composition found for annotation %1").arg(annotationId));
     }
@@ -34,15 +32,14 @@ StateSerializer::AnnotationState StateSerializer::captureAnnotation(Document* do
     return state;
 }
 
-bool StateSerializer::restoreAnnotation(Document* document, const QString& annotationId,
-                                        const AnnotationState& state)
+bool StateSerializer::restoreAnnotation(Document* document, const QString& annotationId, const AnnotationState& state)
 {
     if (!state.valid || !document || annotationId.isEmpty()) {
         LOG_WARN("StateSerializer", QStringLiteral("Cannot restore state - not captured or invalid"));
         return false;
     }
-    LOG_DEBUG("StateSerializer", QStringLiteral("Restoring state for annotation %1 of type %2")
-                                     .arg(annotationId, state.type));
+    LOG_DEBUG("StateSerializer",
+              QStringLiteral("Restoring state for annotation %1 of type %2").arg(annotationId, state.type));
     document->restoreAnnotation(annotationId, state.type, state.annotationCbor, state.compositionCbor);
     return true;
 }
@@ -63,8 +60,8 @@ QCborMap StateSerializer::serializeStoredProperties(const QObject* object, const
     return PropertySerializer::serializeStoredProperties(object, base, excluded);
 }
 
-void StateSerializer::deserializeStoredProperties(QObject* object, const QCborMap& map,
-                                                  const QMetaObject* base, const QStringList& excluded)
+void StateSerializer::deserializeStoredProperties(QObject* object, const QCborMap& map, const QMetaObject* base,
+                                                  const QStringList& excluded)
 {
     if (!object)
         return;

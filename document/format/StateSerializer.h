@@ -25,12 +25,11 @@ public:
 
     static AnnotationState captureAnnotation(Document* document, const QString& annotationId);
     // True when the restore was handed to the document; the document reports its own failures.
-    static bool restoreAnnotation(Document* document, const QString& annotationId,
-                                  const AnnotationState& state);
+    static bool restoreAnnotation(Document* document, const QString& annotationId, const AnnotationState& state);
     static QCborMap serializeCompositionModel(CompositionModel* model);
     static bool deserializeCompositionModel(CompositionModel* model, const QCborMap& map);
     static QCborMap serializeStoredProperties(const QObject* object, const QMetaObject* base,
                                               const QStringList& excluded);
-    static void deserializeStoredProperties(QObject* object, const QCborMap& map,
-                                            const QMetaObject* base, const QStringList& excluded);
+    static void deserializeStoredProperties(QObject* object, const QCborMap& map, const QMetaObject* base,
+                                            const QStringList& excluded);
 };

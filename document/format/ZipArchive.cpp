@@ -79,8 +79,7 @@ bool ZipArchive::openForWriting(const QString& path)
     zlib_filefunc64_def functions = exclusiveWriteFunctions();
     zipFile handle = zipOpen2_64(encoded.constData(), APPEND_STATUS_CREATE, nullptr, &functions);
     if (!handle) {
-        LOG_ERROR("ZipArchive", QStringLiteral("Failed to open for writing: %1 (err=%2)")
-                                    .arg(path).arg(ZIP_ERRNO));
+        LOG_ERROR("ZipArchive", QStringLiteral("Failed to open for writing: %1 (err=%2)").arg(path).arg(ZIP_ERRNO));
         return false;
     }
     m_handle = handle;
@@ -94,14 +93,14 @@ bool ZipArchive::openForReading(const QString& path)
     const QByteArray encoded = QFile::encodeName(path);
     unzFile handle = unzOpen64(encoded.constData());
     if (!handle) {
-        LOG_ERROR("ZipArchive", QStringLiteral("Failed to open for reading: %1 (err=%2)")
-                                    .arg(path).arg(UNZ_BADZIPFILE));
+        LOG_ERROR("ZipArchive",
+                  QStringLiteral("Failed to open for reading: %1 (err=%2)").arg(path).arg(UNZ_BADZIPFILE));
         return false;
     }
     unz_global_info64 global = {};
     if (unzGetGlobalInfo64(handle, &global) != UNZ_OK || global.number_entry > ZPOS64_T(kMaxEntries)) {
-        LOG_ERROR("ZipArchive", QStringLiteral("Failed to open for reading: %1 (err=%2)")
-                                    .arg(path).arg(UNZ_BADZIPFILE));
+        LOG_ERROR("ZipArchive",
+                  QStringLiteral("Failed to open for reading: %1 (err=%2)").arg(path).arg(UNZ_BADZIPFILE));
         unzClose(handle);
         return false;
     }
@@ -119,16 +118,13 @@ bool ZipArchive::addEntry(const QString& name, const QByteArray& data, bool comp
     const zip_fileinfo info = entryInfo();
     int err = ZIP_PARAMERROR;
     if (data.size() <= kMaxBufferedEntrySize && !encodedName.contains('\0')) {
-        err = zipOpenNewFileInZip4_64(handle, encodedName.constData(), &info, nullptr, 0, nullptr, 0,
-                                      nullptr, compress ? Z_DEFLATED : 0,
-                                      compress ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS,
-                                      DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
-                                      0x0800, 0);
+        err = zipOpenNewFileInZip4_64(handle, encodedName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                      compress ? Z_DEFLATED : 0, compress ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS,
+                                      DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0x0800, 0);
     }
     if (err == ZIP_OK) {
         static const char empty = 0;
-        err = zipWriteInFileInZip(handle, data.isEmpty() ? &empty : data.constData(),
-                                  unsigned(data.size()));
+        err = zipWriteInFileInZip(handle, data.isEmpty() ? &empty : data.constData(), unsigned(data.size()));
         const int closeErr = zipCloseFileInZip(handle);
         if (err == ZIP_OK)
             err = closeErr;
@@ -197,7 +193,8 @@ QByteArray ZipArchive::readEntry(const QString& name, qint64 maxSize)
     // other method unchecked, its CRC never compared.
     if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
         LOG_ERROR("ZipArchive", QStringLiteral("Entry %1 uses compression method %2, which this reader does not read")
-                                    .arg(name).arg(info.compression_method));
+                                    .arg(name)
+                                    .arg(info.compression_method));
         return {};
     }
     int err = unzOpenCurrentFile(handle);
@@ -209,8 +206,8 @@ QByteArray ZipArchive::readEntry(const QString& name, qint64 maxSize)
     const qint64 compressed = info.compressed_size > ZPOS64_T(INT64_MAX) ? INT64_MAX : qint64(info.compressed_size);
     const qint64 limit = qMin(maxSize, kMaxBufferedEntrySize);
     const bool implausible = info.compression_method == Z_DEFLATED
-        ? declared / kMaxDeflateRatio > compressed + kReadChunk
-        : info.compression_method == 0 && declared != compressed;
+                                 ? declared / kMaxDeflateRatio > compressed + kReadChunk
+                                 : info.compression_method == 0 && declared != compressed;
     if (declared > limit || implausible) {
         LOG_ERROR("ZipArchive", QStringLiteral("Entry is too large to buffer: %1").arg(name));
         unzCloseCurrentFile(handle);
@@ -226,9 +223,11 @@ QByteArray ZipArchive::readEntry(const QString& name, qint64 maxSize)
                 const unsigned want = unsigned(qMin<qint64>(declared - filled, 1 << 30));
                 const int got = unzReadCurrentFile(handle, data.data() + filled, want);
                 if (got <= 0) {
-                    LOG_ERROR("ZipArchive",
-                              QStringLiteral("Failed to read complete entry: %1 (read=%2 of %3, err=%4)")
-                                  .arg(name).arg(filled).arg(declared).arg(got));
+                    LOG_ERROR("ZipArchive", QStringLiteral("Failed to read complete entry: %1 (read=%2 of %3, err=%4)")
+                                                .arg(name)
+                                                .arg(filled)
+                                                .arg(declared)
+                                                .arg(got));
                     unzCloseCurrentFile(handle);
                     return {};
                 }
@@ -239,8 +238,7 @@ QByteArray ZipArchive::readEntry(const QString& name, qint64 maxSize)
             for (;;) {
                 const int got = unzReadCurrentFile(handle, buffer, kReadChunk);
                 if (got < 0) {
-                    LOG_ERROR("ZipArchive",
-                              QStringLiteral("Failed to read entry: %1 (err=%2)").arg(name).arg(got));
+                    LOG_ERROR("ZipArchive", QStringLiteral("Failed to read entry: %1 (err=%2)").arg(name).arg(got));
                     unzCloseCurrentFile(handle);
                     return {};
                 }
@@ -262,8 +260,7 @@ QByteArray ZipArchive::readEntry(const QString& name, qint64 maxSize)
 
     err = unzCloseCurrentFile(handle);
     if (err != UNZ_OK) {
-        LOG_ERROR("ZipArchive",
-                  QStringLiteral("Entry integrity check failed: %1 (err=%2)").arg(name).arg(err));
+        LOG_ERROR("ZipArchive", QStringLiteral("Entry integrity check failed: %1 (err=%2)").arg(name).arg(err));
         return {};
     }
     return data;
@@ -315,8 +312,7 @@ qint64 ZipArchive::entryUncompressedSize(const QString& name)
     if (!m_handle || m_isWriter || !locate(name))
         return -1;
     unz_file_info64 info = {};
-    if (unzGetCurrentFileInfo64(static_cast<unzFile>(m_handle), &info, nullptr, 0, nullptr, 0,
-                                nullptr, 0) != UNZ_OK)
+    if (unzGetCurrentFileInfo64(static_cast<unzFile>(m_handle), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return -1;
     return info.uncompressed_size > ZPOS64_T(INT64_MAX) ? INT64_MAX : qint64(info.uncompressed_size);
 }

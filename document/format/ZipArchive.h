@@ -36,8 +36,7 @@ public:
     bool addEntry(const QString& name, const QByteArray& data, bool compress);
     // The entry's whole content, or an empty array (missing, damaged, larger than maxSize).
     QByteArray readEntry(const QString& name, qint64 maxSize = kMaxBufferedEntrySize);
-    bool extractEntry(const QString& name, const QString& outputPath,
-                      qint64 maxSize = kMaxBufferedEntrySize);
+    bool extractEntry(const QString& name, const QString& outputPath, qint64 maxSize = kMaxBufferedEntrySize);
     // The first `length` bytes of the entry (fewer when it is shorter), unchecked: what a look
     // at a file's header needs before the whole is read. Empty when it cannot be read.
     QByteArray readEntryHead(const QString& name, qint64 length);

@@ -26,7 +26,8 @@ inline QCborMap throughArchive(const QCborMap& state, QString* error)
         return {};
     }
     const QString type = state.value(QStringLiteral("type")).toString();
-    const QStringList ids = document->commandStack()->addAnnotationsFromCbor({type}, {state}, {AnnotationComposition().toCbor()}, {});
+    const QStringList ids =
+        document->commandStack()->addAnnotationsFromCbor({type}, {state}, {AnnotationComposition().toCbor()}, {});
     if (ids.size() != 1) {
         *error = QStringLiteral("the document did not take the annotation");
         return {};

@@ -117,8 +117,8 @@ inline std::unique_ptr<Document> sampleDocument(int frames, const QSize& size, Q
                           {QStringLiteral("endPoint"), QPointF(110, 90)},
                           {QStringLiteral("label"), QStringLiteral("first ✓")}},
                          {});
-    const QString assetId = document->assetManager()->importPixmap(
-        QPixmap::fromImage(frameImage(QSize(64, 48), 99)), QStringLiteral("PNG"));
+    const QString assetId = document->assetManager()->importPixmap(QPixmap::fromImage(frameImage(QSize(64, 48), 99)),
+                                                                   QStringLiteral("PNG"));
     stack->addAnnotation(QStringLiteral("test_box"),
                          {{QStringLiteral("startPoint"), QPointF(-5, 0)},
                           {QStringLiteral("endPoint"), QPointF(5, 8)},
@@ -140,11 +140,10 @@ inline std::unique_ptr<Document> sampleDocument(int frames, const QSize& size, Q
 inline bool save(Document* document, const QString& path, const QImage& thumbnail, QString* error = nullptr)
 {
     DocumentSerializer serializer;
-    QObject::connect(&serializer, &DocumentSerializer::error,
-                     [error](const QString& message, const QString&) {
-                         if (error)
-                             *error = message;
-                     });
+    QObject::connect(&serializer, &DocumentSerializer::error, [error](const QString& message, const QString&) {
+        if (error)
+            *error = message;
+    });
     return serializer.saveDocument(serializer.createSaveSnapshot(document, thumbnail), path);
 }
 

@@ -88,7 +88,8 @@ inline QCborMap bundleElement(const QString& id, const QCborMap& annotation, con
     QCborMap composition{{QStringLiteral("visible"), true}, {QStringLiteral("opacity"), 1.0}};
     if (!transform.isEmpty())
         composition.insert(QStringLiteral("transform"), transform);
-    return {{QStringLiteral("id"), id}, {QStringLiteral("annotation"), annotation},
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("annotation"), annotation},
             {QStringLiteral("composition"), composition}};
 }
 
@@ -124,9 +125,7 @@ inline QByteArray mixedAnnotations(int count)
         const double y = (i / 40) * 40;
         QCborMap annotation;
         switch (i % 4) {
-        case 0:
-            annotation = rectangle(x, y);
-            break;
+        case 0: annotation = rectangle(x, y); break;
         case 1:
             annotation = {{QStringLiteral("type"), QStringLiteral("arrow")},
                           {QStringLiteral("startPoint"), QCborArray{x, y + 30}},
@@ -181,8 +180,8 @@ inline QByteArray manifestOfMajor(qint64 major)
 {
     const QCborMap version{{QStringLiteral("major"), major}, {QStringLiteral("minor"), 0}};
     const QCborMap reader{{QStringLiteral("major"), 1}, {QStringLiteral("minor"), 0}};
-    return QCborValue(QCborMap{{QStringLiteral("formatVersion"), version},
-                               {QStringLiteral("minReaderVersion"), reader}})
+    return QCborValue(
+               QCborMap{{QStringLiteral("formatVersion"), version}, {QStringLiteral("minReaderVersion"), reader}})
         .toCbor();
 }
 
@@ -203,26 +202,29 @@ inline QByteArray frameRecords(const FrameRecordClaims& claims)
     QCborArray records;
     for (int i = 0; i < claims.count; ++i) {
         const int file = claims.oneFileForAll ? 0 : i;
-        records.append(QCborMap{{QStringLiteral("diskIndex"), i},
-                                {QStringLiteral("width"), size.width()},
-                                {QStringLiteral("height"), size.height()},
-                                {QStringLiteral("storageFileName"),
-                                 QStringLiteral("frame_%1.%2").arg(file).arg(claims.extension)},
-                                {QStringLiteral("storedWidth"), size.width()},
-                                {QStringLiteral("storedHeight"), size.height()},
-                                {QStringLiteral("storageFormat"), claims.extension}});
+        records.append(
+            QCborMap{{QStringLiteral("diskIndex"), i},
+                     {QStringLiteral("width"), size.width()},
+                     {QStringLiteral("height"), size.height()},
+                     {QStringLiteral("storageFileName"), QStringLiteral("frame_%1.%2").arg(file).arg(claims.extension)},
+                     {QStringLiteral("storedWidth"), size.width()},
+                     {QStringLiteral("storedHeight"), size.height()},
+                     {QStringLiteral("storageFormat"), claims.extension}});
     }
     const auto rectMap = [](const QRect& r) {
-        return QCborMap{{QStringLiteral("x"), r.x()}, {QStringLiteral("y"), r.y()},
-                        {QStringLiteral("width"), r.width()}, {QStringLiteral("height"), r.height()}};
+        return QCborMap{{QStringLiteral("x"), r.x()},
+                        {QStringLiteral("y"), r.y()},
+                        {QStringLiteral("width"), r.width()},
+                        {QStringLiteral("height"), r.height()}};
     };
     const QRect whole(QPoint(0, 0), size);
-    QCborMap capture{{QStringLiteral("id"), QStringLiteral("6d3a1b52-7c1e-4d7e-9a51-0b7c2e1f4a10")},
-                     {QStringLiteral("frameData"), records},
-                     {QStringLiteral("selectionMask"), rectMap(whole)},
-                     {QStringLiteral("currentSelection"), rectMap(claims.selection.isNull() ? whole : claims.selection)},
-                     {QStringLiteral("capturedScreenGeometry"), rectMap(whole)},
-                     {QStringLiteral("version"), 2}};
+    QCborMap capture{
+        {QStringLiteral("id"), QStringLiteral("6d3a1b52-7c1e-4d7e-9a51-0b7c2e1f4a10")},
+        {QStringLiteral("frameData"), records},
+        {QStringLiteral("selectionMask"), rectMap(whole)},
+        {QStringLiteral("currentSelection"), rectMap(claims.selection.isNull() ? whole : claims.selection)},
+        {QStringLiteral("capturedScreenGeometry"), rectMap(whole)},
+        {QStringLiteral("version"), 2}};
     if (claims.devicePixelRatio > 0)
         capture.insert(QStringLiteral("devicePixelRatio"), claims.devicePixelRatio);
     return QCborValue(capture).toCbor();
@@ -331,9 +333,11 @@ inline QByteArray assetIndex(const QStringList& assetIds, const QSize& size)
 {
     QCborArray assets;
     for (const QString& id : assetIds) {
-        assets.append(QCborMap{{QStringLiteral("assetId"), id}, {QStringLiteral("type"), QStringLiteral("image")},
+        assets.append(QCborMap{{QStringLiteral("assetId"), id},
+                               {QStringLiteral("type"), QStringLiteral("image")},
                                {QStringLiteral("filePath"), id + QStringLiteral(".png")},
-                               {QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}});
+                               {QStringLiteral("width"), size.width()},
+                               {QStringLiteral("height"), size.height()}});
     }
     return QCborValue(QCborMap{{QStringLiteral("assets"), assets}, {QStringLiteral("version"), 1}}).toCbor();
 }
@@ -354,8 +358,16 @@ inline QByteArray archiveWithBodies(const QList<Entry>& entries, const QStringLi
     };
     QByteArray out;
     QList<Local> locals;
-    const auto put16 = [&out](quint16 v) { char b[2]; qToLittleEndian(v, b); out.append(b, 2); };
-    const auto put32 = [&out](quint32 v) { char b[4]; qToLittleEndian(v, b); out.append(b, 4); };
+    const auto put16 = [&out](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        out.append(b, 2);
+    };
+    const auto put32 = [&out](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        out.append(b, 4);
+    };
     const auto deflated = [](const QByteArray& data, qint64 times, quint32* crc) {
         *crc = crc32(0, nullptr, 0);
         for (qint64 r = 0; r < times; ++r)
@@ -364,9 +376,17 @@ inline QByteArray archiveWithBodies(const QList<Entry>& entries, const QStringLi
     };
     const auto local = [&](const QByteArray& name, const QByteArray& body, quint32 crc, qint64 size) {
         locals.append({name, crc, quint32(body.size()), quint32(size), quint32(out.size())});
-        put32(0x04034b50); put16(20); put16(0x0800); put16(8); put16(0); put16(0x21);
-        put32(crc); put32(quint32(body.size())); put32(quint32(size));
-        put16(quint16(name.size())); put16(0);
+        put32(0x04034b50);
+        put16(20);
+        put16(0x0800);
+        put16(8);
+        put16(0);
+        put16(0x21);
+        put32(crc);
+        put32(quint32(body.size()));
+        put32(quint32(size));
+        put16(quint16(name.size()));
+        put16(0);
         out += name;
         out += body;
     };
@@ -379,7 +399,8 @@ inline QByteArray archiveWithBodies(const QList<Entry>& entries, const QStringLi
     quint32 crc = 0;
     const QByteArray body = deflated(unit, repeat, &crc);
     if (oneLocalForAll) {
-        const Local shared{bodyNames.first().toUtf8(), crc, quint32(body.size()), quint32(bodySize), quint32(out.size())};
+        const Local shared{bodyNames.first().toUtf8(), crc, quint32(body.size()), quint32(bodySize),
+                           quint32(out.size())};
         local(shared.name, body, crc, bodySize);
         locals.removeLast();
         for (const QString& name : bodyNames)
@@ -391,14 +412,34 @@ inline QByteArray archiveWithBodies(const QList<Entry>& entries, const QStringLi
 
     const quint32 directory = quint32(out.size());
     for (const Local& l : std::as_const(locals)) {
-        put32(0x02014b50); put16(20); put16(20); put16(0x0800); put16(8); put16(0); put16(0x21);
-        put32(l.crc); put32(l.compressedSize); put32(l.size);
-        put16(quint16(l.name.size())); put16(0); put16(0); put16(0); put16(0); put32(0); put32(l.offset);
+        put32(0x02014b50);
+        put16(20);
+        put16(20);
+        put16(0x0800);
+        put16(8);
+        put16(0);
+        put16(0x21);
+        put32(l.crc);
+        put32(l.compressedSize);
+        put32(l.size);
+        put16(quint16(l.name.size()));
+        put16(0);
+        put16(0);
+        put16(0);
+        put16(0);
+        put32(0);
+        put32(l.offset);
         out += l.name;
     }
     const quint32 directorySize = quint32(out.size()) - directory;
-    put32(0x06054b50); put16(0); put16(0); put16(quint16(locals.size())); put16(quint16(locals.size()));
-    put32(directorySize); put32(directory); put16(0);
+    put32(0x06054b50);
+    put16(0);
+    put16(0);
+    put16(quint16(locals.size()));
+    put16(quint16(locals.size()));
+    put32(directorySize);
+    put32(directory);
+    put16(0);
     return out;
 }
 
@@ -504,7 +545,8 @@ inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captur
     FrameRecordClaims stretched;
     stretched.size = QSize(32768, 32768);
     framed("64x64 frame recorded as 32768 x 32768", "stretched-frame",
-           {{QStringLiteral("frames/frame_0.png"), ArchiveFixture::encode(ArchiveFixture::frameImage(QSize(64, 64), 2), "PNG")}},
+           {{QStringLiteral("frames/frame_0.png"),
+             ArchiveFixture::encode(ArchiveFixture::frameImage(QSize(64, 64), 2), "PNG")}},
            stretched, HostileFile::Opens);
 
     FrameRecordClaims lie;
@@ -594,8 +636,8 @@ inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captur
 
     // What a decoder allocates beside what a header check reads, and pictures at the bound.
     const QByteArray screenGif = HostileImages::gifOnScreen(QSize(16000, 16000), QSize(1, 1));
-    set.append({QStringLiteral("image: GIF of a pixel on a 16000 x 16000 screen"), QStringLiteral("screen.gif"), screenGif,
-                HostileFile::Refused});
+    set.append({QStringLiteral("image: GIF of a pixel on a 16000 x 16000 screen"), QStringLiteral("screen.gif"),
+                screenGif, HostileFile::Refused});
     // A frame file is named .png or .webp; what it holds is read by its content.
     FrameRecordClaims onePixel;
     onePixel.size = QSize(1, 1);

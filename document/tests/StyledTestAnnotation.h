@@ -70,8 +70,9 @@ public:
     void onControlPointChanged(const QString& id) override { m_lastChanged = id; }
     bool containsPoint(const QPointF& point, double multiplier) const override
     {
-        return localBoundingRect().adjusted(-getScaledTolerance(5, multiplier), -getScaledTolerance(5, multiplier),
-                                            getScaledTolerance(5, multiplier), getScaledTolerance(5, multiplier))
+        return localBoundingRect()
+            .adjusted(-getScaledTolerance(5, multiplier), -getScaledTolerance(5, multiplier),
+                      getScaledTolerance(5, multiplier), getScaledTolerance(5, multiplier))
             .contains(point);
     }
     bool intersectsRect(const QRectF& rect) const override { return localBoundingRect().intersects(rect); }

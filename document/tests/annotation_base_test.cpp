@@ -117,11 +117,11 @@ private slots:
         QVERIFY(!width.contains(QStringLiteral("icon")));
 
         const QVariantMap filled = all.value(QStringLiteral("filled")).toMap();
-        QCOMPARE(QSet<QString>(filled.keyBegin(), filled.keyEnd()),
-                 (QSet<QString>{"type", "default", "uiOrder"}));
+        QCOMPARE(QSet<QString>(filled.keyBegin(), filled.keyEnd()), (QSet<QString>{"type", "default", "uiOrder"}));
         QCOMPARE(filled.value(QStringLiteral("uiOrder")).toInt(), 999);
 
-        const QVariantList styles = all.value(QStringLiteral("style")).toMap().value(QStringLiteral("options")).toList();
+        const QVariantList styles =
+            all.value(QStringLiteral("style")).toMap().value(QStringLiteral("options")).toList();
         QCOMPARE(styles.size(), 3);
         QCOMPARE(styles.at(1).toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Pointy"));
         QCOMPARE(styles.at(2).toMap().value(QStringLiteral("value")).toInt(), 2);
@@ -141,9 +141,11 @@ private slots:
         const QVariantMap stroke = PropertyMetadataCollector::collectPropertiesByGroup(
             &annotation, QStringLiteral("stroke"), &Annotation::staticMetaObject);
         QCOMPARE(stroke.keys(), QStringList{QStringLiteral("strokeWidth")});
-        QVERIFY(PropertyMetadataCollector::collectPropertiesByGroup(&annotation, QString(),
-                                                                    &Annotation::staticMetaObject).isEmpty());
-        QVERIFY(PropertyMetadataCollector::collectDesignableProperties(nullptr, &Annotation::staticMetaObject).isEmpty());
+        QVERIFY(
+            PropertyMetadataCollector::collectPropertiesByGroup(&annotation, QString(), &Annotation::staticMetaObject)
+                .isEmpty());
+        QVERIFY(
+            PropertyMetadataCollector::collectDesignableProperties(nullptr, &Annotation::staticMetaObject).isEmpty());
     }
 
     void factoryCreatesRegisteredTypesOnly()
@@ -163,8 +165,12 @@ private slots:
         const QVariantMap properties = factory->getProperties(QStringLiteral("styled"));
         QCOMPARE(properties.value(QStringLiteral("requiredPoints")).toInt(), 2);
         QCOMPARE(properties.value(QStringLiteral("defaultsGroup")).toString(), QStringLiteral("styled"));
-        QCOMPARE(properties.value(QStringLiteral("configurableProperties")).toMap()
-                     .value(QStringLiteral("strokeWidth")).toMap().value(QStringLiteral("default")).toDouble(),
+        QCOMPARE(properties.value(QStringLiteral("configurableProperties"))
+                     .toMap()
+                     .value(QStringLiteral("strokeWidth"))
+                     .toMap()
+                     .value(QStringLiteral("default"))
+                     .toDouble(),
                  4.0);
         QTest::ignoreMessage(QtWarningMsg, "Cannot get properties for unregistered type: \"nope\"");
         QVERIFY(factory->getProperties(QStringLiteral("nope")).isEmpty());
@@ -209,8 +215,8 @@ private slots:
             keys.append(registration.value(QStringLiteral("shortcut")).toString());
             QVERIFY(registration.value(QStringLiteral("renderer")).toString().endsWith(QStringLiteral("Renderer")));
         }
-        QCOMPARE(tooled, (QStringList{"arrow", "line", "rectangle", "ellipse", "text", "spotlight", "redact",
-                                      "media", "counter", "pen", "highlight", "sticky_note"}));
+        QCOMPARE(tooled, (QStringList{"arrow", "line", "rectangle", "ellipse", "text", "spotlight", "redact", "media",
+                                      "counter", "pen", "highlight", "sticky_note"}));
         QCOMPARE(keys, (QStringList{"A", "L", "R", "O", "T", "S", "X", "", "C", "P", "H", "N"}));
         for (const char* other : {"", "Arrow", "sticky note", " pen", "pen ", "select", "styled"})
             QCOMPARE(factory->stringToToolType(QString::fromLatin1(other)), EditorTypes::ToolType::Select);

@@ -122,8 +122,8 @@ private slots:
         QStringList types;
         {
             Document source(nullptr);
-            source.clipboardManager()->copyAnnotations({addBox(&source, 1, QStringLiteral("x")),
-                                                        addBox(&source, 2, QStringLiteral("y"))});
+            source.clipboardManager()->copyAnnotations(
+                {addBox(&source, 1, QStringLiteral("x")), addBox(&source, 2, QStringLiteral("y"))});
         }
         Document target(nullptr);
         const QStringList pasted = target.clipboardManager()->pasteAnnotations();
@@ -133,8 +133,9 @@ private slots:
 
     void importedImageGetsItsOwnAssetOrIsSkippedWhereTheAssetIsMissing()
     {
-        const QuilloraTest::AllowedWarnings missingAsset{"Failed to duplicate asset ", "Could not paste media annotation",
-                                                         "\\[AssetManager\\] Cannot duplicate asset: source not found: "};
+        const QuilloraTest::AllowedWarnings missingAsset{
+            "Failed to duplicate asset ", "Could not paste media annotation",
+            "\\[AssetManager\\] Cannot duplicate asset: source not found: "};
         Document source(nullptr);
         const QString media = addMedia(&source);
         const QString box = addBox(&source, 3, QStringLiteral("kept"));
@@ -152,7 +153,8 @@ private slots:
         QSignalSpy errors(other.clipboardManager(), &AnnotationClipboardManager::pasteError);
         const QStringList pasted = other.clipboardManager()->pasteAnnotations();
         QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.first().first().toString(), QStringLiteral("Could not paste media annotation - asset not found"));
+        QCOMPARE(errors.first().first().toString(),
+                 QStringLiteral("Could not paste media annotation - asset not found"));
         QCOMPARE(labels(&other, pasted), QStringList{"kept"});
     }
 
@@ -180,9 +182,10 @@ private slots:
 
     void damagedClipboardDataChangesNothing()
     {
-        const QuilloraTest::AllowedWarnings refusals{"No valid annotation data in clipboard", "Invalid clipboard data format",
-                                                     "No annotations in clipboard data", "Annotation missing type, skipping",
-                                                     "Invalid data format for annotation type", "No valid annotations to paste"};
+        const QuilloraTest::AllowedWarnings refusals{
+            "No valid annotation data in clipboard",   "Invalid clipboard data format",
+            "No annotations in clipboard data",        "Annotation missing type, skipping",
+            "Invalid data format for annotation type", "No valid annotations to paste"};
         QFETCH(QByteArray, bytes);
         QFETCH(bool, privateType);
         QFETCH(QString, reason);
@@ -275,7 +278,8 @@ private slots:
         Document source(nullptr);
         source.clipboardManager()->copyAnnotations({addBox(&source, 4)});
         const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-        QCborMap root = QCborValue::fromCbor(mime->data(QString::fromLatin1(AnnotationClipboardManager::kMimeType))).toMap();
+        QCborMap root =
+            QCborValue::fromCbor(mime->data(QString::fromLatin1(AnnotationClipboardManager::kMimeType))).toMap();
         QCborArray items = root.value(QStringLiteral("annotations")).toArray();
         QCborMap item = items.at(0).toMap();
         QCborMap composition = item.value(QStringLiteral("compositionData")).toMap();
@@ -293,10 +297,9 @@ private slots:
 
     void copyWithNothingToCopyLeavesTheClipboardAlone()
     {
-        const QuilloraTest::AllowedWarnings nothingToCopy{"Cannot copy: no document or empty selection",
-                                                          "Failed to get type for annotation no-such-annotation",
-                                                          "Failed to capture state for annotation no-such-annotation",
-                                                          "No annotations were captured for copy"};
+        const QuilloraTest::AllowedWarnings nothingToCopy{
+            "Cannot copy: no document or empty selection", "Failed to get type for annotation no-such-annotation",
+            "Failed to capture state for annotation no-such-annotation", "No annotations were captured for copy"};
         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
         Document document(nullptr);
         QSignalSpy copied(document.clipboardManager(), &AnnotationClipboardManager::annotationsCopied);

@@ -1,12 +1,12 @@
 #include "document/AnnotationComposition.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
+#include "document/TransformHelper.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ArrowAnnotation.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/commands/MoveAnnotationCommand.h"
 #include "document/commands/UpdateAnnotationPropertyCommand.h"
-#include "document/TransformHelper.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -83,7 +83,8 @@ private slots:
     void aCommandOfAnotherClassIsNeverMerged()
     {
         const QString id = addArrow(stack());
-        UpdateAnnotationPropertyCommand property(m_document.get(), stack(), {id}, QStringLiteral("strokeWidth"), 40.0, 1);
+        UpdateAnnotationPropertyCommand property(m_document.get(), stack(), {id}, QStringLiteral("strokeWidth"), 40.0,
+                                                 1);
         MoveAnnotationCommand move(m_document.get(), stack(), id, QPointF(1, 1), 1);
         QVERIFY(!property.mergeWith(&move));
         QVERIFY(!move.mergeWith(&property));

@@ -59,8 +59,10 @@ private slots:
         const AnnotationSpec spec = arrow->spec();
         QCOMPARE(spec.requiredPoints, 2);
         QCOMPARE(spec.defaultsGroup, QStringLiteral("shape"));
-        const QVariantMap panel =
-            AnnotationFactory::instance()->getProperties(QStringLiteral("arrow")).value("configurableProperties").toMap();
+        const QVariantMap panel = AnnotationFactory::instance()
+                                      ->getProperties(QStringLiteral("arrow"))
+                                      .value("configurableProperties")
+                                      .toMap();
         QCOMPARE(QSet<QString>(panel.keyBegin(), panel.keyEnd()),
                  (QSet<QString>{"style", "rounded", "hasDoubleHead", "color", "shadowEnabled"}));
     }
@@ -68,7 +70,7 @@ private slots:
     void defaultArrowIsTheStraightSevenPointOutline()
     {
         auto arrow = newArrow();
-        const QList<QPointF> expected = {{0, 15},       {58.75, 15},  {58.75, 20.625}, {100, 0},
+        const QList<QPointF> expected = {{0, 15},          {58.75, 15},  {58.75, 20.625}, {100, 0},
                                          {58.75, -20.625}, {58.75, -15}, {0, -15}};
         QVERIFY(fuzzyEqual(arrow->computePolygonVerticesInternal(), expected));
         QCOMPARE(arrow->computePolygonVertices().size(), 7);
@@ -290,10 +292,10 @@ private slots:
         QTest::addColumn<double>("stored");
         QTest::newRow("head pushed past the tip") << ArrowAnnotation::HEAD_WIDTH_LEFT_POINT_ID << QPointF(200, 20.625)
                                                   << QByteArray("headLengthRatio") << 0.3;
-        QTest::newRow("head barb onto the curve") << ArrowAnnotation::HEAD_WIDTH_LEFT_POINT_ID << QPointF(58.75, 0)
-                                                  << QByteArray("headWidthRatio") << 0.5;
-        QTest::newRow("width onto the curve") << ArrowAnnotation::WIDTH_LEFT_POINT_ID << QPointF(29.375, 0)
-                                              << QByteArray("strokeWidth") << 2.0;
+        QTest::newRow("head barb onto the curve")
+            << ArrowAnnotation::HEAD_WIDTH_LEFT_POINT_ID << QPointF(58.75, 0) << QByteArray("headWidthRatio") << 0.5;
+        QTest::newRow("width onto the curve")
+            << ArrowAnnotation::WIDTH_LEFT_POINT_ID << QPointF(29.375, 0) << QByteArray("strokeWidth") << 2.0;
     }
     void handleDragsKeepTheSettersRanges()
     {

@@ -91,8 +91,8 @@ private slots:
 
         const QString pixmapId = store.importPixmap(QPixmap::fromImage(QImage(5, 5, QImage::Format_ARGB32)));
         QVERIFY(store.getAssetPath(pixmapId).endsWith(QStringLiteral(".png")));
-        const QString jpgId = store.importPixmap(QPixmap::fromImage(QImage(5, 5, QImage::Format_ARGB32)),
-                                                 QStringLiteral("JPG"));
+        const QString jpgId =
+            store.importPixmap(QPixmap::fromImage(QImage(5, 5, QImage::Format_ARGB32)), QStringLiteral("JPG"));
         QVERIFY(store.getAssetPath(jpgId).endsWith(QStringLiteral(".jpg")));
         QCOMPARE(store.assetCount(), 3);
     }
@@ -142,8 +142,8 @@ private slots:
     void duplicatesAreIndependent()
     {
         AssetManager store;
-        const QString source = store.importPixmap(QPixmap::fromImage(QImage(8, 8, QImage::Format_RGB32)),
-                                                  QStringLiteral("webp"));
+        const QString source =
+            store.importPixmap(QPixmap::fromImage(QImage(8, 8, QImage::Format_RGB32)), QStringLiteral("webp"));
         const QString copy = store.duplicateAsset(source);
         QVERIFY(!copy.isEmpty() && copy != source);
         QVERIFY(store.getAssetPath(copy).endsWith(QStringLiteral(".webp")));

@@ -215,10 +215,12 @@ private slots:
             composition.layer = 99;
             compositions.append(composition.toCbor());
         }
-        QVERIFY(stack()->addAnnotationsFromCbor({"test_box", "test_box"}, annotations.mid(0, 2), compositions, {}).isEmpty());
+        QVERIFY(stack()
+                    ->addAnnotationsFromCbor({"test_box", "test_box"}, annotations.mid(0, 2), compositions, {})
+                    .isEmpty());
 
-        const QStringList ids = stack()->addAnnotationsFromCbor({"test_box", "test_box", "test_box"},
-                                                                annotations, compositions, {});
+        const QStringList ids =
+            stack()->addAnnotationsFromCbor({"test_box", "test_box", "test_box"}, annotations, compositions, {});
         QCOMPARE(ids.size(), 3);
         QCOMPARE(stack()->undoStack()->undoText(), QStringLiteral("Paste 3 Annotation(s)"));
         for (int i = 0; i < 3; ++i) {
@@ -234,8 +236,8 @@ private slots:
             QVERIFY(m_document->getAllAnnotationIds().contains(id));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Annotation data missing type")));
-        const QStringList partial = stack()->addAnnotationsFromCbor({"test_box", "", "test_box"}, annotations,
-                                                                    compositions, {});
+        const QStringList partial =
+            stack()->addAnnotationsFromCbor({"test_box", "", "test_box"}, annotations, compositions, {});
         QCOMPARE(partial.size(), 2);
     }
 

@@ -95,9 +95,11 @@ private slots:
 
     void mismatchedListsCreateNothing()
     {
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[Document\\] Window/image count mismatch: 1 windows, 0 images$"));
-        m_document->setupCompositeAnnotations(filled(100, 100, Qt::gray), {window(1, QStringLiteral("A"), QRect(0, 0, 10, 10))},
-                                              {}, QRect(0, 0, 100, 100), 1.0);
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[Document\\] Window/image count mismatch: 1 windows, 0 images$"));
+        m_document->setupCompositeAnnotations(filled(100, 100, Qt::gray),
+                                              {window(1, QStringLiteral("A"), QRect(0, 0, 10, 10))}, {},
+                                              QRect(0, 0, 100, 100), 1.0);
         QVERIFY(order().isEmpty());
         m_document->setupCompositeAnnotations(filled(100, 100, Qt::gray), {}, {}, QRect(0, 0, 100, 100), 1.0);
         QCOMPARE(order().size(), 1);
@@ -136,11 +138,13 @@ private slots:
         const QList<WindowInfo> windows{window(1, QStringLiteral("front"), QRect(1500, 100, 100, 100)),
                                         window(2, QStringLiteral("back"), QRect(1500, 100, 400, 400))};
         const QList<QImage> images{filled(200, 200, Qt::red), filled(800, 800, Qt::blue)};
-        const QImage large = CaptureModel::composeCompositeThumbnail(filled(3024, 1964, Qt::gray), windows, images, screen, 2.0);
+        const QImage large =
+            CaptureModel::composeCompositeThumbnail(filled(3024, 1964, Qt::gray), windows, images, screen, 2.0);
         QCOMPARE(large.size(), QSize(2048, 1330));
-        const QImage full = CaptureModel::composeCompositeThumbnail(filled(2048, 1000, Qt::gray), windows, images, screen, 2.0);
+        const QImage full =
+            CaptureModel::composeCompositeThumbnail(filled(2048, 1000, Qt::gray), windows, images, screen, 2.0);
         QCOMPARE(full.size(), QSize(2048, 1000));
-        QCOMPARE(full.pixelColor(150, 250), QColor(Qt::red));  // the front window at (120, 200)
+        QCOMPARE(full.pixelColor(150, 250), QColor(Qt::red)); // the front window at (120, 200)
         QCOMPARE(full.pixelColor(500, 700), QColor(Qt::blue));
         QCOMPARE(full.pixelColor(1900, 900), QColor(Qt::gray));
     }

@@ -196,7 +196,8 @@ private slots:
         QTest::newRow("no ranges") << true << FrameRanges{} << QList<int>{0, 1, 99} << QList<int>{};
         QTest::newRow("closed") << true << FrameRanges{{2, 5}} << QList<int>{2, 5} << QList<int>{1, 6};
         QTest::newRow("open end") << true << FrameRanges{{3, -1}} << QList<int>{3, 1000} << QList<int>{2};
-        QTest::newRow("two ranges") << true << FrameRanges{{0, 0}, {3, 4}} << QList<int>{0, 3, 4} << QList<int>{1, 2, 5};
+        QTest::newRow("two ranges") << true << FrameRanges{{0, 0}, {3, 4}} << QList<int>{0, 3, 4}
+                                    << QList<int>{1, 2, 5};
         QTest::newRow("hidden") << false << FrameRanges{{0, -1}} << QList<int>{} << QList<int>{0, 1};
     }
 
@@ -303,13 +304,12 @@ private slots:
         QTest::addColumn<bool>("flipX");
         QTest::addColumn<FrameRanges>("ranges");
         QTest::newRow("empty") << QCborMap() << true << 1.0 << 0 << false << FrameRanges{};
-        QTest::newRow("odd types")
-            << QCborMap{{"visible", "text"}, {"opacity", 0}, {"layer", 2.9}, {"flipX", 1}} << true << 0.0 << 2
-            << false << FrameRanges{};
+        QTest::newRow("odd types") << QCborMap{{"visible", "text"}, {"opacity", 0}, {"layer", 2.9}, {"flipX", 1}}
+                                   << true << 0.0 << 2 << false << FrameRanges{};
         QTest::newRow("hidden") << QCborMap{{"visible", false}} << false << 1.0 << 0 << false << FrameRanges{};
-        QTest::newRow("partial ranges")
-            << QCborMap{{"frameRanges", QCborArray{QCborMap{{"start", 4}}, QCborMap{{"end", 7}}}}} << true << 1.0
-            << 0 << false << FrameRanges{{4, -1}, {0, 7}};
+        QTest::newRow("partial ranges") << QCborMap{{"frameRanges",
+                                                     QCborArray{QCborMap{{"start", 4}}, QCborMap{{"end", 7}}}}}
+                                        << true << 1.0 << 0 << false << FrameRanges{{4, -1}, {0, 7}};
     }
 
     void compositionCborReadsTolerantly()
@@ -386,9 +386,8 @@ private slots:
         const QCborMap future{{"id", "future"},
                               {"annotation", QCborMap{{"type", "hologram"}, {"depth", 3}}},
                               {"composition", placedAt(1, 2).toCbor()}};
-        const QCborMap unlisted{{"id", "unlisted"},
-                                {"annotation", TestBoxAnnotation("test_box").toCbor()},
-                                {"composition", QCborMap()}};
+        const QCborMap unlisted{
+            {"id", "unlisted"}, {"annotation", TestBoxAnnotation("test_box").toCbor()}, {"composition", QCborMap()}};
         const QCborMap noId{{"annotation", QCborMap{{"type", "test_box"}}}};
         const QCborMap bundle{{"annotations", QCborArray{future, noId, unlisted}},
                               {"annotationOrder", QCborArray{"future", "ghost"}},

@@ -1,22 +1,22 @@
 #include "ArchiveFixture.h"
 #include "HostileDocuments.h"
 
+#include "core/ImageLimits.h"
 #include "core/Logger.h"
 #include "document/annotations/RedactAnnotation.h"
 #include "document/annotations/TextAnnotation.h"
 #include "document/format/LoadedAnnotationBounds.h"
-#include "core/ImageLimits.h"
-#include "test-support/PeakMemory.h"
 #include "document/format/ManifestCompatibility.h"
+#include "test-support/PeakMemory.h"
 
 #include <QCborStreamWriter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -86,13 +86,12 @@ LoadResult load(Document* document, const QString& path)
 {
     LoadResult result;
     DocumentSerializer serializer;
-    QObject::connect(&serializer, &DocumentSerializer::error,
-                     [&result](const QString& message, const QString& source) {
-                         if (result.message.isEmpty()) {
-                             result.message = message;
-                             result.source = source;
-                         }
-                     });
+    QObject::connect(&serializer, &DocumentSerializer::error, [&result](const QString& message, const QString& source) {
+        if (result.message.isEmpty()) {
+            result.message = message;
+            result.source = source;
+        }
+    });
     result.ok = serializer.loadDocument(document, path);
     return result;
 }
@@ -109,21 +108,22 @@ class DocumentArchiveTest : public QObject
 
     // The warnings and errors its negative cases provoke on purpose: the damaged, hostile and
     // interrupted files are refused with these.
-    const QuilloraTest::AllowedWarnings m_provoked{"\\[ZipArchive\\] (Failed to open for reading|Entry integrity check failed): ",
-                                                   "\\[DocumentSerializer\\] (Failed to (extract frame|load capture metadata|load frame images)|Frame file missing|Refusing \\d+ annotations|Refusing unsafe entry name)",
-                                                   "\\[DocumentSerializer\\] Frame frames/frame_\\d+\\.\\w+ (\\(\\d+ bytes\\) exceeds what the capture declares|is no image|is \\d+x\\d+ pixels)",
-                                                   "\\[CaptureModel\\] Frame count mismatch: ",
-                                                   "Failed to load some annotations",
-                                                   "Maximum supported image dimension is 65500 pixels",
-                                                   "Entry not found: manifest\\.cbor",
-                                                   "Failed to load asset metadata",
-                                                   "Frame \\d+ not found",
-                                                   "Failed to decode asset",
-                                                   "are damaged",
-                                                   "is damaged",
-                                                   "Cannot read the imported image",
-                                                   "could not be read and is saved blank",
-                                                   "Failed to encode asset"};
+    const QuilloraTest::AllowedWarnings m_provoked{
+        "\\[ZipArchive\\] (Failed to open for reading|Entry integrity check failed): ",
+        "\\[DocumentSerializer\\] (Failed to (extract frame|load capture metadata|load frame images)|Frame file missing|Refusing \\d+ annotations|Refusing unsafe entry name)",
+        "\\[DocumentSerializer\\] Frame frames/frame_\\d+\\.\\w+ (\\(\\d+ bytes\\) exceeds what the capture declares|is no image|is \\d+x\\d+ pixels)",
+        "\\[CaptureModel\\] Frame count mismatch: ",
+        "Failed to load some annotations",
+        "Maximum supported image dimension is 65500 pixels",
+        "Entry not found: manifest\\.cbor",
+        "Failed to load asset metadata",
+        "Frame \\d+ not found",
+        "Failed to decode asset",
+        "are damaged",
+        "is damaged",
+        "Cannot read the imported image",
+        "could not be read and is saved blank",
+        "Failed to encode asset"};
 
 private:
     QTemporaryDir m_dir;
@@ -224,7 +224,8 @@ private slots:
         ZipArchive zip;
         QVERIFY(zip.openForReading(m_good));
         const QCborMap manifest = QCborValue::fromCbor(zip.readEntry(QStringLiteral("manifest.cbor"))).toMap();
-        QCOMPARE(manifest.value(QStringLiteral("minReaderVersion")).toMap().value(QStringLiteral("minor")).toInteger(), 1);
+        QCOMPARE(manifest.value(QStringLiteral("minReaderVersion")).toMap().value(QStringLiteral("minor")).toInteger(),
+                 1);
         QCOMPARE(manifest.value(QStringLiteral("appVersion")).toString(), QStringLiteral("1.3.3"));
         const QCborMap metadata = manifest.value(QStringLiteral("document")).toMap();
         QCOMPARE(metadata.constBegin().key().toString(), QStringLiteral("createdAt"));
@@ -249,9 +250,11 @@ private slots:
         ZipArchive zip;
         QVERIFY(zip.openForReading(file));
         for (const QString& name : zip.entryNames())
-            QVERIFY2(!name.startsWith(QStringLiteral("frames/")) && name != QLatin1String("thumbnail.jpg"), qPrintable(name));
+            QVERIFY2(!name.startsWith(QStringLiteral("frames/")) && name != QLatin1String("thumbnail.jpg"),
+                     qPrintable(name));
         const QCborMap manifest = QCborValue::fromCbor(zip.readEntry(QStringLiteral("manifest.cbor"))).toMap();
-        QCOMPARE(manifest.value(QStringLiteral("minReaderVersion")).toMap().value(QStringLiteral("minor")).toInteger(), 0);
+        QCOMPARE(manifest.value(QStringLiteral("minReaderVersion")).toMap().value(QStringLiteral("minor")).toInteger(),
+                 0);
     }
 
     void thumbnailsKeepTheirLongerSideWithinTheLimit_data()
@@ -277,28 +280,33 @@ private slots:
     {
         QTest::addColumn<QCborMap>("manifest");
         QTest::addColumn<QString>("expected");
-        const QString damaged = QStringLiteral("This capture has an invalid file manifest. Your capture has not been changed.");
-        QCborMap noReader{{QStringLiteral("formatVersion"),
-                           QCborMap{{QStringLiteral("major"), 1}, {QStringLiteral("minor"), 0}}}};
+        const QString damaged =
+            QStringLiteral("This capture has an invalid file manifest. Your capture has not been changed.");
+        QCborMap noReader{
+            {QStringLiteral("formatVersion"), QCborMap{{QStringLiteral("major"), 1}, {QStringLiteral("minor"), 0}}}};
         QTest::newRow("1.0 without reader version") << noReader << QString();
         QTest::newRow("1.9 reader 1.1") << manifestWith(1, 9, 1, 1) << QString();
-        QTest::newRow("major 2") << manifestWith(2, 0, 1, 0)
+        QTest::newRow("major 2")
+            << manifestWith(2, 0, 1, 0)
             << "Update Quillora to open this capture. It was saved in a newer file format (2; this version supports 1). Your capture has not been changed.";
-        QTest::newRow("reader 1.2") << manifestWith(1, 1, 1, 2)
+        QTest::newRow("reader 1.2")
+            << manifestWith(1, 1, 1, 2)
             << "Update Quillora to open this capture. It was saved in a newer file format (1.2; this version supports 1.1). Your capture has not been changed.";
-        QCborMap floatMajor{{QStringLiteral("formatVersion"),
-                             QCborMap{{QStringLiteral("major"), 1.0}, {QStringLiteral("minor"), 0}}}};
+        QCborMap floatMajor{
+            {QStringLiteral("formatVersion"), QCborMap{{QStringLiteral("major"), 1.0}, {QStringLiteral("minor"), 0}}}};
         QTest::newRow("float major") << floatMajor << damaged;
         // Compared as stored: the largest major is newer, not -1 after a narrowing.
-        QCborMap hugeMajor{{QStringLiteral("formatVersion"),
-                            QCborMap{{QStringLiteral("major"), std::numeric_limits<qint64>::max()},
-                                     {QStringLiteral("minor"), 0}}}};
-        QTest::newRow("major 2^63-1") << hugeMajor
+        QCborMap hugeMajor{
+            {QStringLiteral("formatVersion"),
+             QCborMap{{QStringLiteral("major"), std::numeric_limits<qint64>::max()}, {QStringLiteral("minor"), 0}}}};
+        QTest::newRow("major 2^63-1")
+            << hugeMajor
             << "Update Quillora to open this capture. It was saved in a newer file format (9223372036854775807; this version supports 1). Your capture has not been changed.";
         QCborMap hugeReader = manifestWith(1, 0, 1, 0);
         hugeReader.insert(QStringLiteral("minReaderVersion"),
                           QCborMap{{QStringLiteral("major"), qint64(1) << 32}, {QStringLiteral("minor"), 0}});
-        QTest::newRow("reader major 2^32") << hugeReader
+        QTest::newRow("reader major 2^32")
+            << hugeReader
             << "Update Quillora to open this capture. It was saved in a newer file format (4294967296.0; this version supports 1.1). Your capture has not been changed.";
         QTest::newRow("empty") << QCborMap() << damaged;
     }
@@ -345,41 +353,40 @@ private slots:
 
         variant("no manifest", [](QList<Entry>& e) { e.removeFirst(); }, noManifest, "loadDocument");
         variant("manifest not cbor", replace("manifest.cbor", "\xff\xfe garbage"), invalidManifest, "validateManifest");
-        variant("manifest not a map", replace("manifest.cbor", cbor(QCborArray{1, 2})), invalidManifest, "validateManifest");
-        variant("newer major", replace("manifest.cbor", cbor(manifestWith(2, 0, 2, 0))),
-                "Update Quillora to open this capture. It was saved in a newer file format (2.0; this version supports 1.1). Your capture has not been changed.",
+        variant("manifest not a map", replace("manifest.cbor", cbor(QCborArray{1, 2})), invalidManifest,
                 "validateManifest");
+        variant(
+            "newer major", replace("manifest.cbor", cbor(manifestWith(2, 0, 2, 0))),
+            "Update Quillora to open this capture. It was saved in a newer file format (2.0; this version supports 1.1). Your capture has not been changed.",
+            "validateManifest");
         QCborMap nanManifest = manifestWith(1, 1, 1, 0);
         nanManifest.insert(QStringLiteral("document"), QCborMap{{QStringLiteral("paddingTop"), qQNaN()}});
         variant("non-finite number", replace("manifest.cbor", cbor(nanManifest)), invalidManifest, "validateManifest");
-        variant("capture data not cbor", replace("frames/metadata.cbor", "\xa5"),
-                "Failed to load capture metadata", "loadCaptureData");
+        variant("capture data not cbor", replace("frames/metadata.cbor", "\xa5"), "Failed to load capture metadata",
+                "loadCaptureData");
         variant("frame missing", [](QList<Entry>& e) {
-                    e.removeIf([](const Entry& x) { return x.name == QLatin1String("frames/frame_1.png"); });
-                },
-                "Frame count mismatch: 1 images but 3 frame metadata entries", "CaptureModel::importFrames");
+            e.removeIf([](const Entry& x) { return x.name == QLatin1String("frames/frame_1.png"); });
+        }, "Frame count mismatch: 1 images but 3 frame metadata entries", "CaptureModel::importFrames");
         variant("entry leaving its folder", [](QList<Entry>& e) {
-                    e.append({QStringLiteral("assets/../../escaped.png"), "x", false});
-                },
-                "The capture contains an unsafe file name: assets/../../escaped.png", "loadDocument");
-        variant("more annotations than a document holds",
-                replace("annotations.cbor", HostileDocuments::rectangles(1001)),
-                "This capture has more annotations than Quillora can open (1001; at most 1000). Your capture has not been changed.",
-                "loadCompositionData");
-        variant("frame larger than its record allows", [](QList<Entry>& e) {
-                    for (Entry& x : e) {
-                        if (x.name == QLatin1String("frames/frame_0.png")) {
-                            x.data = QByteArray(4 << 20, 'f');
-                            x.compress = true;
-                        }
-                    }
-                },
-                "This capture is damaged: its frames are larger than the frames it lists. Your capture has not been changed.",
+            e.append({QStringLiteral("assets/../../escaped.png"), "x", false});
+        }, "The capture contains an unsafe file name: assets/../../escaped.png", "loadDocument");
+        variant(
+            "more annotations than a document holds", replace("annotations.cbor", HostileDocuments::rectangles(1001)),
+            "This capture has more annotations than Quillora can open (1001; at most 1000). Your capture has not been changed.",
+            "loadCompositionData");
+        variant("frame larger than its record allows",
+                [](QList<Entry>& e) {
+            for (Entry& x : e) {
+                if (x.name == QLatin1String("frames/frame_0.png")) {
+                    x.data = QByteArray(4 << 20, 'f');
+                    x.compress = true;
+                }
+            }
+        }, "This capture is damaged: its frames are larger than the frames it lists. Your capture has not been changed.",
                 "loadDocument");
         variant("control character in a name", [](QList<Entry>& e) {
-                    e.append({QStringLiteral("frames/a\nb.png"), "x", false});
-                },
-                "The capture contains an unsafe file name: frames/a\nb.png", "loadDocument");
+            e.append({QStringLiteral("frames/a\nb.png"), "x", false});
+        }, "The capture contains an unsafe file name: frames/a\nb.png", "loadDocument");
 
         // Bytes altered inside a stored frame: the CRC check catches them.
         QTest::newRow("altered frames/frame_0.png")
@@ -398,8 +405,9 @@ private slots:
         const auto with = [this](const QString& name, const QByteArray& data) {
             QList<Entry> entries = readEntries(m_good);
             for (Entry& entry : entries) {
-                if (entry.name == name || (name == QLatin1String("assets/") && entry.name.startsWith(name)
-                                           && !entry.name.endsWith(QLatin1String(".cbor"))))
+                if (entry.name == name
+                    || (name == QLatin1String("assets/") && entry.name.startsWith(name)
+                        && !entry.name.endsWith(QLatin1String(".cbor"))))
                     entry.data = data;
             }
             const QString file = path(QStringLiteral("partly-case.quillpack"));
@@ -408,14 +416,14 @@ private slots:
             QFile::remove(file);
             return bytes;
         };
-        QTest::newRow("annotations not cbor") << with(QStringLiteral("annotations.cbor"), "\x9f\x01") << 0
-                                              << "its annotations";
-        QTest::newRow("altered annotations.cbor") << alteredEntry(QStringLiteral("annotations.cbor")) << 0
-                                                  << "its annotations";
-        QTest::newRow("image index not cbor") << with(QStringLiteral("assets.cbor"), "\xa1\x61") << 2
-                                              << "its imported images";
-        QTest::newRow("image not an image") << with(QStringLiteral("assets/"), "not an image") << 2
-                                            << "some of its imported images";
+        QTest::newRow("annotations not cbor")
+            << with(QStringLiteral("annotations.cbor"), "\x9f\x01") << 0 << "its annotations";
+        QTest::newRow("altered annotations.cbor")
+            << alteredEntry(QStringLiteral("annotations.cbor")) << 0 << "its annotations";
+        QTest::newRow("image index not cbor")
+            << with(QStringLiteral("assets.cbor"), "\xa1\x61") << 2 << "its imported images";
+        QTest::newRow("image not an image")
+            << with(QStringLiteral("assets/"), "not an image") << 2 << "some of its imported images";
     }
 
     void aDamagedPartOpensWhatCouldBeRead()
@@ -434,15 +442,15 @@ private slots:
         auto document = newDocument();
         DocumentSerializer serializer;
         QStringList warnings;
-        QObject::connect(&serializer, &DocumentSerializer::warning, [&warnings](const QString& message, const QString& source) {
+        QObject::connect(&serializer, &DocumentSerializer::warning,
+                         [&warnings](const QString& message, const QString& source) {
             if (source == DocumentSerializer::damagedPartSource())
                 warnings.append(message);
         });
         const LoadResult result = [&] {
             LoadResult r;
-            QObject::connect(&serializer, &DocumentSerializer::error, [&r](const QString& message, const QString&) {
-                r.message = message;
-            });
+            QObject::connect(&serializer, &DocumentSerializer::error,
+                             [&r](const QString& message, const QString&) { r.message = message; });
             r.ok = serializer.loadDocument(document.get(), target);
             return r;
         }();
@@ -481,9 +489,11 @@ private slots:
         const QString id = QStringLiteral("6a0c3e1b-2d4f-4a5b-8c7d-9e0f1a2b3c4d");
         const QString entry = QStringLiteral("assets/%1.jpg").arg(id);
         entries.append({entry, jpeg});
-        const QCborMap record{{QStringLiteral("assetId"), id}, {QStringLiteral("type"), QStringLiteral("image")},
+        const QCborMap record{{QStringLiteral("assetId"), id},
+                              {QStringLiteral("type"), QStringLiteral("image")},
                               {QStringLiteral("filePath"), id + QStringLiteral(".jpg")},
-                              {QStringLiteral("width"), 120}, {QStringLiteral("height"), 80}};
+                              {QStringLiteral("width"), 120},
+                              {QStringLiteral("height"), 80}};
         H::setEntry(entries, QStringLiteral("assets.cbor"),
                     QCborValue(QCborMap{{QStringLiteral("assets"), QCborArray{record}}, {QStringLiteral("version"), 1}})
                         .toCbor());
@@ -589,10 +599,10 @@ private slots:
                                             << QPointF(far, -far) << QPointF() << -1 << QString() << 0.0;
         QTest::newRow("rectangle moved by 1e300") << HostileDocuments::rectangleMovedBy(1e300, 5) << "moved"
                                                   << QPointF(40, 30) << QPointF(far, 5) << -1 << QString() << 0.0;
-        QTest::newRow("text of 21 million characters") << HostileDocuments::textOf(21 << 20) << "text"
-                                                       << QPointF() << QPointF() << 2500 << QString() << 0.0;
-        QTest::newRow("text the editor accepts") << HostileDocuments::textOf(2500) << "text"
-                                                 << QPointF() << QPointF() << 2500 << QString() << 0.0;
+        QTest::newRow("text of 21 million characters")
+            << HostileDocuments::textOf(21 << 20) << "text" << QPointF() << QPointF() << 2500 << QString() << 0.0;
+        QTest::newRow("text the editor accepts")
+            << HostileDocuments::textOf(2500) << "text" << QPointF() << QPointF() << 2500 << QString() << 0.0;
         const auto withProperty = [](const char* type, const char* name, double value) {
             const QCborMap annotation{{QStringLiteral("type"), QLatin1String(type)},
                                       {QStringLiteral("startPoint"), QCborArray{0.0, 0.0}},
@@ -606,9 +616,9 @@ private slots:
                                                  << QPointF() << -1 << QStringLiteral("fontSize") << 300.0;
         QTest::newRow("redaction of intensity -5") << withProperty("redact", "intensity", -5) << "a" << QPointF()
                                                    << QPointF() << -1 << QStringLiteral("intensity") << 0.0;
-        QTest::newRow("arrow's stroke the editor makes") << withProperty("arrow", "strokeWidth", 12.5) << "a"
-                                                         << QPointF() << QPointF() << -1
-                                                         << QStringLiteral("strokeWidth") << 12.5;
+        QTest::newRow("arrow's stroke the editor makes")
+            << withProperty("arrow", "strokeWidth", 12.5) << "a" << QPointF() << QPointF() << -1
+            << QStringLiteral("strokeWidth") << 12.5;
     }
 
     void annotationsAreBoundedToWhatTheEditorMakes()
@@ -620,7 +630,8 @@ private slots:
         QFETCH(int, textLength);
         QFETCH(QString, property);
         QFETCH(double, value);
-        QList<HostileDocuments::Entry> entries = HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
+        QList<HostileDocuments::Entry> entries =
+            HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
         QVERIFY(!entries.isEmpty());
         HostileDocuments::replaceEntry(entries, QStringLiteral("annotations.cbor"), bundle);
         const QString file = path(QStringLiteral("bounded.quillpack"));
@@ -669,7 +680,8 @@ private slots:
         QFETCH(QSize, declared);
         QFETCH(qint64, bodySize);
         QFETCH(QString, message);
-        QList<HostileDocuments::Entry> entries = HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
+        QList<HostileDocuments::Entry> entries =
+            HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
         QVERIFY(!entries.isEmpty());
         entries.removeIf([](const HostileDocuments::Entry& e) { return e.name.startsWith(QLatin1String("frames/")); });
         entries.append({QStringLiteral("frames/metadata.cbor"), HostileDocuments::frameRecords(8, declared)});
@@ -709,7 +721,9 @@ private slots:
         const QList<HEntry> plain = H::plainDocumentEntries(path(QStringLiteral("plain.quillpack")), QSize(64, 48));
         QVERIFY(!plain.isEmpty());
         const QByteArray small = ArchiveFixture::encode(ArchiveFixture::frameImage(QSize(64, 48), 1), "PNG");
-        const auto made = [&](const QList<HEntry>& entries) { return H::written(path(QStringLiteral("making")), entries); };
+        const auto made = [&](const QList<HEntry>& entries) {
+            return H::written(path(QStringLiteral("making")), entries);
+        };
         const auto framed = [&](const H::FrameRecordClaims& claims, const QList<HEntry>& frames) {
             return made(H::withFrames(plain, frames, claims));
         };
@@ -752,13 +766,16 @@ private slots:
         H::FrameRecordClaims atTheBound;
         atTheBound.size = QSize(8192, 8192);
         QTest::newRow("frame of a PNG header of 8192 x 8192 without its data")
-            << framed(atTheBound, {{QStringLiteral("frames/frame_0.png"), HostileImages::pngHeaderOnly(QSize(8192, 8192))}})
-            << QStringLiteral("This capture is damaged: frames/frame_0.png holds no image. Your capture has not been changed.")
+            << framed(atTheBound,
+                      {{QStringLiteral("frames/frame_0.png"), HostileImages::pngHeaderOnly(QSize(8192, 8192))}})
+            << QStringLiteral(
+                   "This capture is damaged: frames/frame_0.png holds no image. Your capture has not been changed.")
             << QSize() << QRect() << 0;
         // The header check reads as much of a frame as its header takes, however little that is.
         webp.size = QSize(8192, 8192);
         QTest::newRow("lossless WebP frame of 8192 x 8192 in 30 bytes")
-            << framed(webp, {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(8192, 8192), true)}})
+            << framed(webp,
+                      {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(8192, 8192), true)}})
             << QString() << QSize(8192, 8192) << QRect(0, 0, 8192, 8192) << 0;
         QList<HEntry> assets = plain;
         QStringList ids;
@@ -785,10 +802,10 @@ private slots:
             H::setEntry(entries, QStringLiteral("assets.cbor"), H::assetIndex(names, QSize(8192, 8192)));
             return entries;
         };
-        QTest::newRow("16 images of 8192 x 8192") << made(withImages(16, false)) << QString() << QSize(64, 48)
-                                                  << QRect(0, 0, 64, 48) << 4;
-        QTest::newRow("16 identical images of 8192 x 8192") << made(withImages(16, true)) << QString()
-                                                            << QSize(64, 48) << QRect(0, 0, 64, 48) << 16;
+        QTest::newRow("16 images of 8192 x 8192")
+            << made(withImages(16, false)) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 4;
+        QTest::newRow("16 identical images of 8192 x 8192")
+            << made(withImages(16, true)) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 16;
         QList<HEntry> listed = withImages(0, false);
         QStringList listedIds;
         QStringList listedNames;
@@ -822,9 +839,14 @@ private slots:
             QFile out(target);
             QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
         }
-        const QuilloraTest::AllowedWarnings claims{"is recorded as", "reached beyond the frames",
-                                                   "names the file of an earlier frame", "larger than the editor imports",
-                                                   "left out", "damaged", "could not be read", "has no image data",
+        const QuilloraTest::AllowedWarnings claims{"is recorded as",
+                                                   "reached beyond the frames",
+                                                   "names the file of an earlier frame",
+                                                   "larger than the editor imports",
+                                                   "left out",
+                                                   "damaged",
+                                                   "could not be read",
+                                                   "has no image data",
                                                    "holds less data than its picture"};
         const qint64 peakBefore = peakMemoryKiB();
         auto document = newDocument();
@@ -854,8 +876,7 @@ private slots:
         QTest::addColumn<QRect>("selection");
         QTest::addColumn<double>("readRatio");
         QTest::addColumn<QSize>("dimensions");
-        QTest::newRow("ratio of 10^-300 over a frame")
-            << 1e-300 << 1 << QRect(0, 0, 64, 48) << 1.0 << QSize(64, 48);
+        QTest::newRow("ratio of 10^-300 over a frame") << 1e-300 << 1 << QRect(0, 0, 64, 48) << 1.0 << QSize(64, 48);
         QTest::newRow("ratio of a hundredth over a frame") << 0.01 << 1 << QRect(0, 0, 64, 48) << 1.0 << QSize(64, 48);
         QTest::newRow("selection of 2 x 10^9 at ratio 0.5, no frame")
             << 0.5 << 0 << QRect(0, 0, 2000000000, 2000000000) << 0.5 << QSize(7, 5);
@@ -870,10 +891,12 @@ private slots:
         QFETCH(QSize, dimensions);
         QCborArray records;
         for (int i = 0; i < frames; ++i)
-            records.append(QCborMap{{QStringLiteral("diskIndex"), i}, {QStringLiteral("width"), 64},
-                                    {QStringLiteral("height"), 48}});
-        const QCborMap rect{{QStringLiteral("x"), selection.x()}, {QStringLiteral("y"), selection.y()},
-                            {QStringLiteral("width"), selection.width()}, {QStringLiteral("height"), selection.height()}};
+            records.append(QCborMap{
+                {QStringLiteral("diskIndex"), i}, {QStringLiteral("width"), 64}, {QStringLiteral("height"), 48}});
+        const QCborMap rect{{QStringLiteral("x"), selection.x()},
+                            {QStringLiteral("y"), selection.y()},
+                            {QStringLiteral("width"), selection.width()},
+                            {QStringLiteral("height"), selection.height()}};
         const QCborMap record{{QStringLiteral("id"), QStringLiteral("6d3a1b52-7c1e-4d7e-9a51-0b7c2e1f4a10")},
                               {QStringLiteral("frameData"), records},
                               {QStringLiteral("selectionMask"), rect},
@@ -896,14 +919,16 @@ private slots:
     // the reading does not grow with the square of the entries.
     void frameExtractionIsBoundedByTheDeclaredFrameCount()
     {
-        QList<HostileDocuments::Entry> entries = HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
+        QList<HostileDocuments::Entry> entries =
+            HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
         QVERIFY(!entries.isEmpty());
         for (int i = 0; i < 65000; ++i)
             entries.append({QStringLiteral("frames/extra_%1.png").arg(i), QByteArray("x")});
         const QString file = path(QStringLiteral("many-entries.quillpack"));
         QVERIFY(HostileDocuments::writeEntries(file, entries));
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Ignoring frame entries beyond the 1 the capture declares"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("Ignoring frame entries beyond the 1 the capture declares"));
         auto document = newDocument();
         const LoadResult result = load(document.get(), file);
         QVERIFY2(result.ok, qPrintable(result.message));
@@ -915,7 +940,8 @@ private slots:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("message");
-        QTest::newRow("snapshot off its thread") << "thread" << "Document snapshot must be created on its owning thread";
+        QTest::newRow("snapshot off its thread")
+            << "thread" << "Document snapshot must be created on its owning thread";
     }
 
     void failingSavesLeaveTheTargetAsItWas()
@@ -1009,12 +1035,12 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("expected");
         const QString base = QStringLiteral("quillora 2025-10-26 02-30-00");
-        QTest::newRow("a capture of an earlier run") << QStringList{base + ".quillpack"} << QString()
-                                                     << base + " (2).quillpack";
+        QTest::newRow("a capture of an earlier run")
+            << QStringList{base + ".quillpack"} << QString() << base + " (2).quillpack";
         QTest::newRow("the repeated hour")
             << QStringList{base + ".quillpack", base + " (2).quillpack"} << QString() << base + " (3).quillpack";
-        QTest::newRow("a free name below a taken one") << QStringList{base + " (2).quillpack"} << QString()
-                                                       << base + ".quillpack";
+        QTest::newRow("a free name below a taken one")
+            << QStringList{base + " (2).quillpack"} << QString() << base + ".quillpack";
         QTest::newRow("a link to nothing") << QStringList() << base + ".quillpack" << base + " (2).quillpack";
     }
 
@@ -1031,8 +1057,8 @@ private slots:
         }
         if (!link.isEmpty())
             QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone")), folder.filePath(link)));
-        const QString chosen = DocumentSerializer::generateUniqueCapturePath(
-            folder.path(), QDateTime(QDate(2025, 10, 26), QTime(2, 30)));
+        const QString chosen =
+            DocumentSerializer::generateUniqueCapturePath(folder.path(), QDateTime(QDate(2025, 10, 26), QTime(2, 30)));
         QCOMPARE(QFileInfo(chosen).fileName(), expected);
         QCOMPARE(QFileInfo(chosen).absolutePath(), folder.absolutePath());
     }
@@ -1124,15 +1150,17 @@ private slots:
     void aKeptEditReplacesItsDocumentOnlyWhole()
     {
         QFETCH(QString, meanwhile);
-        const QuilloraTest::AllowedWarnings told{"An edit kept at the last quit cannot be read whole",
-                                                 "An edit of .* that could not be saved when Quillora last quit is saved now: "};
+        const QuilloraTest::AllowedWarnings told{
+            "An edit kept at the last quit cannot be read whole",
+            "An edit of .* that could not be saved when Quillora last quit is saved now: "};
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("Trip.quillpack"));
         QVERIFY(QFile::copy(m_good, target));
         const QByteArray before = readFile(target);
         auto edited = newDocument();
         QVERIFY(load(edited.get(), target).ok);
-        edited->commandStack()->addAnnotation(QStringLiteral("test_box"), {{QStringLiteral("endPoint"), QPointF(9, 9)}}, {});
+        edited->commandStack()->addAnnotation(QStringLiteral("test_box"), {{QStringLiteral("endPoint"), QPointF(9, 9)}},
+                                              {});
         const qsizetype annotations = edited->getAllAnnotationIds().size();
         const QString kept = DocumentSerializer::keepEditPastExit(edited.get(), target);
         QVERIFY(!kept.isEmpty());
@@ -1145,8 +1173,10 @@ private slots:
             document = readFile(target);
             QVERIFY(document != before);
         } else if (!meanwhile.isEmpty()) {
-            const QString damaged = kept + (meanwhile == QStringLiteral("copy damaged") ? QStringLiteral("/document.quillpack")
-                                                                                        : QStringLiteral("/record.cbor"));
+            const QString damaged =
+                kept
+                + (meanwhile == QStringLiteral("copy damaged") ? QStringLiteral("/document.quillpack")
+                                                               : QStringLiteral("/record.cbor"));
             const QByteArray whole = readFile(damaged);
             QFile file(damaged);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(whole.left(whole.size() / 2)) == whole.size() / 2);
@@ -1163,7 +1193,8 @@ private slots:
         QCOMPARE(recovered.size(), 1);
         QCOMPARE(recovered.first().belongsTo, target);
         QVERIFY(!QFileInfo::exists(kept));
-        const QString savedAs = meanwhile.isEmpty() ? target : folder.filePath(QStringLiteral("Trip (recovered).quillpack"));
+        const QString savedAs =
+            meanwhile.isEmpty() ? target : folder.filePath(QStringLiteral("Trip (recovered).quillpack"));
         QCOMPARE(recovered.first().savedAs, savedAs);
         // The document changed meanwhile is left as it is now.
         if (!meanwhile.isEmpty())

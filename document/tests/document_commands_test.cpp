@@ -41,8 +41,7 @@ QRect artboardOf(const Document* document)
 
 QList<int> paddingsOf(const Document* document)
 {
-    return {document->paddingTop(), document->paddingRight(), document->paddingBottom(),
-            document->paddingLeft()};
+    return {document->paddingTop(), document->paddingRight(), document->paddingBottom(), document->paddingLeft()};
 }
 
 // A property name whose hashed merge id is `id`.
@@ -110,8 +109,8 @@ private slots:
         m_document->setFrameRotation(start);
         stack()->rotateFrame(clockwise);
         QCOMPARE(m_document->frameRotation(), expected);
-        QCOMPARE(undo()->undoText(), clockwise ? QStringLiteral("Rotate Clockwise")
-                                               : QStringLiteral("Rotate Counter-Clockwise"));
+        QCOMPARE(undo()->undoText(),
+                 clockwise ? QStringLiteral("Rotate Clockwise") : QStringLiteral("Rotate Counter-Clockwise"));
         stack()->undo();
         QCOMPARE(m_document->frameRotation(), start);
         stack()->redo();
@@ -191,8 +190,7 @@ private slots:
         const QList<int> start = paddingsOf(m_document);
 
         QList<QRect> seen;
-        connect(m_document, &Document::artboardRectChanged, this,
-                [&] { seen.append(artboardOf(m_document)); });
+        connect(m_document, &Document::artboardRectChanged, this, [&] { seen.append(artboardOf(m_document)); });
         stack()->repositionCrop(crop, crop.translated(10, 0), background);
         stack()->repositionCrop(crop.translated(10, 0), crop.translated(25, -5), background);
         QCOMPARE(undo()->count(), 2);
@@ -281,8 +279,7 @@ private slots:
         ToggleOption chrome;
         chrome.options = {OptionItem{"Light", "", "style"}, OptionItem{"Dark", "", "style"}};
         m_document->setWindowChrome(chrome);
-        stack()->updateDocumentProperty(QStringLiteral("windowChrome"),
-                                        QVariantMap{{"indices", QVariantList{1}}});
+        stack()->updateDocumentProperty(QStringLiteral("windowChrome"), QVariantMap{{"indices", QVariantList{1}}});
         QCOMPARE(m_document->windowChrome().options, chrome.options);
         QCOMPARE(m_document->windowChrome().indices, QVariantList{1});
         stack()->undo();

@@ -2,19 +2,18 @@
 
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
+#include "core/ImageLimits.h"
 #include "document/CompositionModel.h"
-#include "platform/CrossPlatformManager.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
-#include "document/commands/DocumentCommandStack.h"
 #include "document/TextureLimits.h"
-#include "core/ImageLimits.h"
+#include "document/commands/DocumentCommandStack.h"
+#include "platform/CrossPlatformManager.h"
 #include "test-support/HostileImages.h"
 #include "test-support/PeakMemory.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -23,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,10 +90,9 @@ class DocumentTest : public QObject
     Q_OBJECT
 
     // The warnings its negative cases provoke on purpose.
-    const QuilloraTest::AllowedWarnings m_provoked{"Refusing to close a document while capture finalization or saving is active",
-                                                   "Unknown annotation type",
-                                                   "Annotation with ID .* already exists",
-                                                   "Save already in progress, ignoring duplicate request"};
+    const QuilloraTest::AllowedWarnings m_provoked{
+        "Refusing to close a document while capture finalization or saving is active", "Unknown annotation type",
+        "Annotation with ID .* already exists", "Save already in progress, ignoring duplicate request"};
 
     static bool writeAll(QFile& file, const QByteArray& bytes)
     {
@@ -223,10 +222,12 @@ private slots:
         QSignalSpy rowsInserted(model, &QAbstractItemModel::rowsInserted);
         QSignalSpy modified(document, &Document::modifiedAtChanged);
 
-        const QString first = document->addAnnotation("test_box", {{"endPoint", QPointF(30, 20)}, {"position", QPointF(10, 20)}, {"label", "one"}});
+        const QString first = document->addAnnotation(
+            "test_box", {{"endPoint", QPointF(30, 20)}, {"position", QPointF(10, 20)}, {"label", "one"}});
         const QString second = document->addAnnotation("test_box", {{"endPoint", QPointF(5, 5)}});
         QVERIFY(!first.isEmpty() && !second.isEmpty());
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[Document\\] Failed to create annotation of type: no_such_type$"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[Document\\] Failed to create annotation of type: no_such_type$"));
         QVERIFY(document->addAnnotation("no_such_type", {}).isEmpty());
         QCOMPARE(added.count(), 2);
         QCOMPARE(rowsInserted.count(), 2);
@@ -264,10 +265,12 @@ private slots:
         QCOMPARE(document->getAllAnnotationIds(), QStringList{first});
 
         // A restore under a known id keeps that id and places by the legacy position.
-        document->restoreAnnotation("restored", "test_box", {{"type", "test_box"}, {"position", QCborMap{{"x", 10}, {"y", 20}}}}, {});
+        document->restoreAnnotation("restored", "test_box",
+                                    {{"type", "test_box"}, {"position", QCborMap{{"x", 10}, {"y", 20}}}}, {});
         QCOMPARE(document->getAnnotationTransform("restored"), QTransform::fromTranslate(10, 20));
         QCOMPARE(document->getComposition("restored")->layer, 1);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[Document\\] Failed to restore annotation with ID: restored$"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[Document\\] Failed to restore annotation with ID: restored$"));
         document->restoreAnnotation("restored", "test_box", {}, {});
         QCOMPARE(model->rowCount(), 2);
     }
@@ -311,7 +314,8 @@ private slots:
         QVERIFY(!manager.closeDocument(document));
         // Its first save may finish after the editor lets go of it, unless it is edited.
         QVERIFY(manager.closeStatus(document).value("canCloseInBackground").toBool());
-        QCOMPARE(manager.closeStatus(document).value("busyReason").toString(), QString::fromUtf8("Finishing capture\u2026"));
+        QCOMPARE(manager.closeStatus(document).value("busyReason").toString(),
+                 QString::fromUtf8("Finishing capture\u2026"));
         document->saveAsync(folder.filePath("first"));
         document->saveAsync();
         QCOMPARE(started.count(), 0);
@@ -340,7 +344,8 @@ private slots:
     {
         DocumentManager manager(nullptr);
         Document* document = captureDocument(manager, drawnCapture(320, 200));
-        document->restoreAnnotation("kept-id", "test_box", TestBoxAnnotation("test_box").toCbor(), AnnotationComposition().toCbor());
+        document->restoreAnnotation("kept-id", "test_box", TestBoxAnnotation("test_box").toCbor(),
+                                    AnnotationComposition().toCbor());
         Annotation* annotation = document->getAnnotation("kept-id");
         QVERIFY(annotation);
         QSignalSpy anyProperty(annotation, &Annotation::anyPropertyChanged);
@@ -369,7 +374,9 @@ private slots:
         QCOMPARE(status.value("busyReason").toString(), QString::fromUtf8("Saving your changes\u2026"));
         QVERIFY(manager.isBusy());
         QCOMPARE(manager.busyReason(), QString("Saving document..."));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refusing to close a document while capture finalization or saving is active"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("Refusing to close a document while capture finalization or saving is active"));
         QVERIFY(!manager.closeDocument(document));
         QCOMPARE(manager.documents().size(), 1);
 
@@ -402,7 +409,8 @@ private slots:
         artboard.locked = true;
         document->setArtboardRect(artboard);
 
-        const QString a = document->addAnnotation("test_box", {{"endPoint", QPointF(50, 30)}, {"position", QPointF(12, 34)}});
+        const QString a =
+            document->addAnnotation("test_box", {{"endPoint", QPointF(50, 30)}, {"position", QPointF(12, 34)}});
         const QString b = document->addAnnotation("counter", {{"endPoint", QPointF(10, 10)}});
         document->rotateAnnotation(a, 30);
         AnnotationComposition* composition = document->getComposition(a);
@@ -515,9 +523,13 @@ private slots:
     {
         Document document(nullptr);
         QSignalSpy exported(&document, &Document::documentExported);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[Document\\] Export failed: Invalid file path or format$"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[Document\\] Export failed: Invalid file path or format$"));
         QVERIFY(!document.exportTo(QString(), "png"));
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[Document\\] Export failed: exporting /tmp/x.png \\(format: png\\) requires the export manager$"));
+        QTest::ignoreMessage(
+            QtCriticalMsg,
+            QRegularExpression(
+                "\\[Document\\] Export failed: exporting /tmp/x.png \\(format: png\\) requires the export manager$"));
         QVERIFY(!document.exportTo("/tmp/x.png", "png"));
         QCOMPARE(exported.count(), 0);
     }
@@ -548,9 +560,14 @@ private slots:
         DocumentManager manager(nullptr);
         Document* document = captureDocument(manager, drawnCapture(320, 200));
         QSignalSpy errors(document, &Document::documentSaveError);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[DocumentSerializer\\] Failed to create save directory: .*/not-a-folder$"));
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[DocumentSerializer\\] Failed to create save directory \\(saveDocument\\)$"));
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[Document\\] Failed to save document asynchronously$"));
+        QTest::ignoreMessage(
+            QtCriticalMsg,
+            QRegularExpression("\\[DocumentSerializer\\] Failed to create save directory: .*/not-a-folder$"));
+        QTest::ignoreMessage(
+            QtCriticalMsg,
+            QRegularExpression("\\[DocumentSerializer\\] Failed to create save directory \\(saveDocument\\)$"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[Document\\] Failed to save document asynchronously$"));
         document->saveAsync(folder.filePath("not-a-folder/shot"));
         QVERIFY(!waitForSave(document));
         QCOMPARE(errors.count(), 1);
@@ -620,13 +637,17 @@ private slots:
         damaged.close();
         DocumentManager manager(nullptr);
         QSignalSpy errors(&manager, &DocumentManager::documentLoadError);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ZipArchive\\] Failed to open for reading: .*/damaged.quillpack \\(err=-?[0-9]+\\)$"));
+        QTest::ignoreMessage(
+            QtCriticalMsg,
+            QRegularExpression(
+                "\\[ZipArchive\\] Failed to open for reading: .*/damaged.quillpack \\(err=-?[0-9]+\\)$"));
         QVERIFY(!manager.loadDocument(damaged.fileName()));
         QVERIFY(errors.count() >= 1);
         QVERIFY(manager.documents().isEmpty());
         QSignalSpy loaded(&manager, &DocumentManager::documentLoaded);
         const qsizetype errorsBefore = errors.count();
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[CaptureModel\\] Failed to load image: .*/damaged.quillpack$"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[CaptureModel\\] Failed to load image: .*/damaged.quillpack$"));
         QVERIFY(!manager.createDocumentFromImage(damaged.fileName()));
         QCOMPARE(loaded.count(), 0);
         QCOMPARE(errors.count(), errorsBefore + 1);
@@ -674,7 +695,8 @@ private slots:
             QCOMPARE(errors.count(), 1);
             QCOMPARE(errors.first().first().toString(), ImageLimits::tooLargeMessage(QSize(16000, 16000)));
             QVERIFY(manager.documents().isEmpty());
-            QVERIFY2(peakMemoryKiB() - peakBefore < 64 * 1024, qPrintable(QString::number(peakMemoryKiB() - peakBefore)));
+            QVERIFY2(peakMemoryKiB() - peakBefore < 64 * 1024,
+                     qPrintable(QString::number(peakMemoryKiB() - peakBefore)));
         }
     }
 
@@ -690,8 +712,8 @@ private slots:
             << "header.png" << HostileImages::pngHeaderOnly(QSize(8192, 8192)) << QSize();
         QTest::newRow("progressive JPEG of 8192 x 8192 in 2,001 scans")
             << "scans.jpg" << HostileImages::progressiveJpegDeclaring(QSize(8192, 8192), 2000) << QSize();
-        QTest::newRow("16-bit PNG of 2048 x 1536") << "deep.png" << HostileImages::blankPng(QSize(2048, 1536), 16)
-                                                   << QSize(2048, 1536);
+        QTest::newRow("16-bit PNG of 2048 x 1536")
+            << "deep.png" << HostileImages::blankPng(QSize(2048, 1536), 16) << QSize(2048, 1536);
         QTest::newRow("lossless WebP of 4096 x 4096 in 30 bytes")
             << "short.webp" << HostileImages::uniformWebP(QSize(4096, 4096), true) << QSize(4096, 4096);
     }
@@ -705,7 +727,8 @@ private slots:
         QFile file(folder.filePath(name));
         QVERIFY(writeAll(file, bytes));
         if (!opened.isValid())
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[CaptureModel\\] Failed to load image: .*" + name + "$"));
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression("\\[CaptureModel\\] Failed to load image: .*" + name + "$"));
         CaptureImageProvider provider;
         DocumentManager manager(nullptr);
         manager.setCaptureImageProvider(&provider);
@@ -724,7 +747,8 @@ private slots:
             QVERIFY(!document);
             QCOMPARE(errors.count(), 1);
             QCOMPARE(loaded.count(), 0);
-            QVERIFY2(peakMemoryKiB() - peakBefore < 32 * 1024, qPrintable(QString::number(peakMemoryKiB() - peakBefore)));
+            QVERIFY2(peakMemoryKiB() - peakBefore < 32 * 1024,
+                     qPrintable(QString::number(peakMemoryKiB() - peakBefore)));
             return;
         }
         QVERIFY(document);
@@ -745,8 +769,9 @@ private slots:
 #else
         constexpr qint64 kCopies = 2;
 #endif
-        QVERIFY2(peakMemoryKiB() - peakBefore < imageKiB * kCopies,
-                 qPrintable(QStringLiteral("%1 KiB for a frame of %2 KiB").arg(peakMemoryKiB() - peakBefore).arg(imageKiB)));
+        QVERIFY2(
+            peakMemoryKiB() - peakBefore < imageKiB * kCopies,
+            qPrintable(QStringLiteral("%1 KiB for a frame of %2 KiB").arg(peakMemoryKiB() - peakBefore).arg(imageKiB)));
     }
 };
 

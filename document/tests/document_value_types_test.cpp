@@ -19,8 +19,8 @@ private slots:
     {
         QCOMPARE(BackgroundFill::fromVariantMap({}), BackgroundFill());
 
-        const BackgroundFill gradient = BackgroundFill::fromVariantMap(
-            {{"type", 1}, {"gradientColors", QVariantList{"red", "#0000ff"}}});
+        const BackgroundFill gradient =
+            BackgroundFill::fromVariantMap({{"type", 1}, {"gradientColors", QVariantList{"red", "#0000ff"}}});
         QCOMPARE(gradient.type, 1);
         QCOMPARE(gradient.gradientColors, (QVariantList{QColor(Qt::red), QColor(Qt::blue)}));
         BackgroundFill expected;

@@ -51,7 +51,8 @@ private slots:
         QVERIFY(p->spec().continuousDrawing);
         QCOMPARE(p->spec().defaultsGroup, QStringLiteral("pen"));
 
-        std::unique_ptr<Annotation> marker(AnnotationFactory::instance()->createAnnotation(QStringLiteral("highlight")));
+        std::unique_ptr<Annotation> marker(
+            AnnotationFactory::instance()->createAnnotation(QStringLiteral("highlight")));
         auto* h = qobject_cast<HighlighterAnnotation*>(marker.get());
         QVERIFY(h);
         QCOMPARE(h->strokeWidth(), 45.0);
@@ -244,7 +245,8 @@ private slots:
         QCOMPARE(streamlined[1].pressure, 0.5);
 
         options.last = true;
-        const QList<PerfectFreehand::StrokePoint> two = PerfectFreehand::getStrokePoints({{0, 0, 0.5}, {40, 0, 0.5}}, options);
+        const QList<PerfectFreehand::StrokePoint> two =
+            PerfectFreehand::getStrokePoints({{0, 0, 0.5}, {40, 0, 0.5}}, options);
         QCOMPARE(two.last().x, 40.0);
 
         QCOMPARE(PerfectFreehand::simulatePressureFromVelocity(0.5, 0, 10), 0.5);
@@ -300,8 +302,8 @@ private slots:
         auto document = ArchiveFixture::newDocument();
         DocumentCommandStack* stack = document->commandStack();
         QSignalSpy ended(stack, &DocumentCommandStack::addAnnotationEnded);
-        stack->addAnnotation(QStringLiteral("pen"), {{QStringLiteral("strokeData"), QVariantList{0, 0, 0.5, 50, 50, 0.5}}},
-                             {});
+        stack->addAnnotation(QStringLiteral("pen"),
+                             {{QStringLiteral("strokeData"), QVariantList{0, 0, 0.5, 50, 50, 0.5}}}, {});
         const QString id = ended.first().first().toString();
         auto* pen = qobject_cast<PenAnnotation*>(document->getAnnotation(id));
         QVERIFY(pen);
@@ -348,8 +350,8 @@ private slots:
         QTest::addColumn<int>("samples");
         QTest::addColumn<int>("kept");
         QTest::newRow("500,000 samples") << 500000 << -1;
-        QTest::newRow("as many as a drawn stroke keeps") << int(FreehandAnnotation::kMaxStoredPoints)
-                                                         << int(FreehandAnnotation::kMaxStoredPoints);
+        QTest::newRow("as many as a drawn stroke keeps")
+            << int(FreehandAnnotation::kMaxStoredPoints) << int(FreehandAnnotation::kMaxStoredPoints);
     }
     void storedStrokesAreBoundedToWhatTheEditorDraws()
     {
@@ -360,7 +362,8 @@ private slots:
             data << double(i % 1000) << double(i / 1000) << 0.5;
         if (kept < 0)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("A stored stroke of %1 samples was "
-                                                                                 "thinned to \\d+").arg(samples)));
+                                                                                 "thinned to \\d+")
+                                                                      .arg(samples)));
         PenAnnotation pen;
         pen.fromCbor(QCborMap{{QStringLiteral("type"), QStringLiteral("pen")}, {QStringLiteral("strokeData"), data}});
         if (kept >= 0) {

@@ -2,8 +2,8 @@
 // another program on the display offers it. Each answers with an id at once and reads the picture
 // on a worker, weighed by the canvas its decoder allocates: a few bytes that declare a huge
 // picture are refused with the reason, and never decoded.
-#include "document/format/AssetManager.h"
 #include "core/ImageLimits.h"
+#include "document/format/AssetManager.h"
 #include "test-support/HostileImages.h"
 #include "test-support/PeakMemory.h"
 
@@ -54,9 +54,9 @@ class ImageImportTest : public QObject
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return false;
         file.close();
-        owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                             QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                             QStringLiteral("image/png"), QStringLiteral("-i"), path});
+        owner.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                     QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), path});
         return owner.waitForStarted() && QTest::qWaitFor(clipboardOffersPng, 10000);
     }
 
@@ -88,8 +88,8 @@ private slots:
                                         << QString();
         QTest::newRow("clipboard: PNG of 16000 x 16000")
             << "clipboard" << HostileImages::blankPng(QSize(16000, 16000)) << QSize() << tooLarge;
-        QTest::newRow("clipboard: GIF of a pixel on a 16000 x 16000 screen") << "clipboard" << screenGif << QSize()
-                                                                             << tooLarge;
+        QTest::newRow("clipboard: GIF of a pixel on a 16000 x 16000 screen")
+            << "clipboard" << screenGif << QSize() << tooLarge;
     }
 
     void importsAreReadOnAWorkerAndWeighedByTheirCanvas()
@@ -129,7 +129,8 @@ private slots:
             QCOMPARE(errors.first().at(0).toString(), id);
             QCOMPARE(errors.first().at(1).toString(), error);
             QVERIFY(!store.hasAsset(id));
-            QVERIFY2(peakMemoryKiB() - peakBefore < 32 * 1024, qPrintable(QString::number(peakMemoryKiB() - peakBefore)));
+            QVERIFY2(peakMemoryKiB() - peakBefore < 32 * 1024,
+                     qPrintable(QString::number(peakMemoryKiB() - peakBefore)));
             return;
         }
         QCOMPARE(completed.count(), 1);

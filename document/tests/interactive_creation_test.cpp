@@ -29,9 +29,8 @@ private slots:
     void aDrawnRectangleIsOneStep()
     {
         QSignalSpy selection(stack(), &DocumentCommandStack::selectionChangeRequested);
-        const QString id = stack()->startAddAnnotation(QStringLiteral("rectangle"),
-                                                       {{QStringLiteral("endPoint"), QPointF(1, 1)}},
-                                                       {QStringLiteral("previous")});
+        const QString id = stack()->startAddAnnotation(
+            QStringLiteral("rectangle"), {{QStringLiteral("endPoint"), QPointF(1, 1)}}, {QStringLiteral("previous")});
         QVERIFY(m_document->getAnnotation(id));
         for (int i = 1; i <= 3; ++i)
             stack()->updateActiveAnnotation({{QStringLiteral("endPoint"), QPointF(i * 10, i * 20)}});

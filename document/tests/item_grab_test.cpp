@@ -9,7 +9,8 @@
 namespace {
 
 // A window with one item to grab.
-struct GrabScene {
+struct GrabScene
+{
     GrabScene()
     {
         window = std::make_unique<QQuickWindow>();

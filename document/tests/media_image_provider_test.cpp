@@ -56,12 +56,12 @@ private slots:
         auto document = ArchiveFixture::newDocument();
         AssetManager* store = document->assetManager();
         const QString id = QStringLiteral("6a0c3e1b-2d4f-4a5b-8c7d-9e0f1a2b3c4d");
-        store->fromCbor(QCborMap{{QStringLiteral("assets"),
-                                  QCborArray{QCborMap{{QStringLiteral("assetId"), id},
-                                                      {QStringLiteral("type"), QStringLiteral("image")},
-                                                      {QStringLiteral("filePath"), id + QStringLiteral(".png")},
-                                                      {QStringLiteral("width"), 400},
-                                                      {QStringLiteral("height"), 200}}}}});
+        store->fromCbor(QCborMap{
+            {QStringLiteral("assets"), QCborArray{QCborMap{{QStringLiteral("assetId"), id},
+                                                           {QStringLiteral("type"), QStringLiteral("image")},
+                                                           {QStringLiteral("filePath"), id + QStringLiteral(".png")},
+                                                           {QStringLiteral("width"), 400},
+                                                           {QStringLiteral("height"), 200}}}}});
         QImage image(400, 200, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
         QVERIFY(store->loadAssetFromData(id + QStringLiteral(".png"), ArchiveFixture::encode(image, "PNG")));

@@ -6,9 +6,9 @@
 #include "document/annotations/RedactAnnotation.h"
 #include "document/annotations/SpotlightAnnotation.h"
 
-#include <QPixmap>
 #include <QCborArray>
 #include <QCborMap>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -108,13 +108,13 @@ private slots:
         QTest::addColumn<QRectF>("square");
         QTest::addColumn<double>("loadedSize");
         const double far = 65536;
-        QTest::newRow("corners spanning +-65536") << QPointF(-far, -far) << QPointF(far, far) << 60.0
-                                                  << QRectF(-far, -far, 999, 999) << 999.0;
-        QTest::newRow("corners one pixel apart") << QPointF(5, 5) << QPointF(6, 6) << 60.0 << QRectF(5, 5, 10, 10)
-                                                 << 10.0;
+        QTest::newRow("corners spanning +-65536")
+            << QPointF(-far, -far) << QPointF(far, far) << 60.0 << QRectF(-far, -far, 999, 999) << 999.0;
+        QTest::newRow("corners one pixel apart")
+            << QPointF(5, 5) << QPointF(6, 6) << 60.0 << QRectF(5, 5, 10, 10) << 10.0;
         QTest::newRow("size of a million") << QPointF(0, 0) << QPointF(40, 40) << 1e6 << QRectF(0, 0, 40, 40) << 999.0;
-        QTest::newRow("a counter the editor made") << QPointF(100, 90) << QPointF(140, 130) << 40.0
-                                                   << QRectF(100, 90, 40, 40) << 40.0;
+        QTest::newRow("a counter the editor made")
+            << QPointF(100, 90) << QPointF(140, 130) << 40.0 << QRectF(100, 90, 40, 40) << 40.0;
     }
     void storedCountersKeepToTheEditorsSizes()
     {

@@ -88,16 +88,22 @@ private slots:
 
         QCborMap angleOnly;
         angleOnly.insert(QStringLiteral("angle"), 30.0);
-        QTest::newRow("shadow with only an angle") << "shadow" << QCborValue(angleOnly)
-            << QVariant::fromValue(Shadow{20, 30.0, 20.0, 4.0, QColor(Qt::black)});
-        QTest::newRow("shadow as a number") << "shadow" << QCborValue(3)
-            << QVariant::fromValue(Shadow{35, 90.0, 90.0, 15.0, QColor(Qt::black)});
-        QTest::newRow("empty colour text keeps the colour") << "color" << QCborValue(QString()) << QVariant(QColor(255, 0, 0));
-        QTest::newRow("colour as an integer keeps the colour") << "color" << QCborValue(7) << QVariant(QColor(255, 0, 0));
-        QTest::newRow("toggle with a double index") << "formatting" << QCborValue(QCborArray{2, 0.9}) << QVariant(QVariantList{2, 0});
-        QTest::newRow("toggle as text clears it") << "formatting" << QCborValue(QStringLiteral("x")) << QVariant(QVariantList{});
-        QTest::newRow("point with three elements") << "startPoint" << QCborValue(QCborArray{1, 2, 3}) << QVariant(QPointF(0, 0));
-        QTest::newRow("point with a non-finite element") << "startPoint" << QCborValue(QCborArray{qInf(), 2}) << QVariant(QPointF(0, 2));
+        QTest::newRow("shadow with only an angle")
+            << "shadow" << QCborValue(angleOnly) << QVariant::fromValue(Shadow{20, 30.0, 20.0, 4.0, QColor(Qt::black)});
+        QTest::newRow("shadow as a number")
+            << "shadow" << QCborValue(3) << QVariant::fromValue(Shadow{35, 90.0, 90.0, 15.0, QColor(Qt::black)});
+        QTest::newRow("empty colour text keeps the colour")
+            << "color" << QCborValue(QString()) << QVariant(QColor(255, 0, 0));
+        QTest::newRow("colour as an integer keeps the colour")
+            << "color" << QCborValue(7) << QVariant(QColor(255, 0, 0));
+        QTest::newRow("toggle with a double index")
+            << "formatting" << QCborValue(QCborArray{2, 0.9}) << QVariant(QVariantList{2, 0});
+        QTest::newRow("toggle as text clears it")
+            << "formatting" << QCborValue(QStringLiteral("x")) << QVariant(QVariantList{});
+        QTest::newRow("point with three elements")
+            << "startPoint" << QCborValue(QCborArray{1, 2, 3}) << QVariant(QPointF(0, 0));
+        QTest::newRow("point with a non-finite element")
+            << "startPoint" << QCborValue(QCborArray{qInf(), 2}) << QVariant(QPointF(0, 2));
         QTest::newRow("bool stored as 1") << "filled" << QCborValue(1) << QVariant(false);
         QTest::newRow("int from a double") << "count" << QCborValue(-3.9) << QVariant(-3);
         QTest::newRow("int from a huge double") << "count" << QCborValue(1e40) << QVariant(0);

@@ -1,10 +1,10 @@
 #include "document/annotations/PenAnnotation.h"
 #include "document/annotations/StrokeRenderer.h"
 
+#include <QDebug>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QDebug>
 #include <QTest>
 
 #include <algorithm>
@@ -51,7 +51,8 @@ private slots:
         // and 40 px for the shadow: the stroke runs along y = 0 from x = 0, so the box is at least
         // 42 px wider than it on every side, as far above as below, and the item is its size.
         const QRectF bounds = renderer.strokeBounds();
-        QVERIFY2(bounds.left() <= -42 && bounds.top() <= -42 && bounds.right() >= 42, qPrintable(QDebug::toString(bounds)));
+        QVERIFY2(bounds.left() <= -42 && bounds.top() <= -42 && bounds.right() >= 42,
+                 qPrintable(QDebug::toString(bounds)));
         QCOMPARE(bounds.bottom(), -bounds.top());
         QCOMPARE(renderer.width(), bounds.width());
         QCOMPARE(renderer.height(), bounds.height());
@@ -152,12 +153,14 @@ private slots:
             for (qsizetype k = 0; k + 1 < kept.size(); ++k) {
                 const QPointF ab = kept[k + 1] - kept[k];
                 const double length2 = QPointF::dotProduct(ab, ab);
-                const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(points[j] - kept[k], ab) / length2, 0.0, 1.0) : 0;
+                const double t =
+                    length2 > 0 ? std::clamp(QPointF::dotProduct(points[j] - kept[k], ab) / length2, 0.0, 1.0) : 0;
                 const QPointF off = points[j] - kept[k] - t * ab;
                 const double radius = keptRadii[k] + t * (keptRadii[k + 1] - keptRadii[k]);
                 best = std::min(best, std::max(std::hypot(off.x(), off.y()), std::abs(radii[j] - radius)));
             }
-            QVERIFY2(best <= StrokeRenderer::kOutlineTolerance + 1e-9, qPrintable(QStringLiteral("point %1 off by %2").arg(j).arg(best)));
+            QVERIFY2(best <= StrokeRenderer::kOutlineTolerance + 1e-9,
+                     qPrintable(QStringLiteral("point %1 off by %2").arg(j).arg(best)));
         }
     }
 
@@ -184,12 +187,13 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         QImage image;
-        QTRY_VERIFY_WITH_TIMEOUT((image = window.grabWindow(), !image.isNull() && isStrokeColour(image.pixel(
-                                      samples.at(1200).toPoint()))),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (image = window.grabWindow(), !image.isNull() && isStrokeColour(image.pixel(samples.at(1200).toPoint()))),
+            10000);
         const qreal dpr = image.devicePixelRatio();
         for (int i : {100, 400, 1250, 1700, 2300, 2900})
-            QVERIFY2(isStrokeColour(image.pixel((samples.at(i) * dpr).toPoint())), qPrintable(QStringLiteral("sample %1").arg(i)));
+            QVERIFY2(isStrokeColour(image.pixel((samples.at(i) * dpr).toPoint())),
+                     qPrintable(QStringLiteral("sample %1").arg(i)));
         QCOMPARE(image.pixel((QPointF(1080, 580) * dpr).toPoint()), qRgb(255, 255, 255));
     }
 
@@ -231,9 +235,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
 
         QImage image;
-        QTRY_VERIFY_WITH_TIMEOUT((image = window.grabWindow(), !image.isNull() && isStrokeColour(image.pixel(
-                                      samples.at(1000).toPoint()))),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (image = window.grabWindow(), !image.isNull() && isStrokeColour(image.pixel(samples.at(1000).toPoint()))),
+            10000);
         // The item sits at the origin, so local coordinates are window coordinates.
         const qreal dpr = image.devicePixelRatio();
         for (int i : {300, 700, 1000, 1500, 1800}) {

@@ -87,10 +87,9 @@ private slots:
         QTest::addColumn<int>("alignment");
         QTest::addColumn<QStringList>("panel");
         QTest::newRow("text") << "text" << "text" << int(Qt::IBeamCursor) << QColor("#A2EAEB") << 0
-                              << QStringList{"color", "fontSize", "fontStyle", "shadowEnabled", "textAlignment",
-                                             "textFormatting"};
-        QTest::newRow("sticky note") << "sticky_note" << "stickynote" << int(Qt::CrossCursor) << QColor("#FCE19C")
-                                     << 1
+                              << QStringList{"color",         "fontSize",      "fontStyle",
+                                             "shadowEnabled", "textAlignment", "textFormatting"};
+        QTest::newRow("sticky note") << "sticky_note" << "stickynote" << int(Qt::CrossCursor) << QColor("#FCE19C") << 1
                                      << QStringList{"color", "shadowEnabled", "textAlignment", "textFormatting"};
     }
     void factoryDefaults()
@@ -168,7 +167,8 @@ private slots:
         QTest::addColumn<bool>("atTheLimit");
         QTest::newRow("two short lines") << QStringLiteral("first line\nthe second line") << false;
         QTest::newRow("a long second line") << QStringLiteral("short\n") + words(400) << true;
-        QTest::newRow("a long line between short ones") << QStringLiteral("a\n") + words(400) + QStringLiteral("\nb") << true;
+        QTest::newRow("a long line between short ones")
+            << QStringLiteral("a\n") + words(400) + QStringLiteral("\nb") << true;
         // Words narrower than 2000 together, their spaces taking the line past it (made below,
         // in the annotation's font).
         QTest::newRow("spaces past the limit") << QString() << true;
@@ -364,7 +364,8 @@ private slots:
         QFETCH(bool, withOptions);
         QFETCH(int, stored);
         auto annotation = create(type);
-        const ToggleOption given = toggle(indices, withOptions ? TextAnnotation::alignmentOptions() : QList<OptionItem>{});
+        const ToggleOption given =
+            toggle(indices, withOptions ? TextAnnotation::alignmentOptions() : QList<OptionItem>{});
         annotation->setProperty("textAlignment", QVariant::fromValue(given));
         const auto result = annotation->property("textAlignment").value<ToggleOption>();
         QCOMPARE(result.indices, QVariantList{stored});
@@ -442,7 +443,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("limit");
         QTest::addColumn<QString>("expected");
-        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");                  // one surrogate pair
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");                               // one surrogate pair
         const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"); // joined
         const QString accent = QStringLiteral("e\u0301");
         QTest::newRow("plain") << QStringLiteral("abcdef") << 4 << QStringLiteral("abcd");
@@ -618,9 +619,9 @@ private slots:
         const QRectF start = added.document->getAnnotationBounds(added.id);
         const int base = added.stack()->undoStack()->count();
         for (int step = 1; step <= 4; ++step) {
-            added.stack()->updateAnnotationBounds(
-                added.id, QRectF(start.topLeft(), start.size() + QSizeF(30 * step, 25 * step)),
-                EditorTypes::ResizeSource(source));
+            added.stack()->updateAnnotationBounds(added.id,
+                                                  QRectF(start.topLeft(), start.size() + QSizeF(30 * step, 25 * step)),
+                                                  EditorTypes::ResizeSource(source));
         }
         added.stack()->endDragSession();
         QCOMPARE(added.stack()->undoStack()->count(), base + 1);
@@ -635,7 +636,8 @@ private slots:
 
     void handleDragIsOneUndoStep()
     {
-        AddedAnnotation added = addThroughStack(QStringLiteral("text"), {{QStringLiteral("text"), QStringLiteral("Hi")}});
+        AddedAnnotation added =
+            addThroughStack(QStringLiteral("text"), {{QStringLiteral("text"), QStringLiteral("Hi")}});
         Annotation* annotation = added.annotation();
         const QPointF end = annotation->property("endPoint").toPointF();
         const int base = added.stack()->undoStack()->count();

@@ -127,7 +127,8 @@ private slots:
         writeFile(file, bytes);
         ZipArchive zip;
         QVERIFY(zip.openForReading(file));
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Entry integrity check failed: frames/")));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(QStringLiteral("Entry integrity check failed: frames/")));
         QVERIFY(zip.readEntry(QStringLiteral("frames/früh.webp")).isEmpty());
         QCOMPARE(zip.readEntry(QStringLiteral("manifest.cbor")).size(), 2000);
     }
@@ -162,7 +163,8 @@ private slots:
         ZipArchive zip;
         QVERIFY(zip.openForReading(file));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("uses compression method %1, which this "
-                                                                              "reader does not read").arg(method)));
+                                                                              "reader does not read")
+                                                                   .arg(method)));
         QVERIFY(zip.readEntry(QStringLiteral("frames/früh.webp")).isEmpty());
         QCOMPARE(zip.readEntry(QStringLiteral("manifest.cbor")).size(), 2000);
     }
@@ -179,7 +181,8 @@ private slots:
         writeFile(file, bytes);
         ZipArchive zip;
         QVERIFY(zip.openForReading(file));
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Entry is too large to buffer: manifest.cbor")));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(QStringLiteral("Entry is too large to buffer: manifest.cbor")));
         QVERIFY(zip.readEntry(QStringLiteral("manifest.cbor")).isEmpty());
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Entry is too large to buffer")));
         QVERIFY(zip.readEntry(QStringLiteral("frames/früh.webp"), 4096).isEmpty());
@@ -191,7 +194,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("text") << QByteArray("this is not an archive\n");
-        QTest::newRow("end record only") << QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0').replace(8, 2, "\xff\xff");
+        QTest::newRow("end record only") << QByteArray("PK\x05\x06", 4)
+                                                + QByteArray(18, '\0').replace(8, 2, "\xff\xff");
     }
 
     void filesThatAreNoArchivesAreRefused()

@@ -25,7 +25,8 @@ public:
                 width: 120; height: 80
                 Rectangle { x: 0; width: 60; height: 80; color: "#ff0000" }
                 Rectangle { x: 60; width: 60; height: 80; color: "#0000ff" }
-            })", QUrl());
+            })",
+                          QUrl());
         item = qobject_cast<QQuickItem*>(component.create());
         item->setParentItem(view->contentItem());
         view->resize(200, 150);
@@ -41,7 +42,8 @@ public:
         const QColor left = image.pixelColor(image.width() / 4, image.height() / 2);
         const QColor right = image.pixelColor(3 * image.width() / 4, image.height() / 2);
         auto near = [tolerance](const QColor& c, int r, int g, int b) {
-            return qAbs(c.red() - r) <= tolerance && qAbs(c.green() - g) <= tolerance && qAbs(c.blue() - b) <= tolerance;
+            return qAbs(c.red() - r) <= tolerance && qAbs(c.green() - g) <= tolerance
+                   && qAbs(c.blue() - b) <= tolerance;
         };
         return near(left, 255, 0, 0) && near(right, 0, 0, 255);
     }

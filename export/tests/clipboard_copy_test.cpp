@@ -1,19 +1,19 @@
 #include "export/ExportManager.h"
 
-#include <QFile>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThreadPool>
-#include <QRegularExpression>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -163,7 +163,8 @@ private slots:
     {
         const QString folder = ExportManager::pinTempDirPath();
         QVERIFY(!folder.isEmpty());
-        QCOMPARE(folder, QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/quillora-pins"));
+        QCOMPARE(folder,
+                 QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/quillora-pins"));
         struct stat info{};
         QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
         QVERIFY(S_ISDIR(info.st_mode));
@@ -191,7 +192,9 @@ private slots:
         QCOMPARE(completed.takeFirst().at(0).toString(), QStringLiteral("clipboard"));
         QCOMPARE(colorOf(readClipboard(QStringLiteral("image/png"))), QColor(Qt::magenta));
 
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] copyImageFile: failed to load image: .*/missing.png$"));
+        QTest::ignoreMessage(
+            QtCriticalMsg,
+            QRegularExpression("\\[ExportManager\\] copyImageFile: failed to load image: .*/missing.png$"));
         manager.copyImageFile(dir.filePath(QStringLiteral("missing.png")));
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Failed to load image file"));
 
@@ -206,11 +209,14 @@ private slots:
         manager.saveImageFileAs(png, QUrl::fromLocalFile(jpg));
         QCOMPARE(QImageReader(jpg).format(), QByteArray("jpeg"));
 
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] saveImageFileAs: destUrl has no local path$"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[ExportManager\\] saveImageFileAs: destUrl has no local path$"));
         manager.saveImageFileAs(png, QUrl(QStringLiteral("https://example.invalid/x.png")));
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Invalid destination"));
 
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] saveImageFileAs: failed .*/card.png → .*/no/such/dir/x.jpg$"));
+        QTest::ignoreMessage(
+            QtCriticalMsg,
+            QRegularExpression("\\[ExportManager\\] saveImageFileAs: failed .*/card.png → .*/no/such/dir/x.jpg$"));
         manager.saveImageFileAs(png, QUrl::fromLocalFile(dir.filePath(QStringLiteral("no/such/dir/x.jpg"))));
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Failed to write file"));
 
@@ -222,7 +228,9 @@ private slots:
         QVERIFY(before.open(QIODevice::ReadOnly));
         const QByteArray kept = before.readAll();
         before.close();
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] saveImageFileAs: failed .*/card.png → .*/keep.unknownformat$"));
+        QTest::ignoreMessage(
+            QtCriticalMsg,
+            QRegularExpression("\\[ExportManager\\] saveImageFileAs: failed .*/card.png → .*/keep.unknownformat$"));
         manager.saveImageFileAs(png, QUrl::fromLocalFile(existing));
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Failed to write file"));
         QFile after(existing);
@@ -230,13 +238,18 @@ private slots:
         QCOMPARE(after.readAll(), kept);
 
         bool reported = false, dropped = true;
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] startNativeDragFromView: view is null$"));
-        ExportManager::startNativeDragFromView(nullptr, solid(Qt::red), png, [&](bool ok) { reported = true; dropped = ok; });
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[ExportManager\\] startNativeDragFromView: view is null$"));
+        ExportManager::startNativeDragFromView(nullptr, solid(Qt::red), png, [&](bool ok) {
+            reported = true;
+            dropped = ok;
+        });
         QVERIFY(reported);
         QVERIFY(!dropped);
 
         QVERIFY(!QGuiApplication::focusWindow());
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] dragImageFile: no focused window for native drag$"));
+        QTest::ignoreMessage(
+            QtCriticalMsg, QRegularExpression("\\[ExportManager\\] dragImageFile: no focused window for native drag$"));
         manager.dragImageFile(png);
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("No window for drag"));
     }

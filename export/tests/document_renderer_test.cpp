@@ -1,12 +1,12 @@
 #include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
 
+#include "capture/CaptureModel.h"
+#include "capture/HeldFrames.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "export/DocumentRenderer.h"
 #include "export/ExportManager.h"
-#include "capture/CaptureModel.h"
-#include "capture/HeldFrames.h"
 #include "platform/CrossPlatformManager.h"
 
 #include <QFile>
@@ -86,9 +86,8 @@ private slots:
         prepareInterfaceModule();
         AnnotationFactory::initialize();
         m_services = std::make_unique<TestQmlServices>();
-        m_renderer = std::make_unique<DocumentRenderer>(&m_platform, [this](QQmlEngine& engine) {
-            m_services->provideTo(engine);
-        });
+        m_renderer = std::make_unique<DocumentRenderer>(&m_platform,
+                                                        [this](QQmlEngine& engine) { m_services->provideTo(engine); });
     }
 
     void drawsTheCaptureAtItsOwnResolutionWithItsAnnotations_data()
@@ -100,23 +99,39 @@ private slots:
         QTest::addColumn<Probes>("probes");
         const QColor capture(250, 200, 0);
         const QColor magenta(255, 0, 255);
-        QTest::newRow("plain capture, odd size") << QSize(1602, 837) << QList<QVariantMap>{} << false
+        QTest::newRow("plain capture, odd size")
+            << QSize(1602, 837) << QList<QVariantMap>{} << false
             << Probes{{{2, 2}, capture}, {{1599, 834}, capture}, {{801, 418}, capture}};
-        const QVariantMap rectangle{{"type", "rectangle"}, {"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(300, 200)},
-                                    {"strokeWidth", 12}, {"color", magenta}, {"shadowEnabled", false}};
+        const QVariantMap rectangle{{"type", "rectangle"},
+                                    {"startPoint", QPointF(100, 100)},
+                                    {"endPoint", QPointF(300, 200)},
+                                    {"strokeWidth", 12},
+                                    {"color", magenta},
+                                    {"shadowEnabled", false}};
         QTest::newRow("rectangle over the capture") << QSize(640, 400) << QList<QVariantMap>{rectangle} << false
-            << Probes{{{100, 150}, magenta}, {{300, 150}, magenta}, {{200, 100}, magenta},
-                                            {{200, 150}, capture}, {{50, 50}, capture}};
+                                                    << Probes{{{100, 150}, magenta},
+                                                              {{300, 150}, magenta},
+                                                              {{200, 100}, magenta},
+                                                              {{200, 150}, capture},
+                                                              {{50, 50}, capture}};
         // More than the editor makes in one frame: every box and every shadow is drawn all the same.
         QList<QVariantMap> boxes;
         for (int i = 0; i < 60; ++i) {
             const QPointF corner((i % 10) * 60 + 10, (i / 10) * 60 + 10);
-            boxes.append({{"type", "rectangle"}, {"startPoint", corner}, {"endPoint", corner + QPointF(24, 24)},
-                          {"strokeWidth", 2}, {"fillStyle", 1}, {"color", magenta}, {"shadowEnabled", true}});
+            boxes.append({{"type", "rectangle"},
+                          {"startPoint", corner},
+                          {"endPoint", corner + QPointF(24, 24)},
+                          {"strokeWidth", 2},
+                          {"fillStyle", 1},
+                          {"color", magenta},
+                          {"shadowEnabled", true}});
         }
         QTest::newRow("sixty shadowed boxes") << QSize(640, 400) << boxes << true
-            << Probes{{{22, 22}, magenta}, {{42, 42}, Qt::black}, {{562, 322}, magenta}, {{582, 342}, Qt::black},
-                      {{50, 50}, capture}};
+                                              << Probes{{{22, 22}, magenta},
+                                                        {{42, 42}, Qt::black},
+                                                        {{562, 322}, magenta},
+                                                        {{582, 342}, Qt::black},
+                                                        {{50, 50}, capture}};
     }
 
     void drawsTheCaptureAtItsOwnResolutionWithItsAnnotations()
@@ -135,7 +150,9 @@ private slots:
             const QColor seen = rendered.image.pixelColor(point);
             const int distance = std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green())
                                  + std::abs(seen.blue() - colour.blue());
-            QVERIFY2(distance < 40, qPrintable(QStringLiteral("(%1, %2) is %3, not %4").arg(point.x()).arg(point.y())
+            QVERIFY2(distance < 40, qPrintable(QStringLiteral("(%1, %2) is %3, not %4")
+                                                   .arg(point.x())
+                                                   .arg(point.y())
                                                    .arg(seen.name(), colour.name())));
         }
     }
@@ -158,7 +175,8 @@ private slots:
         QFETCH(int, widerBy);
         QFETCH(bool, drawn);
         const QColor stored(250, 200, 0), held(0, 90, 255);
-        const QString path = saveDocument(QStringLiteral("held_%1_%2").arg(laterBy).arg(widerBy), QSize(320, 200), stored, {});
+        const QString path =
+            saveDocument(QStringLiteral("held_%1_%2").arg(laterBy).arg(widerBy), QSize(320, 200), stored, {});
         QVERIFY(!path.isEmpty());
         QUuid captureId;
         qint64 timestamp = 0;
@@ -214,7 +232,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        const QuilloraTest::AllowedWarnings allowed{"DocumentRenderer", "DocumentSerializer", "DocumentManager", "[Ff]ailed"};
+        const QuilloraTest::AllowedWarnings allowed{"DocumentRenderer", "DocumentSerializer", "DocumentManager",
+                                                    "[Ff]ailed"};
         const Rendered rendered = render(path);
         QVERIFY(rendered.image.isNull());
         QVERIFY(!rendered.error.isEmpty());

@@ -81,7 +81,8 @@ private slots:
         QVERIFY(xte({QStringLiteral("mousemove %1 %2").arg(press.x()).arg(press.y()), QStringLiteral("mousedown 1")}));
         // The pointer moves over the target and lets go while the drag runs.
         const QPoint over = TargetGeometry.center();
-        QProcess::startDetached(QStringLiteral("xte"),
+        QProcess::startDetached(
+            QStringLiteral("xte"),
             {QStringLiteral("usleep 600000"), QStringLiteral("mousemove %1 %2").arg(over.x() - 40).arg(over.y()),
              QStringLiteral("usleep 200000"), QStringLiteral("mousemove %1 %2").arg(over.x()).arg(over.y()),
              QStringLiteral("usleep 300000"), QStringLiteral("mouseup 1")});

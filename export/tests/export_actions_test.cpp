@@ -52,8 +52,9 @@ public:
         : m_folder(folder.toLocal8Bit())
     {
         if (privateMounts && keepMountsPrivate(folder)) {
-            m_ready = ::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) == 0
-                      && ::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+            m_ready =
+                ::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) == 0
+                && ::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
             m_mounted = true;
         } else if (::geteuid() != 0) {
             m_ready = QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -154,7 +155,8 @@ private slots:
         ExportManager manager;
         QSignalSpy completed(&manager, &ExportManager::exportCompleted);
         QSignalSpy failed(&manager, &ExportManager::exportFailed);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] Failed to open file: .*/locked/shot\\.png$"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[ExportManager\\] Failed to open file: .*/locked/shot\\.png$"));
         manager.exportToFile(fixture.item, 1.0, QStringLiteral("PNG"), path);
         QTRY_COMPARE(failed.count(), 1);
         QVERIFY2(failed.first().at(0).toString().startsWith(QStringLiteral("Failed to open file: ")),
@@ -231,7 +233,8 @@ private slots:
             QVERIFY(!analyzer.isValidPosition(image, p.x(), p.y()));
             QCOMPARE(analyzer.getPixelColor(image, p.x(), p.y()).alpha(), 0);
             QCOMPARE(analyzer.getRed(image, p.x(), p.y()) + analyzer.getGreen(image, p.x(), p.y())
-                         + analyzer.getBlue(image, p.x(), p.y()) + analyzer.getAlpha(image, p.x(), p.y()), 0);
+                         + analyzer.getBlue(image, p.x(), p.y()) + analyzer.getAlpha(image, p.x(), p.y()),
+                     0);
         }
         QImage one(1, 1, QImage::Format_RGB32);
         QVERIFY(analyzer.isValidPosition(one, 0, 0));

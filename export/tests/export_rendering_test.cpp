@@ -17,7 +17,8 @@
 
 namespace {
 
-QImage renderSync(ExportManager& manager, QQuickItem* item, double scale, const QString& purpose = QStringLiteral("file"))
+QImage renderSync(ExportManager& manager, QQuickItem* item, double scale,
+                  const QString& purpose = QStringLiteral("file"))
 {
     QImage out;
     bool done = false;
@@ -121,7 +122,8 @@ private slots:
         ExportManager manager;
         QSignalSpy failed(&manager, &ExportManager::exportFailed);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] exportableContent is null$"));
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] exportableContent has invalid dimensions$"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[ExportManager\\] exportableContent has invalid dimensions$"));
         manager.contentToImage(nullptr, 1.0, QStringLiteral("file"), [](const QImage&) { QFAIL("no image expected"); });
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("No content to export"));
         QQuickItem empty;
@@ -177,8 +179,8 @@ private slots:
         QSignalSpy busy(cache, &ExportCache::busyChanged);
         QList<QImage> results;
         cache->requestImage(fixture.item, {1.0, 1.0}, [&](const QImage& image) { results.append(image); });
-        cache->requestImage(fixture.item, {1.0, 1.0 + 1e-14}, [&](const QImage& image) { results.append(image); },
-                            {}, [](const QImage&) { return QImage(1, 1, QImage::Format_ARGB32); });
+        cache->requestImage(fixture.item, {1.0, 1.0 + 1e-14}, [&](const QImage& image) { results.append(image); }, {},
+                            [](const QImage&) { return QImage(1, 1, QImage::Format_ARGB32); });
         QCOMPARE(busy.count(), 1);
         QTRY_COMPARE(results.size(), 2);
         QCOMPARE(busy.count(), 2);
@@ -193,7 +195,8 @@ private slots:
         QTest::addColumn<double>("pixelsPerPoint");
         QTest::addColumn<bool>("made");
         QTest::newRow("at 1x") << 1.0 << true;
-        QTest::newRow("past the bound") << std::sqrt(double(ExportCache::kMaxPrewarmPixels) / (120 * 80)) * 1.1 << false;
+        QTest::newRow("past the bound") << std::sqrt(double(ExportCache::kMaxPrewarmPixels) / (120 * 80)) * 1.1
+                                        << false;
     }
 
     void anExportImageIsMadeAheadOfUseWithinItsBound()
@@ -229,10 +232,16 @@ private slots:
         QString path1x, path2x;
         QImage image1x, image2x;
         cache->requestFilePath(fixture.item, {1.0, 1.0}, QStringLiteral("png"), -1, QStringLiteral("Shot.png"),
-                               [&](const QString& path, const QImage& image) { path1x = path; image1x = image; });
+                               [&](const QString& path, const QImage& image) {
+            path1x = path;
+            image1x = image;
+        });
         QTRY_VERIFY(!path1x.isEmpty());
         cache->requestFilePath(fixture.item, {2.0, 1.0}, QStringLiteral("png"), -1, QStringLiteral("Shot.png"),
-                               [&](const QString& path, const QImage& image) { path2x = path; image2x = image; });
+                               [&](const QString& path, const QImage& image) {
+            path2x = path;
+            image2x = image;
+        });
         QTRY_VERIFY(!path2x.isEmpty());
         QVERIFY(path1x != path2x);
         QCOMPARE(QFileInfo(path1x).fileName(), QStringLiteral("Shot.png"));

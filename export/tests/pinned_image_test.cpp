@@ -140,7 +140,8 @@ private slots:
         QTest::addColumn<QRect>("geometry");
         using H = PinnedImageWidget::ResizeHandle;
         // From 400 x 300 at (100, 100), aspect 4:3.
-        QTest::newRow("right edge keeps the vertical centre") << int(H::Right) << QPoint(40, 0) << QRect(100, 85, 440, 330);
+        QTest::newRow("right edge keeps the vertical centre")
+            << int(H::Right) << QPoint(40, 0) << QRect(100, 85, 440, 330);
         QTest::newRow("bottom-right by height") << int(H::BottomRight) << QPoint(10, 30) << QRect(100, 100, 440, 330);
         QTest::newRow("tie follows dy") << int(H::BottomRight) << QPoint(30, 30) << QRect(100, 100, 440, 330);
         QTest::newRow("top-left keeps bottom-right") << int(H::TopLeft) << QPoint(40, 0) << QRect(140, 130, 360, 270);
@@ -183,10 +184,12 @@ private slots:
         // pointer's movement; locked, the same drag leaves it where it is.
         const auto dragBy = [&](QPoint delta) {
             const QPoint grip = widget->mapToGlobal(QPoint(200, 100));
-            QStringList commands{QStringLiteral("mousemove %1 %2").arg(grip.x()).arg(grip.y()), QStringLiteral("usleep 80000"),
-                                 QStringLiteral("mousedown 1"), QStringLiteral("usleep 50000")};
+            QStringList commands{QStringLiteral("mousemove %1 %2").arg(grip.x()).arg(grip.y()),
+                                 QStringLiteral("usleep 80000"), QStringLiteral("mousedown 1"),
+                                 QStringLiteral("usleep 50000")};
             for (int step = 0; step < 5; ++step)
-                commands << QStringLiteral("mousermove %1 %2").arg(delta.x() / 5).arg(delta.y() / 5) << QStringLiteral("usleep 40000");
+                commands << QStringLiteral("mousermove %1 %2").arg(delta.x() / 5).arg(delta.y() / 5)
+                         << QStringLiteral("usleep 40000");
             commands << QStringLiteral("usleep 80000") << QStringLiteral("mouseup 1");
             return QProcess::execute(QStringLiteral("xte"), commands) == 0;
         };
@@ -223,8 +226,8 @@ private slots:
         QTest::newRow("400x300") << QSize(400, 300) << QList<int>{50, 100, 200};
         QTest::newRow("360x180, small") << QSize(360, 180) << QList<int>{100, 200};
         QTest::newRow("250x130, smaller than the menu") << QSize(250, 130) << QList<int>{100, 200};
-        QTest::newRow("as wide as the screen") << QSize(screen.width() * 5 / 4, screen.height() / 2)
-                                              << QList<int>{50, 100};
+        QTest::newRow("as wide as the screen")
+            << QSize(screen.width() * 5 / 4, screen.height() / 2) << QList<int>{50, 100};
     }
     void theScaleMenuShowsWholeAndOffersWhatThePinBecomes()
     {
@@ -258,18 +261,22 @@ private slots:
                 QQuickWindow* window = entry->window();
                 QVERIFY2(window != overlay->quickWindow(), "the menu is drawn inside the pin");
                 QTRY_VERIFY(window->isExposed());
-                const QRect inWindow = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height())).toAlignedRect();
+                const QRect inWindow =
+                    entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height())).toAlignedRect();
                 QVERIFY(QRect(QPoint(0, 0), window->size()).contains(inWindow));
                 const QRect onScreen(window->mapToGlobal(inWindow.topLeft()), inWindow.size());
-                QVERIFY2(screen.contains(onScreen), qPrintable(QStringLiteral("%1 at %2,%3").arg(preset)
-                                                                   .arg(onScreen.x()).arg(onScreen.y())));
+                QVERIFY2(screen.contains(onScreen),
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(preset).arg(onScreen.x()).arg(onScreen.y())));
                 QCOMPARE(entry->isEnabled(), offered.contains(preset));
                 if (preset == percent)
                     item = entry;
             }
             if (percent == presets.first())
-                saveScreenPicture(QStringLiteral("pinned_image_scale_menu_%1x%2%3.png").arg(pin.width()).arg(pin.height())
-                                      .arg(linuxCompositingManagerRunning() ? QString() : QStringLiteral("_no_compositor")));
+                saveScreenPicture(
+                    QStringLiteral("pinned_image_scale_menu_%1x%2%3.png")
+                        .arg(pin.width())
+                        .arg(pin.height())
+                        .arg(linuxCompositingManagerRunning() ? QString() : QStringLiteral("_no_compositor")));
 
             // The entry chosen with the pointer: an offered scale is what the pin becomes, one
             // that is not changes nothing.
@@ -307,12 +314,14 @@ private slots:
         QTest::qWait(300);
 
         const QRect frame = widget.frameGeometry();
-        const QImage shot = widget.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+        const QImage shot =
+            widget.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         const bool composited = linuxCompositingManagerRunning();
-        shot.save(dir + (composited ? QStringLiteral("/pinned_image_on_screen.png")
-                                    : QStringLiteral("/pinned_image_on_screen_no_compositor.png")));
+        shot.save(dir
+                  + (composited ? QStringLiteral("/pinned_image_on_screen.png")
+                                : QStringLiteral("/pinned_image_on_screen_no_compositor.png")));
         const QPoint inside = widget.geometry().topLeft() - frame.topLeft();
         const auto isRed = [](QColor c) { return c.red() > 110 && c.green() < 80 && c.blue() < 80; };
         const auto isBlue = [](QColor c) { return c.blue() > 110 && c.red() < 80 && c.green() < 80; };
@@ -347,8 +356,9 @@ private slots:
     {
         PinnedImageWidget widget(pinFile({60, 40}), 60, 40);
         widget.copyToClipboard();
-        QTRY_COMPARE(QImage::fromData(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"))).size(),
-                     QSize(60, 40));
+        QTRY_COMPARE(
+            QImage::fromData(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"))).size(),
+            QSize(60, 40));
     }
 };
 

@@ -52,9 +52,10 @@ private slots:
         QTest::newRow("opaque 4K") << QSize(3840, 2160) << int(QImage::Format_RGB32) << false << 6;
         QTest::newRow("opaque 4K, fastest") << QSize(3840, 2160) << int(QImage::Format_RGB32) << false << 1;
         QTest::newRow("straight alpha, smallest") << QSize(1200, 1000) << int(QImage::Format_ARGB32) << true << 9;
-        QTest::newRow("premultiplied with transparency") << QSize(2000, 900) << int(QImage::Format_ARGB32_Premultiplied)
-                                                         << true << 6;
-        QTest::newRow("premultiplied, all opaque") << QSize(1500, 800) << int(QImage::Format_ARGB32_Premultiplied) << false << 6;
+        QTest::newRow("premultiplied with transparency")
+            << QSize(2000, 900) << int(QImage::Format_ARGB32_Premultiplied) << true << 6;
+        QTest::newRow("premultiplied, all opaque")
+            << QSize(1500, 800) << int(QImage::Format_ARGB32_Premultiplied) << false << 6;
         QTest::newRow("straight alpha") << QSize(1200, 1000) << int(QImage::Format_ARGB32) << true << 6;
         QTest::newRow("another format") << QSize(1100, 1000) << int(QImage::Format_RGBA8888) << true << 6;
         QTest::newRow("tall, many bands") << QSize(600, 4000) << int(QImage::Format_ARGB32) << true << 6;
@@ -88,7 +89,8 @@ private slots:
         QBuffer buffer(&usual);
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(image.save(&buffer, "PNG"));
-        QVERIFY2(ours.size() < usual.size() * 1.03, qPrintable(QStringLiteral("%1 vs %2").arg(ours.size()).arg(usual.size())));
+        QVERIFY2(ours.size() < usual.size() * 1.03,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(ours.size()).arg(usual.size())));
     }
 
     void encoderChoosesTheWriter_data()
@@ -131,7 +133,8 @@ private slots:
         QVERIFY(!PngWriter::suits(image));
         const QByteArray fastest = ImageEncoder::encodePng(image, 1);
         const QByteArray smallest = ImageEncoder::encodePng(image, 9);
-        QVERIFY2(smallest.size() < fastest.size(), qPrintable(QStringLiteral("%1 vs %2").arg(smallest.size()).arg(fastest.size())));
+        QVERIFY2(smallest.size() < fastest.size(),
+                 qPrintable(QStringLiteral("%1 vs %2").arg(smallest.size()).arg(fastest.size())));
         for (const QByteArray& bytes : {fastest, smallest}) {
             const QImage read = QImage::fromData(bytes, "PNG");
             QVERIFY(!read.hasAlphaChannel());

@@ -43,7 +43,9 @@ void writeFile(const QString& path, const QByteArray& content, bool executable =
 QString recorder(const QString& name)
 {
     const QString path = rootPath(QStringLiteral("bin/") + name);
-    writeFile(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + rootPath(name + QStringLiteral(".args")).toUtf8() + "\"\n", true);
+    writeFile(path,
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + rootPath(name + QStringLiteral(".args")).toUtf8() + "\"\n",
+              true);
     return path;
 }
 
@@ -103,7 +105,8 @@ void clickAction(QMenu* picker, QAction* action)
     QVERIFY(QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(near.x()).arg(near.y()),
                                                       QStringLiteral("usleep 100000"),
                                                       QStringLiteral("mousemove %1 %2").arg(at.x()).arg(at.y()),
-                                                      QStringLiteral("usleep 100000"), QStringLiteral("mouseclick 1")}) == 0);
+                                                      QStringLiteral("usleep 100000"), QStringLiteral("mouseclick 1")})
+            == 0);
 }
 
 } // namespace
@@ -122,13 +125,15 @@ private slots:
         writeEntry(QStringLiteral("quillora-test-viewer.desktop"),
                    "Name=Test Viewer\nExec=" + rootPath(QStringLiteral("bin/viewer")).toUtf8() + " --open %f\n");
         // In a sub-folder: its id is "tools-painter.desktop".
-        writeEntry(QStringLiteral("tools/painter.desktop"),
-                   "Name=Test Painter\nMimeType=image/png;image/jpeg;\nExec=\"" + rootPath(QStringLiteral("bin/painter")).toUtf8()
-                       + "\" %U\n");
+        writeEntry(QStringLiteral("tools/painter.desktop"), "Name=Test Painter\nMimeType=image/png;image/jpeg;\nExec=\""
+                                                                + rootPath(QStringLiteral("bin/painter")).toUtf8()
+                                                                + "\" %U\n");
         writeEntry(QStringLiteral("removed.desktop"), "Name=Removed\nMimeType=image/png;\nExec=true %f\n");
         writeEntry(QStringLiteral("hidden.desktop"), "Name=Hidden\nHidden=true\nMimeType=image/png;\nExec=true %f\n");
-        writeEntry(QStringLiteral("terminal.desktop"), "Name=Terminal\nTerminal=true\nMimeType=image/png;\nExec=true %f\n");
-        writeEntry(QStringLiteral("missing.desktop"), "Name=Missing\nTryExec=quillora-no-such-program\nMimeType=image/png;\nExec=x %f\n");
+        writeEntry(QStringLiteral("terminal.desktop"),
+                   "Name=Terminal\nTerminal=true\nMimeType=image/png;\nExec=true %f\n");
+        writeEntry(QStringLiteral("missing.desktop"),
+                   "Name=Missing\nTryExec=quillora-no-such-program\nMimeType=image/png;\nExec=x %f\n");
         writeEntry(QStringLiteral("text.desktop"), "Name=Text Only\nMimeType=text/plain;\nExec=true %f\n");
         writeFile(rootPath(QStringLiteral("config/mimeapps.list")),
                   "[Default Applications]\nimage/png=quillora-test-viewer.desktop\n"
@@ -158,7 +163,8 @@ private slots:
         QTest::newRow("escaped quote") << "run \"say \\\"hi\\\"\" %f" << QStringList{"run", "say \"hi\"", file};
         QTest::newRow("no code appends") << "viewer --new-window" << QStringList{"viewer", "--new-window", file};
         QTest::newRow("deprecated codes vanish") << "viewer %d %m %f" << QStringList{"viewer", file};
-        QTest::newRow("percent and name") << "viewer --title=%c 100%% %f" << QStringList{"viewer", "--title=Viewer", "100%", file};
+        QTest::newRow("percent and name")
+            << "viewer --title=%c 100%% %f" << QStringList{"viewer", "--title=Viewer", "100%", file};
         QTest::newRow("unclosed quote") << "viewer \"%f" << QStringList{};
         QTest::newRow("empty") << "" << QStringList{};
     }
@@ -246,7 +252,8 @@ private slots:
         clickAction(second, actionNamed(second, QStringLiteral("Test Painter")));
         QTRY_COMPARE(completed.count(), 1);
         QCOMPARE(cancelled.count(), 0); // the replaced picker's close, before it, cancelled nothing
-        QTRY_COMPARE(recorded(QStringLiteral("painter")), QStringList({QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)}));
+        QTRY_COMPARE(recorded(QStringLiteral("painter")),
+                     QStringList({QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)}));
     }
 
     void refusalsAreReportedDuringTheCall_data()
@@ -316,7 +323,8 @@ private slots:
         ExportFixture fixture;
         ExportManager manager;
         QSignalSpy failed(&manager, &ExportManager::exportFailed);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] shareImage: exportableContent is null$"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[ExportManager\\] shareImage: exportableContent is null$"));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] shareImage: window is null$"));
         manager.shareImage(nullptr, 1.0, QStringLiteral("PNG"), fixture.view.get(), {}, QStringLiteral("a.png"));
         manager.shareImage(fixture.item, 1.0, QStringLiteral("PNG"), nullptr, {}, QStringLiteral("a.png"));

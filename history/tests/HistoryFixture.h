@@ -49,16 +49,18 @@ inline bool writeDocument(const QString& path, const Spec& spec = {})
     QCborMap manifest;
     manifest.insert(QStringLiteral("formatVersion"),
                     QCborMap{{QStringLiteral("major"), spec.formatMajor}, {QStringLiteral("minor"), spec.formatMinor}});
-    manifest.insert(QStringLiteral("minReaderVersion"),
-                    QCborMap{{QStringLiteral("major"), spec.minReaderMajor}, {QStringLiteral("minor"), spec.minReaderMinor}});
+    manifest.insert(QStringLiteral("minReaderVersion"), QCborMap{{QStringLiteral("major"), spec.minReaderMajor},
+                                                                 {QStringLiteral("minor"), spec.minReaderMinor}});
     QCborArray frames;
     for (int i = 0; i < spec.frames; ++i)
         frames.append(QCborMap{{QStringLiteral("width"), 640}, {QStringLiteral("height"), 400}});
     bool ok = archive.addEntry(QStringLiteral("manifest.cbor"), QCborValue(manifest).toCbor(), true)
-           && archive.addEntry(QStringLiteral("frames/metadata.cbor"),
-                               QCborValue(QCborMap{{QStringLiteral("frameData"), frames}}).toCbor(), true);
+              && archive.addEntry(QStringLiteral("frames/metadata.cbor"),
+                                  QCborValue(QCborMap{{QStringLiteral("frameData"), frames}}).toCbor(), true);
     if (spec.withThumbnail)
-        ok = ok && archive.addEntry(QStringLiteral("thumbnail.jpg"), jpeg(spec.thumbnail, spec.color, spec.displayP3), false);
+        ok = ok
+             && archive.addEntry(QStringLiteral("thumbnail.jpg"), jpeg(spec.thumbnail, spec.color, spec.displayP3),
+                                 false);
     return archive.close() && ok;
 }
 

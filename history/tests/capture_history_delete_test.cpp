@@ -41,13 +41,15 @@ class BatchLog : public QObject
 public:
     explicit BatchLog(CaptureHistoryModel* model)
     {
-        connect(model, &CaptureHistoryModel::deleteStarted, this, [this](int n) { events << QStringLiteral("started %1").arg(n); });
+        connect(model, &CaptureHistoryModel::deleteStarted, this,
+                [this](int n) { events << QStringLiteral("started %1").arg(n); });
         connect(model, &CaptureHistoryModel::countChanged, this, [this] { events << QStringLiteral("count"); });
         connect(model, &CaptureHistoryModel::captureDeleted, this, [this](const QString& path) {
             events << QStringLiteral("deleted");
             deleted << path;
         });
-        connect(model, &CaptureHistoryModel::captureDeleteFailed, this, [this](const QString& path, const QString& reason) {
+        connect(model, &CaptureHistoryModel::captureDeleteFailed, this,
+                [this](const QString& path, const QString& reason) {
             events << QStringLiteral("failed");
             failedPath = path;
             failedReason = reason;
@@ -132,15 +134,9 @@ private:
 private slots:
     void initTestCase() { Logger::s_logLevel = Logger::Debug; }
 
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-    }
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
 
-    void cleanup()
-    {
-        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    void cleanup() { QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
 
     void deletesOneCaptureByAnyFormOfItsPath_data()
     {
@@ -193,7 +189,8 @@ private slots:
         QTRY_VERIFY(log.finished);
         QCOMPARE(log.retirements(), (QList<int>{1, 25, 25, 10}));
         QCOMPARE(log.events.constLast(), QStringLiteral("finished 61 0 done"));
-        QCOMPARE(QSet<QString>(log.deleted.cbegin() + 1, log.deleted.cend()), QSet<QString>(files.cbegin(), files.cend()));
+        QCOMPARE(QSet<QString>(log.deleted.cbegin() + 1, log.deleted.cend()),
+                 QSet<QString>(files.cbegin(), files.cend()));
         QCOMPARE(model.count(), 0);
         QCOMPARE(model.totalBytes(), 0);
         QCOMPARE(documentsOnDisk(m_dir->path()), 0);
@@ -250,13 +247,15 @@ private slots:
         CaptureHistoryModel model(m_dir->path());
         BatchLog log(&model);
 
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("deleteCapture: not listed: .*/ghost.quillpack$")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("deleteCapture: not listed: .*/ghost.quillpack$")));
         model.deleteCapture(path(QStringLiteral("ghost.quillpack")), CaptureHistoryModel::DeletePermanently);
         model.cancelDelete();
         QVERIFY(log.events.isEmpty());
 
         model.deleteCapture(files.at(0), CaptureHistoryModel::DeletePermanently);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Delete already in flight, ignoring request")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("Delete already in flight, ignoring request")));
         model.deleteAllCaptures(CaptureHistoryModel::DeletePermanently);
         QTRY_VERIFY(log.finished);
         QCOMPARE(log.events, (QStringList{"started 1", "count", "deleted", "finished 1 0 done"}));

@@ -41,10 +41,7 @@ private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
 private slots:
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-    }
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
 
     void listsTheFoldersDocumentsNewestFirstAndSurvivesADamagedArchive()
     {
@@ -81,18 +78,24 @@ private slots:
         QTRY_COMPARE(roleOf(model, rowNamed(model, "new"), CaptureHistoryModel::FrameCountRole).toInt(), 5);
         QTRY_COMPARE(roleOf(model, rowNamed(model, "old"), CaptureHistoryModel::FrameCountRole).toInt(), 3);
         QTRY_VERIFY(roleOf(model, rowNamed(model, "new"), CaptureHistoryModel::ReadableRole).toBool());
-        QTRY_VERIFY(!roleOf(model, rowNamed(model, "damaged"), CaptureHistoryModel::LoadErrorRole).toString().isEmpty());
+        QTRY_VERIFY(
+            !roleOf(model, rowNamed(model, "damaged"), CaptureHistoryModel::LoadErrorRole).toString().isEmpty());
         QTRY_VERIFY(!roleOf(model, rowNamed(model, "future"), CaptureHistoryModel::LoadErrorRole).toString().isEmpty());
         QTRY_VERIFY(roleOf(model, rowNamed(model, "nothumb"), CaptureHistoryModel::ReadableRole).toBool());
         QTRY_VERIFY(!roleOf(model, rowNamed(model, "new"), CaptureHistoryModel::ThumbnailRole).toUrl().isEmpty());
 
-        const QString icon = roleOf(model, rowNamed(model, "new"), CaptureHistoryModel::ThumbnailRole).toUrl().toLocalFile();
+        const QString icon =
+            roleOf(model, rowNamed(model, "new"), CaptureHistoryModel::ThumbnailRole).toUrl().toLocalFile();
         QCOMPARE(QImageReader(icon).size(), QSize(64, 16));
         QVERIFY(roleOf(model, rowNamed(model, "nothumb"), CaptureHistoryModel::ThumbnailRole).toUrl().isEmpty());
         QCOMPARE(roleOf(model, rowNamed(model, "damaged"), CaptureHistoryModel::FrameCountRole).toInt(), 0);
         QVERIFY(!roleOf(model, rowNamed(model, "damaged"), CaptureHistoryModel::ReadableRole).toBool());
-        QVERIFY(roleOf(model, rowNamed(model, "damaged"), CaptureHistoryModel::LoadErrorRole).toString().contains("could not be read"));
-        QVERIFY(roleOf(model, rowNamed(model, "future"), CaptureHistoryModel::LoadErrorRole).toString().startsWith("Update Quillora"));
+        QVERIFY(roleOf(model, rowNamed(model, "damaged"), CaptureHistoryModel::LoadErrorRole)
+                    .toString()
+                    .contains("could not be read"));
+        QVERIFY(roleOf(model, rowNamed(model, "future"), CaptureHistoryModel::LoadErrorRole)
+                    .toString()
+                    .startsWith("Update Quillora"));
     }
 
     void followsFilesAddedAndRemovedWithoutResettingForNothing()
@@ -208,7 +211,8 @@ private slots:
         model.addPendingEntry(path("pending-a.quillpack"));
         model.addPendingEntry(path("pending-b.quillpack"));
         QTRY_COMPARE(proxy.rowCount(), 5);
-        QCOMPARE(proxy.data(proxy.index(0, 0), CaptureHistoryModel::DisplayNameRole).toString(), QStringLiteral("pending-b"));
+        QCOMPARE(proxy.data(proxy.index(0, 0), CaptureHistoryModel::DisplayNameRole).toString(),
+                 QStringLiteral("pending-b"));
 
         proxy.setSourceModel(nullptr);
         QCOMPARE(proxy.rowCount(), 0);

@@ -161,12 +161,15 @@ private slots:
     void menuLabels()
     {
         const QDateTime now(QDate(2026, 5, 10), QTime(12, 0));
-        const QString longText = QString(30, QLatin1Char('a')) + QString(53, QLatin1Char('m')) + QString(17, QLatin1Char('z'));
+        const QString longText =
+            QString(30, QLatin1Char('a')) + QString(53, QLatin1Char('m')) + QString(17, QLatin1Char('z'));
         QCOMPARE(CodeHistoryModel::menuLabel(longText, QDateTime(), now),
-                 QStringLiteral("Copy: ") + QString(30, QLatin1Char('a')) + QChar(0x2026) + QString(17, QLatin1Char('z')));
+                 QStringLiteral("Copy: ") + QString(30, QLatin1Char('a')) + QChar(0x2026)
+                     + QString(17, QLatin1Char('z')));
         QCOMPARE(CodeHistoryModel::menuLabel(QStringLiteral("https://example.org"), now.addSecs(-30), now),
                  QStringLiteral("Open: https://example.org  \u00B7  Just now"));
-        QCOMPARE(CodeHistoryModel::menuLabel(QStringLiteral("two\nlines"), QDateTime(), now), QStringLiteral("Copy: two lines"));
+        QCOMPARE(CodeHistoryModel::menuLabel(QStringLiteral("two\nlines"), QDateTime(), now),
+                 QStringLiteral("Copy: two lines"));
     }
 
     void relativeTimes_data()
@@ -180,8 +183,8 @@ private slots:
         QTest::newRow("60 s") << noon.addSecs(-60) << noon << "1 min ago";
         QTest::newRow("3599 s") << noon.addSecs(-3599) << noon << "59 min ago";
         QTest::newRow("two hours") << noon.addSecs(-7200) << noon << "2 hr ago";
-        QTest::newRow("yesterday") << QDateTime(QDate(2026, 5, 9), QTime(23, 30)) << QDateTime(QDate(2026, 5, 10), QTime(0, 40))
-                                   << "Yesterday";
+        QTest::newRow("yesterday") << QDateTime(QDate(2026, 5, 9), QTime(23, 30))
+                                   << QDateTime(QDate(2026, 5, 10), QTime(0, 40)) << "Yesterday";
         QTest::newRow("three days") << noon.addDays(-3) << noon << "3 days ago";
         QTest::newRow("seven days") << noon.addDays(-7) << noon << QLocale().toString(QDate(2026, 5, 3), "MMM d");
         QTest::newRow("last year") << QDateTime(QDate(2025, 12, 1), QTime(9, 0)) << noon

@@ -48,7 +48,10 @@ std::shared_ptr<CaptureSession> CaptureSession::current()
 }
 
 CaptureSession::CaptureSession(QWindow* window, LinuxCaptureMouseApi api)
-    : QObject(nullptr), m_window(window), m_mouse(std::move(api)), m_generation(++s_generationCounter)
+    : QObject(nullptr)
+    , m_window(window)
+    , m_mouse(std::move(api))
+    , m_generation(++s_generationCounter)
 {
     m_healthTimer.setInterval(100);
     connect(&m_healthTimer, &QTimer::timeout, this, [this] { onHealthTick(); });
@@ -323,8 +326,7 @@ void CaptureSession::onDisplayChanged()
 void CaptureSession::onHealthTick()
 {
     m_mouse.heartbeat();
-    if (m_startModifiers != Qt::NoModifier
-        && !(QGuiApplication::queryKeyboardModifiers() & m_startModifiers)) {
+    if (m_startModifiers != Qt::NoModifier && !(QGuiApplication::queryKeyboardModifiers() & m_startModifiers)) {
         m_startModifiers = Qt::NoModifier;
         queueRefresh();
     }
@@ -336,19 +338,14 @@ bool CaptureSession::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window) {
         switch (event->type()) {
-        case QEvent::Show:
-            queueRefresh();
-            break;
-        case QEvent::Hide:
-            closePanels();
-            break;
+        case QEvent::Show: queueRefresh(); break;
+        case QEvent::Hide: closePanels(); break;
         case QEvent::PlatformSurface:
             if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
                 == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
                 closePanels();
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return false;

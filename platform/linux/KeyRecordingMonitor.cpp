@@ -32,15 +32,14 @@ bool isRecordableKey(int key)
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Down: return true;
+    default: return false;
     }
 }
 
 // The recording state, owned by the keyboard capture's receiver.
-struct KeyRecordingMonitor {
+struct KeyRecordingMonitor
+{
     KeyRecordingCallback callback;
     qint64 pressedKeyCode = -1;
     int recordedKey = 0;
@@ -57,8 +56,7 @@ struct KeyRecordingMonitor {
             pressedKeyCode = event.nativeKey;
             recordedKey = event.qtKey;
             recordedModifiers |= static_cast<int>(
-                (event.modifiers & (Qt::MetaModifier | Qt::ControlModifier | Qt::AltModifier |
-                                    Qt::ShiftModifier))
+                (event.modifiers & (Qt::MetaModifier | Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
                     .toInt());
             return;
         }
@@ -66,12 +64,10 @@ struct KeyRecordingMonitor {
             return;
         delivered = true;
         // The queued call carries its own copy, so removing the monitor at once is safe.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [callback = callback, key = recordedKey, modifiers = recordedModifiers] {
-                callback(key, modifiers);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                  [callback = callback, key = recordedKey, modifiers = recordedModifiers] {
+            callback(key, modifiers);
+        }, Qt::QueuedConnection);
     }
 };
 
@@ -85,7 +81,7 @@ std::unique_ptr<sys::KeyboardCapture> linuxInstallKeyRecordingMonitor(KeyRecordi
     QWindow* focusWindow = qGuiApp ? QGuiApplication::focusWindow() : nullptr;
     if (!focusWindow || QGuiApplication::applicationState() != Qt::ApplicationActive)
         return nullptr;
-    return sys::KeyboardCapture::take(focusWindow->winId(),
-                                      [monitor = KeyRecordingMonitor{std::move(callback)}](
-                                          const sys::KeyboardCapture::KeyEvent& event) mutable { monitor.onKey(event); });
+    return sys::KeyboardCapture::take(
+        focusWindow->winId(), [monitor = KeyRecordingMonitor{std::move(callback)}](
+                                  const sys::KeyboardCapture::KeyEvent& event) mutable { monitor.onKey(event); });
 }

@@ -13,7 +13,10 @@
 class ActiveSpaceObserver
 {
 public:
-    explicit ActiveSpaceObserver(quint64 watcherHandle) : m_watcherHandle(watcherHandle) {}
+    explicit ActiveSpaceObserver(quint64 watcherHandle)
+        : m_watcherHandle(watcherHandle)
+    {
+    }
     ~ActiveSpaceObserver();
     ActiveSpaceObserver(const ActiveSpaceObserver&) = delete;
     ActiveSpaceObserver& operator=(const ActiveSpaceObserver&) = delete;

@@ -50,8 +50,7 @@ public:
     {
         // A key event reaches its window first, then the items or widgets inside it; judging
         // it at the window sees it once, and a swallowed event goes no further.
-        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
-            !watched->isWindowType())
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !watched->isWindowType())
             return QObject::eventFilter(watched, event);
         return judge(static_cast<QKeyEvent*>(event));
     }
@@ -214,8 +213,7 @@ QVariantList linuxSampleScreenColors(int x, int y, int radius)
     if (!screen)
         return colours;
     const QRect bounds = screen->geometry();
-    const QImage captured =
-        screen->grabWindow(0, x - bounds.x() - n, y - bounds.y() - n, side, side).toImage();
+    const QImage captured = screen->grabWindow(0, x - bounds.x() - n, y - bounds.y() - n, side, side).toImage();
     if (captured.isNull())
         return colours;
     // One pixel per logical point, taking every scale-th device pixel.

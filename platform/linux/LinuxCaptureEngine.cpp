@@ -98,10 +98,10 @@ struct LinuxCaptureEngine::StreamReceiver
 };
 
 LinuxCaptureEngine::LinuxCaptureEngine()
-    : m_backend(sys::makeCaptureBackend()),
-      m_captureQueue(std::make_unique<sys::SerialQueue>(QStringLiteral("com.bramblecove.quillora.capture"))),
-      m_permissionDeclined(std::make_shared<std::atomic<bool>>(false)),
-      m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); })
+    : m_backend(sys::makeCaptureBackend())
+    , m_captureQueue(std::make_unique<sys::SerialQueue>(QStringLiteral("com.bramblecove.quillora.capture")))
+    , m_permissionDeclined(std::make_shared<std::atomic<bool>>(false))
+    , m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     DisplayRegistry::attach();
     m_permissionGranted = m_backend->available();
@@ -158,18 +158,15 @@ void LinuxCaptureEngine::probeScreenRecordingPermission()
             declined->store(false);
         if (!QCoreApplication::instance())
             return;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, success] {
-                if (!guard)
-                    return;
-                guard->m_probeInFlight = false;
-                if (success && !guard->m_permissionGranted.exchange(true)) {
-                    LOG_INFO("LinuxCaptureEngine", QStringLiteral("Screen recording permission restored"));
-                    emit guard->screenRecordingPermissionRestored();
-                }
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, success] {
+            if (!guard)
+                return;
+            guard->m_probeInFlight = false;
+            if (success && !guard->m_permissionGranted.exchange(true)) {
+                LOG_INFO("LinuxCaptureEngine", QStringLiteral("Screen recording permission restored"));
+                emit guard->screenRecordingPermissionRestored();
+            }
+        }, Qt::QueuedConnection);
     });
 }
 
@@ -183,8 +180,8 @@ int LinuxCaptureEngine::currentScreen()
 std::optional<DisplayInfo> LinuxCaptureEngine::displayToPrepare(int screen)
 {
     if (!m_backend->available()) {
-        LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Failed to get shareable content: %1")
-                                            .arg(m_backend->unavailableReason));
+        LOG_ERROR("LinuxCaptureEngine",
+                  QStringLiteral("Failed to get shareable content: %1").arg(m_backend->unavailableReason));
         LOG_ERROR("LinuxCaptureEngine", QStringLiteral("prepareForScreen failed"));
         return std::nullopt;
     }
@@ -269,8 +266,8 @@ bool LinuxCaptureEngine::startFrameStream(int screen, const CaptureOptions& opti
 
     QString error;
     auto receiver = m_streamDelegate;
-    if (!m_stream->setReceiver([receiver](const QImage& frame) { receiver->deliver(frame); },
-                               m_captureQueue.get(), &error)) {
+    if (!m_stream->setReceiver([receiver](const QImage& frame) { receiver->deliver(frame); }, m_captureQueue.get(),
+                               &error)) {
         LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Failed to add stream output: %1").arg(error));
         lock.unlock();
         stopFrameStream();
@@ -282,7 +279,9 @@ bool LinuxCaptureEngine::startFrameStream(int screen, const CaptureOptions& opti
     m_stream->start([call, screen, size](CaptureFailure failure) {
         if (failure.ok()) {
             LOG_INFO("LinuxCaptureEngine", QStringLiteral("Frame stream started for screen %1 (%2x%3)")
-                                               .arg(screen).arg(size.width()).arg(size.height()));
+                                               .arg(screen)
+                                               .arg(size.width())
+                                               .arg(size.height()));
         } else {
             LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Failed to start capture: %1").arg(failure.text));
         }
@@ -409,8 +408,7 @@ void LinuxCaptureEngine::processSampleBuffer(const QImage& frame, int generation
         return;
     QImage preview = frame;
     if (scale < 1.0f)
-        preview = frame.scaled(scaledSize(frame.size(), scale), Qt::IgnoreAspectRatio,
-                               Qt::FastTransformation);
+        preview = frame.scaled(scaledSize(frame.size(), scale), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     callback(preview);
 }
 
@@ -468,8 +466,7 @@ QImage LinuxCaptureEngine::latestFrameThumbnail(int maxSide)
     if (grab.isNull() || grab.width() == 0 || grab.height() == 0)
         return QImage();
     const double s = double(maxSide) / double(qMax(grab.width(), grab.height()));
-    const QSize target(qMax(1, int(std::lround(s * grab.width()))),
-                       qMax(1, int(std::lround(s * grab.height()))));
+    const QSize target(qMax(1, int(std::lround(s * grab.width()))), qMax(1, int(std::lround(s * grab.height()))));
     QImage thumbnail(target, QImage::Format_ARGB32_Premultiplied);
     if (thumbnail.isNull())
         return QImage();
@@ -557,7 +554,8 @@ QImage LinuxCaptureEngine::captureScreen(int screen, const CaptureOptions& optio
     if (streamJustStarted)
         LOG_DEBUG("LinuxCaptureEngine", QStringLiteral("The frame stream has no frame yet, a one-shot grab answers"));
     else
-        LOG_WARN("LinuxCaptureEngine", QStringLiteral("Frame stream not providing frames, falling back to a one-shot grab"));
+        LOG_WARN("LinuxCaptureEngine",
+                 QStringLiteral("Frame stream not providing frames, falling back to a one-shot grab"));
     return captureScreenNative(screen, options);
 }
 
@@ -568,7 +566,8 @@ QImage LinuxCaptureEngine::captureScreenNative(int screen, const CaptureOptions&
     if (grab.timedOut) {
         emit captureError(QStringLiteral("Screen capture timed out"), CaptureErrorKind::GrabFailed);
     } else if (grab.image.isNull()) {
-        emit captureError(QStringLiteral("Screen capture failed: %1").arg(grab.failure.text), CaptureErrorKind::GrabFailed);
+        emit captureError(QStringLiteral("Screen capture failed: %1").arg(grab.failure.text),
+                          CaptureErrorKind::GrabFailed);
     }
     return grab.image;
 }
@@ -589,10 +588,12 @@ QImage LinuxCaptureEngine::captureDesktop(int screen, const CaptureOptions& opti
     if (image.isNull()) {
         if (!grab.failure.ok())
             LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Desktop capture failed: %1").arg(grab.failure.text));
-        LOG_WARN("LinuxCaptureEngine", QStringLiteral("Desktop-only capture not available, falling back to full screen capture"));
+        LOG_WARN("LinuxCaptureEngine",
+                 QStringLiteral("Desktop-only capture not available, falling back to full screen capture"));
         return captureScreen(screen, options);
     }
-    LOG_INFO("LinuxCaptureEngine", QStringLiteral("Desktop capture complete: %1x%2").arg(image.width()).arg(image.height()));
+    LOG_INFO("LinuxCaptureEngine",
+             QStringLiteral("Desktop capture complete: %1x%2").arg(image.width()).arg(image.height()));
     return image;
 }
 
@@ -623,7 +624,8 @@ QImage LinuxCaptureEngine::captureWindowNative(qint64 windowId, const CaptureOpt
             LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Failed to capture window: %1").arg(grab.failure.text));
         return QImage();
     }
-    LOG_DEBUG("LinuxCaptureEngine", QStringLiteral("Window capture: output %1x%2").arg(image.width()).arg(image.height()));
+    LOG_DEBUG("LinuxCaptureEngine",
+              QStringLiteral("Window capture: output %1x%2").arg(image.width()).arg(image.height()));
     return image;
 }
 
@@ -762,8 +764,8 @@ QList<QRect> LinuxCaptureEngine::getVisibleRegion(qint64 windowId)
     QList<QRect> occluders;
     std::optional<QRect> target;
     for (const sys::ContentWindow& window : raw) {
-        const QRect bounds(int(window.logicalFrame.x()), int(window.logicalFrame.y()),
-                           int(window.logicalFrame.width()), int(window.logicalFrame.height()));
+        const QRect bounds(int(window.logicalFrame.x()), int(window.logicalFrame.y()), int(window.logicalFrame.width()),
+                           int(window.logicalFrame.height()));
         if (quint32(window.id) == quint32(windowId)) {
             target = bounds;
             break;
@@ -780,7 +782,7 @@ QList<QRect> LinuxCaptureEngine::getVisibleRegion(qint64 windowId)
             break;
     }
     QList<QRect> rects(region.begin(), region.end());
-    LOG_DEBUG("LinuxCaptureEngine", QStringLiteral("getVisibleRegion: windowId=%1, %2 visible rects")
-                                        .arg(windowId).arg(rects.size()));
+    LOG_DEBUG("LinuxCaptureEngine",
+              QStringLiteral("getVisibleRegion: windowId=%1, %2 visible rects").arg(windowId).arg(rects.size()));
     return rects;
 }

@@ -115,7 +115,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_permissionDeclined;
     QImage m_latestImage;
     QImage m_latestPixelBuffer; // the newest stream frame
-    QImage m_latestGrab; // the newest grab of the prepared screen
+    QImage m_latestGrab;        // the newest grab of the prepared screen
     int m_latestPixelBufferScreen = -1;
     int m_latestGrabScreen = -1;
     QMutex m_frameMutex;

@@ -134,7 +134,8 @@ struct LinuxCaptureMouse::State
     }
 };
 
-LinuxCaptureMouse::LinuxCaptureMouse(LinuxCaptureMouseApi api) : m_state(std::make_unique<State>())
+LinuxCaptureMouse::LinuxCaptureMouse(LinuxCaptureMouseApi api)
+    : m_state(std::make_unique<State>())
 {
     m_state->api = std::move(api);
     m_state->queue = std::make_unique<sys::SerialQueue>(QStringLiteral("quillora.capture-input-ownership"));

@@ -10,7 +10,7 @@
 // table is complete only when all three calls are set.
 struct LinuxCaptureMouseApi
 {
-    std::function<quint32()> mainConnection;                        // 0: no connection
+    std::function<quint32()> mainConnection; // 0: no connection
     std::function<qint32(quint32 connection, bool* captured)> eventsCaptured;
     std::function<qint32(quint32 connection, quint32 window, quint32 mask, quint32 flags)> setEventCapture;
     quint32 renewalIntervalMs = 0;

@@ -36,8 +36,8 @@ bool LinuxHotkeyManager::registerHotkey(const QKeySequence& sequence)
     // X11 cannot take a combination over from the client that grabbed it: one the desktop holds
     // for its own shortcuts fails here like any other held combination, with a conflict.
     if (grabHotkey(sequence)) {
-        LOG_INFO("LinuxHotkeyManager", QStringLiteral("Registered hotkey with an X11 key grab: %1")
-                                           .arg(portable(sequence)));
+        LOG_INFO("LinuxHotkeyManager",
+                 QStringLiteral("Registered hotkey with an X11 key grab: %1").arg(portable(sequence)));
         return true;
     }
 
@@ -63,11 +63,11 @@ bool LinuxHotkeyManager::grabHotkey(const QKeySequence& sequence)
 void LinuxHotkeyManager::unregisterHotkey()
 {
     if (!m_sequence.isEmpty() || m_hotkey) {
-        const QString grabState = !m_hotkey                 ? QStringLiteral("none")
+        const QString grabState = !m_hotkey                  ? QStringLiteral("none")
                                   : m_hotkey->isRegistered() ? QStringLiteral("held")
                                                              : QStringLiteral("stale");
-        LOG_INFO("LinuxHotkeyManager", QStringLiteral("Unregistering hotkey '%1' (key grab: %2)")
-                                           .arg(portable(m_sequence), grabState));
+        LOG_INFO("LinuxHotkeyManager",
+                 QStringLiteral("Unregistering hotkey '%1' (key grab: %2)").arg(portable(m_sequence), grabState));
     }
     delete m_hotkey;
     m_sequence = QKeySequence();
@@ -108,16 +108,13 @@ bool LinuxHotkeyManager::conflictsWithSystemShortcut(const QKeySequence& sequenc
     if (grabber->isGrabbed(key, modifiers))
         return false;
     switch (grabber->grab(key, modifiers)) {
-    case sys::KeyGrabber::GrabResult::Grabbed:
-        grabber->ungrab(key, modifiers);
-        return false;
+    case sys::KeyGrabber::GrabResult::Grabbed: grabber->ungrab(key, modifiers); return false;
     case sys::KeyGrabber::GrabResult::HeldElsewhere:
         LOG_INFO("LinuxHotkeyManager",
                  QStringLiteral("Hotkey %1 is held by another program of the desktop").arg(portable(sequence)));
         return true;
     case sys::KeyGrabber::GrabResult::UnknownKey:
-    case sys::KeyGrabber::GrabResult::NoDisplay:
-        return false;
+    case sys::KeyGrabber::GrabResult::NoDisplay: return false;
     }
     return false;
 }
@@ -151,8 +148,7 @@ QStringList LinuxHotkeyManager::suggestAlternatives(const QKeySequence& sequence
         suggestions << QString(text).replace(QLatin1String("Meta"), QLatin1String("Ctrl"));
         suggestions << QString(text).replace(QLatin1String("Meta"), QLatin1String("Alt"));
     }
-    suggestions << QStringLiteral("Meta+Shift+9") << QStringLiteral("Ctrl+Shift+S")
-                << QStringLiteral("Alt+Shift+S");
+    suggestions << QStringLiteral("Meta+Shift+9") << QStringLiteral("Ctrl+Shift+S") << QStringLiteral("Alt+Shift+S");
     suggestions.removeDuplicates();
     suggestions.removeAll(text);
     return suggestions;

@@ -13,8 +13,10 @@ LinuxPermissionManager::LinuxPermissionManager(QObject* parent)
 void LinuxPermissionManager::checkPermissionStatus()
 {
     const sys::DisplayAccess access = sys::probeDisplayAccess();
-    const PermissionStatus screenRecording = access.screenReadable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
-    const PermissionStatus accessibility = access.keysGrabbable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
+    const PermissionStatus screenRecording =
+        access.screenReadable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
+    const PermissionStatus accessibility =
+        access.keysGrabbable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
     if (screenRecording != m_screenRecordingStatus) {
         m_screenRecordingStatus = screenRecording;
         emit permissionStatusChanged(screenRecording);
@@ -34,8 +36,7 @@ PermissionStatus LinuxPermissionManager::checkScreenRecording()
     LOG_DEBUG("LinuxPermissionManager", QStringLiteral("checkScreenRecording() called"));
     const PermissionStatus status =
         sys::probeDisplayAccess().screenReadable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
-    LOG_DEBUG("LinuxPermissionManager",
-              QStringLiteral("Screen recording status: %1").arg(static_cast<int>(status)));
+    LOG_DEBUG("LinuxPermissionManager", QStringLiteral("Screen recording status: %1").arg(static_cast<int>(status)));
     return status;
 }
 
@@ -44,8 +45,7 @@ PermissionStatus LinuxPermissionManager::checkAccessibility()
     LOG_DEBUG("LinuxPermissionManager", QStringLiteral("checkAccessibility() called"));
     const PermissionStatus status =
         sys::probeDisplayAccess().keysGrabbable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
-    LOG_DEBUG("LinuxPermissionManager",
-              QStringLiteral("Accessibility status: %1").arg(static_cast<int>(status)));
+    LOG_DEBUG("LinuxPermissionManager", QStringLiteral("Accessibility status: %1").arg(static_cast<int>(status)));
     return status;
 }
 
@@ -64,15 +64,13 @@ void LinuxPermissionManager::requestPermissions()
 void LinuxPermissionManager::requestScreenRecordingPermission()
 {
     LOG_DEBUG("LinuxPermissionManager", QStringLiteral("requestScreenRecordingPermission() called"));
-    LOG_DEBUG("LinuxPermissionManager",
-              QStringLiteral("Screen recording needs no permission on this platform"));
+    LOG_DEBUG("LinuxPermissionManager", QStringLiteral("Screen recording needs no permission on this platform"));
 }
 
 void LinuxPermissionManager::requestAccessibilityPermission()
 {
     LOG_DEBUG("LinuxPermissionManager", QStringLiteral("requestAccessibilityPermission() called"));
-    LOG_DEBUG("LinuxPermissionManager",
-              QStringLiteral("Global hotkeys need no permission on this platform"));
+    LOG_DEBUG("LinuxPermissionManager", QStringLiteral("Global hotkeys need no permission on this platform"));
 }
 
 QString LinuxPermissionManager::getPermissionInstructions()

@@ -1,12 +1,12 @@
 #include "platform/linux/LinuxWindowHelpers.h"
 
 #include "core/Logger.h"
-#include "platform/sys/CaptureExclusions.h"
 #include "platform/linux/CaptureSession.h"
+#include "platform/sys/CaptureExclusions.h"
 #include "platform/sys/DesktopWindows.h"
 
-#include <QGuiApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPlatformSurfaceEvent>
 #include <QPointer>
@@ -61,7 +61,9 @@ class NativeWindowWish : public QObject
 {
 public:
     NativeWindowWish(QWindow* window, DesktopCall apply)
-        : QObject(window), m_window(window), m_apply(std::move(apply))
+        : QObject(window)
+        , m_window(window)
+        , m_apply(std::move(apply))
     {
         window->installEventFilter(this);
     }
@@ -69,7 +71,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_window && event->type() == QEvent::PlatformSurface
-            && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+            && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
+                   == QPlatformSurfaceEvent::SurfaceCreated) {
             m_window->removeEventFilter(this);
             if (sys::DesktopWindows* desktop = sys::DesktopWindows::instance())
                 m_apply(desktop, nativeId(m_window));
@@ -119,7 +122,8 @@ void setInputTransparent(QWindow* window, bool transparent)
 }
 
 // Windows that hide while the application is inactive, and those it hid.
-struct DeactivationHiding {
+struct DeactivationHiding
+{
     QList<QPointer<QWindow>> hiddenByUs;
     bool connected = false;
 };
@@ -266,8 +270,7 @@ void linuxSetWindowHidesOnDeactivate(QWindow* window, bool hides)
     window->setProperty(kHidesOnDeactivateProperty, hides);
     DeactivationHiding& hiding = deactivationHiding();
     if (!hiding.connected && qGuiApp) {
-        QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp,
-                         &followApplicationState);
+        QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp, &followApplicationState);
         hiding.connected = true;
     }
 }
@@ -287,7 +290,8 @@ void linuxSetWindowJoinsAllSpaces(QWindow* window, bool joinAll)
     // A window that bypasses the window manager is on no desktop of its own: it shows on every
     // one already, and asking the manager would cost round trips as such a window shows.
     if (!window->flags().testFlag(Qt::BypassWindowManagerHint))
-        callDesktopFor(window, [joinAll](sys::DesktopWindows* desktop, quint64 id) { desktop->setOnAllDesktops(id, joinAll); });
+        callDesktopFor(window,
+                       [joinAll](sys::DesktopWindows* desktop, quint64 id) { desktop->setOnAllDesktops(id, joinAll); });
     LOG_DEBUG("Linux", QStringLiteral("Window joinsAllSpaces %1").arg(onOff(joinAll)));
 }
 
@@ -344,9 +348,8 @@ QString linuxDescribeWindowPlacement(QWindow* window)
         return QStringLiteral("no native window");
     sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     const bool onActiveDesktop = desktop ? desktop->isOnCurrentDesktop(id) : true;
-    const int sharing = window->property(kSharingProperty).isValid()
-                            ? window->property(kSharingProperty).toInt()
-                            : kSharingReadOnly;
+    const int sharing =
+        window->property(kSharingProperty).isValid() ? window->property(kSharingProperty).toInt() : kSharingReadOnly;
     const unsigned styleMask = window->flags().testFlag(Qt::WindowDoesNotAcceptFocus) ? 0x80 : 0;
     const QRect frame = window->frameGeometry();
     const bool appActive = QGuiApplication::applicationState() == Qt::ApplicationActive;

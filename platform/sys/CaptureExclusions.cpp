@@ -25,8 +25,8 @@ QMutex& exclusionMutex()
 // Both guarded by exclusionMutex().
 struct ExclusionState
 {
-    QSet<quint64> excluded;     // excluded one by one
-    QHash<quint64, int> own;    // the process's own windows, each id with how often it was named
+    QSet<quint64> excluded;  // excluded one by one
+    QHash<quint64, int> own; // the process's own windows, each id with how often it was named
     bool ownIncluded = false;
 };
 
@@ -46,10 +46,8 @@ bool mayFollowNewNativeWindow(const QEvent* event)
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::Expose:
-        return true;
-    default:
-        return false;
+    case QEvent::Expose: return true;
+    default: return false;
     }
 }
 
@@ -58,7 +56,9 @@ bool mayFollowNewNativeWindow(const QEvent* event)
 class SurfaceFollower : public QObject
 {
 public:
-    explicit SurfaceFollower(QWindow* window) : QObject(window), m_window(window)
+    explicit SurfaceFollower(QWindow* window)
+        : QObject(window)
+        , m_window(window)
     {
         window->installEventFilter(this);
         if (window->handle())
@@ -112,7 +112,8 @@ const char* const kTrayIconWindowName = "QSystemTrayIconSysWindow";
 class OwnWindowFollower : public QObject
 {
 public:
-    OwnWindowFollower() : QObject(QGuiApplication::instance())
+    OwnWindowFollower()
+        : QObject(QGuiApplication::instance())
     {
         for (QWindow* window : QGuiApplication::allWindows()) {
             if (window->handle())
@@ -181,8 +182,7 @@ void CaptureExclusions::setExcluded(QWindow* window, bool excluded)
 {
     if (!window)
         return;
-    auto* follower = window->findChild<QObject*>(QLatin1String(kFollowerName),
-                                                 Qt::FindDirectChildrenOnly);
+    auto* follower = window->findChild<QObject*>(QLatin1String(kFollowerName), Qt::FindDirectChildrenOnly);
     if (excluded && !follower) {
         auto* created = new SurfaceFollower(window);
         created->setObjectName(QLatin1String(kFollowerName));

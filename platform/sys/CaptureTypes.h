@@ -37,13 +37,13 @@ struct DisplayInfo
 // One on-screen top-level window, as the window list reports it.
 struct ContentWindow
 {
-    quint64 id = 0;       // the client window (the one the application created)
-    quint64 frameId = 0;  // its top-level ancestor, the window manager's frame or itself
-    qint64 ownerPid = 0;  // 0 when unknown
+    quint64 id = 0;      // the client window (the one the application created)
+    quint64 frameId = 0; // its top-level ancestor, the window manager's frame or itself
+    qint64 ownerPid = 0; // 0 when unknown
     QString ownerName;
     QString title;
-    int layer = 0;        // 0 = normal windows; other layers are docks, panels, overlays
-    QRect nativeFrame;    // the client area in native pixels
+    int layer = 0;     // 0 = normal windows; other layers are docks, panels, overlays
+    QRect nativeFrame; // the client area in native pixels
     QRectF logicalFrame;
     bool ours = false;
     bool excludedFromCapture = false;
@@ -61,15 +61,15 @@ struct CaptureScope
     };
     Mode mode = DisplayExcept;
     quint32 displayId = 0;
-    QRect displayNative;         // the display's native frame
-    quint64 window = 0;          // OnlyWindow, BelowWindow
+    QRect displayNative;           // the display's native frame
+    quint64 window = 0;            // OnlyWindow, BelowWindow
     bool excludeOwnWindows = true; // DisplayExcept: leave the exclusion set out
 };
 
 // How a capture is delivered.
 struct FrameFormat
 {
-    QRect sourceNative;  // the part of the screen to capture, native pixels; empty = the display
+    QRect sourceNative; // the part of the screen to capture, native pixels; empty = the display
     bool drawCursor = false;
     bool includeShadows = true;
     int queueDepth = 2;

@@ -65,7 +65,10 @@ QString unescapeValue(const QString& value)
         case 't': out += u'\t'; break;
         case 'r': out += u'\r'; break;
         case '\\': out += u'\\'; break;
-        default: out += u'\\'; out += next; break;
+        default:
+            out += u'\\';
+            out += next;
+            break;
         }
     }
     return out;
@@ -259,8 +262,7 @@ QStringList splitExec(const QString& exec)
         if (quoted) {
             if (c == u'"') {
                 quoted = false;
-            } else if (c == u'\\' && i + 1 < exec.size()
-                       && QStringView(u"\"`$\\").contains(exec.at(i + 1))) {
+            } else if (c == u'\\' && i + 1 < exec.size() && QStringView(u"\"`$\\").contains(exec.at(i + 1))) {
                 current += exec.at(++i);
             } else {
                 current += c;
@@ -321,8 +323,16 @@ QStringList commandFor(const DesktopApplication& application, const QString& fil
             const QChar code = part.at(++i);
             switch (code.unicode()) {
             case '%': expanded += u'%'; break;
-            case 'f': case 'F': expanded += path; fileGiven = true; break;
-            case 'u': case 'U': expanded += url; fileGiven = true; break;
+            case 'f':
+            case 'F':
+                expanded += path;
+                fileGiven = true;
+                break;
+            case 'u':
+            case 'U':
+                expanded += url;
+                fileGiven = true;
+                break;
             case 'c': expanded += application.name; break;
             case 'k': expanded += application.entryPath; break;
             default: break; // %i inside a word and the deprecated codes

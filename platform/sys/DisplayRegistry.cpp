@@ -43,10 +43,9 @@ QList<DisplayInfo> snapshotScreens()
         // A scaled screen keeps its device-pixel origin as its logical one; only its size
         // scales. Its device pixels are what the window system says.
         const QRect geometry = info.logicalFrame;
-        info.nativeFrame = screen->handle()
-                               ? screen->handle()->geometry()
-                               : QRect(geometry.topLeft(), QSize(qRound(geometry.width() * info.dpr),
-                                                                 qRound(geometry.height() * info.dpr)));
+        info.nativeFrame = screen->handle() ? screen->handle()->geometry()
+                                            : QRect(geometry.topLeft(), QSize(qRound(geometry.width() * info.dpr),
+                                                                              qRound(geometry.height() * info.dpr)));
         info.primary = screen == primary;
         // Stable for the screen's life: the identity of its name and position in the list.
         info.id = quint32(qHash(screen->name()) ^ quint32(i + 1)) | 1u;

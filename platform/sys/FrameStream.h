@@ -32,8 +32,7 @@ class FrameStreamFactory
 {
 public:
     virtual ~FrameStreamFactory() = default;
-    virtual std::unique_ptr<FrameStream> create(const CaptureScope& scope,
-                                                const FrameFormat& format) = 0;
+    virtual std::unique_ptr<FrameStream> create(const CaptureScope& scope, const FrameFormat& format) = 0;
     // Lets go of the memory a stream that ended keeps for the next one (a running stream keeps
     // what it uses). Any thread.
     virtual void releaseSpareMemory() {}

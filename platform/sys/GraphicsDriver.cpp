@@ -62,15 +62,17 @@ void startLoadingGraphicsDriver()
         using DefaultScreen = int (*)(Display*);
         using GetConfigs = void** (*)(Display*, int, int*);
         using Free = int (*)(void*);
-        const auto defaultScreen = x11Library ? reinterpret_cast<DefaultScreen>(dlsym(x11Library, "XDefaultScreen")) : nullptr;
+        const auto defaultScreen =
+            x11Library ? reinterpret_cast<DefaultScreen>(dlsym(x11Library, "XDefaultScreen")) : nullptr;
         const auto xFree = x11Library ? reinterpret_cast<Free>(dlsym(x11Library, "XFree")) : nullptr;
         const auto getConfigs = glx ? reinterpret_cast<GetConfigs>(dlsym(glx, "glXGetFBConfigs")) : nullptr;
         if (defaultScreen && xFree && getConfigs) {
             int count = 0;
             if (void** configs = getConfigs(display, defaultScreen(display), &count))
                 xFree(configs);
-            LOG_DEBUG("GraphicsDriver", QStringLiteral("Graphics driver loaded in %1 ms (%2 configurations)")
-                                            .arg(timer.elapsed()).arg(count));
+            LOG_DEBUG(
+                "GraphicsDriver",
+                QStringLiteral("Graphics driver loaded in %1 ms (%2 configurations)").arg(timer.elapsed()).arg(count));
         } else {
             LOG_DEBUG("GraphicsDriver", QStringLiteral("No GLX to load the graphics driver through"));
         }

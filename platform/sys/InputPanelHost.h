@@ -17,7 +17,7 @@ struct PanelPointerEvent
     Type type = Move;
     Qt::MouseButton button = Qt::NoButton; // Down and Up only
     QPointF globalLogical;
-    quint64 timeMs = 0;                    // the server's time stamp
+    quint64 timeMs = 0; // the server's time stamp
     Qt::KeyboardModifiers modifiers;
 };
 

@@ -12,9 +12,9 @@ namespace sys {
 struct InputSample
 {
     QPoint cursorLogical;
-    int buttons = 0;        // Qt::LeftButton 1, Qt::RightButton 2, Qt::MiddleButton 4
-    int modifiers = 0;      // Qt modifier values, left and right keys alike; Super is Meta
-    QList<int> keysDown;    // the virtual key codes (0..127) of the held keys, ascending
+    int buttons = 0;     // Qt::LeftButton 1, Qt::RightButton 2, Qt::MiddleButton 4
+    int modifiers = 0;   // Qt modifier values, left and right keys alike; Super is Meta
+    QList<int> keysDown; // the virtual key codes (0..127) of the held keys, ascending
 };
 
 // Samples the combined input state of the display. Thread-safe.

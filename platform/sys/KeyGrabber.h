@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
 #include <Qt>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -16,10 +16,10 @@ class KeyGrabber
 {
 public:
     enum class GrabResult {
-        Grabbed,        // the combination now reaches this process
-        HeldElsewhere,  // another client of the display holds it
-        UnknownKey,     // no key of the current keyboard mapping produces it
-        NoDisplay,      // no display to grab on
+        Grabbed,       // the combination now reaches this process
+        HeldElsewhere, // another client of the display holds it
+        UnknownKey,    // no key of the current keyboard mapping produces it
+        NoDisplay,     // no display to grab on
     };
 
     virtual ~KeyGrabber() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
 #include <Qt>
+#include <QtGlobal>
 
 #include <functional>
 #include <memory>
@@ -16,12 +16,13 @@ namespace sys {
 class KeyboardCapture
 {
 public:
-    struct KeyEvent {
+    struct KeyEvent
+    {
         bool pressed = false;
         bool autoRepeat = false;
-        quint32 nativeKey = 0;             // the key's code on this keyboard
-        int qtKey = 0;                     // the key without modifiers; 0 when Qt has no name
-        Qt::KeyboardModifiers modifiers;   // held when the event happened (Meta is Super)
+        quint32 nativeKey = 0;           // the key's code on this keyboard
+        int qtKey = 0;                   // the key without modifiers; 0 when Qt has no name
+        Qt::KeyboardModifiers modifiers; // held when the event happened (Meta is Super)
     };
     using Receiver = std::function<void(const KeyEvent&)>;
 

@@ -29,10 +29,7 @@ struct SerialQueue::State
     std::thread::id threadId;
     std::thread thread;
 
-    static qint64 nowMs()
-    {
-        return QDeadlineTimer::current(Qt::PreciseTimer).deadline();
-    }
+    static qint64 nowMs() { return QDeadlineTimer::current(Qt::PreciseTimer).deadline(); }
 
     void run()
     {
@@ -73,7 +70,8 @@ struct SerialQueue::State
     }
 };
 
-SerialQueue::SerialQueue(const QString& name) : m_state(std::make_shared<State>())
+SerialQueue::SerialQueue(const QString& name)
+    : m_state(std::make_shared<State>())
 {
     m_state->name = name;
     auto state = m_state;

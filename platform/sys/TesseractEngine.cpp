@@ -12,7 +12,10 @@ namespace {
 class TesseractEngine final : public Engine
 {
 public:
-    explicit TesseractEngine(std::unique_ptr<tesseract::TessBaseAPI> api) : m_api(std::move(api)) {}
+    explicit TesseractEngine(std::unique_ptr<tesseract::TessBaseAPI> api)
+        : m_api(std::move(api))
+    {
+    }
 
     bool recognize(const unsigned char* rgb, int width, int height, int bytesPerLine, int dpi, Cancel cancel,
                    void* cancelContext) override

@@ -16,9 +16,9 @@ public:
     struct Line
     {
         int left = 0, top = 0, right = 0, bottom = 0; // inclusive pixel corners, as Tesseract gives them
-        float confidence = 0;                          // 0 to 100
-        int block = 0;                                 // 0-based block of text holding the line
-        std::string text;                              // UTF-8, as read (not trimmed)
+        float confidence = 0;                         // 0 to 100
+        int block = 0;                                // 0-based block of text holding the line
+        std::string text;                             // UTF-8, as read (not trimmed)
     };
     // Asked between words whether to stop.
     using Cancel = bool (*)(void* context, int words);
@@ -27,8 +27,8 @@ public:
 
     // Reads an opaque 8-bit RGB image (the pixels must stay until lines() has been read); false
     // when Tesseract could not. A recognition that `cancel` stopped returns early.
-    virtual bool recognize(const unsigned char* rgb, int width, int height, int bytesPerLine, int dpi,
-                           Cancel cancel, void* cancelContext) = 0;
+    virtual bool recognize(const unsigned char* rgb, int width, int height, int bytesPerLine, int dpi, Cancel cancel,
+                           void* cancelContext) = 0;
     // The lines of the last recognition, in reading order.
     virtual std::vector<Line> lines() = 0;
     // Forgets the last image and its results; the engine stays loaded.

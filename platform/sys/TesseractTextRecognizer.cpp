@@ -19,9 +19,9 @@ namespace sys {
 
 namespace {
 
-const QString kMissingData = QStringLiteral(
-    "Text recognition is unavailable: Tesseract's English data (eng.traineddata) is not "
-    "installed (package tesseract-ocr-eng, or a folder named by TESSDATA_PREFIX)");
+const QString kMissingData =
+    QStringLiteral("Text recognition is unavailable: Tesseract's English data (eng.traineddata) is not "
+                   "installed (package tesseract-ocr-eng, or a folder named by TESSDATA_PREFIX)");
 
 // Screen text is small; Tesseract reads lines of about 30 pixels and more far better.
 constexpr int kAccurateScale = 2;
@@ -113,7 +113,9 @@ public:
     {
     public:
         Lease(EnginePool& pool, QByteArray key, std::unique_ptr<Engine> engine)
-            : m_pool(pool), m_key(std::move(key)), m_engine(std::move(engine))
+            : m_pool(pool)
+            , m_key(std::move(key))
+            , m_engine(std::move(engine))
         {
         }
         Lease(const Lease&) = delete;
@@ -232,8 +234,7 @@ QImage TesseractTextRecognizer::flattenedForRecognition(const QImage& image)
     return flat;
 }
 
-QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage& image,
-                                                                    bool languageCorrection,
+QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage& image, bool languageCorrection,
                                                                     QString* error)
 {
     QList<Line> lines;
@@ -247,19 +248,17 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
         return lines;
     }
 
-    const int scale = languageCorrection &&
-                              qMax(image.width(), image.height()) <= kLargestSideToEnlarge
-                          ? kAccurateScale
-                          : 1;
+    const int scale =
+        languageCorrection && qMax(image.width(), image.height()) <= kLargestSideToEnlarge ? kAccurateScale : 1;
     QImage input = flattenedForRecognition(image);
     if (scale != 1)
         input = input.scaled(input.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     RecognitionModule::instance().limitOpenMpToThisThread();
     JobDeadline deadline{std::chrono::steady_clock::now() + m_timeLimit};
-    const bool read = engine->recognize(input.constBits(), input.width(), input.height(),
-                                        static_cast<int>(input.bytesPerLine()), kScreenDpi * scale,
-                                        &JobDeadline::cancel, &deadline);
+    const bool read =
+        engine->recognize(input.constBits(), input.width(), input.height(), static_cast<int>(input.bytesPerLine()),
+                          kScreenDpi * scale, &JobDeadline::cancel, &deadline);
     if (deadline.expired) {
         LOG_WARN("TesseractTextRecognizer", QStringLiteral("Recognition of a %1x%2 image stopped after %3 ms")
                                                 .arg(image.width())

@@ -14,11 +14,12 @@ namespace sys {
 class TextRecognizer
 {
 public:
-    struct Line {
+    struct Line
+    {
         QRect box;               // pixels of the image passed in, origin top-left
         double confidence = 0.0; // 0 to 1
         QString text;
-        int block = 0;           // the block of text (a column, a panel) holding the line
+        int block = 0; // the block of text (a column, a panel) holding the line
     };
 
     virtual ~TextRecognizer() = default;
@@ -31,8 +32,7 @@ public:
     // lines of a block from top to bottom. languageCorrection uses the language's word lists, slower
     // and more accurate; without it the engine reads the characters alone. An empty list and
     // the reason in *error (when given) when recognition could not run.
-    virtual QList<Line> recognizeLines(const QImage& image, bool languageCorrection,
-                                       QString* error) = 0;
+    virtual QList<Line> recognizeLines(const QImage& image, bool languageCorrection, QString* error) = 0;
 };
 
 } // namespace sys

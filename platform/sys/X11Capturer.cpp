@@ -40,8 +40,7 @@ CaptureFailure failureFromError(const xcb_generic_error_t* error, const QString&
         return CaptureFailure::failed(CaptureFailure::NotFound,
                                       QStringLiteral("%1: the window no longer exists").arg(what));
     case XCB_ACCESS:
-        return CaptureFailure::failed(CaptureFailure::AccessDenied,
-                                      QStringLiteral("%1: access denied").arg(what));
+        return CaptureFailure::failed(CaptureFailure::AccessDenied, QStringLiteral("%1: access denied").arg(what));
     default:
         return CaptureFailure::failed(CaptureFailure::Failed,
                                       QStringLiteral("%1: X error %2").arg(what).arg(error->error_code));
@@ -101,7 +100,10 @@ public:
         size_t size = 0;
     };
 
-    explicit Segments(xcb_connection_t* connection) : m_connection(connection) {}
+    explicit Segments(xcb_connection_t* connection)
+        : m_connection(connection)
+    {
+    }
     ~Segments() { trim(0); }
 
     // A segment of at least bytes: the smallest spare that holds it, or a new one. Null data
@@ -226,7 +228,8 @@ class SegmentLease
 {
 public:
     SegmentLease(std::shared_ptr<X11Capturer::Segments> owner, size_t bytes)
-        : m_owner(std::move(owner)), m_segment(m_owner->acquire(bytes))
+        : m_owner(std::move(owner))
+        , m_segment(m_owner->acquire(bytes))
     {
     }
     ~SegmentLease()
@@ -254,7 +257,8 @@ private:
 } // namespace
 
 X11Capturer::X11Capturer(X11Connection* connection)
-    : m_x(connection), m_segments(std::make_shared<Segments>(connection->connection()))
+    : m_x(connection)
+    , m_segments(std::make_shared<Segments>(connection->connection()))
 {
 }
 
@@ -297,9 +301,9 @@ X11Capturer::PendingRead X11Capturer::startRead(xcb_drawable_t drawable, const Q
     auto lease = std::make_unique<SegmentLease>(m_segments, size_t(area.width()) * size_t(area.height()) * 4);
     if (!lease->valid())
         return read;
-    read.cookie = xcb_shm_get_image(m_x->connection(), drawable, qint16(area.x()), qint16(area.y()),
-                                    quint16(area.width()), quint16(area.height()), ~0u,
-                                    XCB_IMAGE_FORMAT_Z_PIXMAP, lease->segment().id, 0);
+    read.cookie =
+        xcb_shm_get_image(m_x->connection(), drawable, qint16(area.x()), qint16(area.y()), quint16(area.width()),
+                          quint16(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, lease->segment().id, 0);
     read.lease = std::move(lease);
     return read;
 }
@@ -352,8 +356,7 @@ QImage X11Capturer::finishRead(PendingRead& read, bool opaque, int* depth, Captu
             return {};
         }
         *depth = reply->depth;
-        if (m_x->bitsPerPixel(reply->depth) != 32
-            || xcb_get_image_data_length(reply) < area.width() * rows * 4) {
+        if (m_x->bitsPerPixel(reply->depth) != 32 || xcb_get_image_data_length(reply) < area.width() * rows * 4) {
             *failure = CaptureFailure::failed(CaptureFailure::Failed,
                                               QStringLiteral("Unsupported pixel depth %1").arg(reply->depth));
             free(reply);
@@ -476,14 +479,13 @@ bool X11Capturer::containsAny(const TopLevel& topLevel, const QSet<quint64>& ids
     return false;
 }
 
-QImage X11Capturer::grabArea(const QRect& nativeRect, const QSet<quint64>& excluded,
-                             CaptureFailure* failure)
+QImage X11Capturer::grabArea(const QRect& nativeRect, const QSet<quint64>& excluded, CaptureFailure* failure)
 {
     const QRect screenRect(0, 0, m_x->screen()->width_in_pixels, m_x->screen()->height_in_pixels);
     const QRect area = nativeRect.intersected(screenRect);
     if (area.isEmpty()) {
-        *failure = CaptureFailure::failed(CaptureFailure::Failed,
-                                          QStringLiteral("The capture area is outside the screen"));
+        *failure =
+            CaptureFailure::failed(CaptureFailure::Failed, QStringLiteral("The capture area is outside the screen"));
         return {};
     }
     // One walk of the tree: it tells whether an excluded window is on the area and, when one
@@ -503,13 +505,12 @@ QImage X11Capturer::grabArea(const QRect& nativeRect, const QSet<quint64>& exclu
     if (composeNeeded) {
         if (!m_x->hasComposite()) {
             *failure = CaptureFailure::failed(
-                CaptureFailure::Failed,
-                QStringLiteral("Cannot leave the application's own windows out of the capture: "
-                               "the X server has no Composite extension"));
+                CaptureFailure::Failed, QStringLiteral("Cannot leave the application's own windows out of the capture: "
+                                                       "the X server has no Composite extension"));
             return {};
         }
-        image = composeFrom(topLevels, area, [&](const TopLevel& top) { return !containsAny(top, excluded); },
-                            XCB_NONE);
+        image =
+            composeFrom(topLevels, area, [&](const TopLevel& top) { return !containsAny(top, excluded); }, XCB_NONE);
     } else {
         int depth = 0;
         image = readDrawable(m_x->root(), area, true, &depth, failure);
@@ -580,7 +581,8 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
             copyInto(image, pixels, partAt, depth != 32);
             unknown -= part;
             for (int y = 0; y < part.height() && uniform; ++y)
-                note(reinterpret_cast<const quint32*>(image.constScanLine(partAt.y() + y)) + partAt.x(), nullptr, part.width());
+                note(reinterpret_cast<const quint32*>(image.constScanLine(partAt.y() + y)) + partAt.x(), nullptr,
+                     part.width());
         }
         if (underLeftOut.isEmpty())
             continue;
@@ -699,8 +701,7 @@ void X11Capturer::copyInto(QImage& target, const QImage& source, const QPoint& a
     }
 }
 
-QImage X11Capturer::composeArea(const QRect& nativeRect,
-                                const std::function<bool(const TopLevel&)>& include,
+QImage X11Capturer::composeArea(const QRect& nativeRect, const std::function<bool(const TopLevel&)>& include,
                                 xcb_window_t stopAt, CaptureFailure* failure)
 {
     Q_UNUSED(failure);
@@ -753,7 +754,7 @@ QImage X11Capturer::composeFrom(const QList<TopLevel>& topLevels, const QRect& n
     {
         qsizetype window; // in drawn
         xcb_pixmap_t pixmap;
-        QRect rect;       // root coordinates
+        QRect rect; // root coordinates
     };
     QList<Part> parts;
     QList<xcb_pixmap_t> pixmaps;
@@ -805,8 +806,7 @@ QImage X11Capturer::grabWindow(xcb_window_t window, CaptureFailure* failure)
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, geometryCookie, nullptr);
     if (top == XCB_NONE || !geometry) {
         free(geometry);
-        *failure = CaptureFailure::failed(CaptureFailure::NotFound,
-                                          QStringLiteral("Window %1 not found").arg(window));
+        *failure = CaptureFailure::failed(CaptureFailure::NotFound, QStringLiteral("Window %1 not found").arg(window));
         return {};
     }
     const QSize size(geometry->width, geometry->height);
@@ -817,11 +817,10 @@ QImage X11Capturer::grabWindow(xcb_window_t window, CaptureFailure* failure)
 
     QPoint offset(0, 0);
     if (top != window) {
-        auto* translated = xcb_translate_coordinates_reply(
-            c, xcb_translate_coordinates(c, window, top, 0, 0), nullptr);
+        auto* translated = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, top, 0, 0), nullptr);
         if (!translated) {
-            *failure = CaptureFailure::failed(CaptureFailure::NotFound,
-                                              QStringLiteral("Window %1 not found").arg(window));
+            *failure =
+                CaptureFailure::failed(CaptureFailure::NotFound, QStringLiteral("Window %1 not found").arg(window));
             return {};
         }
         offset = QPoint(translated->dst_x, translated->dst_y);
@@ -829,8 +828,7 @@ QImage X11Capturer::grabWindow(xcb_window_t window, CaptureFailure* failure)
     }
     auto* topGeometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr);
     if (!topGeometry) {
-        *failure = CaptureFailure::failed(CaptureFailure::NotFound,
-                                          QStringLiteral("Window %1 not found").arg(window));
+        *failure = CaptureFailure::failed(CaptureFailure::NotFound, QStringLiteral("Window %1 not found").arg(window));
         return {};
     }
     const int border = topGeometry->border_width;
@@ -839,8 +837,7 @@ QImage X11Capturer::grabWindow(xcb_window_t window, CaptureFailure* failure)
     const QRect area = QRect(offset + QPoint(border, border), size).intersected(topRect);
 
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_generic_error_t* error =
-        xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, top, pixmap));
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, top, pixmap));
     if (error) {
         // An unmapped window has no pixmap.
         *failure = failureFromError(error, QStringLiteral("Window %1 is not on screen").arg(window));
@@ -863,13 +860,10 @@ void X11Capturer::drawCursor(QImage& image, const QPoint& nativeOrigin)
         return;
     const int length = xcb_xfixes_get_cursor_image_cursor_image_length(cursor);
     if (cursor->width > 0 && cursor->height > 0 && length >= cursor->width * cursor->height) {
-        const QImage cursorImage(reinterpret_cast<const uchar*>(
-                                     xcb_xfixes_get_cursor_image_cursor_image(cursor)),
-                                 cursor->width, cursor->height, cursor->width * 4,
-                                 QImage::Format_ARGB32_Premultiplied);
+        const QImage cursorImage(reinterpret_cast<const uchar*>(xcb_xfixes_get_cursor_image_cursor_image(cursor)),
+                                 cursor->width, cursor->height, cursor->width * 4, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
-        painter.drawImage(QPoint(cursor->x - cursor->xhot, cursor->y - cursor->yhot) - nativeOrigin,
-                          cursorImage);
+        painter.drawImage(QPoint(cursor->x - cursor->xhot, cursor->y - cursor->yhot) - nativeOrigin, cursorImage);
     }
     free(cursor);
 }

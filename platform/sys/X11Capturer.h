@@ -41,7 +41,7 @@ public:
         bool viewable = false;
         bool inputOutput = false;
         bool overrideRedirect = false;
-        QList<xcb_window_t> children;  // direct children (the client inside a frame)
+        QList<xcb_window_t> children; // direct children (the client inside a frame)
     };
 
     explicit X11Capturer(X11Connection* connection);
@@ -78,8 +78,7 @@ private:
     QImage finishRead(PendingRead& read, bool opaque, int* depth, CaptureFailure* failure);
     // opaque: the fourth byte is made 0xff in place where the drawable's depth leaves it
     // undefined; a caller that copies the pixels on passes false and sets it while copying.
-    QImage readDrawable(xcb_drawable_t drawable, const QRect& area, bool opaque, int* depth,
-                        CaptureFailure* failure);
+    QImage readDrawable(xcb_drawable_t drawable, const QRect& area, bool opaque, int* depth, CaptureFailure* failure);
     QImage newImage(const QSize& size);
     QImage composeFrom(const QList<TopLevel>& topLevels, const QRect& nativeRect,
                        const std::function<bool(const TopLevel&)>& include, xcb_window_t stopAt);

@@ -169,8 +169,7 @@ xcb_atom_t X11Connection::atom(const char* name)
     return value;
 }
 
-QByteArray X11Connection::property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-                                   quint32 maxLongs)
+QByteArray X11Connection::property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, quint32 maxLongs)
 {
     if (window == XCB_WINDOW_NONE || property == XCB_ATOM_NONE)
         return {};
@@ -205,14 +204,14 @@ DisplayAccess probeDisplayAccess()
     access.reachable = true;
     xcb_connection_t* c = x->connection();
 
-    const auto image = owned(xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), 0, 0, 1, 1, ~0u), nullptr));
+    const auto image =
+        owned(xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), 0, 0, 1, 1, ~0u), nullptr));
     access.screenReadable = image != nullptr;
 
     // The highest key code with every modifier but the lock keys: a combination no desktop binds.
     const xcb_keycode_t keycode = xcb_get_setup(c)->max_keycode;
-    const uint16_t modifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_3
-                               | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
+    const uint16_t modifiers =
+        XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
     const auto grabError = owned(xcb_request_check(
         c, xcb_grab_key_checked(c, 1, x->root(), modifiers, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
     access.keysGrabbable = grabError == nullptr;

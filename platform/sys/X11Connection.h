@@ -67,8 +67,7 @@ public:
     // XCB_ATOM_NONE when the server cannot be asked.
     xcb_atom_t atom(const char* name);
     // A property's bytes; empty when it is missing or of another type.
-    QByteArray property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-                        quint32 maxLongs = 1024);
+    QByteArray property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, quint32 maxLongs = 1024);
     // A 32-bit property (CARDINAL, WINDOW, ATOM...); empty when it is missing or of another
     // type or format.
     QList<quint32> cardinalList(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);

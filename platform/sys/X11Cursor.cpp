@@ -41,8 +41,8 @@ xcb_cursor_t createArgbCursor(const X11Connection& connection, const QImage& sou
     xcb_create_pixmap(c, 32, pixmap, connection.root(), quint16(image.width()), quint16(image.height()));
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, pixmap, 0, nullptr);
-    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, quint16(image.width()), quint16(image.height()), 0,
-                  0, 0, 32, quint32(image.sizeInBytes()), image.constBits());
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, quint16(image.width()), quint16(image.height()), 0, 0, 0,
+                  32, quint32(image.sizeInBytes()), image.constBits());
     const xcb_render_picture_t picture = xcb_generate_id(c);
     xcb_render_create_picture(c, picture, pixmap, format, 0, nullptr);
     const xcb_cursor_t cursor = xcb_generate_id(c);

@@ -8,7 +8,8 @@
 
 namespace sys {
 
-X11DesktopWatcher::X11DesktopWatcher(std::unique_ptr<X11Connection> connection) : m_x(std::move(connection))
+X11DesktopWatcher::X11DesktopWatcher(std::unique_ptr<X11Connection> connection)
+    : m_x(std::move(connection))
 {
     if (!m_x)
         return;

@@ -87,8 +87,7 @@ void X11DesktopWindows::setState(xcb_window_t window, const char* state, bool on
     const xcb_atom_t netWmState = m_x.atom("_NET_WM_STATE");
     const xcb_atom_t stateAtom = m_x.atom(state);
     if (windowManagerRuns() && isMapped(window)) {
-        sendToRoot(window, netWmState,
-                   {on ? kStateAdd : kStateRemove, stateAtom, 0, kSourceApplication, 0});
+        sendToRoot(window, netWmState, {on ? kStateAdd : kStateRemove, stateAtom, 0, kSourceApplication, 0});
         sync();
         return;
     }
@@ -131,7 +130,8 @@ void X11DesktopWindows::setInputRegion(quint64 window, const QList<QRect>& rects
     }
     xcb_connection_t* c = m_x.connection();
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
-                         static_cast<xcb_window_t>(window), 0, 0, static_cast<uint32_t>(shape.size()), shape.constData());
+                         static_cast<xcb_window_t>(window), 0, 0, static_cast<uint32_t>(shape.size()),
+                         shape.constData());
     xcb_flush(c);
 }
 
@@ -147,8 +147,7 @@ void X11DesktopWindows::setMapped(quint64 window, bool mapped)
 
 quint32 X11DesktopWindows::currentDesktop()
 {
-    const QList<quint32> current =
-        m_x.cardinalList(m_x.root(), m_x.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    const QList<quint32> current = m_x.cardinalList(m_x.root(), m_x.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
     return current.isEmpty() ? 0 : current.first();
 }
 
@@ -158,8 +157,8 @@ void X11DesktopWindows::setDesktop(xcb_window_t window, quint32 desktop)
     if (windowManagerRuns() && isMapped(window)) {
         sendToRoot(window, netWmDesktop, {desktop, kSourceApplication, 0, 0, 0});
     } else {
-        xcb_change_property(m_x.connection(), XCB_PROP_MODE_REPLACE, window, netWmDesktop,
-                            XCB_ATOM_CARDINAL, 32, 1, &desktop);
+        xcb_change_property(m_x.connection(), XCB_PROP_MODE_REPLACE, window, netWmDesktop, XCB_ATOM_CARDINAL, 32, 1,
+                            &desktop);
     }
     sync();
 }
@@ -180,8 +179,8 @@ void X11DesktopWindows::moveToCurrentDesktop(quint64 window)
 
 bool X11DesktopWindows::isOnCurrentDesktop(quint64 window)
 {
-    const QList<quint32> desktop = m_x.cardinalList(static_cast<xcb_window_t>(window),
-                                                        m_x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
+    const QList<quint32> desktop =
+        m_x.cardinalList(static_cast<xcb_window_t>(window), m_x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
     // A window the manager has not placed on a desktop shows wherever the user is.
     return desktop.isEmpty() || desktop.first() == kAllDesktops || desktop.first() == currentDesktop();
 }
@@ -191,8 +190,7 @@ xcb_window_t X11DesktopWindows::topLevelOf(xcb_window_t window)
     xcb_connection_t* c = m_x.connection();
     xcb_window_t current = window;
     for (int depth = 0; depth < 16; ++depth) {
-        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr),
-                                           &std::free);
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr), &std::free);
         if (!tree)
             return XCB_WINDOW_NONE;
         if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
@@ -215,8 +213,7 @@ void X11DesktopWindows::restack(xcb_window_t window, xcb_window_t sibling, quint
     if (sibling != XCB_WINDOW_NONE) {
         const xcb_window_t siblingTop = topLevelOf(sibling);
         const quint32 values[] = {siblingTop, stackMode};
-        xcb_configure_window(m_x.connection(), top,
-                             XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        xcb_configure_window(m_x.connection(), top, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
     } else {
         const quint32 values[] = {stackMode};
         xcb_configure_window(m_x.connection(), top, XCB_CONFIG_WINDOW_STACK_MODE, values);
@@ -243,8 +240,8 @@ QList<quint64> X11DesktopWindows::stackingFrontToBack()
 {
     QList<quint64> frontToBack;
     if (windowManagerRuns()) {
-        const QList<quint32> bottomToTop = m_x.cardinalList(
-            m_x.root(), m_x.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+        const QList<quint32> bottomToTop =
+            m_x.cardinalList(m_x.root(), m_x.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
         for (auto it = bottomToTop.crbegin(); it != bottomToTop.crend(); ++it) {
             if (isMapped(*it))
                 frontToBack.append(*it);
@@ -252,17 +249,15 @@ QList<quint64> X11DesktopWindows::stackingFrontToBack()
         return frontToBack;
     }
     xcb_connection_t* c = m_x.connection();
-    Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(c, xcb_query_tree(c, m_x.root()), nullptr), &std::free);
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_x.root()), nullptr), &std::free);
     if (!tree)
         return frontToBack;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
         Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr),
-            &std::free);
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-            attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr), &std::free);
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+            && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
             frontToBack.append(children[i]);
     }
     return frontToBack;

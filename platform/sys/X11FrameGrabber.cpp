@@ -37,9 +37,9 @@ bool isDesktopElement(X11Connection* x, const X11Capturer::TopLevel& top)
 } // namespace
 
 X11FrameGrabber::X11FrameGrabber(std::unique_ptr<X11Connection> connection)
-    : m_connection(std::move(connection)),
-      m_capturer(std::make_unique<X11Capturer>(m_connection.get())),
-      m_queue(std::make_unique<SerialQueue>(QStringLiteral("quillora.capture-grabber")))
+    : m_connection(std::move(connection))
+    , m_capturer(std::make_unique<X11Capturer>(m_connection.get()))
+    , m_queue(std::make_unique<SerialQueue>(QStringLiteral("quillora.capture-grabber")))
 {
 }
 
@@ -68,47 +68,36 @@ QImage X11FrameGrabber::grabNow(X11Connection* x, X11Capturer* capturer, const C
                                 const FrameFormat& format, CaptureFailure* failure)
 {
     if (xcb_connection_has_error(x->connection())) {
-        *failure = CaptureFailure::failed(CaptureFailure::Failed,
-                                          QStringLiteral("The connection to the X server was lost"));
+        *failure =
+            CaptureFailure::failed(CaptureFailure::Failed, QStringLiteral("The connection to the X server was lost"));
         return {};
     }
     const QRect area = format.sourceNative.isEmpty() ? scope.displayNative : format.sourceNative;
     QImage image;
     switch (scope.mode) {
-    case CaptureScope::OnlyWindow:
-        image = capturer->grabWindow(xcb_window_t(scope.window), failure);
-        return image;
+    case CaptureScope::OnlyWindow: image = capturer->grabWindow(xcb_window_t(scope.window), failure); return image;
     case CaptureScope::DisplayExcept:
-        image = capturer->grabArea(area, scope.excludeOwnWindows ? exclusionSet() : QSet<quint64>(),
-                                   failure);
+        image = capturer->grabArea(area, scope.excludeOwnWindows ? exclusionSet() : QSet<quint64>(), failure);
         break;
-    case CaptureScope::AllWindows:
-        image = capturer->grabArea(area, exclusionSet(), failure);
-        break;
+    case CaptureScope::AllWindows: image = capturer->grabArea(area, exclusionSet(), failure); break;
     case CaptureScope::Desktop:
         if (!x->hasComposite()) {
-            *failure = CaptureFailure::failed(CaptureFailure::Failed,
-                                              QStringLiteral("No Composite extension"));
+            *failure = CaptureFailure::failed(CaptureFailure::Failed, QStringLiteral("No Composite extension"));
             return {};
         }
-        image = capturer->composeArea(
-            area, [x](const X11Capturer::TopLevel& top) { return isDesktopElement(x, top); },
-            XCB_NONE, failure);
+        image = capturer->composeArea(area, [x](const X11Capturer::TopLevel& top) { return isDesktopElement(x, top); },
+                                      XCB_NONE, failure);
         break;
     case CaptureScope::BelowWindow: {
         if (!x->hasComposite()) {
-            *failure = CaptureFailure::failed(CaptureFailure::Failed,
-                                              QStringLiteral("No Composite extension"));
+            *failure = CaptureFailure::failed(CaptureFailure::Failed, QStringLiteral("No Composite extension"));
             return {};
         }
         const QSet<quint64> excluded = exclusionSet();
         const xcb_window_t stopAt = capturer->topLevelOf(xcb_window_t(scope.window));
-        image = capturer->composeArea(
-            area,
-            [&excluded](const X11Capturer::TopLevel& top) {
-                return !X11Capturer::containsAny(top, excluded);
-            },
-            stopAt, failure);
+        image = capturer->composeArea(area, [&excluded](const X11Capturer::TopLevel& top) {
+            return !X11Capturer::containsAny(top, excluded);
+        }, stopAt, failure);
         break;
     }
     }

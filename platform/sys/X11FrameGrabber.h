@@ -22,8 +22,8 @@ public:
     void releaseSpareMemory(int keepGrabs) override;
 
     // Runs one grab on the calling thread with the given capturer (shared with the stream).
-    static QImage grabNow(X11Connection* x, X11Capturer* capturer, const CaptureScope& scope,
-                          const FrameFormat& format, CaptureFailure* failure);
+    static QImage grabNow(X11Connection* x, X11Capturer* capturer, const CaptureScope& scope, const FrameFormat& format,
+                          CaptureFailure* failure);
 
 private:
     std::unique_ptr<X11Connection> m_connection;

@@ -79,7 +79,9 @@ constexpr int kStopTimeoutMs = 1000;
 struct StreamWorker
 {
     StreamWorker(const CaptureScope& scope, const FrameFormat& format, std::shared_ptr<ParkedCapture> parked)
-        : m_scope(scope), m_format(format), m_parked(std::move(parked))
+        : m_scope(scope)
+        , m_format(format)
+        , m_parked(std::move(parked))
     {
     }
 
@@ -120,8 +122,9 @@ struct StreamWorker
             }
             const qint64 now = QDeadlineTimer::current().deadline();
             const bool due = now - lastFrameMs >= kMinFrameIntervalMs;
-            if (due && (dirty || !x->hasDamage() || now - lastFrameMs >= kRefreshIntervalMs
-                        || pointerMoved(x, lastPointer))) {
+            if (due
+                && (dirty || !x->hasDamage() || now - lastFrameMs >= kRefreshIntervalMs
+                    || pointerMoved(x, lastPointer))) {
                 CaptureFailure failure;
                 QImage frame = X11FrameGrabber::grabNow(x, &capturer, m_scope, m_format, &failure);
                 lastFrameMs = now;
@@ -138,7 +141,8 @@ struct StreamWorker
                 }
             }
             pollfd descriptor{x->fd(), POLLIN, 0};
-            const int wait = int(qBound(qint64(1), lastFrameMs + kMinFrameIntervalMs - now, qint64(kMinFrameIntervalMs)));
+            const int wait =
+                int(qBound(qint64(1), lastFrameMs + kMinFrameIntervalMs - now, qint64(kMinFrameIntervalMs)));
             poll(&descriptor, 1, wait);
             while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
                 const quint8 type = event->response_type & 0x7f;
@@ -146,9 +150,8 @@ struct StreamWorker
                     auto* notify = reinterpret_cast<xcb_damage_notify_event_t*>(event);
                     xcb_damage_subtract(c, notify->damage, XCB_NONE, XCB_NONE);
                     dirty = true;
-                } else if (type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY
-                           || type == XCB_CONFIGURE_NOTIFY || type == XCB_CREATE_NOTIFY
-                           || type == XCB_DESTROY_NOTIFY || type == XCB_REPARENT_NOTIFY) {
+                } else if (type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY || type == XCB_CONFIGURE_NOTIFY
+                           || type == XCB_CREATE_NOTIFY || type == XCB_DESTROY_NOTIFY || type == XCB_REPARENT_NOTIFY) {
                     dirty = true;
                     restack = true;
                 }
@@ -166,13 +169,13 @@ struct StreamWorker
         while (xcb_generic_event_t* event = xcb_poll_for_event(c))
             free(event);
         if (!started)
-            startDone(CaptureFailure::failed(CaptureFailure::Failed, QStringLiteral("The stream stopped before its first frame")));
+            startDone(CaptureFailure::failed(CaptureFailure::Failed,
+                                             QStringLiteral("The stream stopped before its first frame")));
     }
 
     // Damage is tracked per top-level window and never on our own excluded windows, so the
     // overlay's repaints do not drive grabs.
-    void trackDamage(X11Connection* x, X11Capturer& capturer,
-                     QHash<xcb_window_t, xcb_damage_damage_t>& damages)
+    void trackDamage(X11Connection* x, X11Capturer& capturer, QHash<xcb_window_t, xcb_damage_damage_t>& damages)
     {
         xcb_connection_t* c = x->connection();
         const QList<quint64> excludedList = CaptureExclusions::excludedIds();
@@ -279,7 +282,7 @@ public:
             return;
         std::unique_lock lock(m_worker->m_finishMutex);
         const bool finished = m_worker->m_finishedWake.wait_for(lock, std::chrono::milliseconds(kStopTimeoutMs),
-                                                               [this] { return m_worker->m_finished; });
+                                                                [this] { return m_worker->m_finished; });
         lock.unlock();
         if (finished)
             m_thread.join();
@@ -341,12 +344,14 @@ private:
 
 } // namespace
 
-X11FrameStreamFactory::X11FrameStreamFactory() : m_parked(std::make_shared<ParkedCapture>()) {}
+X11FrameStreamFactory::X11FrameStreamFactory()
+    : m_parked(std::make_shared<ParkedCapture>())
+{
+}
 
 X11FrameStreamFactory::~X11FrameStreamFactory() = default;
 
-std::unique_ptr<FrameStream> X11FrameStreamFactory::create(const CaptureScope& scope,
-                                                           const FrameFormat& format)
+std::unique_ptr<FrameStream> X11FrameStreamFactory::create(const CaptureScope& scope, const FrameFormat& format)
 {
     return std::make_unique<X11FrameStream>(scope, format, m_parked);
 }

@@ -40,7 +40,8 @@ Qt::MouseButton buttonFromDetail(quint8 detail)
 
 } // namespace
 
-X11InputPanels::X11InputPanels(std::unique_ptr<X11Connection> connection) : m_x(std::move(connection))
+X11InputPanels::X11InputPanels(std::unique_ptr<X11Connection> connection)
+    : m_x(std::move(connection))
 {
     if (!m_x)
         return;
@@ -67,22 +68,19 @@ quint64 X11InputPanels::createPanel(const QRect& nativeRect)
     xcb_connection_t* c = m_x->connection();
     const xcb_window_t window = xcb_generate_id(c);
     const quint32 mask = XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_CURSOR;
-    const quint32 values[] = {1,
-                              XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
-                                  | XCB_EVENT_MASK_POINTER_MOTION,
-                              m_cursor};
+    const quint32 values[] = {
+        1, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION, m_cursor};
     xcb_generic_error_t* error = xcb_request_check(
         c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, window, m_x->root(), qint16(nativeRect.x()),
-                                     qint16(nativeRect.y()), quint16(nativeRect.width()),
-                                     quint16(nativeRect.height()), 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                                     XCB_COPY_FROM_PARENT, mask, values));
+                                     qint16(nativeRect.y()), quint16(nativeRect.width()), quint16(nativeRect.height()),
+                                     0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, mask, values));
     if (error) {
         free(error);
         return 0;
     }
     static const char title[] = "__quillora_capture_input__";
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        sizeof(title) - 1, title);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, sizeof(title) - 1,
+                        title);
     xcb_map_window(c, window);
     const quint32 above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);

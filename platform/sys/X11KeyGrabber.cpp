@@ -21,9 +21,8 @@ template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 constexpr quint8 kBadAccess = 10;
-constexpr quint16 kCombinationModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL |
-                                          XCB_MOD_MASK_1 | XCB_MOD_MASK_2 | XCB_MOD_MASK_3 |
-                                          XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
+constexpr quint16 kCombinationModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2
+                                          | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
 
 } // namespace
 
@@ -57,22 +56,18 @@ X11KeyGrabber::X11KeyGrabber()
             Reply<xcb_xkb_per_client_flags_reply_t> flags(
                 xcb_xkb_per_client_flags_reply(
                     c,
-                    xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD,
-                                             XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
-                                             XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0,
-                                             0, 0),
+                    xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                             XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
                     nullptr),
                 &std::free);
             if (!flags || !(flags->value & XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT))
                 LOG_WARN("X11KeyGrabber",
                          QStringLiteral("Detectable auto-repeat unavailable; a held hotkey may fire again"));
-            const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
-                                    XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
-            const uint16_t mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
-                                      XCB_XKB_MAP_PART_MODIFIER_MAP;
+            const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+            const uint16_t mapParts =
+                XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
             xcb_xkb_select_events_details_t details = {};
-            xcb_xkb_select_events_aux(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, mapParts,
-                                      mapParts, &details);
+            xcb_xkb_select_events_aux(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, mapParts, mapParts, &details);
         }
     }
     xcb_flush(c);
@@ -91,14 +86,12 @@ X11KeyGrabber::~X11KeyGrabber()
 
 quint64 X11KeyGrabber::keyOf(int qtKey, Qt::KeyboardModifiers modifiers)
 {
-    return (static_cast<quint64>(static_cast<quint32>(qtKey)) << 32) |
-           static_cast<quint32>(modifiers.toInt());
+    return (static_cast<quint64>(static_cast<quint32>(qtKey)) << 32) | static_cast<quint32>(modifiers.toInt());
 }
 
 QList<quint16> X11KeyGrabber::lockVariants(quint16 modifiers, quint16 numLock)
 {
-    return {modifiers, static_cast<quint16>(modifiers | XCB_MOD_MASK_LOCK),
-            static_cast<quint16>(modifiers | numLock),
+    return {modifiers, static_cast<quint16>(modifiers | XCB_MOD_MASK_LOCK), static_cast<quint16>(modifiers | numLock),
             static_cast<quint16>(modifiers | XCB_MOD_MASK_LOCK | numLock)};
 }
 
@@ -137,8 +130,8 @@ KeyGrabber::GrabResult X11KeyGrabber::grabCombination(Combination& combination)
     for (xcb_window_t root : m_connection->roots()) {
         for (xcb_keycode_t keycode : std::as_const(combination.keycodes)) {
             for (quint16 variant : lockVariants(combination.x11Modifiers, m_keyboard.numLockMask()))
-                cookies.append(xcb_grab_key_checked(c, 1, root, variant, keycode,
-                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+                cookies.append(
+                    xcb_grab_key_checked(c, 1, root, variant, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
     }
     // The checks wait for the server's answer, so the caller learns at once whether the
@@ -146,8 +139,7 @@ KeyGrabber::GrabResult X11KeyGrabber::grabCombination(Combination& combination)
     bool heldElsewhere = false;
     bool failed = false;
     for (const xcb_void_cookie_t& cookie : std::as_const(cookies)) {
-        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-            xcb_request_check(c, cookie), &std::free);
+        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(c, cookie), &std::free);
         if (!error)
             continue;
         failed = true;
@@ -228,8 +220,7 @@ void X11KeyGrabber::handleKey(const xcb_key_press_event_t* event, bool pressed)
 {
     const quint16 state = event->state & kCombinationModifiers & ~m_keyboard.lockMask();
     for (const Combination& combination : std::as_const(m_grabs)) {
-        if (!combination.active || combination.x11Modifiers != state ||
-            !combination.keycodes.contains(event->detail))
+        if (!combination.active || combination.x11Modifiers != state || !combination.keycodes.contains(event->detail))
             continue;
         if (pressed) {
             if (m_keysDown.contains(event->detail))
@@ -278,9 +269,8 @@ void X11KeyGrabber::regrabAll()
     const bool locksMoved = m_keyboard.numLockMask() != oldNumLock;
     int grabbedAgain = 0;
     for (auto it = m_grabs.begin(); it != m_grabs.end(); ++it) {
-        if (it->active && !locksMoved &&
-            it->keycodes == m_keyboard.keycodesForQtKey(it->qtKey) &&
-            it->x11Modifiers == m_keyboard.toX11Modifiers(it->modifiers))
+        if (it->active && !locksMoved && it->keycodes == m_keyboard.keycodesForQtKey(it->qtKey)
+            && it->x11Modifiers == m_keyboard.toX11Modifiers(it->modifiers))
             continue;
         releaseCombination(*it, oldNumLock);
         for (xcb_keycode_t keycode : std::as_const(it->keycodes))

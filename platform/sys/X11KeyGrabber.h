@@ -36,7 +36,8 @@ public:
     bool isGrabbed(int qtKey, Qt::KeyboardModifiers modifiers) const override;
 
 private:
-    struct Combination {
+    struct Combination
+    {
         int qtKey = 0;
         Qt::KeyboardModifiers modifiers;
         QList<xcb_keycode_t> keycodes;

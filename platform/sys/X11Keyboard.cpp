@@ -13,20 +13,19 @@ template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 // Qt keys that are not Latin-1 characters, with the keysyms of the same keys.
-struct NamedKey {
+struct NamedKey
+{
     int qtKey;
     quint32 keysym;
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {Qt::Key_Escape, 0xff1b},   {Qt::Key_Tab, 0xff09},      {Qt::Key_Backtab, 0xfe20},
-    {Qt::Key_Backspace, 0xff08}, {Qt::Key_Return, 0xff0d},  {Qt::Key_Enter, 0xff8d},
-    {Qt::Key_Insert, 0xff63},   {Qt::Key_Delete, 0xffff},   {Qt::Key_Pause, 0xff13},
-    {Qt::Key_Print, 0xff61},    {Qt::Key_Home, 0xff50},     {Qt::Key_End, 0xff57},
-    {Qt::Key_Left, 0xff51},     {Qt::Key_Up, 0xff52},       {Qt::Key_Right, 0xff53},
-    {Qt::Key_Down, 0xff54},     {Qt::Key_PageUp, 0xff55},   {Qt::Key_PageDown, 0xff56},
-    {Qt::Key_Shift, 0xffe1},    {Qt::Key_Control, 0xffe3},  {Qt::Key_Meta, 0xffeb},
-    {Qt::Key_Alt, 0xffe9},      {Qt::Key_CapsLock, 0xffe5}, {Qt::Key_NumLock, 0xff7f},
+    {Qt::Key_Escape, 0xff1b},     {Qt::Key_Tab, 0xff09},      {Qt::Key_Backtab, 0xfe20},  {Qt::Key_Backspace, 0xff08},
+    {Qt::Key_Return, 0xff0d},     {Qt::Key_Enter, 0xff8d},    {Qt::Key_Insert, 0xff63},   {Qt::Key_Delete, 0xffff},
+    {Qt::Key_Pause, 0xff13},      {Qt::Key_Print, 0xff61},    {Qt::Key_Home, 0xff50},     {Qt::Key_End, 0xff57},
+    {Qt::Key_Left, 0xff51},       {Qt::Key_Up, 0xff52},       {Qt::Key_Right, 0xff53},    {Qt::Key_Down, 0xff54},
+    {Qt::Key_PageUp, 0xff55},     {Qt::Key_PageDown, 0xff56}, {Qt::Key_Shift, 0xffe1},    {Qt::Key_Control, 0xffe3},
+    {Qt::Key_Meta, 0xffeb},       {Qt::Key_Alt, 0xffe9},      {Qt::Key_CapsLock, 0xffe5}, {Qt::Key_NumLock, 0xff7f},
     {Qt::Key_ScrollLock, 0xff14}, {Qt::Key_Menu, 0xff67},
 };
 
@@ -89,9 +88,8 @@ bool X11Keyboard::load(X11Connection& connection)
     const int count = setup->max_keycode - setup->min_keycode + 1;
 
     Reply<xcb_get_keyboard_mapping_reply_t> mapping(
-        xcb_get_keyboard_mapping_reply(
-            c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)),
-            nullptr),
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)),
+                                       nullptr),
         &std::free);
     Reply<xcb_get_modifier_mapping_reply_t> modifiers(
         xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr), &std::free);

@@ -40,20 +40,17 @@ X11KeyboardCapture::X11KeyboardCapture(quint64 focusWindow, Receiver receiver)
         std::free(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr));
         std::free(xcb_xkb_per_client_flags_reply(
             c,
-            xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD,
-                                     XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+            xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
                                      XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
             nullptr));
     }
 
     Reply<xcb_grab_keyboard_reply_t> grab(
-        xcb_grab_keyboard_reply(c,
-                                xcb_grab_keyboard(c, 0,
-                                                  focusWindow ? static_cast<xcb_window_t>(focusWindow)
-                                                              : m_connection->root(),
-                                                  XCB_CURRENT_TIME,
-                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                nullptr),
+        xcb_grab_keyboard_reply(
+            c,
+            xcb_grab_keyboard(c, 0, focusWindow ? static_cast<xcb_window_t>(focusWindow) : m_connection->root(),
+                              XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr),
         &std::free);
     if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS)
         return;

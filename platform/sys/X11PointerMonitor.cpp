@@ -39,12 +39,13 @@ X11PointerMonitor::X11PointerMonitor(Kind kind, std::function<void()> onEvent)
         return;
     m_inputOpcode = input->major_opcode;
 
-    struct {
+    struct
+    {
         xcb_input_event_mask_t head;
         uint32_t mask;
     } selection = {{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-                   XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
-                       XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+                   XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
+                       | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
     // Checked, so that the monitor is started only once the server has the selection in effect:
     // a move made right after the start is reported, and a refused selection is no monitor.
     for (xcb_window_t root : m_connection->roots()) {
@@ -113,8 +114,7 @@ void X11PointerMonitor::readEvents()
                     if ((raw->detail < 4 || raw->detail > 7) && m_buttonsDown > 0)
                         --m_buttonsDown;
                     break;
-                default:
-                    break;
+                default: break;
                 }
             }
         }

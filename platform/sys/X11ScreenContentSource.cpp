@@ -32,8 +32,8 @@ QByteArray propertyValue(xcb_connection_t* c, xcb_get_property_cookie_t cookie)
         return {};
     QByteArray value;
     if (reply->type != XCB_ATOM_NONE)
-        value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                           xcb_get_property_value_length(reply));
+        value =
+            QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
     free(reply);
     return value;
 }
@@ -113,10 +113,9 @@ QList<ContentWindow> X11ScreenContentSource::windowsFrontToBack()
         const QList<quint32> pid = toList(propertyValue(c, p.pid));
         const QList<quint32> types = toList(propertyValue(c, p.type));
         const QList<quint32> states = toList(propertyValue(c, p.state));
-        const bool usable = attributes && geometry && position
-                            && attributes->map_state == XCB_MAP_STATE_VIEWABLE
-                            && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT
-                            && !types.contains(typeDesktop) && !states.contains(stateHidden);
+        const bool usable = attributes && geometry && position && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+                            && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && !types.contains(typeDesktop)
+                            && !states.contains(stateHidden);
         if (usable) {
             ContentWindow window;
             window.id = p.window;

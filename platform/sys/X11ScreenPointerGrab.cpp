@@ -17,7 +17,10 @@ std::unique_ptr<X11ScreenPointerGrab> X11ScreenPointerGrab::create(const QImage&
     return grab;
 }
 
-X11ScreenPointerGrab::X11ScreenPointerGrab(std::unique_ptr<X11Connection> connection) : m_x(std::move(connection)) {}
+X11ScreenPointerGrab::X11ScreenPointerGrab(std::unique_ptr<X11Connection> connection)
+    : m_x(std::move(connection))
+{
+}
 
 X11ScreenPointerGrab::~X11ScreenPointerGrab()
 {

@@ -10,8 +10,8 @@ namespace sys {
 
 QString XdgAutostart::entryPath(const QString& id)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/autostart/") + id + QStringLiteral(".desktop");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/") + id
+           + QStringLiteral(".desktop");
 }
 
 QString XdgAutostart::execArgument(const QString& argument)
@@ -28,8 +28,7 @@ QString XdgAutostart::execArgument(const QString& argument)
     if (needsQuotes) {
         quoted.append(QLatin1Char('"'));
         for (const QChar c : argument) {
-            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
-                c == QLatin1Char('\\'))
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
                 quoted.append(QLatin1Char('\\'));
             quoted.append(c);
         }
@@ -56,8 +55,8 @@ QString XdgAutostart::execArgument(const QString& argument)
     return value;
 }
 
-bool XdgAutostart::enable(const QString& id, const QString& name, const QString& program,
-                          const QStringList& arguments, QString* error)
+bool XdgAutostart::enable(const QString& id, const QString& name, const QString& program, const QStringList& arguments,
+                          QString* error)
 {
     const QString path = entryPath(id);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
@@ -115,8 +114,7 @@ bool XdgAutostart::isEnabled(const QString& id)
         }
         if (!inEntry)
             continue;
-        if (line == QLatin1String("Hidden=true") ||
-            line == QLatin1String("X-GNOME-Autostart-enabled=false"))
+        if (line == QLatin1String("Hidden=true") || line == QLatin1String("X-GNOME-Autostart-enabled=false"))
             return false;
     }
     return true;

@@ -16,8 +16,8 @@ public:
     static QString entryPath(const QString& id);
 
     // Writes (or replaces) the entry that starts `program` with `arguments`.
-    static bool enable(const QString& id, const QString& name, const QString& program,
-                       const QStringList& arguments, QString* error);
+    static bool enable(const QString& id, const QString& name, const QString& program, const QStringList& arguments,
+                       QString* error);
     // Removes the entry; true when there is none afterwards.
     static bool disable(const QString& id, QString* error);
     // Whether an entry exists that the desktop would start (not Hidden, not switched off).

@@ -7,5 +7,6 @@
 inline bool splitDisplayIntoTwoMonitors()
 {
     return std::system("xrandr --setmonitor left 960/254x1080/286+0+0 screen >/dev/null && "
-                       "xrandr --setmonitor right 960/254x1080/286+960+0 none >/dev/null") == 0;
+                       "xrandr --setmonitor right 960/254x1080/286+960+0 none >/dev/null")
+           == 0;
 }

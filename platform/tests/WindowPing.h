@@ -21,7 +21,8 @@ class WindowPing
 {
 public:
     explicit WindowPing(qint64 pid)
-        : m_pid(quint32(pid)), m_x(sys::X11Connection::open())
+        : m_pid(quint32(pid))
+        , m_x(sys::X11Connection::open())
     {
         if (!m_x)
             return;

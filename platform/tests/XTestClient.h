@@ -29,8 +29,8 @@ public:
 
     void key(xcb_keycode_t keycode, bool down)
     {
-        xcb_test_fake_input(m_x->connection(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode,
-                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_x->connection(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
         sync();
     }
 
@@ -62,18 +62,16 @@ public:
     // A passive grab of the combination; false when another client holds it.
     bool grab(int qtKey, Qt::KeyboardModifiers modifiers)
     {
-        auto cookie = xcb_grab_key_checked(m_x->connection(), 1, m_x->root(),
-                                           m_keyboard.toX11Modifiers(modifiers), keycode(qtKey),
-                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-            xcb_request_check(m_x->connection(), cookie), &std::free);
+        auto cookie = xcb_grab_key_checked(m_x->connection(), 1, m_x->root(), m_keyboard.toX11Modifiers(modifiers),
+                                           keycode(qtKey), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(m_x->connection(), cookie),
+                                                                         &std::free);
         return !error;
     }
 
     void ungrab(int qtKey, Qt::KeyboardModifiers modifiers)
     {
-        xcb_ungrab_key(m_x->connection(), keycode(qtKey), m_x->root(),
-                       m_keyboard.toX11Modifiers(modifiers));
+        xcb_ungrab_key(m_x->connection(), keycode(qtKey), m_x->root(), m_keyboard.toX11Modifiers(modifiers));
         sync();
     }
 
@@ -96,8 +94,7 @@ public:
 
     void sync()
     {
-        std::free(xcb_get_input_focus_reply(m_x->connection(), xcb_get_input_focus(m_x->connection()),
-                                            nullptr));
+        std::free(xcb_get_input_focus_reply(m_x->connection(), xcb_get_input_focus(m_x->connection()), nullptr));
     }
 
 private:

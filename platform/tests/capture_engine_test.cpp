@@ -1,17 +1,17 @@
 // The capture engine against a real X server: windows drawn by the test in known colours are
 // grabbed as screens, areas, single windows and stream frames; our excluded windows never show.
 
-#include "platform/sys/CaptureExclusions.h"
 #include "platform/linux/LinuxCaptureEngine.h"
+#include "platform/sys/CaptureExclusions.h"
 #include "platform/tests/AttachedSegments.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
 #include <QRasterWindow>
-#include <QScreen>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,7 +25,8 @@ class ColourWindow : public QRasterWindow
 public:
     // A clear window is transparent but for a band of the colour across its middle.
     ColourWindow(const QColor& colour, const QRect& geometry, const QString& title, bool clear = false)
-        : m_colour(colour), m_clear(clear)
+        : m_colour(colour)
+        , m_clear(clear)
     {
         setFlag(Qt::FramelessWindowHint);
         setTitle(title);
@@ -183,8 +184,8 @@ void CaptureEngineTest::grabsKeepTheirPixelsThroughLaterGrabsAndTheEngine()
     const QRect w = placed(window);
     QList<QImage> held;
     for (int i = 0; i < 6; ++i)
-        held << m_engine->captureArea(QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->geometry().size()),
-                                      false, nullptr);
+        held << m_engine->captureArea(QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->geometry().size()), false,
+                                      nullptr);
     window.repaintIn(QColor(0, 0, 255));
     const QImage blue = m_engine->captureArea(w, false, nullptr);
     const QImage blueWindow = m_engine->captureWindow(qint64(window.winId()));
@@ -245,7 +246,8 @@ void CaptureEngineTest::windowGrabIsCompleteWhenCovered()
     QVERIFY(hasColour(window, QPoint(0, 0), QColor(0, 200, 0)));
 
     QSignalSpy errors(m_engine.get(), &PlatformCaptureEngine::captureError);
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[LinuxCaptureEngine\\] Window with ID 2147483632 not found$"));
+    QTest::ignoreMessage(QtCriticalMsg,
+                         QRegularExpression("\\[LinuxCaptureEngine\\] Window with ID 2147483632 not found$"));
     QVERIFY(m_engine->captureWindow(0x7ffffff0).isNull());
     QCOMPARE(errors.count(), 0);
 }
@@ -275,7 +277,8 @@ void CaptureEngineTest::excludedWindowNeverAppearsInGrabsOrStreamFrames()
     QVERIFY(hasColour(screen, m.center(), green));
     for (const QPoint& around : {m.topLeft() - QPoint(20, 20), m.bottomRight() + QPoint(20, 20),
                                  QPoint(m.left() - 20, m.center().y()), QPoint(m.center().x(), m.bottom() + 20)})
-        QVERIFY2(hasColour(screen, around, QColor(0, 128, 255)), qPrintable(QStringLiteral("at %1, %2").arg(around.x()).arg(around.y())));
+        QVERIFY2(hasColour(screen, around, QColor(0, 128, 255)),
+                 qPrintable(QStringLiteral("at %1, %2").arg(around.x()).arg(around.y())));
 
     const QImage area = m_engine->captureArea(o, false, nullptr);
     QCOMPARE(countColour(area, magenta), 0);
@@ -317,8 +320,8 @@ void CaptureEngineTest::aBackgroundSetOnTheRootShowsWhereNoWindowIs_data()
 {
     QTest::addColumn<QStringList>("root");
     QTest::newRow("plain colour") << QStringList{QStringLiteral("-solid"), QStringLiteral("#2a6e3c")};
-    QTest::newRow("pattern") << QStringList{QStringLiteral("-mod"), QStringLiteral("4"), QStringLiteral("4"),
-                                            QStringLiteral("-fg"), QStringLiteral("#2a6e3c"), QStringLiteral("-bg"),
+    QTest::newRow("pattern") << QStringList{QStringLiteral("-mod"),   QStringLiteral("4"),       QStringLiteral("4"),
+                                            QStringLiteral("-fg"),    QStringLiteral("#2a6e3c"), QStringLiteral("-bg"),
                                             QStringLiteral("#ffcc00")};
 }
 
@@ -326,7 +329,8 @@ void CaptureEngineTest::aBackgroundSetOnTheRootShowsWhereNoWindowIs()
 {
     QFETCH(QStringList, root);
     QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), root), 0);
-    const auto plainRoot = qScopeGuard([] { QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("black")}); });
+    const auto plainRoot = qScopeGuard(
+        [] { QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("black")}); });
     const QColor magenta(255, 0, 255);
     ColourWindow hidden(magenta, QRect(900, 500, 200, 150), QStringLiteral("left out"));
     sys::CaptureExclusions::setExcluded(&hidden, true);
@@ -363,18 +367,22 @@ void CaptureEngineTest::aBackgroundSetOnTheRootShowsWhereNoWindowIs()
     QVERIFY2(hasColour(screen, bare, shown), qPrintable(screen.pixelColor(bare).name()));
     QVERIFY(hasColour(screen, QPoint(5, screen.height() - 5), shownAt(QPoint(5, screen.height() - 5))));
     QCOMPARE(countColour(screen, magenta), 0);
-    QVERIFY2(hasColour(screen, h.center(), plain ? shown : QColor(Qt::black)), qPrintable(screen.pixelColor(h.center()).name()));
+    QVERIFY2(hasColour(screen, h.center(), plain ? shown : QColor(Qt::black)),
+             qPrintable(screen.pixelColor(h.center()).name()));
     for (const QPoint& through : {c.topLeft() + QPoint(10, 10), c.bottomRight() - QPoint(10, 10)}) {
         const QColor expected = plain ? shown : QColor(Qt::black);
         QVERIFY2(hasColour(screen, through, expected), qPrintable(QStringLiteral("%1 at %2,%3, not %4")
                                                                       .arg(screen.pixelColor(through).name())
-                                                                      .arg(through.x()).arg(through.y()).arg(expected.name())));
+                                                                      .arg(through.x())
+                                                                      .arg(through.y())
+                                                                      .arg(expected.name())));
     }
     QVERIFY(hasColour(screen, c.center(), plain ? shown : QColor(Qt::black)));
     QVERIFY(hasColour(screen, s.topLeft() + QPoint(50, 100), plain ? shown : QColor(Qt::black)));
     for (int y = s.top() + 10; y < s.bottom(); y += 17) {
         for (int x = s.left() + 105; x < s.right(); x += 23)
-            QVERIFY2(hasColour(screen, QPoint(x, y), shownAt(QPoint(x, y))), qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+            QVERIFY2(hasColour(screen, QPoint(x, y), shownAt(QPoint(x, y))),
+                     qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
     }
     const QImage area = m_engine->captureArea(QRect(bare - QPoint(20, 20), QSize(40, 40)), false, nullptr);
     QVERIFY(hasColour(area, QPoint(20, 20), shown));
@@ -406,8 +414,7 @@ void CaptureEngineTest::windowQueriesFollowTheStack()
 
     const QRect f = placed(front);
     QCOMPARE(m_engine->getWindowAtPoint(f.center()).windowId, qint64(front.winId()));
-    QCOMPARE(m_engine->getWindowAtPoint(placed(back).topLeft() + QPoint(5, 5)).windowId,
-             qint64(back.winId()));
+    QCOMPARE(m_engine->getWindowAtPoint(placed(back).topLeft() + QPoint(5, 5)).windowId, qint64(back.winId()));
     QCOMPARE(m_engine->getWindowAtPoint(QPoint(1900, 1070)).windowId, 0);
 
     const QList<QRect> frontVisible = m_engine->getVisibleRegion(qint64(front.winId()));

@@ -4,8 +4,8 @@
 #include "platform/linux/LinuxCaptureEngine.h"
 
 #include <QGuiApplication>
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 class CaptureEngineWithoutXTest : public QObject

@@ -4,12 +4,12 @@
 // The renewal and error paths use a table of calls that fail on demand. The overlay keeps the
 // keyboard whoever holds it first, and real keys (XTest) reach it whichever window has the focus.
 
-#include "platform/sys/InputStateSampler.h"
-#include "platform/sys/KeyGrabber.h"
-#include "platform/sys/KeyboardCapture.h"
 #include "platform/linux/CaptureSession.h"
 #include "platform/linux/LinuxActiveSpaceObserver.h"
 #include "platform/linux/LinuxCaptureMouse.h"
+#include "platform/sys/InputStateSampler.h"
+#include "platform/sys/KeyGrabber.h"
+#include "platform/sys/KeyboardCapture.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -112,9 +112,7 @@ protected:
     bool event(QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::KeyPress:
-            keys.append(static_cast<QKeyEvent*>(event)->key());
-            return true;
+        case QEvent::KeyPress: keys.append(static_cast<QKeyEvent*>(event)->key()); return true;
         case QEvent::Enter:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -128,8 +126,7 @@ protected:
             }
             return true;
         }
-        default:
-            return QRasterWindow::event(event);
+        default: return QRasterWindow::event(event);
         }
     }
 
@@ -250,10 +247,10 @@ private slots:
 
         // Real input through the server (XTest): it reaches the overlay through the grab.
         QProcess other;
-        other.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("200"),
-                                                QStringLiteral("mousedown"), QStringLiteral("1"),
-                                                QStringLiteral("mousemove"), QStringLiteral("320"), QStringLiteral("220"),
-                                                QStringLiteral("mouseup"), QStringLiteral("1")});
+        other.start(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("200"),
+                     QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                     QStringLiteral("320"), QStringLiteral("220"), QStringLiteral("mouseup"), QStringLiteral("1")});
         QVERIFY(other.waitForFinished(10000));
         QTRY_VERIFY(overlay.types.contains(QEvent::MouseButtonRelease));
         QCOMPARE(overlay.types.first(), QEvent::Enter);
@@ -264,7 +261,8 @@ private slots:
         QCOMPARE(overlay.buttons.at(release), Qt::MouseButtons(Qt::NoButton));
         bool draggedWithLeft = false;
         for (int i = press + 1; i < release; ++i)
-            draggedWithLeft = draggedWithLeft || (overlay.types.at(i) == QEvent::MouseMove && overlay.buttons.at(i) == Qt::LeftButton);
+            draggedWithLeft = draggedWithLeft
+                              || (overlay.types.at(i) == QEvent::MouseMove && overlay.buttons.at(i) == Qt::LeftButton);
         QVERIFY(draggedWithLeft);
         QCOMPARE(overlay.lastGlobal, QPointF(320, 220));
 
@@ -397,7 +395,8 @@ private slots:
     void inputSamplesCarryHeldKeysAndButtons()
     {
         std::unique_ptr<sys::InputStateSampler> sampler = sys::InputStateSampler::create();
-        QVERIFY(run(QStringLiteral("xdotool"), {"mousemove", "40", "50", "keydown", "Shift_L", "keydown", "a", "keydown", "Super_L", "mousedown", "3"}));
+        QVERIFY(run(QStringLiteral("xdotool"), {"mousemove", "40", "50", "keydown", "Shift_L", "keydown", "a",
+                                                "keydown", "Super_L", "mousedown", "3"}));
         const sys::InputSample held = sampler->sample();
         QVERIFY(run(QStringLiteral("xdotool"), {"mouseup", "3", "keyup", "Super_L", "keyup", "a", "keyup", "Shift_L"}));
         QCOMPARE(held.cursorLogical, QPoint(40, 50));
@@ -415,10 +414,12 @@ private slots:
         auto* listener = new SpaceListener;
         QSignalSpy changed(listener, &SpaceListener::activeSpaceChanged);
         std::unique_ptr<ActiveSpaceObserver> observer = linuxObserveActiveSpace(listener);
-        QVERIFY(run(QStringLiteral("xprop"), {"-root", "-f", "_NET_CURRENT_DESKTOP", "32c", "-set", "_NET_CURRENT_DESKTOP", "1"}));
+        QVERIFY(run(QStringLiteral("xprop"),
+                    {"-root", "-f", "_NET_CURRENT_DESKTOP", "32c", "-set", "_NET_CURRENT_DESKTOP", "1"}));
         QTRY_COMPARE(changed.count(), 1);
         delete listener;
-        QVERIFY(run(QStringLiteral("xprop"), {"-root", "-f", "_NET_CURRENT_DESKTOP", "32c", "-set", "_NET_CURRENT_DESKTOP", "0"}));
+        QVERIFY(run(QStringLiteral("xprop"),
+                    {"-root", "-f", "_NET_CURRENT_DESKTOP", "32c", "-set", "_NET_CURRENT_DESKTOP", "0"}));
         QTest::qWait(100); // a change after the manager is gone reaches nobody
         observer.reset();
     }

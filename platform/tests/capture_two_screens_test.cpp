@@ -21,7 +21,8 @@ namespace {
 class ColourWindow : public QRasterWindow
 {
 public:
-    ColourWindow(const QColor& colour, const QRect& geometry) : m_colour(colour)
+    ColourWindow(const QColor& colour, const QRect& geometry)
+        : m_colour(colour)
     {
         setFlags(Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
         setGeometry(geometry);

@@ -32,10 +32,16 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QString black = QStringLiteral("#000000");
         QTest::newRow("radius 0 is the pixel itself") << 1 << 0 << 0 << QStringList{QStringLiteral("#0a00c8")};
-        QTest::newRow("top-left corner reads black outside")
-            << 0 << 0 << 1
-            << QStringList{black, black, black, black, QStringLiteral("#0000c8"), QStringLiteral("#0a00c8"),
-                           black, QStringLiteral("#000ac8"), QStringLiteral("#0a0ac8")};
+        QTest::newRow("top-left corner reads black outside") << 0 << 0 << 1
+                                                             << QStringList{black,
+                                                                            black,
+                                                                            black,
+                                                                            black,
+                                                                            QStringLiteral("#0000c8"),
+                                                                            QStringLiteral("#0a00c8"),
+                                                                            black,
+                                                                            QStringLiteral("#000ac8"),
+                                                                            QStringLiteral("#0a0ac8")};
         QTest::newRow("translucent pixel without alpha") << 2 << 1 << 0 << QStringList{QStringLiteral("#123456")};
         QTest::newRow("far outside is all black") << 50 << 50 << 1 << QStringList(9, black);
         QTest::newRow("negative radius") << 1 << 1 << -1 << QStringList{};
@@ -56,10 +62,7 @@ private slots:
         QCOMPARE(grid.at(24), QStringLiteral("#0a00c8"));
     }
 
-    void nullImageGivesNothing()
-    {
-        QVERIFY(ColorSampler::sampleFromImage(QImage(), 0, 0, 3).isEmpty());
-    }
+    void nullImageGivesNothing() { QVERIFY(ColorSampler::sampleFromImage(QImage(), 0, 0, 3).isEmpty()); }
 };
 
 QTEST_GUILESS_MAIN(ColorSamplerTest)

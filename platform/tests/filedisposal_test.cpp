@@ -19,12 +19,10 @@ QString makeFile(const QDir& dir, const QString& name)
 
 QString trashFiles()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Trash/files");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files");
 }
 
-const QString kMessage =
-    QStringLiteral("Could not move to Trash. The file may be on a volume without a Trash.");
+const QString kMessage = QStringLiteral("Could not move to Trash. The file may be on a volume without a Trash.");
 
 } // namespace
 

@@ -46,12 +46,9 @@ void GlobalHotkeysTest::registeredHotkeyFiresOnKeyPress_data()
 
     const QList<int> superShift = {Qt::Key_Meta, Qt::Key_Shift};
     QTest::newRow("Super+Shift+2") << "Meta+Shift+2" << int(Qt::Key_2) << superShift << 0;
-    QTest::newRow("with Caps Lock on") << "Meta+Shift+2" << int(Qt::Key_2) << superShift
-                                       << int(Qt::Key_CapsLock);
-    QTest::newRow("with NumLock on") << "Meta+Shift+2" << int(Qt::Key_2) << superShift
-                                     << int(Qt::Key_NumLock);
-    QTest::newRow("Ctrl+Alt+K") << "Ctrl+Alt+K" << int(Qt::Key_K)
-                                << QList<int>{Qt::Key_Control, Qt::Key_Alt} << 0;
+    QTest::newRow("with Caps Lock on") << "Meta+Shift+2" << int(Qt::Key_2) << superShift << int(Qt::Key_CapsLock);
+    QTest::newRow("with NumLock on") << "Meta+Shift+2" << int(Qt::Key_2) << superShift << int(Qt::Key_NumLock);
+    QTest::newRow("Ctrl+Alt+K") << "Ctrl+Alt+K" << int(Qt::Key_K) << QList<int>{Qt::Key_Control, Qt::Key_Alt} << 0;
     QTest::newRow("F9 alone") << "F9" << int(Qt::Key_F9) << QList<int>{} << 0;
 }
 
@@ -121,7 +118,8 @@ void GlobalHotkeysTest::combinationHeldByAnotherClientIsAConflictWithSuggestions
     QSignalSpy conflicts(&manager, &PlatformHotkeyManager::hotkeyConflict);
     const QKeySequence held = sequence("Meta+Shift+4");
     QVERIFY(manager.conflictsWithSystemShortcut(held));
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[LinuxHotkeyManager\\] Failed to register hotkey: Meta\\+Shift\\+4$"));
+    QTest::ignoreMessage(QtCriticalMsg,
+                         QRegularExpression("\\[LinuxHotkeyManager\\] Failed to register hotkey: Meta\\+Shift\\+4$"));
     QVERIFY(!manager.registerHotkey(held));
     QVERIFY(!manager.isHotkeyRegistered());
 
@@ -235,13 +233,11 @@ void GlobalHotkeysTest::suggestions_data()
 {
     QTest::addColumn<QString>("requested");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("Meta+Shift+4")
-        << "Meta+Shift+4"
-        << QStringList{"Meta+Shift+5", "Meta+Shift+3", "Meta+Shift+9", "Ctrl+Shift+4",
-                       "Alt+Shift+4",  "Ctrl+Shift+S", "Alt+Shift+S"};
+    QTest::newRow("Meta+Shift+4") << "Meta+Shift+4"
+                                  << QStringList{"Meta+Shift+5", "Meta+Shift+3", "Meta+Shift+9", "Ctrl+Shift+4",
+                                                 "Alt+Shift+4",  "Ctrl+Shift+S", "Alt+Shift+S"};
     QTest::newRow("Meta+Shift+9") << "Meta+Shift+9"
-                                  << QStringList{"Ctrl+Shift+9", "Alt+Shift+9", "Ctrl+Shift+S",
-                                                 "Alt+Shift+S"};
+                                  << QStringList{"Ctrl+Shift+9", "Alt+Shift+9", "Ctrl+Shift+S", "Alt+Shift+S"};
     QTest::newRow("without Meta") << "Ctrl+Shift+S" << QStringList{"Meta+Shift+9", "Alt+Shift+S"};
 }
 

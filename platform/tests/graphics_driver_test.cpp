@@ -36,7 +36,8 @@ qint64 residentDriverCodeKiB()
     for (const QByteArray& line : smaps.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() >= 6 && fields.at(0).contains('-'))
-            driverCode = fields.at(1) == "r-xp" && (fields.at(5).contains("/libLLVM") || fields.at(5).contains("/libgallium"));
+            driverCode =
+                fields.at(1) == "r-xp" && (fields.at(5).contains("/libLLVM") || fields.at(5).contains("/libgallium"));
         else if (driverCode && fields.size() >= 2 && fields.at(0) == "Rss:")
             total += fields.at(1).toLongLong();
     }

@@ -8,8 +8,8 @@
 // a tray host.
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
-#include "platform/PlatformWindows.h"
 #include "platform/PlatformCaptureEngine.h"
+#include "platform/PlatformWindows.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "platform/sys/CaptureExclusions.h"
 #include "test-support/PatternWindow.h"
@@ -58,7 +58,8 @@ int runOtherProgram(int argc, char** argv)
 class SolidWindow : public QRasterWindow
 {
 public:
-    SolidWindow(const QColor& colour, const QRect& geometry, Qt::WindowFlags flags) : m_colour(colour)
+    SolidWindow(const QColor& colour, const QRect& geometry, Qt::WindowFlags flags)
+        : m_colour(colour)
     {
         setFlags(flags);
         setGeometry(geometry);
@@ -231,7 +232,8 @@ private slots:
                     m_otherRect = window.bounds;
             }
             return !m_otherRect.isEmpty();
-        }()), 20000);
+        }()),
+                                 20000);
         // Drawn: a part of the screen no window of ours covers shows its pattern.
         const QRect clear(400, 60, 300, 30);
         QTRY_VERIFY_WITH_TIMEOUT(foreignPixels(m_platform->capture()->captureArea(clear, false, nullptr), clear) == 0,
@@ -276,7 +278,8 @@ private slots:
         const qint64 foreign = foreignPixels(image, area);
         if (foreign > 0) {
             QDir().mkpath(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
-            image.save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/own_windows_%1.png").arg(path.replace(u' ', u'_')));
+            image.save(
+                QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/own_windows_%1.png").arg(path.replace(u' ', u'_')));
         }
         QCOMPARE(foreign, 0);
     }
@@ -299,7 +302,8 @@ private slots:
 
         // The editor, a normal window, is listed and found while the interface is included.
         m_platform->windows()->setCaptureUiIncluded(true);
-        QCOMPARE(quint64(engine->getWindowAtPoint(placed(m_editor.get()).center()).windowId), quint64(m_editor->winId()));
+        QCOMPARE(quint64(engine->getWindowAtPoint(placed(m_editor.get()).center()).windowId),
+                 quint64(m_editor->winId()));
         m_platform->windows()->setCaptureUiIncluded(false);
     }
 
@@ -310,8 +314,9 @@ private slots:
         if (!linuxCompositingManagerRunning())
             QSKIP("Without a compositing manager a clear window is not seen through");
         const QRect strip(400, 0, 600, 24);
-        const QImage before = QGuiApplication::primaryScreen()->grabWindow(0, strip.x(), strip.y(), strip.width(),
-                                                                           strip.height()).toImage();
+        const QImage before = QGuiApplication::primaryScreen()
+                                  ->grabWindow(0, strip.x(), strip.y(), strip.width(), strip.height())
+                                  .toImage();
         QQuickWindow veil;
         veil.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput);
         veil.setColor(Qt::transparent);
@@ -319,7 +324,8 @@ private slots:
         veil.show();
         QVERIFY(QTest::qWaitForWindowExposed(&veil, 30000));
         QVERIFY(sys::CaptureExclusions::isExcluded(veil.winId()));
-        const QImage area = m_platform->capture()->captureArea(strip, false, nullptr).convertToFormat(QImage::Format_RGB32);
+        const QImage area =
+            m_platform->capture()->captureArea(strip, false, nullptr).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(area, before.convertToFormat(QImage::Format_RGB32));
     }
 
@@ -340,7 +346,8 @@ private slots:
                     icon = widget->windowHandle();
             }
             return icon != nullptr;
-        }()), 20000);
+        }()),
+                                 20000);
         QVERIFY(!sys::CaptureExclusions::isExcluded(quint64(icon->winId())));
         const QRect where = placed(icon);
         QImage screen;
@@ -352,8 +359,12 @@ private slots:
             QDir().mkpath(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
             screen.save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/own_windows_tray.png"));
         }
-        QVERIFY2(shown, qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(screen.pixelColor(where.center()).name())
-                                       .arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height())));
+        QVERIFY2(shown, qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                       .arg(screen.pixelColor(where.center()).name())
+                                       .arg(where.x())
+                                       .arg(where.y())
+                                       .arg(where.width())
+                                       .arg(where.height())));
     }
 };
 

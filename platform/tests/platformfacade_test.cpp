@@ -8,8 +8,8 @@
 #include "platform/PlatformHotkeys.h"
 #include "platform/PlatformPermissions.h"
 #include "platform/PlatformWindows.h"
-#include "platform/tests/XTestClient.h"
 #include "platform/sys/XdgAutostart.h"
+#include "platform/tests/XTestClient.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -66,8 +66,7 @@ void PlatformFacadeTest::recordsKeysFromTheKeyboard_data()
     QTest::addColumn<QString>("recorded");
     QTest::newRow("Super+Shift+2") << int(Qt::Key_2) << QList<int>{Qt::Key_Meta, Qt::Key_Shift} << "Meta+Shift+2";
     QTest::newRow("Ctrl+Shift+4") << int(Qt::Key_4) << QList<int>{Qt::Key_Control, Qt::Key_Shift} << "Ctrl+Shift+4";
-    QTest::newRow("Ctrl+Alt+Super+K") << int(Qt::Key_K)
-                                      << QList<int>{Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta}
+    QTest::newRow("Ctrl+Alt+Super+K") << int(Qt::Key_K) << QList<int>{Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta}
                                       << "Ctrl+Meta+Alt+K";
     QTest::newRow("F5 alone") << int(Qt::Key_F5) << QList<int>{} << "F5";
     QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << QList<int>{} << "";
@@ -321,7 +320,8 @@ void PlatformFacadeTest::permissionsAreNotRequired()
     QVERIFY(platform.permissions()->screenRecordingGranted());
     QVERIFY(platform.permissions()->accessibilityGranted());
     QVERIFY(!platform.permissions()->needsPermissions());
-    QCOMPARE(platform.permissions()->getPermissionInstructions(), QStringLiteral("No permissions required on this platform."));
+    QCOMPARE(platform.permissions()->getPermissionInstructions(),
+             QStringLiteral("No permissions required on this platform."));
 
     QSignalSpy changed(platform.permissions(), &PlatformPermissions::permissionsChanged);
     platform.permissions()->refreshPermissions();
@@ -407,9 +407,9 @@ void PlatformFacadeTest::addedScreenRaisesTheGeometryGeneration()
     QSignalSpy generation(platform.windows(), &PlatformWindows::screenGeometryGenerationChanged);
     QSignalSpy added(qGuiApp, &QGuiApplication::screenAdded);
     // A second monitor on the right half of the test's display.
-    const int status = QProcess::execute(QStringLiteral("xrandr"),
-                                         {QStringLiteral("--setmonitor"), QStringLiteral("quillora-test"),
-                                          QStringLiteral("960/254x1080/286+960+0"), QStringLiteral("none")});
+    const int status =
+        QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("quillora-test"),
+                                                     QStringLiteral("960/254x1080/286+960+0"), QStringLiteral("none")});
     if (status != 0)
         QSKIP("xrandr cannot add a monitor on this server");
     QVERIFY(added.wait(5000));

@@ -5,8 +5,8 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
@@ -19,7 +19,8 @@ using sys::TextRecognizer;
 
 namespace {
 
-struct Rendered {
+struct Rendered
+{
     QImage image;
     QList<QRect> lineRects; // where each line's ink was drawn
 };
@@ -73,12 +74,10 @@ void TextDetectionTest::readsLinesInOrderWithTheirRectangles_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<QColor>("background");
     QTest::addColumn<QColor>("ink");
-    QTest::newRow("fast, opaque") << false << int(QImage::Format_RGB32) << QColor(Qt::white)
-                                  << QColor(Qt::black);
-    QTest::newRow("accurate, opaque") << true << int(QImage::Format_RGB32) << QColor(Qt::white)
-                                      << QColor(Qt::black);
-    QTest::newRow("accurate, light on dark") << true << int(QImage::Format_RGB32)
-                                             << QColor(30, 30, 36) << QColor(235, 235, 235);
+    QTest::newRow("fast, opaque") << false << int(QImage::Format_RGB32) << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("accurate, opaque") << true << int(QImage::Format_RGB32) << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("accurate, light on dark")
+        << true << int(QImage::Format_RGB32) << QColor(30, 30, 36) << QColor(235, 235, 235);
     QTest::newRow("fast, translucent ink on transparent")
         << false << int(QImage::Format_ARGB32) << QColor(0, 0, 0, 0) << QColor(0, 0, 0, 190);
 }
@@ -90,8 +89,7 @@ void TextDetectionTest::readsLinesInOrderWithTheirRectangles()
     QFETCH(QColor, background);
     QFETCH(QColor, ink);
 
-    const QStringList lines = {QStringLiteral("Quick brown foxes"),
-                               QStringLiteral("jumped over seven lazy dogs")};
+    const QStringList lines = {QStringLiteral("Quick brown foxes"), QStringLiteral("jumped over seven lazy dogs")};
     const Rendered rendered = render(lines, QImage::Format(format), background, ink);
 
     LinuxTextDetector detector;
@@ -106,17 +104,22 @@ void TextDetectionTest::readsLinesInOrderWithTheirRectangles()
         const QRectF box = found[i].boundingRect;
         QVERIFY2(box.adjusted(-4, -4, 4, 4).contains(drawn),
                  qPrintable(QStringLiteral("box %1,%2 %3x%4 drawn %5,%6 %7x%8")
-                                .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
-                                .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(drawn.x())
+                                .arg(drawn.y())
+                                .arg(drawn.width())
+                                .arg(drawn.height())));
         QVERIFY(drawn.adjusted(-8, -8, 8, 8).contains(box));
     }
 }
 
 void TextDetectionTest::concurrentDetectionsReadTheirOwnImages()
 {
-    const QStringList words = {QStringLiteral("Harbour"), QStringLiteral("Lantern"),
-                               QStringLiteral("Meadow"), QStringLiteral("Orchard"),
-                               QStringLiteral("Thimble"), QStringLiteral("Walnut")};
+    const QStringList words = {QStringLiteral("Harbour"), QStringLiteral("Lantern"), QStringLiteral("Meadow"),
+                               QStringLiteral("Orchard"), QStringLiteral("Thimble"), QStringLiteral("Walnut")};
     LinuxTextDetector detector;
     const QStringList read = QtConcurrent::blockingMapped(words, [&detector](const QString& word) {
         const Rendered rendered = render({word}, QImage::Format_RGB32, Qt::white, Qt::black);
@@ -139,8 +142,8 @@ void TextDetectionTest::emptyAndBlankImagesGiveNoLines()
 void TextDetectionTest::straightAlphaIsComposedOverWhite()
 {
     QImage straight(3, 1, QImage::Format_ARGB32);
-    straight.setPixel(0, 0, qRgba(0, 0, 0, 128));   // half-covered black ink
-    straight.setPixel(1, 0, qRgba(0, 0, 0, 0));     // nothing
+    straight.setPixel(0, 0, qRgba(0, 0, 0, 128)); // half-covered black ink
+    straight.setPixel(1, 0, qRgba(0, 0, 0, 0));   // nothing
     straight.setPixel(2, 0, qRgba(200, 40, 40, 255));
     const QImage flat = TesseractTextRecognizer::flattenedForRecognition(straight);
     QCOMPARE(flat.format(), QImage::Format_RGB888);
@@ -198,14 +201,15 @@ void TextDetectionTest::aJobPastItsLimitIsStoppedAndTheNextOneWorks()
     TesseractTextRecognizer recognizer(std::chrono::milliseconds(250));
     for (bool languageCorrection : {false, true}) {
         QString error;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Recognition of a 3600x2400 image stopped")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("Recognition of a 3600x2400 image stopped")));
         const QList<TextRecognizer::Line> stopped = recognizer.recognizeLines(noisy, languageCorrection, &error);
         QVERIFY(stopped.isEmpty());
         QVERIFY2(error.contains(QLatin1String("stopped")), qPrintable(error));
 
         // The engine that was stopped goes back to the pool and reads the next image whole.
-        const Rendered rendered = render({QStringLiteral("Quick brown foxes")}, QImage::Format_RGB32,
-                                         Qt::white, Qt::black);
+        const Rendered rendered =
+            render({QStringLiteral("Quick brown foxes")}, QImage::Format_RGB32, Qt::white, Qt::black);
         error.clear();
         const QList<TextRecognizer::Line> next = recognizer.recognizeLines(rendered.image, languageCorrection, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));

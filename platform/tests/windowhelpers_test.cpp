@@ -3,16 +3,16 @@
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
 #include "platform/PlatformWindows.h"
-#include "platform/sys/CaptureExclusions.h"
 #include "platform/linux/LinuxWindowHelpers.h"
+#include "platform/sys/CaptureExclusions.h"
 #include "platform/sys/DesktopWindows.h"
 #include "platform/sys/X11Connection.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -109,7 +109,10 @@ namespace {
 class SolidWindow : public QRasterWindow
 {
 public:
-    explicit SolidWindow(QColor colour) : m_colour(colour) {}
+    explicit SolidWindow(QColor colour)
+        : m_colour(colour)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_colour); }
@@ -156,7 +159,8 @@ void WindowHelpersTest::screenColoursAroundAPoint()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
     const QPoint centre = window.geometry().center();
-    QTRY_COMPARE(platform.capture()->sampleScreenColors(centre.x(), centre.y(), 0), QVariantList{QStringLiteral("#0a78c8")});
+    QTRY_COMPARE(platform.capture()->sampleScreenColors(centre.x(), centre.y(), 0),
+                 QVariantList{QStringLiteral("#0a78c8")});
     const QVariantList around = platform.capture()->sampleScreenColors(centre.x(), centre.y(), 3);
     QCOMPARE(around.size(), 49);
     for (const QVariant& colour : around)
@@ -276,8 +280,10 @@ void WindowHelpersTest::windowRoleGivesItsWholeTreatment_data()
     QTest::newRow("floating dialog") << Role::FloatingDialog << false << 103 << true << false << true << false << false;
     QTest::newRow("dialog") << Role::Dialog << false << 0 << false << false << true << true << false;
     // Windows made ahead of use get their role before they first show.
-    QTest::newRow("capture overlay before it shows") << Role::CaptureOverlay << true << 102 << true << true << false << false << true;
-    QTest::newRow("preview folder before it shows") << Role::PreviewFolder << false << 0 << true << true << true << false << true;
+    QTest::newRow("capture overlay before it shows")
+        << Role::CaptureOverlay << true << 102 << true << true << false << false << true;
+    QTest::newRow("preview folder before it shows")
+        << Role::PreviewFolder << false << 0 << true << true << true << false << true;
 }
 
 // One call gives a (tool) window everything its role asks for, and nothing more. Given before

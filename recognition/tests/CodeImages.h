@@ -4,9 +4,9 @@
 // background: the fixture of the decoder tests and of the recognition benchmark.
 
 #include <QColor>
-#include <QList>
 #include <QFile>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QProcess>
 #include <QRect>
@@ -15,11 +15,12 @@
 
 namespace CodeImages {
 
-struct Code {
-    QString tool;      // "qrencode" or "zint"
-    QStringList args;  // the encoder's options before the output and data
-    QString text;      // the payload
-    QString format;    // the name the decoder must report
+struct Code
+{
+    QString tool;     // "qrencode" or "zint"
+    QStringList args; // the encoder's options before the output and data
+    QString text;     // the payload
+    QString format;   // the name the decoder must report
 };
 
 // The codes the decoder is measured on: QR codes from qrencode; linear codes and Data Matrix
@@ -31,10 +32,14 @@ inline const QList<Code>& standardCodes()
                            QStringLiteral("--quietzones")};
     };
     static const QList<Code> codes = {
-        {QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
-         QStringLiteral("https://example.org/a?b=1"), QStringLiteral("QR Code")},
-        {QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("H")},
-         QStringLiteral("Meeting room 4B, 14:30, bring the printed agenda"), QStringLiteral("QR Code")},
+        {QStringLiteral("qrencode"),
+         {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
+         QStringLiteral("https://example.org/a?b=1"),
+         QStringLiteral("QR Code")},
+        {QStringLiteral("qrencode"),
+         {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("H")},
+         QStringLiteral("Meeting room 4B, 14:30, bring the printed agenda"),
+         QStringLiteral("QR Code")},
         {QStringLiteral("zint"), zint("20"), QStringLiteral("QUILL-0042"), QStringLiteral("Code 128")},
         {QStringLiteral("zint"), zint("13"), QStringLiteral("5901234123457"), QStringLiteral("EAN-13")},
         {QStringLiteral("zint"), zint("71"), QStringLiteral("Data matrix payload"), QStringLiteral("Data Matrix")},

@@ -81,8 +81,8 @@ inline Layout keyValueTable(int valueOffset)
         {QStringLiteral("City"), QStringLiteral("Springfield")},
         {QStringLiteral("Country"), QStringLiteral("Canada")},
     };
-    Layout layout{QStringLiteral("key/value table, values %1 px right").arg(valueOffset),
-                  canvas(QSize(702, 252), Qt::white), {}};
+    Layout layout{
+        QStringLiteral("key/value table, values %1 px right").arg(valueOffset), canvas(QSize(702, 252), Qt::white), {}};
     QPainter painter(&layout.image);
     painter.setFont(font(16));
     painter.setPen(QColor(0x20, 0x21, 0x24));
@@ -125,12 +125,12 @@ inline Layout settingsForm()
 // Two columns of a page of prose, with the same type and leading.
 inline Layout twoColumnProse()
 {
-    const QString left = QStringLiteral(
-        "The harbour opens at six in the morning and the first boats leave soon after the bell. "
-        "Visitors who arrive early can watch the nets come in and buy fish from the crews.");
-    const QString right = QStringLiteral(
-        "In winter the ferry runs twice a day when the weather allows it, and the kiosk on the "
-        "pier stays open until the last crossing. Tickets are sold beside the gate.");
+    const QString left =
+        QStringLiteral("The harbour opens at six in the morning and the first boats leave soon after the bell. "
+                       "Visitors who arrive early can watch the nets come in and buy fish from the crews.");
+    const QString right =
+        QStringLiteral("In winter the ferry runs twice a day when the weather allows it, and the kiosk on the "
+                       "pier stays open until the last crossing. Tickets are sold beside the gate.");
     const QFont type = font(15);
     const int width = 300;
     Layout layout{QStringLiteral("two columns of prose"), canvas(QSize(700, 230), Qt::white), {}};
@@ -148,13 +148,14 @@ inline Layout twoColumnProse()
 inline Layout sidebarBesideMessage()
 {
     const QStringList folders = {QStringLiteral("Inbox"), QStringLiteral("Starred"), QStringLiteral("Snoozed"),
-                                 QStringLiteral("Sent"), QStringLiteral("Drafts"), QStringLiteral("Archive")};
+                                 QStringLiteral("Sent"),  QStringLiteral("Drafts"),  QStringLiteral("Archive")};
     const QFont type = font(15);
-    const QStringList message = QStringList{QStringLiteral("Hello Ann,")}
-                                + wrapped(QStringLiteral("Thank you for the photographs of the garden. The roses by the "
-                                                         "wall look better than ever and the new bench suits the corner "
-                                                         "well. Shall we meet on Thursday to plan the spring planting?"),
-                                          type, 420);
+    const QStringList message =
+        QStringList{QStringLiteral("Hello Ann,")}
+        + wrapped(QStringLiteral("Thank you for the photographs of the garden. The roses by the "
+                                 "wall look better than ever and the new bench suits the corner "
+                                 "well. Shall we meet on Thursday to plan the spring planting?"),
+                  type, 420);
     Layout layout{QStringLiteral("sidebar beside a message"), canvas(QSize(700, 260), Qt::white), {}};
     QPainter painter(&layout.image);
     painter.fillRect(QRect(0, 0, 180, 260), QColor(0xf1, 0xf3, 0xf4));
@@ -176,10 +177,8 @@ inline QList<Layout> readingOrderLayouts()
 inline Layout framedMenu()
 {
     const QList<QPair<QString, QString>> rows = {
-        {QStringLiteral("Undo"), QStringLiteral("Ctrl+Z")},
-        {QStringLiteral("Redo"), QStringLiteral("Ctrl+Y")},
-        {QStringLiteral("Select all"), QStringLiteral("Ctrl+A")},
-        {QStringLiteral("Find"), QStringLiteral("Ctrl+F")},
+        {QStringLiteral("Undo"), QStringLiteral("Ctrl+Z")},       {QStringLiteral("Redo"), QStringLiteral("Ctrl+Y")},
+        {QStringLiteral("Select all"), QStringLiteral("Ctrl+A")}, {QStringLiteral("Find"), QStringLiteral("Ctrl+F")},
         {QStringLiteral("Replace"), QStringLiteral("Ctrl+H")},
     };
     Layout layout{QStringLiteral("menu in a one-pixel frame"), canvas(QSize(240, 152), Qt::white), {}};
@@ -207,7 +206,8 @@ inline Layout dialogWithButtons(bool footer = false, int surround = 0)
     Layout layout{QStringLiteral("dialog with a button row%1%2")
                       .arg(footer ? QStringLiteral(" on a footer") : QString(),
                            surround ? QStringLiteral(", desktop around it") : QString()),
-                  canvas(QSize(420 + 2 * surround, 180 + 2 * surround), QColor(0x30, 0x33, 0x38)), {}};
+                  canvas(QSize(420 + 2 * surround, 180 + 2 * surround), QColor(0x30, 0x33, 0x38)),
+                  {}};
     QPainter painter(&layout.image);
     painter.translate(surround, surround);
     painter.fillRect(QRect(0, 0, 420, 180), Qt::white);
@@ -243,7 +243,8 @@ inline Layout dialogWithButtons(bool footer = false, int surround = 0)
         painter.setPen(primary ? QColor(Qt::white) : QColor(0x1a, 0x73, 0xe8));
         painter.drawText(placed.at(i), Qt::AlignCenter, buttons.at(buttons.size() - 1 - i));
     }
-    layout.lines = {QStringLiteral("Save changes to the report?"), QStringLiteral("Your changes will be lost if you close"),
+    layout.lines = {QStringLiteral("Save changes to the report?"),
+                    QStringLiteral("Your changes will be lost if you close"),
                     QStringLiteral("the window without saving them."), QStringLiteral("Cancel Discard Save")};
     return layout;
 }

@@ -39,26 +39,27 @@ inline bool render(const QString& path, const QStringList& lines, const QString&
 {
     QProcess process;
     process.start(QStringLiteral("convert"),
-                  {QStringLiteral("-density"), QStringLiteral("72"),
-                   QStringLiteral("-background"), lightOnDark ? QStringLiteral("#1e1f22") : QStringLiteral("#fafafa"),
-                   QStringLiteral("-fill"), lightOnDark ? QStringLiteral("#dcdcdc") : QStringLiteral("#202020"),
-                   QStringLiteral("-font"), font, QStringLiteral("-pointsize"), QString::number(pointSize),
-                   QStringLiteral("-bordercolor"), lightOnDark ? QStringLiteral("#1e1f22") : QStringLiteral("#fafafa"),
-                   QStringLiteral("label:") + lines.join(QLatin1Char('\n')),
-                   QStringLiteral("-border"), QStringLiteral("6"), path});
+                  {QStringLiteral("-density"), QStringLiteral("72"), QStringLiteral("-background"),
+                   lightOnDark ? QStringLiteral("#1e1f22") : QStringLiteral("#fafafa"), QStringLiteral("-fill"),
+                   lightOnDark ? QStringLiteral("#dcdcdc") : QStringLiteral("#202020"), QStringLiteral("-font"), font,
+                   QStringLiteral("-pointsize"), QString::number(pointSize), QStringLiteral("-bordercolor"),
+                   lightOnDark ? QStringLiteral("#1e1f22") : QStringLiteral("#fafafa"),
+                   QStringLiteral("label:") + lines.join(QLatin1Char('\n')), QStringLiteral("-border"),
+                   QStringLiteral("6"), path});
     return process.waitForFinished(30000) && process.exitCode() == 0;
 }
 
 // Text as applications show it on backgrounds that are not near white: banners, gradients,
 // disabled labels, dark editor themes and status bars.
-struct Scene {
+struct Scene
+{
     const char* name;
-    const char* from;  // the background's colour at its left edge
-    const char* to;    // ... and at its right edge (the same for a plain background)
+    const char* from; // the background's colour at its left edge
+    const char* to;   // ... and at its right edge (the same for a plain background)
     const char* ink;
-    int fontIndex;     // into fonts()
+    int fontIndex; // into fonts()
     int pointSize;
-    bool oneLine;      // only the first sentence, as a status bar or a label holds
+    bool oneLine; // only the first sentence, as a status bar or a label holds
 };
 
 inline const QList<Scene>& scenes()
@@ -90,18 +91,36 @@ inline QStringList sceneLines(const Scene& scene)
 inline bool renderScene(const QString& path, const Scene& scene)
 {
     QProcess process;
-    process.start(QStringLiteral("convert"),
-                  {QStringLiteral("-density"), QStringLiteral("72"), QStringLiteral("-background"), QStringLiteral("none"),
-                   QStringLiteral("-fill"), QString::fromLatin1(scene.ink),
-                   QStringLiteral("-font"), fonts().at(scene.fontIndex),
-                   QStringLiteral("-pointsize"), QString::number(scene.pointSize),
-                   QStringLiteral("label:") + sceneLines(scene).join(QLatin1Char('\n')),
-                   QStringLiteral("-bordercolor"), QStringLiteral("none"), QStringLiteral("-border"), QStringLiteral("6"),
-                   QStringLiteral("("), QStringLiteral("+clone"), QStringLiteral("-alpha"), QStringLiteral("off"),
-                   QStringLiteral("-sparse-color"), QStringLiteral("Barycentric"),
-                   QStringLiteral("0,0 %1 %[fx:w-1],0 %2").arg(QString::fromLatin1(scene.from), QString::fromLatin1(scene.to)),
-                   QStringLiteral(")"), QStringLiteral("+swap"), QStringLiteral("-composite"),
-                   QStringLiteral("-alpha"), QStringLiteral("off"), path});
+    process.start(
+        QStringLiteral("convert"),
+        {QStringLiteral("-density"),
+         QStringLiteral("72"),
+         QStringLiteral("-background"),
+         QStringLiteral("none"),
+         QStringLiteral("-fill"),
+         QString::fromLatin1(scene.ink),
+         QStringLiteral("-font"),
+         fonts().at(scene.fontIndex),
+         QStringLiteral("-pointsize"),
+         QString::number(scene.pointSize),
+         QStringLiteral("label:") + sceneLines(scene).join(QLatin1Char('\n')),
+         QStringLiteral("-bordercolor"),
+         QStringLiteral("none"),
+         QStringLiteral("-border"),
+         QStringLiteral("6"),
+         QStringLiteral("("),
+         QStringLiteral("+clone"),
+         QStringLiteral("-alpha"),
+         QStringLiteral("off"),
+         QStringLiteral("-sparse-color"),
+         QStringLiteral("Barycentric"),
+         QStringLiteral("0,0 %1 %[fx:w-1],0 %2").arg(QString::fromLatin1(scene.from), QString::fromLatin1(scene.to)),
+         QStringLiteral(")"),
+         QStringLiteral("+swap"),
+         QStringLiteral("-composite"),
+         QStringLiteral("-alpha"),
+         QStringLiteral("off"),
+         path});
     return process.waitForFinished(30000) && process.exitCode() == 0;
 }
 

@@ -8,16 +8,16 @@
 #include "core/Logger.h"
 
 #include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
-#include <QGuiApplication>
-#include <QPainter>
 #include <QSignalSpy>
-#include <QTransform>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTransform>
 
 #include <atomic>
 
@@ -26,7 +26,8 @@ class TestBarcodeService : public QObject
     Q_OBJECT
 
 private:
-    static BarcodeResult result(const QString& text, const QRectF& box, const QString& format = QStringLiteral("QR Code"))
+    static BarcodeResult result(const QString& text, const QRectF& box,
+                                const QString& format = QStringLiteral("QR Code"))
     {
         BarcodeResult r;
         r.text = text;
@@ -59,8 +60,7 @@ private slots:
             ++n;
             for (int scale : CodeImages::scalesFor(code)) {
                 for (bool dark : {false, true}) {
-                    QTest::addRow("%d %s x%d %s", n, qPrintable(code.format), scale,
-                                  dark ? "dark" : "light")
+                    QTest::addRow("%d %s x%d %s", n, qPrintable(code.format), scale, dark ? "dark" : "light")
                         << code.tool << code.args << code.text << code.format << scale << dark;
                 }
             }
@@ -76,8 +76,9 @@ private slots:
         QFETCH(int, scale);
         QFETCH(bool, dark);
 
-        const QImage code = CodeImages::encode({tool, args, text, format}, m_dir.path(),
-                                               QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        const QImage code = CodeImages::encode(
+            {tool, args, text, format}, m_dir.path(),
+            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
         QVERIFY2(!code.isNull(), "the encoder did not run");
         QImage screen = CodeImages::screenshot(QSize(1600, 1000), dark);
         const QRect placed = CodeImages::place(screen, code, scale, QPoint(260, 260));
@@ -92,7 +93,10 @@ private slots:
         const QRectF box = first.boundingRect;
         QVERIFY2(QRectF(placed).adjusted(-2, -2, 2, 2).contains(box),
                  qPrintable(QStringLiteral("box %1,%2 %3x%4 outside the code")
-                                .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())));
         QVERIFY(box.width() >= placed.width() * 0.5);
     }
 
@@ -110,8 +114,12 @@ private slots:
         QTest::addColumn<int>("scale");
         QTest::addColumn<double>("angle");
         QTest::addColumn<bool>("offered");
-        const struct { const char* symbology; const char* text; const char* format; } codes[] = {
-            {"18", "A40156B", "Codabar"}, {"8", "CODE39", "Code 39"}, {"20", "QUILL-0042", "Code 128"}};
+        const struct
+        {
+            const char* symbology;
+            const char* text;
+            const char* format;
+        } codes[] = {{"18", "A40156B", "Codabar"}, {"8", "CODE39", "Code 39"}, {"20", "QUILL-0042", "Code 128"}};
         for (const auto& code : codes) {
             for (int scale : {1, 2}) {
                 for (double angle : {0.0, 7.0, 15.0, -15.0, 25.0})
@@ -119,8 +127,12 @@ private slots:
                         << code.symbology << code.text << code.format << 20 << scale << angle << (angle == 0.0);
             }
         }
-        const struct { const char* symbology; const char* text; const char* format; } tall[] = {
-            {"8", "PART-7781X", "Code 39"}, {"18", "A40156B", "Codabar"}};
+        const struct
+        {
+            const char* symbology;
+            const char* text;
+            const char* format;
+        } tall[] = {{"8", "PART-7781X", "Code 39"}, {"18", "A40156B", "Codabar"}};
         for (const auto& code : tall) {
             for (int scale : {1, 2}) {
                 for (double angle : {7.0, 15.0, -15.0})
@@ -139,11 +151,13 @@ private slots:
         QFETCH(int, scale);
         QFETCH(double, angle);
         QFETCH(bool, offered);
-        const QImage code = CodeImages::encode({QStringLiteral("zint"),
-                                                {QStringLiteral("-b"), symbology, QStringLiteral("--scale=1"),
-                                                 QStringLiteral("--quietzones"), QStringLiteral("--height=%1").arg(height)},
-                                                text, format},
-                                               m_dir.path(), QStringLiteral("turned-%1-%2-%3").arg(symbology).arg(scale).arg(height));
+        const QImage code =
+            CodeImages::encode({QStringLiteral("zint"),
+                                {QStringLiteral("-b"), symbology, QStringLiteral("--scale=1"),
+                                 QStringLiteral("--quietzones"), QStringLiteral("--height=%1").arg(height)},
+                                text,
+                                format},
+                               m_dir.path(), QStringLiteral("turned-%1-%2-%3").arg(symbology).arg(scale).arg(height));
         QVERIFY2(!code.isNull(), "the encoder did not run");
         const QImage scaled = code.scaled(code.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                                   .convertToFormat(QImage::Format_ARGB32);
@@ -171,9 +185,9 @@ private slots:
         const QStringList payloads = {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")};
         const QList<QPoint> at = {QPoint(900, 120), QPoint(300, 140), QPoint(600, 520)};
         for (int i = 0; i < 3; ++i) {
-            const QImage code = CodeImages::encode({QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("4")},
-                                                    payloads[i], {}},
-                                                   m_dir.path(), QStringLiteral("multi%1").arg(i));
+            const QImage code = CodeImages::encode(
+                {QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("4")}, payloads[i], {}},
+                m_dir.path(), QStringLiteral("multi%1").arg(i));
             QVERIFY(!code.isNull());
             placed << CodeImages::place(screen, code, 1, at[i]);
         }
@@ -200,9 +214,9 @@ private slots:
         QVERIFY(BarcodeDecoder::decode(tiny).isEmpty());
 
         // Rows longer than the width: a grayscale image cut out of a wider one.
-        const QImage code = CodeImages::encode({QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("3")},
-                                                QStringLiteral("stride"), {}},
-                                               m_dir.path(), QStringLiteral("stride"));
+        const QImage code = CodeImages::encode(
+            {QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("3")}, QStringLiteral("stride"), {}},
+            m_dir.path(), QStringLiteral("stride"));
         QImage canvas(code.width() + 13, code.height(), QImage::Format_RGB32);
         canvas.fill(Qt::white);
         QPainter(&canvas).drawImage(0, 0, code);
@@ -220,11 +234,13 @@ private slots:
         Logger::s_logLevel = Logger::Debug;
         QImage light(100, 100, QImage::Format_Grayscale8);
         light.fill(200);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("dark 0%, ink level -1, lifted pass: skipped")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("dark 0%, ink level -1, lifted pass: skipped")));
         BarcodeDecoder::decode(light);
         QImage dark(100, 100, QImage::Format_Grayscale8);
         dark.fill(30);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("dark 100%, ink level -1, lifted pass: 0\\)")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("dark 100%, ink level -1, lifted pass: 0\\)")));
         BarcodeDecoder::decode(dark);
         // Exactly 15 % dark runs the lifted pass; one pixel less does not.
         for (int darkPixels : {1500, 1499}) {
@@ -232,8 +248,9 @@ private slots:
             part.fill(200);
             for (int i = 0; i < darkPixels; ++i)
                 part.scanLine(i / 100)[i % 100] = 30;
-            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(darkPixels == 1500 ? QStringLiteral("lifted pass: 0\\)")
-                                                                                   : QStringLiteral("lifted pass: skipped")));
+            QTest::ignoreMessage(QtDebugMsg,
+                                 QRegularExpression(darkPixels == 1500 ? QStringLiteral("lifted pass: 0\\)")
+                                                                       : QStringLiteral("lifted pass: skipped")));
             BarcodeDecoder::decode(part);
         }
         Logger::s_logLevel = saved;
@@ -251,11 +268,11 @@ private slots:
             << QList<BarcodeResult>{result("b", {200, 100, 50, 50}), result("a", {10, 130, 50, 50})}
             << QStringList{"b", "a"};
         QTest::newRow("rows anchor on their first code")
-            << QList<BarcodeResult>{result("c", {5, 80, 10, 100}), result("b", {50, 40, 10, 100}), result("a", {100, 0, 10, 100})}
+            << QList<BarcodeResult>{result("c", {5, 80, 10, 100}), result("b", {50, 40, 10, 100}),
+                                    result("a", {100, 0, 10, 100})}
             << QStringList{"b", "a", "c"};
         QTest::newRow("duplicate with overlapping boxes")
-            << QList<BarcodeResult>{result("x", {0, 0, 50, 50}), result("x", {5, 5, 50, 50})}
-            << QStringList{"x"};
+            << QList<BarcodeResult>{result("x", {0, 0, 50, 50}), result("x", {5, 5, 50, 50})} << QStringList{"x"};
         QTest::newRow("identical codes apart")
             << QList<BarcodeResult>{result("x", {0, 0, 50, 50}), result("x", {100, 0, 50, 50})}
             << QStringList{"x", "x"};
@@ -263,8 +280,7 @@ private slots:
             << QList<BarcodeResult>{result("x", {0, 0, 50, 50}), result("x", {5, 5, 50, 50}, "Data Matrix")}
             << QStringList{"x", "x"};
         QTest::newRow("zero height boxes never duplicate")
-            << QList<BarcodeResult>{result("x", {0, 10, 50, 0}), result("x", {5, 10, 50, 0})}
-            << QStringList{"x", "x"};
+            << QList<BarcodeResult>{result("x", {0, 10, 50, 0}), result("x", {5, 10, 50, 0})} << QStringList{"x", "x"};
     }
 
     void postProcessOrdersAndDeduplicates()
@@ -304,7 +320,8 @@ private slots:
         QSignalSpy failed(&service, &BarcodeService::scanFailed);
         QSignalSpy started(&service, &BarcodeService::scanStarted);
         QSignalSpy busy(&service, &BarcodeService::busyChanged);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Scan called with empty or undersized image")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("Scan called with empty or undersized image")));
         service.performScan(QImage(1, 100, QImage::Format_RGB32), QStringLiteral("scan_overlay:5:2"));
         QCOMPARE(events.size(), 1);
         const QVariantMap props = events.first().at(1).toMap();
@@ -365,8 +382,9 @@ private slots:
         r.url = QUrl(QStringLiteral("https://example.org"));
         QQmlEngine engine;
         engine.rootContext()->setContextProperty(QStringLiteral("code"), QVariant::fromValue(r));
-        QQmlExpression expression(engine.rootContext(), nullptr,
-                                  QStringLiteral("code.text + '|' + code.format + '|' + code.boundingRect.width + '|' + code.isUrl"));
+        QQmlExpression expression(
+            engine.rootContext(), nullptr,
+            QStringLiteral("code.text + '|' + code.format + '|' + code.boundingRect.width + '|' + code.isUrl"));
         QCOMPARE(expression.evaluate().toString(), QStringLiteral("https://example.org|QR Code|3|true"));
     }
 

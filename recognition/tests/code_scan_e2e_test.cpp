@@ -4,9 +4,9 @@
 // Open on a callout do what they say, a Wi-Fi secret is neither copied nor remembered, and an
 // OCR capture of a region copies that region's text. Screenshots of the overlay go to
 // screenshots/ in the build folder.
-#include "app/tests/RunningQuillora.h"
 #include "CodeImages.h"
 #include "PictureWindow.h"
+#include "app/tests/RunningQuillora.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +41,8 @@ void click(const QPoint& at)
 QString clipboardText()
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     if (!xclip.waitForFinished(5000) || xclip.exitCode() != 0)
         return {};
     return QString::fromUtf8(xclip.readAllStandardOutput());
@@ -50,9 +51,9 @@ QString clipboardText()
 // Another client takes the clipboard with this text (xclip serves it until it loses it).
 void setClipboardText(const QString& text)
 {
-    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                             QStringLiteral("printf %s '%1' | xclip -selection clipboard -i >/dev/null 2>&1")
-                                                 .arg(text)});
+    QProcess::execute(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("printf %s '%1' | xclip -selection clipboard -i >/dev/null 2>&1").arg(text)});
 }
 
 bool near(const QColor& a, const QColor& b, int tolerance = 40)
@@ -142,7 +143,8 @@ class CodeScanEndToEnd : public QObject
         return texts;
     }
 
-    struct Placed {
+    struct Placed
+    {
         QImage code;
         QPoint at;
         int scale;
@@ -169,8 +171,11 @@ class CodeScanEndToEnd : public QObject
                                   qPrintable(app.log.right(3000)), 20000);
         // The dimming has faded in over the frozen screen.
         const QPoint desk(20, m_picture.height() - 10);
-        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::primaryScreen()->grabWindow(0, desk.x(), desk.y(), 1, 1).toImage()
-                                         .pixelColor(0, 0).lightness()
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::primaryScreen()
+                                         ->grabWindow(0, desk.x(), desk.y(), 1, 1)
+                                         .toImage()
+                                         .pixelColor(0, 0)
+                                         .lightness()
                                      < m_picture.pixelColor(desk).lightness() / 2,
                                  10000);
         QTest::qWait(300);
@@ -178,7 +183,8 @@ class CodeScanEndToEnd : public QObject
 
     QImage screenshot(const QString& name)
     {
-        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shot =
+            QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         shot.save(dir + QLatin1Char('/') + name);
@@ -201,16 +207,21 @@ private slots:
         browser.close();
         browser.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-        const CodeImages::Code link{QStringLiteral("qrencode"),
-                                    {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
-                                    QStringLiteral("https://example.org/menu?table=7"), QStringLiteral("QR Code")};
-        const CodeImages::Code label{QStringLiteral("zint"),
-                                     {QStringLiteral("-b"), QStringLiteral("20"), QStringLiteral("--scale=1"),
-                                      QStringLiteral("--quietzones")},
-                                     QStringLiteral("QUILL-0042"), QStringLiteral("Code 128")};
-        const CodeImages::Code secret{QStringLiteral("qrencode"),
-                                      {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
-                                      QStringLiteral("WIFI:S:Harbour;T:WPA;P:lantern-secret;;"), QStringLiteral("QR Code")};
+        const CodeImages::Code link{
+            QStringLiteral("qrencode"),
+            {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
+            QStringLiteral("https://example.org/menu?table=7"),
+            QStringLiteral("QR Code")};
+        const CodeImages::Code label{
+            QStringLiteral("zint"),
+            {QStringLiteral("-b"), QStringLiteral("20"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
+            QStringLiteral("QUILL-0042"),
+            QStringLiteral("Code 128")};
+        const CodeImages::Code secret{
+            QStringLiteral("qrencode"),
+            {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
+            QStringLiteral("WIFI:S:Harbour;T:WPA;P:lantern-secret;;"),
+            QStringLiteral("QR Code")};
         m_link = CodeImages::encode(link, m_scratch.path(), QStringLiteral("link"));
         m_label = CodeImages::encode(label, m_scratch.path(), QStringLiteral("label"));
         m_secret = CodeImages::encode(secret, m_scratch.path(), QStringLiteral("secret"));
@@ -243,7 +254,8 @@ private slots:
         scan(app, 1);
 
         QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), QStringLiteral("https://example.org/menu?table=7"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(historyTexts(), QStringList{QStringLiteral("https://example.org/menu?table=7")}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(historyTexts(), QStringList{QStringLiteral("https://example.org/menu?table=7")},
+                                  5000);
 
         const QImage shot = screenshot(QStringLiteral("code_scan_single_link.png"));
         const QRect box = calloutBox(shot, codes.first());
@@ -339,9 +351,9 @@ private slots:
         xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("330")});
         QTest::qWait(100);
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        QTRY_VERIFY2_WITH_TIMEOUT(clipboardText().trimmed() == QStringLiteral("Harbour lanterns glow"),
-                                  qPrintable(clipboardText() + QLatin1Char('\n') + (app.logged({}), app.log.right(5000))),
-                                  180000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            clipboardText().trimmed() == QStringLiteral("Harbour lanterns glow"),
+            qPrintable(clipboardText() + QLatin1Char('\n') + (app.logged({}), app.log.right(5000))), 180000);
     }
 };
 

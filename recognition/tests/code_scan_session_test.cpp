@@ -13,13 +13,13 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QThread>
-#include <QRegularExpression>
+#include <QThreadPool>
 
 #include <atomic>
 #include <thread>
@@ -29,7 +29,10 @@ namespace {
 class CodeWindow : public QRasterWindow
 {
 public:
-    explicit CodeWindow(const QImage& image) : m_image(image) {}
+    explicit CodeWindow(const QImage& image)
+        : m_image(image)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -55,8 +58,9 @@ private:
         QImage screen = CodeImages::screenshot(QSize(1024, 768), false);
         int x = 300;
         for (const QString& payload : payloads) {
-            const QImage code = CodeImages::encode({QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("4")}, payload, {}},
-                                                   m_dir.path(), QStringLiteral("code%1").arg(m_counter++));
+            const QImage code = CodeImages::encode(
+                {QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("4")}, payload, {}}, m_dir.path(),
+                QStringLiteral("code%1").arg(m_counter++));
             CodeImages::place(screen, code, 1, QPoint(x, 200));
             x += 320;
         }
@@ -96,7 +100,8 @@ private slots:
         const int screens = int(QGuiApplication::screens().size());
         QCOMPARE(completed.first().at(0).toInt(), payloads.size() * screens);
         QCOMPARE(backdrop.size(), screens);
-        QCOMPARE(backdrop.first().at(1).toString(), QStringLiteral("image://codescan/%1?1").arg(session.cursorScreen()));
+        QCOMPARE(backdrop.first().at(1).toString(),
+                 QStringLiteral("image://codescan/%1?1").arg(session.cursorScreen()));
         QSize size;
         QCOMPARE(provider.requestImage(QStringLiteral("0?1"), &size, QSize(10, 10)).size(), desktop.size());
         QCOMPARE(size, desktop.size());
@@ -127,9 +132,9 @@ private slots:
         QCOMPARE(completed.first().at(0).toInt(), 0);
 
         // Outcomes that name another scan, a screen it lacks or another form are not this scan's.
-        for (const QString& label : {QStringLiteral("scan_overlay:0:0"), QStringLiteral("scan_overlay:1:9"),
-                                     QStringLiteral("scan_overlay:1:x"), QStringLiteral("scan_overlay:1:0:2"),
-                                     QStringLiteral("tray")})
+        for (const QString& label :
+             {QStringLiteral("scan_overlay:0:0"), QStringLiteral("scan_overlay:1:9"),
+              QStringLiteral("scan_overlay:1:x"), QStringLiteral("scan_overlay:1:0:2"), QStringLiteral("tray")})
             session.onScanCompleted({}, label);
         QVERIFY(results.isEmpty());
         session.onScanCompleted({}, QStringLiteral("scan_overlay:1:0"));
@@ -204,8 +209,10 @@ private slots:
     void grabsTheRealScreen()
     {
         // A window showing a code, grabbed through the platform's capture engine.
-        const QImage code = CodeImages::encode({QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("6")},
-                                                QStringLiteral("https://example.org/on-screen"), {}},
+        const QImage code = CodeImages::encode({QStringLiteral("qrencode"),
+                                                {QStringLiteral("-s"), QStringLiteral("6")},
+                                                QStringLiteral("https://example.org/on-screen"),
+                                                {}},
                                                m_dir.path(), QStringLiteral("window"));
         CodeWindow window(code);
         window.setGeometry(100, 100, code.width() + 80, code.height() + 80);

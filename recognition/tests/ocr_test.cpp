@@ -123,7 +123,8 @@ private slots:
         QFETCH(int, size);
         QFETCH(bool, lightOnDark);
         QFETCH(double, share);
-        const QString path = m_dir.filePath(QStringLiteral("%1-%2-%3.png").arg(QFileInfo(font).baseName()).arg(size).arg(lightOnDark));
+        const QString path =
+            m_dir.filePath(QStringLiteral("%1-%2-%3.png").arg(QFileInfo(font).baseName()).arg(size).arg(lightOnDark));
         QVERIFY(TextImages::render(path, TextImages::sentences(), font, size, lightOnDark));
         OcrService service(m_platform.get());
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
@@ -153,31 +154,46 @@ private slots:
                                      line("Hello Ann,", 200, 2, 20, 1), line("see you at noon", 200, 42, 20, 1)}
             << "Inbox\nDrafts\nHello Ann,\nsee you at noon";
         QTest::newRow("rows within a block")
-            << QList<TextLineRegion>{line("second", 0, 40, 20, 1), line("first", 0, 0, 20, 1), line("menu", 300, 0, 20, 0)}
+            << QList<TextLineRegion>{line("second", 0, 40, 20, 1), line("first", 0, 0, 20, 1),
+                                     line("menu", 300, 0, 20, 0)}
             << "menu\nfirst\nsecond";
         // A label column and a value column in blocks of their own are read row by row.
         QTest::newRow("a table's columns are read across")
-            << QList<TextLineRegion>{line("Name", 0, 0, 20, 0), line("Email", 0, 40, 20, 0), line("City", 0, 80, 20, 0),
-                                     line("Ann Lee", 200, 1, 20, 1), line("ann@example.com", 200, 41, 20, 1),
+            << QList<TextLineRegion>{line("Name", 0, 0, 20, 0),
+                                     line("Email", 0, 40, 20, 0),
+                                     line("City", 0, 80, 20, 0),
+                                     line("Ann Lee", 200, 1, 20, 1),
+                                     line("ann@example.com", 200, 41, 20, 1),
                                      line("Oslo", 200, 81, 20, 1)}
             << "Name\nAnn Lee\nEmail\nann@example.com\nCity\nOslo";
         // The recogniser puts a column's last row, or a whole table's, in blocks of their own.
         QTest::newRow("a table split into blocks is read across")
-            << QList<TextLineRegion>{line("Name", 0, 0, 20, 0), line("Email", 0, 40, 20, 0), line("City", 0, 80, 20, 1),
-                                     line("Ann Lee", 200, 0, 20, 2), line("ann@example.com", 200, 40, 20, 2),
-                                     line("Oslo", 200, 80, 20, 3), line("Total", 0, 160, 20, 4)}
+            << QList<TextLineRegion>{line("Name", 0, 0, 20, 0),
+                                     line("Email", 0, 40, 20, 0),
+                                     line("City", 0, 80, 20, 1),
+                                     line("Ann Lee", 200, 0, 20, 2),
+                                     line("ann@example.com", 200, 40, 20, 2),
+                                     line("Oslo", 200, 80, 20, 3),
+                                     line("Total", 0, 160, 20, 4)}
             << "Name\nAnn Lee\nEmail\nann@example.com\nCity\nOslo\nTotal";
         // Columns of running text, lines filling their width, on the same rows: column after column.
         QTest::newRow("columns of prose are read one after the other")
-            << QList<TextLineRegion>{line("the harbour opens at six", 0, 0, 20, 0), line("and the first boats leave", 0, 30, 20, 0),
-                                     line("soon after.", 0, 60, 20, 0), line("in winter the ferry runs", 200, 0, 20, 1),
-                                     line("twice a day when it", 200, 30, 20, 1), line("can.", 200, 60, 20, 1)}
+            << QList<TextLineRegion>{line("the harbour opens at six", 0, 0, 20, 0),
+                                     line("and the first boats leave", 0, 30, 20, 0),
+                                     line("soon after.", 0, 60, 20, 0),
+                                     line("in winter the ferry runs", 200, 0, 20, 1),
+                                     line("twice a day when it", 200, 30, 20, 1),
+                                     line("can.", 200, 60, 20, 1)}
             << "the harbour opens at six\nand the first boats leave\nsoon after.\nin winter the ferry runs\ntwice a "
                "day when it\ncan.";
         QTest::newRow("a sidebar beside a message is read whole")
-            << QList<TextLineRegion>{line("Inbox", 0, 0, 20, 0), line("Sent", 0, 30, 20, 1), line("Drafts", 0, 60, 20, 2),
-                                     line("Archive", 0, 90, 20, 3), line("thank you for the photos", 200, 0, 20, 4),
-                                     line("of the garden and the", 200, 30, 20, 4), line("new bench. See you soon", 200, 60, 20, 4),
+            << QList<TextLineRegion>{line("Inbox", 0, 0, 20, 0),
+                                     line("Sent", 0, 30, 20, 1),
+                                     line("Drafts", 0, 60, 20, 2),
+                                     line("Archive", 0, 90, 20, 3),
+                                     line("thank you for the photos", 200, 0, 20, 4),
+                                     line("of the garden and the", 200, 30, 20, 4),
+                                     line("new bench. See you soon", 200, 60, 20, 4),
                                      line("on Thursday.", 200, 90, 20, 4)}
             << "Inbox\nSent\nDrafts\nArchive\nthank you for the photos\nof the garden and the\nnew bench. See you "
                "soon\non Thursday.";
@@ -209,7 +225,8 @@ private slots:
         const QString text = recognise(service, layout.image);
         QCOMPARE(completed.size(), 1);
         const double inOrder = ScreenLayouts::wordsInOrder(layout.lines, text);
-        QVERIFY2(inOrder >= share, qPrintable(QStringLiteral("%1 of the words in order in: %2").arg(inOrder).arg(text)));
+        QVERIFY2(inOrder >= share,
+                 qPrintable(QStringLiteral("%1 of the words in order in: %2").arg(inOrder).arg(text)));
     }
 
     // With every core busy, a recognition still ends with its text well within its time limit
@@ -332,7 +349,9 @@ private slots:
         QFile script(editor);
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write(QStringLiteral("#!/bin/sh\necho 'hello-from-the-editor'\necho 'opener-found-nothing' >&2\n"
-                                    "printf '%s' \"$1\" > '%1'\n").arg(record).toUtf8());
+                                    "printf '%s' \"$1\" > '%1'\n")
+                         .arg(record)
+                         .toUtf8());
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
@@ -371,15 +390,18 @@ private slots:
         QFile file(written);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), text);
-        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther), QFileDevice::Permissions());
+        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
         file.remove();
     }
 
     void sweepsOldFilesOnly()
     {
         const QDir temp(QDir::tempPath());
-        const QString old = temp.filePath(QStringLiteral("quillora-ocr-old-%1.txt").arg(QCoreApplication::applicationPid()));
-        const QString fresh = temp.filePath(QStringLiteral("quillora-ocr-new-%1.txt").arg(QCoreApplication::applicationPid()));
+        const QString old =
+            temp.filePath(QStringLiteral("quillora-ocr-old-%1.txt").arg(QCoreApplication::applicationPid()));
+        const QString fresh =
+            temp.filePath(QStringLiteral("quillora-ocr-new-%1.txt").arg(QCoreApplication::applicationPid()));
         for (const QString& p : {old, fresh}) {
             QFile f(p);
             QVERIFY(f.open(QIODevice::WriteOnly));

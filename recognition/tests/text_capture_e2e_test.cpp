@@ -3,9 +3,9 @@
 // puts the text on the clipboard (read back by xclip, another client of the display) in the
 // order a person reads it; and a text capture recognised while other processes keep every core
 // busy ends with its text rather than being stopped.
-#include "app/tests/RunningQuillora.h"
 #include "PictureWindow.h"
 #include "ScreenLayouts.h"
+#include "app/tests/RunningQuillora.h"
 #include "test-support/BusyCores.h"
 
 #include <QGuiApplication>
@@ -24,7 +24,8 @@ const QPoint kOrigin(240, 180);
 QString clipboardText()
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     if (!xclip.waitForFinished(10000)) {
         xclip.kill();
         xclip.waitForFinished();
@@ -35,9 +36,9 @@ QString clipboardText()
 
 void setClipboardText(const QString& text)
 {
-    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                             QStringLiteral("printf %s '%1' | xclip -selection clipboard -i >/dev/null 2>&1")
-                                                 .arg(text)});
+    QProcess::execute(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("printf %s '%1' | xclip -selection clipboard -i >/dev/null 2>&1").arg(text)});
 }
 
 } // namespace
@@ -60,11 +61,12 @@ class TextCaptureEndToEnd : public QObject
         }
         m_desk.setPicture(desk);
         const QRect area(kOrigin, layout.image.size());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                    .toImage().convertToFormat(QImage::Format_RGB32)
-                == layout.image.convertToFormat(QImage::Format_RGB32),
-            15000);
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::primaryScreen()
+                                         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                         .toImage()
+                                         .convertToFormat(QImage::Format_RGB32)
+                                     == layout.image.convertToFormat(QImage::Format_RGB32),
+                                 15000);
     }
 
     // A text capture of `area` with the real pointer and keys, beside busy cores when asked:

@@ -17,53 +17,54 @@
 
 class RiveStateMachine;
 
-class RiveArtboard : public QObject {
-  Q_OBJECT
-  Q_PROPERTY(QString name READ name CONSTANT)
-  Q_PROPERTY(double width READ width CONSTANT)
-  Q_PROPERTY(double height READ height CONSTANT)
-  Q_PROPERTY(QStringList stateMachineNames READ stateMachineNames CONSTANT)
+class RiveArtboard : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(double width READ width CONSTANT)
+    Q_PROPERTY(double height READ height CONSTANT)
+    Q_PROPERTY(QStringList stateMachineNames READ stateMachineNames CONSTANT)
 
 public:
-  RiveArtboard(std::unique_ptr<rive::ArtboardInstance> artboard, QString name, QObject* parent);
-  ~RiveArtboard() override;
+    RiveArtboard(std::unique_ptr<rive::ArtboardInstance> artboard, QString name, QObject* parent);
+    ~RiveArtboard() override;
 
-  QString name() const { return m_name; }
-  double width() const;
-  double height() const;
-  void setSize(const QSizeF& size);
-  void resetSize();
-  rive::ArtboardInstance* raw() const { return m_artboard.get(); }
+    QString name() const { return m_name; }
+    double width() const;
+    double height() const;
+    void setSize(const QSizeF& size);
+    void resetSize();
+    rive::ArtboardInstance* raw() const { return m_artboard.get(); }
 
-  QStringList stateMachineNames() const;
-  QStringList animationNames() const;
-  double animationDuration(const QString& name) const;
-  bool animationLoops(const QString& name) const;
-  QVariantMap stateMachineGraph(const QString& name) const;
+    QStringList stateMachineNames() const;
+    QStringList animationNames() const;
+    double animationDuration(const QString& name) const;
+    bool animationLoops(const QString& name) const;
+    QVariantMap stateMachineGraph(const QString& name) const;
 
-  std::unique_ptr<rive::LinearAnimationInstance> createAnimation(const QString& name) const;
-  RiveStateMachine* createStateMachine(const QString& name) const;
+    std::unique_ptr<rive::LinearAnimationInstance> createAnimation(const QString& name) const;
+    RiveStateMachine* createStateMachine(const QString& name) const;
 
-  Q_INVOKABLE bool setTextRun(const QString& name, const QString& value);
-  Q_INVOKABLE bool setTextRunAtPath(const QString& name, const QString& value, const QString& path);
+    Q_INVOKABLE bool setTextRun(const QString& name, const QString& value);
+    Q_INVOKABLE bool setTextRunAtPath(const QString& name, const QString& value, const QString& path);
 
-  bool keyInput(int key, int modifiers, bool pressed, bool autoRepeat);
-  bool textInput(const QString& text);
-  bool focusNext();
-  bool focusPrevious();
-  bool focusLeft();
-  bool focusRight();
-  bool focusUp();
-  bool focusDown();
-  // Whether the focused element has keyboard or text-input listeners (a field being edited).
-  bool expectsKeyboardInput() const;
+    bool keyInput(int key, int modifiers, bool pressed, bool autoRepeat);
+    bool textInput(const QString& text);
+    bool focusNext();
+    bool focusPrevious();
+    bool focusLeft();
+    bool focusRight();
+    bool focusUp();
+    bool focusDown();
+    // Whether the focused element has keyboard or text-input listeners (a field being edited).
+    bool expectsKeyboardInput() const;
 
-  void bindViewModelInstance(rive::rcp<rive::ViewModelInstance> instance);
+    void bindViewModelInstance(rive::rcp<rive::ViewModelInstance> instance);
 
 private:
-  const rive::LinearAnimation* animationDefinition(const QString& name) const;
-  rive::FocusManager* focusManager() const;
+    const rive::LinearAnimation* animationDefinition(const QString& name) const;
+    rive::FocusManager* focusManager() const;
 
-  std::unique_ptr<rive::ArtboardInstance> m_artboard;
-  QString m_name;
+    std::unique_ptr<rive::ArtboardInstance> m_artboard;
+    QString m_name;
 };

@@ -16,25 +16,26 @@ namespace rive {
 class ArtboardInstance;
 }
 
-class RiveDeferredRenderer {
+class RiveDeferredRenderer
+{
 public:
-  static std::unique_ptr<RiveDeferredRenderer> create(QString* errorString);
+    static std::unique_ptr<RiveDeferredRenderer> create(QString* errorString);
 
-  // Files and images drawn by this renderer are made with this factory.
-  rive::Factory* factory() { return &m_factory; }
-  // Draws artboard into target (its whole size is the frame box). An empty recording leaves
-  // the image transparent.
-  void render(rive::ArtboardInstance* artboard, QImage& target, RiveRenderBackend::FitMode fit,
-              RiveRenderBackend::AlignmentMode alignment);
-  size_t lastCommandCount() const { return m_lastCommandCount; }
+    // Files and images drawn by this renderer are made with this factory.
+    rive::Factory* factory() { return &m_factory; }
+    // Draws artboard into target (its whole size is the frame box). An empty recording leaves
+    // the image transparent.
+    void render(rive::ArtboardInstance* artboard, QImage& target, RiveRenderBackend::FitMode fit,
+                RiveRenderBackend::AlignmentMode alignment);
+    size_t lastCommandCount() const { return m_lastCommandCount; }
 
-  static rive::Fit toRiveFit(int fit);
-  static rive::Alignment toRiveAlignment(int alignment);
+    static rive::Fit toRiveFit(int fit);
+    static rive::Alignment toRiveAlignment(int alignment);
 
 private:
-  RiveDeferredRenderer() = default;
+    RiveDeferredRenderer() = default;
 
-  RiveQtFactory m_factory;
-  rive::DeferredRenderer m_recorder;
-  size_t m_lastCommandCount = 0;
+    RiveQtFactory m_factory;
+    rive::DeferredRenderer m_recorder;
+    size_t m_lastCommandCount = 0;
 };

@@ -12,4 +12,4 @@ namespace rive_fetch {
 // The body at url; on a failed reply false, with the reply's error string in error.
 bool httpGet(const QUrl& url, QByteArray* body, QString* error);
 
-}  // namespace rive_fetch
+} // namespace rive_fetch

@@ -4,14 +4,15 @@
 
 namespace rive_key_map {
 
-std::optional<int> fromQtKey(int key) {
-  if (key == Qt::Key_Space || key == Qt::Key_Apostrophe || (key >= Qt::Key_Comma && key <= Qt::Key_9) ||
-      key == Qt::Key_Semicolon || key == Qt::Key_Equal || (key >= Qt::Key_A && key <= Qt::Key_Z) ||
-      (key >= Qt::Key_BracketLeft && key <= Qt::Key_BracketRight) || key == Qt::Key_QuoteLeft)
-    return key;
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F25)
-    return 290 + (key - Qt::Key_F1);
-  switch (key) {
+std::optional<int> fromQtKey(int key)
+{
+    if (key == Qt::Key_Space || key == Qt::Key_Apostrophe || (key >= Qt::Key_Comma && key <= Qt::Key_9)
+        || key == Qt::Key_Semicolon || key == Qt::Key_Equal || (key >= Qt::Key_A && key <= Qt::Key_Z)
+        || (key >= Qt::Key_BracketLeft && key <= Qt::Key_BracketRight) || key == Qt::Key_QuoteLeft)
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F25)
+        return 290 + (key - Qt::Key_F1);
+    switch (key) {
     case Qt::Key_Escape: return 256;
     case Qt::Key_Return:
     case Qt::Key_Enter: return 257;
@@ -38,9 +39,12 @@ std::optional<int> fromQtKey(int key) {
     case Qt::Key_Meta: return 343;
     case Qt::Key_Menu: return 348;
     default: return std::nullopt;
-  }
+    }
 }
 
-int fromQtModifiers(int modifiers) { return (modifiers >> 25) & 0xF; }
+int fromQtModifiers(int modifiers)
+{
+    return (modifiers >> 25) & 0xF;
+}
 
-}  // namespace rive_key_map
+} // namespace rive_key_map

@@ -11,4 +11,4 @@ std::optional<int> fromQtKey(int qtKey);
 // Shift 1, control 2, alt 4, meta 8; keypad and group-switch bits are dropped.
 int fromQtModifiers(int qtModifiers);
 
-}  // namespace rive_key_map
+} // namespace rive_key_map

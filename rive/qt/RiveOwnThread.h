@@ -12,9 +12,10 @@
 // Runs `emitter` on `object`'s thread: at once when called there, else queued to that thread
 // in the order of the calls (and dropped if the object is gone by then).
 template <typename Emitter>
-void onOwnThread(QObject* object, Emitter&& emitter) {
-  if (QThread::currentThread() == object->thread())
-    emitter();
-  else
-    QMetaObject::invokeMethod(object, std::forward<Emitter>(emitter), Qt::QueuedConnection);
+void onOwnThread(QObject* object, Emitter&& emitter)
+{
+    if (QThread::currentThread() == object->thread())
+        emitter();
+    else
+        QMetaObject::invokeMethod(object, std::forward<Emitter>(emitter), Qt::QueuedConnection);
 }

@@ -11,21 +11,24 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcRiveAssetLoader)
 
-class RiveQtAssetLoader final : public rive::FileAssetLoader {
+class RiveQtAssetLoader final : public rive::FileAssetLoader
+{
 public:
-  explicit RiveQtAssetLoader(QUrl baseUrl) : m_baseUrl(std::move(baseUrl)) {}
+    explicit RiveQtAssetLoader(QUrl baseUrl)
+        : m_baseUrl(std::move(baseUrl))
+    {
+    }
 
-  bool loadContents(rive::FileAsset& asset, const uint8_t* inBand, size_t size,
-                    rive::Factory* factory) override;
+    bool loadContents(rive::FileAsset& asset, const uint8_t* inBand, size_t size, rive::Factory* factory) override;
 
-  // The font used where a file's own fonts cannot be found, for every view of the process.
-  // An empty path set here turns the fallback off.
-  static void setFallbackFontPath(const QString& path);
-  static QString fallbackFontPath();
+    // The font used where a file's own fonts cannot be found, for every view of the process.
+    // An empty path set here turns the fallback off.
+    static void setFallbackFontPath(const QString& path);
+    static QString fallbackFontPath();
 
-  // The bytes at a URL (HTTP(S), qrc or a local file); empty, with a log line, when unreadable.
-  static QByteArray fetch(const QUrl& url);
+    // The bytes at a URL (HTTP(S), qrc or a local file); empty, with a log line, when unreadable.
+    static QByteArray fetch(const QUrl& url);
 
 private:
-  QUrl m_baseUrl;
+    QUrl m_baseUrl;
 };

@@ -6,8 +6,9 @@
 
 #include "rive/runtime/File.h"
 
-class RiveQtFactory final : public rive::Factory {
+class RiveQtFactory final : public rive::Factory
+{
 public:
-  QImage decodeImage(const uint8_t* bytes, size_t size) override;
-  std::shared_ptr<const rive::AudioSource> decodeAudio(const uint8_t* bytes, size_t size) override;
+    QImage decodeImage(const uint8_t* bytes, size_t size) override;
+    std::shared_ptr<const rive::AudioSource> decodeAudio(const uint8_t* bytes, size_t size) override;
 };

@@ -17,26 +17,27 @@ Q_DECLARE_LOGGING_CATEGORY(lcRiveRasterBackend)
 class QRhi;
 class RiveFrameTexture;
 
-class RiveRasterBackend final : public RiveRenderBackend {
+class RiveRasterBackend final : public RiveRenderBackend
+{
 public:
-  RiveRasterBackend();
-  ~RiveRasterBackend() override;
+    RiveRasterBackend();
+    ~RiveRasterBackend() override;
 
-  bool initialize(QQuickWindow* window, QString* errorString) override;
-  bool isInitialized() const override { return m_deferredRenderer != nullptr; }
-  rive::Factory* factory() const override { return m_deferredRenderer ? m_deferredRenderer->factory() : nullptr; }
-  QSGTexture* ensureTexture(const QSize& pixelSize) override;
-  void renderFrame(rive::ArtboardInstance* artboard, FitMode fit, AlignmentMode alignment) override;
-  void abandonGraphicsResources() override;
-  bool textureNeedsVerticalFlip() const override { return false; }
+    bool initialize(QQuickWindow* window, QString* errorString) override;
+    bool isInitialized() const override { return m_deferredRenderer != nullptr; }
+    rive::Factory* factory() const override { return m_deferredRenderer ? m_deferredRenderer->factory() : nullptr; }
+    QSGTexture* ensureTexture(const QSize& pixelSize) override;
+    void renderFrame(rive::ArtboardInstance* artboard, FitMode fit, AlignmentMode alignment) override;
+    void abandonGraphicsResources() override;
+    bool textureNeedsVerticalFlip() const override { return false; }
 
 private:
-  void releaseTexture(bool atOnce);
+    void releaseTexture(bool atOnce);
 
-  QPointer<QQuickWindow> m_window;
-  QRhi* m_rhi = nullptr;
-  std::unique_ptr<RiveDeferredRenderer> m_deferredRenderer;
-  RiveFrameTexture* m_texture = nullptr;
-  QImage m_image;
-  QSize m_textureSize{-1, -1};
+    QPointer<QQuickWindow> m_window;
+    QRhi* m_rhi = nullptr;
+    std::unique_ptr<RiveDeferredRenderer> m_deferredRenderer;
+    RiveFrameTexture* m_texture = nullptr;
+    QImage m_image;
+    QSize m_textureSize{-1, -1};
 };

@@ -17,23 +17,33 @@ namespace rive {
 class ArtboardInstance;
 }
 
-class RiveRenderBackend {
+class RiveRenderBackend
+{
 public:
-  enum FitMode { Fill = 0, Contain, Cover, FitWidth, FitHeight, None, ScaleDown, Layout };
-  enum AlignmentMode { TopLeft = 0, TopCenter, TopRight, CenterLeft, Center, CenterRight, BottomLeft, BottomCenter,
-                       BottomRight };
+    enum FitMode { Fill = 0, Contain, Cover, FitWidth, FitHeight, None, ScaleDown, Layout };
+    enum AlignmentMode {
+        TopLeft = 0,
+        TopCenter,
+        TopRight,
+        CenterLeft,
+        Center,
+        CenterRight,
+        BottomLeft,
+        BottomCenter,
+        BottomRight
+    };
 
-  // The backend for the window's graphics API; empty, with the reason, when there is none.
-  static std::unique_ptr<RiveRenderBackend> create(QQuickWindow* window, QString* errorString);
+    // The backend for the window's graphics API; empty, with the reason, when there is none.
+    static std::unique_ptr<RiveRenderBackend> create(QQuickWindow* window, QString* errorString);
 
-  virtual ~RiveRenderBackend() = default;
-  virtual bool initialize(QQuickWindow* window, QString* errorString) = 0;
-  virtual bool isInitialized() const = 0;
-  virtual rive::Factory* factory() const = 0;
-  // The texture to show at this pixel size (the same object while the size stays); null when
-  // the size is empty or no texture can be made.
-  virtual QSGTexture* ensureTexture(const QSize& pixelSize) = 0;
-  virtual void renderFrame(rive::ArtboardInstance* artboard, FitMode fit, AlignmentMode alignment) = 0;
-  virtual void abandonGraphicsResources() = 0;
-  virtual bool textureNeedsVerticalFlip() const = 0;
+    virtual ~RiveRenderBackend() = default;
+    virtual bool initialize(QQuickWindow* window, QString* errorString) = 0;
+    virtual bool isInitialized() const = 0;
+    virtual rive::Factory* factory() const = 0;
+    // The texture to show at this pixel size (the same object while the size stays); null when
+    // the size is empty or no texture can be made.
+    virtual QSGTexture* ensureTexture(const QSize& pixelSize) = 0;
+    virtual void renderFrame(rive::ArtboardInstance* artboard, FitMode fit, AlignmentMode alignment) = 0;
+    virtual void abandonGraphicsResources() = 0;
+    virtual bool textureNeedsVerticalFlip() const = 0;
 };

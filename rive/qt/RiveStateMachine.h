@@ -12,50 +12,51 @@
 
 #include <memory>
 
-class RiveStateMachine : public QObject {
-  Q_OBJECT
-  QML_ELEMENT
-  QML_UNCREATABLE("Reached through RiveView.stateMachine")
-  Q_PROPERTY(QString name READ name CONSTANT)
-  Q_PROPERTY(double currentStateTime READ currentStateTime NOTIFY currentStateTimeChanged)
-  Q_PROPERTY(QString currentStateTimeline READ currentStateTimeline NOTIFY currentStateTimelineChanged)
+class RiveStateMachine : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through RiveView.stateMachine")
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(double currentStateTime READ currentStateTime NOTIFY currentStateTimeChanged)
+    Q_PROPERTY(QString currentStateTimeline READ currentStateTimeline NOTIFY currentStateTimelineChanged)
 
 public:
-  enum HitResult { None = 0, Hit = 1, HitOpaque = 2 };
-  Q_ENUM(HitResult)
+    enum HitResult { None = 0, Hit = 1, HitOpaque = 2 };
+    Q_ENUM(HitResult)
 
-  RiveStateMachine(std::unique_ptr<rive::StateMachineInstance> instance, QObject* parent);
-  ~RiveStateMachine() override;
+    RiveStateMachine(std::unique_ptr<rive::StateMachineInstance> instance, QObject* parent);
+    ~RiveStateMachine() override;
 
-  QString name() const;
-  double currentStateTime() const { return m_currentStateTime; }
-  QString currentStateTimeline() const { return m_currentStateTimeline; }
-  rive::StateMachineInstance* raw() const { return m_instance.get(); }
+    QString name() const;
+    double currentStateTime() const { return m_currentStateTime; }
+    QString currentStateTimeline() const { return m_currentStateTimeline; }
+    rive::StateMachineInstance* raw() const { return m_instance.get(); }
 
-  Q_INVOKABLE HitResult pointerDown(const QPointF& pos, int pointerId = 0);
-  Q_INVOKABLE HitResult pointerMove(const QPointF& pos, int pointerId = 0);
-  Q_INVOKABLE HitResult pointerUp(const QPointF& pos, int pointerId = 0);
-  Q_INVOKABLE HitResult pointerExit(const QPointF& pos, int pointerId = 0);
+    Q_INVOKABLE HitResult pointerDown(const QPointF& pos, int pointerId = 0);
+    Q_INVOKABLE HitResult pointerMove(const QPointF& pos, int pointerId = 0);
+    Q_INVOKABLE HitResult pointerUp(const QPointF& pos, int pointerId = 0);
+    Q_INVOKABLE HitResult pointerExit(const QPointF& pos, int pointerId = 0);
 
-  // Advances by the elapsed seconds and applies the result; true while the machine has work.
-  bool advance(float seconds);
-  void bindViewModelInstance(rive::rcp<rive::ViewModelInstance> instance);
+    // Advances by the elapsed seconds and applies the result; true while the machine has work.
+    bool advance(float seconds);
+    void bindViewModelInstance(rive::rcp<rive::ViewModelInstance> instance);
 
 signals:
-  void stateChanged(const QString& layerName, const QString& stateName);
-  void currentStateTimeChanged();
-  void currentStateTimelineChanged();
+    void stateChanged(const QString& layerName, const QString& stateName);
+    void currentStateTimeChanged();
+    void currentStateTimelineChanged();
 
 private:
-  void drainStateChanges();
-  void publishCurrentState();
-  void showCurrentState(const QString& timeline, double time);
+    void drainStateChanges();
+    void publishCurrentState();
+    void showCurrentState(const QString& timeline, double time);
 
-  std::unique_ptr<rive::StateMachineInstance> m_instance;
-  // GUI thread: what the properties read.
-  double m_currentStateTime = 0.0;
-  QString m_currentStateTimeline;
-  // Render thread: what the last advance found playing.
-  double m_playedTime = 0.0;
-  QString m_playedTimeline;
+    std::unique_ptr<rive::StateMachineInstance> m_instance;
+    // GUI thread: what the properties read.
+    double m_currentStateTime = 0.0;
+    QString m_currentStateTimeline;
+    // Render thread: what the last advance found playing.
+    double m_playedTime = 0.0;
+    QString m_playedTimeline;
 };

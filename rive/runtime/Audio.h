@@ -11,14 +11,15 @@
 namespace rive {
 
 // Decoded sound: interleaved float samples in -1..1.
-struct AudioSource {
-  int sampleRate = 0;
-  int channels = 0;
-  std::vector<float> samples;
+struct AudioSource
+{
+    int sampleRate = 0;
+    int channels = 0;
+    std::vector<float> samples;
 
-  size_t frameCount() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
-  // The largest absolute sample.
-  float peak() const;
+    size_t frameCount() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
+    // The largest absolute sample.
+    float peak() const;
 };
 
 // Reads a RIFF/WAVE file of integer PCM (8, 16, 24 or 32 bits) or 32-bit float samples; null
@@ -26,11 +27,12 @@ struct AudioSource {
 std::shared_ptr<const AudioSource> decodeWav(const uint8_t* bytes, size_t size);
 
 // Where an artboard's audio events are played. play() may be called from any thread.
-class AudioEngine {
+class AudioEngine
+{
 public:
-  virtual ~AudioEngine() = default;
-  // One play of the whole sound at the given volume (> 0).
-  virtual void play(std::shared_ptr<const AudioSource> sound, float volume) = 0;
+    virtual ~AudioEngine() = default;
+    // One play of the whole sound at the given volume (> 0).
+    virtual void play(std::shared_ptr<const AudioSource> sound, float volume) = 0;
 };
 
-}  // namespace rive
+} // namespace rive

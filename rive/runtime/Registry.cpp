@@ -9,86 +9,223 @@ namespace {
 
 using W = WireType;
 constexpr PropertyDef kProperties[] = {
-    {4, "name", W::String}, {5, "parentId", W::Uint}, {18, "opacity", W::Float},
-    {15, "rotation", W::Float}, {16, "scaleX", W::Float}, {17, "scaleY", W::Float},
-    {13, "x", W::Float}, {14, "y", W::Float}, {23, "blendModeValue", W::Uint},
-    {129, "drawableFlags", W::Uint}, {196, "clip", W::Uint}, {7, "width", W::Float},
-    {8, "height", W::Float}, {494, "styleId", W::Uint}, {706, "fractionalWidth", W::Float},
-    {707, "fractionalHeight", W::Float}, {11, "originX", W::Float}, {12, "originY", W::Float},
-    {236, "defaultStateMachineId", W::Uint}, {583, "viewModelId", W::Uint},
-    {128, "pathFlags", W::Uint}, {770, "isHole", W::Uint}, {20, "width", W::Float},
-    {21, "height", W::Float}, {123, "originX", W::Float}, {124, "originY", W::Float},
-    {164, "linkCornerRadius", W::Uint}, {31, "cornerRadiusTL", W::Float},
-    {161, "cornerRadiusTR", W::Float}, {162, "cornerRadiusBL", W::Float},
-    {163, "cornerRadiusBR", W::Float}, {32, "isClosed", W::Uint}, {24, "x", W::Float},
-    {25, "y", W::Float}, {26, "radius", W::Float}, {82, "rotation", W::Float},
-    {83, "distance", W::Float}, {79, "rotation", W::Float}, {80, "inDistance", W::Float},
-    {81, "outDistance", W::Float}, {84, "inRotation", W::Float}, {85, "inDistance", W::Float},
-    {86, "outRotation", W::Float}, {87, "outDistance", W::Float}, {41, "isVisible", W::Uint},
-    {747, "blendModeValue", W::Uint}, {40, "fillRule", W::Uint}, {47, "thickness", W::Float},
-    {48, "cap", W::Uint}, {49, "join", W::Uint}, {50, "transformAffectsStroke", W::Uint},
-    {37, "colorValue", W::Color}, {42, "startX", W::Float}, {33, "startY", W::Float},
-    {34, "endX", W::Float}, {35, "endY", W::Float}, {46, "opacity", W::Float},
-    {38, "colorValue", W::Color}, {39, "position", W::Float}, {92, "sourceId", W::Uint},
-    {93, "fillRule", W::Uint}, {94, "isVisible", W::Uint}, {121, "drawTargetId", W::Uint},
-    {119, "drawableId", W::Uint}, {120, "placementValue", W::Uint}, {203, "name", W::String},
-    {204, "assetId", W::Uint}, {359, "cdnUuid", W::String}, {362, "cdnBaseUrl", W::String},
-    {207, "height", W::Float}, {208, "width", W::Float}, {1073, "samplerFilter", W::Uint},
-    {1074, "samplerWrapX", W::Uint}, {1075, "samplerWrapY", W::Uint}, {212, "bytes", W::String},
-    {911, "signature", W::String}, {206, "assetId", W::Uint}, {380, "originX", W::Float},
-    {381, "originY", W::Float}, {974, "fit", W::Uint}, {975, "alignmentX", W::Float},
-    {976, "alignmentY", W::Float}, {1076, "samplerFilter", W::Uint},
-    {1077, "samplerWrapX", W::Uint}, {1078, "samplerWrapY", W::Uint}, {55, "name", W::String},
-    {56, "fps", W::Uint}, {57, "duration", W::Uint}, {58, "speed", W::Float},
-    {59, "loopValue", W::Uint}, {60, "workStart", W::Uint}, {61, "workEnd", W::Uint},
-    {62, "enableWorkArea", W::Uint}, {376, "quantize", W::Uint}, {51, "objectId", W::Uint},
-    {53, "propertyKey", W::Uint}, {67, "frame", W::Uint}, {68, "interpolationType", W::Uint},
-    {69, "interpolatorId", W::Uint}, {70, "value", W::Float}, {88, "value", W::Color},
-    {181, "value", W::Uint}, {122, "value", W::Uint}, {63, "x1", W::Float}, {64, "y1", W::Float},
-    {65, "x2", W::Float}, {66, "y2", W::Float}, {138, "name", W::String},
-    {140, "value", W::Float}, {141, "value", W::Uint}, {536, "flags", W::Uint},
-    {292, "speed", W::Float}, {149, "animationId", W::Uint}, {151, "stateToId", W::Uint},
-    {152, "flags", W::Uint}, {158, "duration", W::Uint}, {160, "exitTime", W::Uint},
-    {349, "interpolationType", W::Uint}, {350, "interpolatorId", W::Uint},
-    {537, "randomWeight", W::Uint}, {155, "inputId", W::Uint}, {156, "opValue", W::Uint},
-    {157, "value", W::Float}, {224, "targetId", W::Uint}, {225, "listenerTypeValue", W::Uint},
-    {399, "eventId", W::Uint}, {868, "viewModelPathIds", W::String}, {980, "flags", W::Uint},
-    {227, "inputId", W::Uint}, {400, "nestedInputId", W::Uint}, {228, "value", W::Uint},
-    {229, "value", W::Float}, {389, "eventId", W::Uint}, {393, "occursValue", W::Uint},
-    {392, "eventId", W::Uint}, {557, "name", W::String}, {981, "viewModelType", W::Uint},
-    {875, "symbolTypeValue", W::Uint}, {957, "componentProps", W::Uint}, {574, "enumId", W::Uint},
-    {572, "name", W::String}, {578, "key", W::String}, {579, "value", W::String},
-    {566, "viewModelId", W::Uint}, {554, "viewModelPropertyId", W::Uint},
-    {575, "propertyValue", W::Float}, {561, "propertyValue", W::String},
-    {593, "propertyValue", W::Uint}, {555, "propertyValue", W::Color},
-    {560, "propertyValue", W::Uint}, {687, "propertyValue", W::Uint},
-    {586, "propertyKey", W::Uint}, {587, "flags", W::Uint}, {660, "converterId", W::Uint},
+    {4, "name", W::String},
+    {5, "parentId", W::Uint},
+    {18, "opacity", W::Float},
+    {15, "rotation", W::Float},
+    {16, "scaleX", W::Float},
+    {17, "scaleY", W::Float},
+    {13, "x", W::Float},
+    {14, "y", W::Float},
+    {23, "blendModeValue", W::Uint},
+    {129, "drawableFlags", W::Uint},
+    {196, "clip", W::Uint},
+    {7, "width", W::Float},
+    {8, "height", W::Float},
+    {494, "styleId", W::Uint},
+    {706, "fractionalWidth", W::Float},
+    {707, "fractionalHeight", W::Float},
+    {11, "originX", W::Float},
+    {12, "originY", W::Float},
+    {236, "defaultStateMachineId", W::Uint},
+    {583, "viewModelId", W::Uint},
+    {128, "pathFlags", W::Uint},
+    {770, "isHole", W::Uint},
+    {20, "width", W::Float},
+    {21, "height", W::Float},
+    {123, "originX", W::Float},
+    {124, "originY", W::Float},
+    {164, "linkCornerRadius", W::Uint},
+    {31, "cornerRadiusTL", W::Float},
+    {161, "cornerRadiusTR", W::Float},
+    {162, "cornerRadiusBL", W::Float},
+    {163, "cornerRadiusBR", W::Float},
+    {32, "isClosed", W::Uint},
+    {24, "x", W::Float},
+    {25, "y", W::Float},
+    {26, "radius", W::Float},
+    {82, "rotation", W::Float},
+    {83, "distance", W::Float},
+    {79, "rotation", W::Float},
+    {80, "inDistance", W::Float},
+    {81, "outDistance", W::Float},
+    {84, "inRotation", W::Float},
+    {85, "inDistance", W::Float},
+    {86, "outRotation", W::Float},
+    {87, "outDistance", W::Float},
+    {41, "isVisible", W::Uint},
+    {747, "blendModeValue", W::Uint},
+    {40, "fillRule", W::Uint},
+    {47, "thickness", W::Float},
+    {48, "cap", W::Uint},
+    {49, "join", W::Uint},
+    {50, "transformAffectsStroke", W::Uint},
+    {37, "colorValue", W::Color},
+    {42, "startX", W::Float},
+    {33, "startY", W::Float},
+    {34, "endX", W::Float},
+    {35, "endY", W::Float},
+    {46, "opacity", W::Float},
+    {38, "colorValue", W::Color},
+    {39, "position", W::Float},
+    {92, "sourceId", W::Uint},
+    {93, "fillRule", W::Uint},
+    {94, "isVisible", W::Uint},
+    {121, "drawTargetId", W::Uint},
+    {119, "drawableId", W::Uint},
+    {120, "placementValue", W::Uint},
+    {203, "name", W::String},
+    {204, "assetId", W::Uint},
+    {359, "cdnUuid", W::String},
+    {362, "cdnBaseUrl", W::String},
+    {207, "height", W::Float},
+    {208, "width", W::Float},
+    {1073, "samplerFilter", W::Uint},
+    {1074, "samplerWrapX", W::Uint},
+    {1075, "samplerWrapY", W::Uint},
+    {212, "bytes", W::String},
+    {911, "signature", W::String},
+    {206, "assetId", W::Uint},
+    {380, "originX", W::Float},
+    {381, "originY", W::Float},
+    {974, "fit", W::Uint},
+    {975, "alignmentX", W::Float},
+    {976, "alignmentY", W::Float},
+    {1076, "samplerFilter", W::Uint},
+    {1077, "samplerWrapX", W::Uint},
+    {1078, "samplerWrapY", W::Uint},
+    {55, "name", W::String},
+    {56, "fps", W::Uint},
+    {57, "duration", W::Uint},
+    {58, "speed", W::Float},
+    {59, "loopValue", W::Uint},
+    {60, "workStart", W::Uint},
+    {61, "workEnd", W::Uint},
+    {62, "enableWorkArea", W::Uint},
+    {376, "quantize", W::Uint},
+    {51, "objectId", W::Uint},
+    {53, "propertyKey", W::Uint},
+    {67, "frame", W::Uint},
+    {68, "interpolationType", W::Uint},
+    {69, "interpolatorId", W::Uint},
+    {70, "value", W::Float},
+    {88, "value", W::Color},
+    {181, "value", W::Uint},
+    {122, "value", W::Uint},
+    {63, "x1", W::Float},
+    {64, "y1", W::Float},
+    {65, "x2", W::Float},
+    {66, "y2", W::Float},
+    {138, "name", W::String},
+    {140, "value", W::Float},
+    {141, "value", W::Uint},
+    {536, "flags", W::Uint},
+    {292, "speed", W::Float},
+    {149, "animationId", W::Uint},
+    {151, "stateToId", W::Uint},
+    {152, "flags", W::Uint},
+    {158, "duration", W::Uint},
+    {160, "exitTime", W::Uint},
+    {349, "interpolationType", W::Uint},
+    {350, "interpolatorId", W::Uint},
+    {537, "randomWeight", W::Uint},
+    {155, "inputId", W::Uint},
+    {156, "opValue", W::Uint},
+    {157, "value", W::Float},
+    {224, "targetId", W::Uint},
+    {225, "listenerTypeValue", W::Uint},
+    {399, "eventId", W::Uint},
+    {868, "viewModelPathIds", W::String},
+    {980, "flags", W::Uint},
+    {227, "inputId", W::Uint},
+    {400, "nestedInputId", W::Uint},
+    {228, "value", W::Uint},
+    {229, "value", W::Float},
+    {389, "eventId", W::Uint},
+    {393, "occursValue", W::Uint},
+    {392, "eventId", W::Uint},
+    {557, "name", W::String},
+    {981, "viewModelType", W::Uint},
+    {875, "symbolTypeValue", W::Uint},
+    {957, "componentProps", W::Uint},
+    {574, "enumId", W::Uint},
+    {572, "name", W::String},
+    {578, "key", W::String},
+    {579, "value", W::String},
+    {566, "viewModelId", W::Uint},
+    {554, "viewModelPropertyId", W::Uint},
+    {575, "propertyValue", W::Float},
+    {561, "propertyValue", W::String},
+    {593, "propertyValue", W::Uint},
+    {555, "propertyValue", W::Color},
+    {560, "propertyValue", W::Uint},
+    {687, "propertyValue", W::Uint},
+    {586, "propertyKey", W::Uint},
+    {587, "flags", W::Uint},
+    {660, "converterId", W::Uint},
     {588, "sourcePathIds", W::String},
     // Text
-    {281, "alignValue", W::Uint}, {284, "sizingValue", W::Uint}, {287, "overflowValue", W::Uint},
-    {285, "width", W::Float}, {286, "height", W::Float}, {366, "originX", W::Float},
-    {367, "originY", W::Float}, {371, "paragraphSpacing", W::Float}, {377, "originValue", W::Uint},
-    {683, "wrapValue", W::Uint}, {685, "verticalAlignValue", W::Uint}, {703, "fitFromBaseline", W::Uint},
-    {932, "textRunListSource", W::Uint}, {1026, "verticalTrimValue", W::Uint}, {274, "fontSize", W::Float},
-    {370, "lineHeight", W::Float}, {390, "letterSpacing", W::Float}, {279, "fontAssetId", W::Uint},
-    {272, "styleId", W::Uint}, {268, "text", W::String}, {289, "tag", W::Uint}, {288, "axisValue", W::Float},
-    {356, "tag", W::Uint}, {357, "featureValue", W::Uint},
+    {281, "alignValue", W::Uint},
+    {284, "sizingValue", W::Uint},
+    {287, "overflowValue", W::Uint},
+    {285, "width", W::Float},
+    {286, "height", W::Float},
+    {366, "originX", W::Float},
+    {367, "originY", W::Float},
+    {371, "paragraphSpacing", W::Float},
+    {377, "originValue", W::Uint},
+    {683, "wrapValue", W::Uint},
+    {685, "verticalAlignValue", W::Uint},
+    {703, "fitFromBaseline", W::Uint},
+    {932, "textRunListSource", W::Uint},
+    {1026, "verticalTrimValue", W::Uint},
+    {274, "fontSize", W::Float},
+    {370, "lineHeight", W::Float},
+    {390, "letterSpacing", W::Float},
+    {279, "fontAssetId", W::Uint},
+    {272, "styleId", W::Uint},
+    {268, "text", W::String},
+    {289, "tag", W::Uint},
+    {288, "axisValue", W::Float},
+    {356, "tag", W::Uint},
+    {357, "featureValue", W::Uint},
     // Audio
-    {530, "volume", W::Float}, {408, "assetId", W::Uint},
+    {530, "volume", W::Float},
+    {408, "assetId", W::Uint},
     // Focus
-    {1033, "focusFlags", W::Uint}, {956, "edgeBehaviorValue", W::Uint}, {952, "targetId", W::Uint},
-    {1011, "traversalKind", W::Uint}, {650, "opValue", W::Uint}, {977, "objectId", W::Uint},
+    {1033, "focusFlags", W::Uint},
+    {956, "edgeBehaviorValue", W::Uint},
+    {952, "targetId", W::Uint},
+    {1011, "traversalKind", W::Uint},
+    {650, "opValue", W::Uint},
+    {977, "objectId", W::Uint},
     {978, "propertyKey", W::Uint},
     // Keyboard and text input
-    {965, "listenerTypeValue", W::Uint}, {962, "eventId", W::Uint}, {963, "viewModelPathIds", W::String},
-    {971, "keyType", W::Uint}, {972, "keyPhase", W::Uint}, {973, "modifiers", W::Uint},
-    {817, "text", W::String}, {818, "selectionRadius", W::Float}, {979, "multiline", W::Uint},
+    {965, "listenerTypeValue", W::Uint},
+    {962, "eventId", W::Uint},
+    {963, "viewModelPathIds", W::String},
+    {971, "keyType", W::Uint},
+    {972, "keyPhase", W::Uint},
+    {973, "modifiers", W::Uint},
+    {817, "text", W::String},
+    {818, "selectionRadius", W::Float},
+    {979, "multiline", W::Uint},
     // Nested view models, lists, images, fonts and artboards
-    {565, "viewModelReferenceId", W::Uint}, {577, "propertyValue", W::Uint}, {966, "listSource", W::Uint},
-    {549, "viewModelId", W::Uint}, {550, "viewModelInstanceId", W::Uint}, {824, "propertyValue", W::Uint},
-    {846, "propertyValue", W::Uint}, {197, "artboardId", W::Uint}, {582, "dataBindPathIds", W::String},
-    {895, "isPaused", W::Uint}, {907, "speed", W::Float}, {908, "quantize", W::Float},
-    {1014, "isStateful", W::Uint}, {800, "listSource", W::Uint}, {934, "artboardId", W::Uint},
+    {565, "viewModelReferenceId", W::Uint},
+    {577, "propertyValue", W::Uint},
+    {966, "listSource", W::Uint},
+    {549, "viewModelId", W::Uint},
+    {550, "viewModelInstanceId", W::Uint},
+    {824, "propertyValue", W::Uint},
+    {846, "propertyValue", W::Uint},
+    {197, "artboardId", W::Uint},
+    {582, "dataBindPathIds", W::String},
+    {895, "isPaused", W::Uint},
+    {907, "speed", W::Float},
+    {908, "quantize", W::Float},
+    {1014, "isStateful", W::Uint},
+    {800, "listSource", W::Uint},
+    {934, "artboardId", W::Uint},
     {935, "viewModelId", W::Uint},
 };
 
@@ -212,64 +349,76 @@ const TypeDef kTypes[] = {
 #undef NODE
 
 template <typename Map, typename Fill>
-const Map& lazyIndex(Fill fill) {
-  static const Map map = [&] {
-    Map m;
-    fill(m);
-    return m;
-  }();
-  return map;
+const Map& lazyIndex(Fill fill)
+{
+    static const Map map = [&] {
+        Map m;
+        fill(m);
+        return m;
+    }();
+    return map;
 }
 
-}  // namespace
+} // namespace
 
-bool TypeDef::hasKey(uint32_t key) const {
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
+bool TypeDef::hasKey(uint32_t key) const
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-uint32_t TypeDef::keyNamed(std::string_view wanted) const {
-  for (uint16_t k : keys) {
-    const PropertyDef* def = propertyDef(k);
-    if (def && wanted == def->name)
-      return k;
-  }
-  return 0;
+uint32_t TypeDef::keyNamed(std::string_view wanted) const
+{
+    for (uint16_t k : keys) {
+        const PropertyDef* def = propertyDef(k);
+        if (def && wanted == def->name)
+            return k;
+    }
+    return 0;
 }
 
-bool isDrawableType(uint16_t t) {
-  switch (t) {
-    case type::Shape: case type::Image: case type::Text: case type::TextInput: case type::TextInputText:
-    case type::TextInputCursor: case type::TextInputSelection: case type::TextInputSelectedText:
-    case type::NestedArtboard: case type::ArtboardComponentList:
-      return true;
-    default:
-      return false;
-  }
+bool isDrawableType(uint16_t t)
+{
+    switch (t) {
+    case type::Shape:
+    case type::Image:
+    case type::Text:
+    case type::TextInput:
+    case type::TextInputText:
+    case type::TextInputCursor:
+    case type::TextInputSelection:
+    case type::TextInputSelectedText:
+    case type::NestedArtboard:
+    case type::ArtboardComponentList: return true;
+    default: return false;
+    }
 }
 
-const PropertyDef* propertyDef(uint32_t key) {
-  const auto& map = lazyIndex<std::unordered_map<uint32_t, const PropertyDef*>>([](auto& m) {
-    for (const PropertyDef& p : kProperties)
-      m.emplace(p.key, &p);
-  });
-  auto it = map.find(key);
-  return it == map.end() ? nullptr : it->second;
+const PropertyDef* propertyDef(uint32_t key)
+{
+    const auto& map = lazyIndex<std::unordered_map<uint32_t, const PropertyDef*>>([](auto& m) {
+        for (const PropertyDef& p : kProperties)
+            m.emplace(p.key, &p);
+    });
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : it->second;
 }
 
-const TypeDef* typeDef(uint32_t typeKey) {
-  const auto& map = lazyIndex<std::unordered_map<uint32_t, const TypeDef*>>([](auto& m) {
+const TypeDef* typeDef(uint32_t typeKey)
+{
+    const auto& map = lazyIndex<std::unordered_map<uint32_t, const TypeDef*>>([](auto& m) {
+        for (const TypeDef& t : kTypes)
+            m.emplace(t.typeKey, &t);
+    });
+    auto it = map.find(typeKey);
+    return it == map.end() ? nullptr : it->second;
+}
+
+const TypeDef* typeDefNamed(std::string_view name)
+{
     for (const TypeDef& t : kTypes)
-      m.emplace(t.typeKey, &t);
-  });
-  auto it = map.find(typeKey);
-  return it == map.end() ? nullptr : it->second;
+        if (name == t.name)
+            return &t;
+    return nullptr;
 }
 
-const TypeDef* typeDefNamed(std::string_view name) {
-  for (const TypeDef& t : kTypes)
-    if (name == t.name)
-      return &t;
-  return nullptr;
-}
-
-}  // namespace rive
+} // namespace rive

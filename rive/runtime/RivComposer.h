@@ -12,11 +12,12 @@
 
 namespace rive {
 
-class RivComposer {
+class RivComposer
+{
 public:
-  // The file for the description; on failure an empty array and the reason in error.
-  // baseDir resolves image files named by FileAssetContents.
-  static QByteArray compose(const QJsonObject& description, const QString& baseDir, QString* error);
+    // The file for the description; on failure an empty array and the reason in error.
+    // baseDir resolves image files named by FileAssetContents.
+    static QByteArray compose(const QJsonObject& description, const QString& baseDir, QString* error);
 };
 
-}  // namespace rive
+} // namespace rive

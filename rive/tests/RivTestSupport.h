@@ -46,4 +46,4 @@ QByteArray pngBytes(QColor colour, QSize size);
 // Writes a WAV file of a sine tone: 16-bit mono, peak 12000 of 32768.
 QByteArray sineWav(int sampleRate, double seconds, double frequency);
 
-}  // namespace rivtest
+} // namespace rivtest

@@ -15,14 +15,17 @@ class ScrollingPage : public QRasterWindow
 {
 public:
     enum Kind {
-        Varied,      // bars of many colours and lengths
-        LikeRows,    // a list of rows alike but for their numbers
+        Varied,   // bars of many colours and lengths
+        LikeRows, // a list of rows alike but for their numbers
     };
 
     static constexpr int WheelStep = 60; // pixels per wheel notch
 
     ScrollingPage(Kind kind, QSize viewport, int pageHeight, int header = 0, int footer = 0)
-        : m_viewport(viewport), m_header(header), m_footer(footer), m_body(makeBody(kind, viewport.width(), pageHeight))
+        : m_viewport(viewport)
+        , m_header(header)
+        , m_footer(footer)
+        , m_body(makeBody(kind, viewport.width(), pageHeight))
     {
         setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         resize(viewport);

@@ -3,11 +3,11 @@
 // cap, Done, cancel and late calls; the preview provider.
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "document/Document.h"
+#include "platform/CrossPlatformManager.h"
 #include "scroll/ScrollPreviewImageProvider.h"
 #include "scroll/ScrollSession.h"
 #include "scroll/tests/ScrollingPage.h"
-#include "document/Document.h"
-#include "platform/CrossPlatformManager.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -137,15 +137,17 @@ private slots:
         using R = Stitcher::AppendResult;
         QTest::newRow("none") << Attempts{} << Feedback::Capturing << true << Feedback::Idle;
         QTest::newRow("seeded") << attempts({R::Seeded}) << Feedback::Idle << false << Feedback::Idle;
-        QTest::newRow("appended") << attempts({R::Seeded, R::Appended}) << Feedback::Idle << true << Feedback::Capturing;
+        QTest::newRow("appended") << attempts({R::Seeded, R::Appended}) << Feedback::Idle << true
+                                  << Feedback::Capturing;
         QTest::newRow("one still grab keeps the verdict")
             << attempts({R::Appended, R::NoScroll}) << Feedback::Capturing << true << Feedback::Capturing;
         QTest::newRow("two still grabs") << attempts({R::Appended, R::NoScroll, R::NoScroll}) << Feedback::Capturing
                                          << true << Feedback::NoNewContent;
         QTest::newRow("four still grabs") << attempts({R::Appended, R::NoScroll, R::NoScroll, R::NoScroll, R::NoScroll})
                                           << Feedback::NoNewContent << true << Feedback::ReachedEnd;
-        QTest::newRow("still before content") << attempts({R::Seeded, R::NoScroll, R::NoScroll, R::NoScroll, R::NoScroll})
-                                              << Feedback::Idle << false << Feedback::Idle;
+        QTest::newRow("still before content")
+            << attempts({R::Seeded, R::NoScroll, R::NoScroll, R::NoScroll, R::NoScroll}) << Feedback::Idle << false
+            << Feedback::Idle;
         QTest::newRow("unmatched") << attempts({R::Appended, R::NoMatch}) << Feedback::Capturing << true
                                    << Feedback::TooFast;
         QTest::newRow("still after unmatched stays too fast")
@@ -153,8 +155,8 @@ private slots:
             << Feedback::TooFast;
         QTest::newRow("backward stays") << attempts({R::NoScroll, R::NoScroll}) << Feedback::Backward << true
                                         << Feedback::Backward;
-        QTest::newRow("size limit never goes back") << attempts({R::Appended}) << Feedback::SizeLimit << true
-                                                    << Feedback::SizeLimit;
+        QTest::newRow("size limit never goes back")
+            << attempts({R::Appended}) << Feedback::SizeLimit << true << Feedback::SizeLimit;
     }
 
     void feedbackFollowsTheAttempts()

@@ -13,7 +13,8 @@ QVariantList RecordingAnalytics::events() const
 
 int RecordingAnalytics::count(const QString& name) const
 {
-    return int(std::count_if(recorded.cbegin(), recorded.cend(), [&](const auto& event) { return event.first == name; }));
+    return int(
+        std::count_if(recorded.cbegin(), recorded.cend(), [&](const auto& event) { return event.first == name; }));
 }
 
 void RecordingAnalytics::clear()

@@ -1,18 +1,18 @@
 // The analytics service against a real HTTP server on loopback: the form of its requests, what
 // it sends while on and never while off, and what a failing or silent server leaves behind.
-#include "services/CountlyAnalyticsService.h"
 #include "services/AnalyticsRequestQueue.h"
+#include "services/CountlyAnalyticsService.h"
 #include "services/MachineFingerprint.h"
 #include "test-support/AnalyticsEndpoint.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <memory>
@@ -84,15 +84,17 @@ private slots:
         QCOMPARE(metrics.value(QStringLiteral("_app_version")).toString(), QStringLiteral("1.3.3"));
 
         QCOMPARE(requests[1].json(QStringLiteral("user_details")).toObject(),
-                 (QJsonObject{{QStringLiteral("custom"), QJsonObject{{QStringLiteral("screen_count"), QStringLiteral("2")}}}}));
+                 (QJsonObject{
+                     {QStringLiteral("custom"), QJsonObject{{QStringLiteral("screen_count"), QStringLiteral("2")}}}}));
 
         const QJsonArray events = requests[2].events();
         QCOMPARE(events.size(), 4);
         const QJsonObject completed = events[0].toObject();
         QCOMPARE(completed.value(QStringLiteral("key")).toString(), QStringLiteral("capture_completed"));
         QCOMPARE(completed.value(QStringLiteral("count")).toInt(), 1);
-        QCOMPARE(completed.value(QStringLiteral("segmentation")).toObject(),
-                 (QJsonObject{{QStringLiteral("a"), QStringLiteral("true")}, {QStringLiteral("b"), QStringLiteral("2")}}));
+        QCOMPARE(
+            completed.value(QStringLiteral("segmentation")).toObject(),
+            (QJsonObject{{QStringLiteral("a"), QStringLiteral("true")}, {QStringLiteral("b"), QStringLiteral("2")}}));
         QVERIFY(!events[1].toObject().contains(QStringLiteral("segmentation")));
         const QJsonObject opened = events[2].toObject();
         QCOMPARE(opened.value(QStringLiteral("key")).toString(), QStringLiteral("[CLY]_view"));
@@ -172,8 +174,8 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::newRow("HTTP error") << AnalyticsEndpoint::Answer::ServerError << false << true
                                     << ".*HTTP request failed: .*Internal Server Error.*";
-        QTest::newRow("connection refused") << AnalyticsEndpoint::Answer::Success << true << true
-                                            << ".*HTTP request failed: Connection refused";
+        QTest::newRow("connection refused")
+            << AnalyticsEndpoint::Answer::Success << true << true << ".*HTTP request failed: Connection refused";
         QTest::newRow("answer not JSON") << AnalyticsEndpoint::Answer::NotJson << false << false << "^no warning$";
     }
 
@@ -266,7 +268,8 @@ private slots:
             service->enable();
             QTRY_COMPARE(server.requestsWith(QStringLiteral("crash")).size(), 1);
         }
-        const QJsonObject crash = server.requestsWith(QStringLiteral("crash")).constFirst().json(QStringLiteral("crash")).toObject();
+        const QJsonObject crash =
+            server.requestsWith(QStringLiteral("crash")).constFirst().json(QStringLiteral("crash")).toObject();
         QCOMPARE(crash.value(QStringLiteral("_name")).toString(), QStringLiteral("the end of it"));
         QCOMPARE(crash.value(QStringLiteral("_error")).toString(), QStringLiteral("File: a:12\nFunction: f"));
         QCOMPARE(crash.value(QStringLiteral("_nonfatal")).toBool(), false);
@@ -281,7 +284,8 @@ private slots:
         server.setAnswer(AnalyticsEndpoint::Answer::Hold);
         auto service = makeService(server.url());
         service->enable();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*HTTP request failed: Operation canceled")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral(".*HTTP request failed: Operation canceled")));
         service->startSession();
         QTRY_COMPARE_WITH_TIMEOUT(server.abandoned(), 1, 20000);
         QVERIFY(QFile::exists(queueFile()));
@@ -343,8 +347,14 @@ private slots:
             service->enable();
             QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), int(AnalyticsRequestQueue::kMaxRequests), 60000);
         }
-        QCOMPARE(server.requests().constFirst().json(QStringLiteral("user_details")).toObject()
-                     .value(QStringLiteral("custom")).toObject().value(QStringLiteral("n")).toString(),
+        QCOMPARE(server.requests()
+                     .constFirst()
+                     .json(QStringLiteral("user_details"))
+                     .toObject()
+                     .value(QStringLiteral("custom"))
+                     .toObject()
+                     .value(QStringLiteral("n"))
+                     .toString(),
                  QStringLiteral("50"));
     }
 };

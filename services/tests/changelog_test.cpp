@@ -9,7 +9,8 @@
 
 namespace {
 
-const QString kIntro = QStringLiteral("# Changelog\n\nAll notable changes.\n\n## [Unreleased]\n\n### Added\n\n### Changed\n\n### Fixed\n\n");
+const QString kIntro = QStringLiteral(
+    "# Changelog\n\nAll notable changes.\n\n## [Unreleased]\n\n### Added\n\n### Changed\n\n### Fixed\n\n");
 
 struct RenderedBlock
 {
@@ -47,7 +48,9 @@ private slots:
         QTest::newRow("only unreleased work") << kIntro << QString();
         QTest::newRow("no release at all") << QStringLiteral("# Changelog\n\nNothing yet.\n") << QString();
         QTest::newRow("release with date and sections")
-            << kIntro + QStringLiteral("## [1.3.3] - 2026-10-21\n\n### Added\n\n### Fixed\n\n- One\n  more line\n\n- Two\n")
+            << kIntro
+                   + QStringLiteral(
+                       "## [1.3.3] - 2026-10-21\n\n### Added\n\n### Fixed\n\n- One\n  more line\n\n- Two\n")
             << QStringLiteral("## 1.3.3\n\n2026-10-21\n\n\n### Fixed\n\n- One\n  more line\n- Two");
         QTest::newRow("heading without date")
             << QStringLiteral("## [1.0.0]\nThe first release.\n") << QStringLiteral("## 1.0.0\nThe first release.");
@@ -66,7 +69,8 @@ private slots:
         QFETCH(QString, markdown);
         QFETCH(QString, reshaped);
         QCOMPARE(ChangelogService::sanitize(markdown), reshaped);
-        QCOMPARE(ChangelogService::renderHtml(markdown, QStringLiteral("DejaVu Sans"), 14, QStringLiteral("#112233")).isEmpty(),
+        QCOMPARE(ChangelogService::renderHtml(markdown, QStringLiteral("DejaVu Sans"), 14, QStringLiteral("#112233"))
+                     .isEmpty(),
                  reshaped.isEmpty());
     }
 
@@ -146,7 +150,8 @@ private slots:
         // Exactly one rule before each later release, none before the first.
         for (qsizetype i = 0; i < blocks.size(); ++i) {
             if (blocks.at(i).level == 2 && blocks.at(i).text != QLatin1String("1.3.3"))
-                QVERIFY2(i > 0 && blocks.at(i - 1).rule && (i < 2 || !blocks.at(i - 2).rule), qPrintable(blocks.at(i).text));
+                QVERIFY2(i > 0 && blocks.at(i - 1).rule && (i < 2 || !blocks.at(i - 2).rule),
+                         qPrintable(blocks.at(i).text));
         }
         QVERIFY(!blocks.first().rule);
     }

@@ -62,55 +62,58 @@ class DiagnosticsReportTest : public QObject
 private slots:
     void reportHoldsEverySectionInOrder()
     {
-        const QString expected = QStringLiteral(
-            "quillora diagnostics\n"
-            "Generated: -\n"
-            "\n"
-            "[App]\n"
-            "Version: v1.3.3 (build 1875)\n"
-            "Build: 1875 (2026-10-21)\n"
-            "Prerelease build: no\n"
-            "Update channel: beta (running: stable)\n"
-            "Auto-check updates: yes\n"
-            "Qt: 6.8.2 (built against 6.8.0)\n"
-            "\n"
-            "[System]\n"
-            "OS: Debian GNU/Linux 13 (trixie)\n"
-            "Kernel: linux 6.12.0\n"
-            "CPU architecture: x86_64\n"
-            "Locale: de_AT\n"
-            "Machine ID: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n"
-            "\n"
-            "[Graphics]\n"
-            "Graphics API: OpenGL\n"
-            "Device: llvmpipe\n"
-            "Max texture size: 16384\n"
-            "\n"
-            "[Screens]\n"
-            "1: Built-in Retina Display 1512x982 @2x 120Hz (primary)\n"
-            "2: HDMI-1 1920x1080 @1.5x 60Hz\n"
-            "\n"
-            "[Permissions]\n"
-            "Screen recording: granted\n"
-            "Accessibility: denied\n"
-            "\n"
-            "[Settings]\n"
-            "UI scale: 1.25\n"
-            "Theme: dark\n"
-            "Performance mode: yes\n"
-            "Experimental features: no\n"
-            "After capture: preview\n"
-            "Include window shadows: yes\n"
-            "Save directory: ~/Pictures/quillora\n"
-            "Launch at startup: no\n"
-            "Log level: INFO\n"
-            "Hotkeys: ocrCapture=Meta+Shift+O, regionCapture=Meta+Shift+1\n");
+        const QString expected =
+            QStringLiteral("quillora diagnostics\n"
+                           "Generated: -\n"
+                           "\n"
+                           "[App]\n"
+                           "Version: v1.3.3 (build 1875)\n"
+                           "Build: 1875 (2026-10-21)\n"
+                           "Prerelease build: no\n"
+                           "Update channel: beta (running: stable)\n"
+                           "Auto-check updates: yes\n"
+                           "Qt: 6.8.2 (built against 6.8.0)\n"
+                           "\n"
+                           "[System]\n"
+                           "OS: Debian GNU/Linux 13 (trixie)\n"
+                           "Kernel: linux 6.12.0\n"
+                           "CPU architecture: x86_64\n"
+                           "Locale: de_AT\n"
+                           "Machine ID: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n"
+                           "\n"
+                           "[Graphics]\n"
+                           "Graphics API: OpenGL\n"
+                           "Device: llvmpipe\n"
+                           "Max texture size: 16384\n"
+                           "\n"
+                           "[Screens]\n"
+                           "1: Built-in Retina Display 1512x982 @2x 120Hz (primary)\n"
+                           "2: HDMI-1 1920x1080 @1.5x 60Hz\n"
+                           "\n"
+                           "[Permissions]\n"
+                           "Screen recording: granted\n"
+                           "Accessibility: denied\n"
+                           "\n"
+                           "[Settings]\n"
+                           "UI scale: 1.25\n"
+                           "Theme: dark\n"
+                           "Performance mode: yes\n"
+                           "Experimental features: no\n"
+                           "After capture: preview\n"
+                           "Include window shadows: yes\n"
+                           "Save directory: ~/Pictures/quillora\n"
+                           "Launch at startup: no\n"
+                           "Log level: INFO\n"
+                           "Hotkeys: ocrCapture=Meta+Shift+O, regionCapture=Meta+Shift+1\n");
         QCOMPARE(withoutTime(DiagnosticsReport::text(filledSnapshot())), expected);
 
         const QJsonObject summary = DiagnosticsReport::metaData(filledSnapshot());
-        const QJsonObject expectedSummary{{"app", "v1.3.3 (build 1875)"}, {"channel", "stable"},
-                                          {"os", "Debian GNU/Linux 13 (trixie)"}, {"arch", "x86_64"},
-                                          {"qt", "6.8.2"}, {"gpu", "OpenGL / llvmpipe"},
+        const QJsonObject expectedSummary{{"app", "v1.3.3 (build 1875)"},
+                                          {"channel", "stable"},
+                                          {"os", "Debian GNU/Linux 13 (trixie)"},
+                                          {"arch", "x86_64"},
+                                          {"qt", "6.8.2"},
+                                          {"gpu", "OpenGL / llvmpipe"},
                                           {"screens", "1512x982@2x,1920x1080@1.5x"},
                                           {"permissions", "screen:granted accessibility:denied"},
                                           {"machine", QString(64, QLatin1Char('a'))}};
@@ -177,7 +180,8 @@ private slots:
     {
         QTest::addColumn<QString>("board");
         QTest::addColumn<QString>("queryStart");
-        QTest::newRow("board") << "0123456789abcdef01234567" << "createPost=true&b=0123456789abcdef01234567&metaData=%7B%22app%22";
+        QTest::newRow("board") << "0123456789abcdef01234567"
+                               << "createPost=true&b=0123456789abcdef01234567&metaData=%7B%22app%22";
         QTest::newRow("no board") << "" << "createPost=true&metaData=%7B%22app%22";
     }
     void postUrlOpensTheBoardWithTheSummary()
@@ -186,7 +190,8 @@ private slots:
         QFETCH(QString, queryStart);
         DiagnosticsSnapshot s = filledSnapshot();
         s.os = QStringLiteral("Débian & co = 100%");
-        const QUrl url = DiagnosticsReport::createPostUrl(s, QStringLiteral("https://support.example.org/some/page?x=1"), board);
+        const QUrl url =
+            DiagnosticsReport::createPostUrl(s, QStringLiteral("https://support.example.org/some/page?x=1"), board);
         QCOMPARE(url.scheme(), QStringLiteral("https"));
         QCOMPARE(url.host(), QStringLiteral("support.example.org"));
         QCOMPARE(url.path(), QStringLiteral("/"));
@@ -197,9 +202,11 @@ private slots:
         QCOMPARE(items.queryItemValue(QStringLiteral("createPost")), QStringLiteral("true"));
         QCOMPARE(items.queryItemValue(QStringLiteral("b")), board);
         const QJsonObject summary =
-            QJsonDocument::fromJson(items.queryItemValue(QStringLiteral("metaData"), QUrl::FullyDecoded).toUtf8()).object();
+            QJsonDocument::fromJson(items.queryItemValue(QStringLiteral("metaData"), QUrl::FullyDecoded).toUtf8())
+                .object();
         QCOMPARE(summary, DiagnosticsReport::metaData(s));
-        QCOMPARE(summary.keys(), (QStringList{"app", "arch", "channel", "gpu", "machine", "os", "permissions", "qt", "screens"}));
+        QCOMPARE(summary.keys(),
+                 (QStringList{"app", "arch", "channel", "gpu", "machine", "os", "permissions", "qt", "screens"}));
     }
 
     void sanitizePathHidesTheHomeFolder_data()

@@ -51,10 +51,10 @@ private slots:
                                     << QByteArray("4c4c4544004d3510");
         QTest::newRow("no machine id: loopback and address-less interfaces skipped")
             << QByteArray() << "host" << interfaces << QByteArray("host:52:54:00:12:34:56");
-        QTest::newRow("no machine id, another host") << QByteArray() << "other" << interfaces
-                                                     << QByteArray("other:52:54:00:12:34:56");
-        QTest::newRow("no real interface") << QByteArray() << "host" << Interfaces{{true, QStringLiteral("00:00")}}
-                                           << QByteArray("host:");
+        QTest::newRow("no machine id, another host")
+            << QByteArray() << "other" << interfaces << QByteArray("other:52:54:00:12:34:56");
+        QTest::newRow("no real interface")
+            << QByteArray() << "host" << Interfaces{{true, QStringLiteral("00:00")}} << QByteArray("host:");
     }
 
     void identity()

@@ -139,7 +139,8 @@ void RemoteFileCacheTest::laterRunRevalidatesOnce()
     QFETCH(QByteArray, body);
     QFETCH(bool, announced);
 
-    m_server.answer("/loop.webp", {200, "first bytes", {{"ETag", "\"v1\""}, {"Last-Modified", "Mon, 21 Sep 2026 10:00:00 GMT"}}});
+    m_server.answer("/loop.webp",
+                    {200, "first bytes", {{"ETag", "\"v1\""}, {"Last-Modified", "Mon, 21 Sep 2026 10:00:00 GMT"}}});
     const QString firstCopy = download("/loop.webp");
     QVERIFY(!firstCopy.isEmpty());
     m_server.clearRequests();

@@ -2,8 +2,8 @@
 // 500 ms, named in snake case, and hotkey changes at once.
 #include "core/AnalyticsEvents.h"
 #include "core/SettingsManager.h"
-#include "services/tests/RecordingAnalytics.h"
 #include "services/SettingsChangeTracker.h"
+#include "services/tests/RecordingAnalytics.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,16 +63,42 @@ private slots:
         for (const QObject* tracker : m_settings->findChildren<SettingsChangeTracker*>())
             tracked << tracker->objectName();
         tracked.sort();
-        QStringList expected{
-            "capture_delay_seconds", "show_cursor_on_captures", "ocr_text_editor_path", "ocr_open_editor_after_copy",
-            "image_quality", "capture_storage_format", "capture_storage_quality", "capture_original_resolution",
-            "start_with_system", "show_menu_bar_icon", "undo_stack_limit", "theme_mode", "accent_color", "ui_scale",
-            "snap_to_edges", "show_inner_highlight", "reticle_style", "preview_folder_corner", "delete_behavior",
-            "experimental_features", "rolling_window_duration", "onboarding_dont_show_again",
-            "onboarding_referral_source", "legal_accepted", "auto_check_updates", "update_channel",
-            "export_transparent", "autofit_prefer100", "after_capture_mode", "after_capture_copy",
-            "ocr_remove_line_breaks", "code_history_enabled", "performance_mode", "include_window_shadows",
-            "include_capture_ui", "debug_fake_update"};
+        QStringList expected{"capture_delay_seconds",
+                             "show_cursor_on_captures",
+                             "ocr_text_editor_path",
+                             "ocr_open_editor_after_copy",
+                             "image_quality",
+                             "capture_storage_format",
+                             "capture_storage_quality",
+                             "capture_original_resolution",
+                             "start_with_system",
+                             "show_menu_bar_icon",
+                             "undo_stack_limit",
+                             "theme_mode",
+                             "accent_color",
+                             "ui_scale",
+                             "snap_to_edges",
+                             "show_inner_highlight",
+                             "reticle_style",
+                             "preview_folder_corner",
+                             "delete_behavior",
+                             "experimental_features",
+                             "rolling_window_duration",
+                             "onboarding_dont_show_again",
+                             "onboarding_referral_source",
+                             "legal_accepted",
+                             "auto_check_updates",
+                             "update_channel",
+                             "export_transparent",
+                             "autofit_prefer100",
+                             "after_capture_mode",
+                             "after_capture_copy",
+                             "ocr_remove_line_breaks",
+                             "code_history_enabled",
+                             "performance_mode",
+                             "include_window_shadows",
+                             "include_capture_ui",
+                             "debug_fake_update"};
         expected.sort();
         QCOMPARE(tracked, expected);
     }
@@ -117,8 +143,7 @@ private slots:
         QTRY_COMPARE(m_analytics->recorded.size(), 2);
         QVERIFY(m_analytics->recorded.contains({AnalyticsEvents::SettingChanged, changed("theme_mode", "dark")}));
         QVERIFY(m_analytics->recorded.contains(
-            {AnalyticsEvents::SettingChanged,
-             changed("snap_to_edges", m_settings->snapToEdges() ? "true" : "false")}));
+            {AnalyticsEvents::SettingChanged, changed("snap_to_edges", m_settings->snapToEdges() ? "true" : "false")}));
     }
 
     void aSettingChangedBackReportsTheValueItEndsWith()

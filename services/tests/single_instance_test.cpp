@@ -8,12 +8,12 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <QStandardPaths>
 #include <QtEndian>
 
 #include <algorithm>
@@ -95,7 +95,8 @@ void SingleInstanceTest::secondLaunchHandsOverItsArgument()
 {
     QFETCH(QString, kind);
     if (kind == "missing")
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Second instance sent a path that is no existing file: .*; raising"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("Second instance sent a path that is no existing file: .*; raising"));
     SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
     QVERIFY(gate.isPrimary());
     gate.setReady();
@@ -189,7 +190,8 @@ void SingleInstanceTest::unfinishedAndOversizedHandOversAreDropped()
     QSignalSpy files(&gate, &SingleInstanceProtocolHandler::fileOpenRequested);
     QSignalSpy raises(&gate, &SingleInstanceProtocolHandler::raiseRequested);
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Second instance left after 20 bytes of an unfinished hand-over; ignored"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("Second instance left after 20 bytes of an unfinished hand-over; ignored"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refused a hand-over of \\d+ bytes"));
     // A length that promises more than comes: the part that came is not taken for the whole.
     QLocalSocket cut;

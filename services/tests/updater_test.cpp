@@ -1,13 +1,13 @@
 // The software updater against a real HTTPS server on loopback with a certificate authority of
 // the test's own: versions, signatures, hostile feeds and notes, and whole checks that find,
 // offer, skip, postpone and refuse updates.
+#include "app/tests/OpenedUrls.h"
 #include "services/FeedUpdater.h"
 #include "services/ReleaseNotes.h"
 #include "services/ReleaseVersion.h"
 #include "services/UpdateFeed.h"
 #include "services/UpdatePrompt.h"
 #include "services/UpdateSignature.h"
-#include "app/tests/OpenedUrls.h"
 #include "test-support/LoopbackHttpsServer.h"
 #include "test-support/UpdateFeedFixture.h"
 
@@ -20,9 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using UpdateFixture::Release;
 using UpdateFixture::feedOf;
 using UpdateFixture::packageBytes;
+using UpdateFixture::Release;
 
 class UpdaterTest : public QObject
 {
@@ -42,8 +42,8 @@ class UpdaterTest : public QObject
         timing.idleTimeoutMs = 1500;
         timing.feedDeadlineMs = 5000;
         timing.downloadDeadlineMs = 5000;
-        return std::make_unique<FeedUpdater>(m_server->url(feedPath).toString(), m_key->publicKey(), QStringLiteral("1.3.3"),
-                                             downloads(), timing);
+        return std::make_unique<FeedUpdater>(m_server->url(feedPath).toString(), m_key->publicKey(),
+                                             QStringLiteral("1.3.3"), downloads(), timing);
     }
 
     Release signedRelease(const QString& version, const QByteArray& bytes)
@@ -150,7 +150,8 @@ private slots:
                    + "<item><title>&x;</title></item></channel></rss>"
             << "document type";
         QTest::newRow("entity expansion")
-            << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>")
+            << QByteArray(
+                   "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>")
                    + head + "<item><title>&b;</title></item></channel></rss>"
             << "document type";
         QTest::newRow("not well-formed") << head + "<item><title>x</item></channel></rss>" << "not well-formed";
@@ -198,7 +199,8 @@ private slots:
             "<h2>New</h2><script>alert('x')</script><ul><li><b>Faster</b> exports</li></ul>"
             "<p><img src=\"https://tracker.example/pixel.png\">Pictures <a href=\"javascript:alert(1)\">here</a> and "
             "<a href=\"https://bramblecove.com/notes\">there</a></p><p style=\"background-image:url(https://x/y.png)\">end</p>"));
-        for (const char* kept : {"New", "Faster", "exports", "Pictures", "here", "https://bramblecove.com/notes", "end"})
+        for (const char* kept :
+             {"New", "Faster", "exports", "Pictures", "here", "https://bramblecove.com/notes", "end"})
             QVERIFY2(notes.contains(QLatin1String(kept)), kept);
         for (const char* gone : {"alert", "<img", "tracker.example", "javascript", "url("})
             QVERIFY2(!notes.contains(QLatin1String(gone), Qt::CaseInsensitive), gone);
@@ -219,10 +221,10 @@ private slots:
     {
         const QByteArray package = packageBytes(QStringLiteral("1.4.0"));
         UpdateFixture::serve(*m_server, QStringLiteral("/latest/linux/appcast.xml"),
-                        feedOf({signedRelease(QStringLiteral("1.3.2"), packageBytes(QStringLiteral("1.3.2"))),
-                                signedRelease(QStringLiteral("1.4.0"), package),
-                                signedRelease(QStringLiteral("1.3.9"), packageBytes(QStringLiteral("1.3.9")))},
-                               *m_server));
+                             feedOf({signedRelease(QStringLiteral("1.3.2"), packageBytes(QStringLiteral("1.3.2"))),
+                                     signedRelease(QStringLiteral("1.4.0"), package),
+                                     signedRelease(QStringLiteral("1.3.9"), packageBytes(QStringLiteral("1.3.9")))},
+                                    *m_server));
         auto updater = makeUpdater();
         QSignalSpy found(updater.get(), &AppUpdater::updateFound);
         QSignalSpy available(updater.get(), &AppUpdater::hasUpdateAvailableChanged);
@@ -264,8 +266,9 @@ private slots:
 
     void anOfferPutOffIsOfferedAgainAndFoundTwice()
     {
-        UpdateFixture::serve(*m_server, QStringLiteral("/latest/linux/appcast.xml"),
-                        feedOf({signedRelease(QStringLiteral("1.5.0"), packageBytes(QStringLiteral("1.5.0")))}, *m_server));
+        UpdateFixture::serve(
+            *m_server, QStringLiteral("/latest/linux/appcast.xml"),
+            feedOf({signedRelease(QStringLiteral("1.5.0"), packageBytes(QStringLiteral("1.5.0")))}, *m_server));
         auto updater = makeUpdater();
         QSignalSpy found(updater.get(), &AppUpdater::updateFound);
         QSignalSpy available(updater.get(), &AppUpdater::hasUpdateAvailableChanged);
@@ -287,8 +290,9 @@ private slots:
     void installingHandsThePackageToTheDesktopAndAsksToQuit()
     {
         forgetOpenedUrls();
-        UpdateFixture::serve(*m_server, QStringLiteral("/install.xml"),
-                        feedOf({signedRelease(QStringLiteral("1.8.0"), packageBytes(QStringLiteral("1.8.0")))}, *m_server));
+        UpdateFixture::serve(
+            *m_server, QStringLiteral("/install.xml"),
+            feedOf({signedRelease(QStringLiteral("1.8.0"), packageBytes(QStringLiteral("1.8.0")))}, *m_server));
         auto updater = makeUpdater(QStringLiteral("/install.xml"));
         QSignalSpy installing(updater.get(), &AppUpdater::updateInstalling);
         QSignalSpy quit(updater.get(), &AppUpdater::updateReadyToInstallOnQuit);
@@ -307,8 +311,9 @@ private slots:
 
     void aUserCheckWithNothingNewSaysSo()
     {
-        UpdateFixture::serve(*m_server, QStringLiteral("/nothing.xml"),
-                        feedOf({signedRelease(QStringLiteral("1.3.3"), packageBytes(QStringLiteral("1.3.3")))}, *m_server));
+        UpdateFixture::serve(
+            *m_server, QStringLiteral("/nothing.xml"),
+            feedOf({signedRelease(QStringLiteral("1.3.3"), packageBytes(QStringLiteral("1.3.3")))}, *m_server));
         auto updater = makeUpdater(QStringLiteral("/nothing.xml"));
         QSignalSpy found(updater.get(), &AppUpdater::updateFound);
         updater->checkForUpdates();
@@ -334,10 +339,12 @@ private slots:
     {
         QFETCH(QString, fault);
         QFETCH(QString, logged);
-        const QString feedPath = QStringLiteral("/fault/%1.xml").arg(QString(fault).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QString feedPath =
+            QStringLiteral("/fault/%1.xml").arg(QString(fault).replace(QLatin1Char(' '), QLatin1Char('-')));
         const QByteArray package = packageBytes(QStringLiteral("1.6.0"));
         Release release = signedRelease(QStringLiteral("1.6.0"), package);
-        release.enclosurePath = QStringLiteral("/fault/%1.deb").arg(QString(fault).replace(QLatin1Char(' '), QLatin1Char('-')));
+        release.enclosurePath =
+            QStringLiteral("/fault/%1.deb").arg(QString(fault).replace(QLatin1Char(' '), QLatin1Char('-')));
         QByteArray served = package;
         if (fault == QLatin1String("tampered"))
             served[5000] = 'X';
@@ -380,8 +387,10 @@ private slots:
         auto updater = makeUpdater(QStringLiteral("/named.xml"));
         updater->checkForUpdates();
         QTRY_COMPARE_WITH_TIMEOUT(updater->prompt()->kind(), UpdatePrompt::Offer, 20000);
-        QCOMPARE(updater->prompt()->downloadPath(), QDir(downloads()).filePath(QStringLiteral("quillora-1.7.0.package")));
-        QCOMPARE(QDir(downloads()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("quillora-1.7.0.package")});
+        QCOMPARE(updater->prompt()->downloadPath(),
+                 QDir(downloads()).filePath(QStringLiteral("quillora-1.7.0.package")));
+        QCOMPARE(QDir(downloads()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("quillora-1.7.0.package")});
     }
 
     void aFeedThatIsNotHttpsIsNotRead()

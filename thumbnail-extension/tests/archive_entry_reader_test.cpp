@@ -107,8 +107,8 @@ void ArchiveEntryReaderTest::entriesAreFoundAndRead_data()
     QTest::addColumn<QByteArray>("expected");
     QVERIFY(m_dir.isValid());
 
-    const std::vector<uint8_t> jpeg = TestDocuments::toBytes(
-        TestDocuments::jpegOf(TestDocuments::twoColourImage(80, 40)));
+    const std::vector<uint8_t> jpeg =
+        TestDocuments::toBytes(TestDocuments::jpegOf(TestDocuments::twoColourImage(80, 40)));
     const QByteArray expected = toQByteArray(jpeg);
 
     const QString document = m_dir.filePath(QStringLiteral("saved-by-the-application.quillpack"));
@@ -124,7 +124,9 @@ void ArchiveEntryReaderTest::entriesAreFoundAndRead_data()
     }
     for (const char* level : {"-0", "-9"}) {
         const QString zipped = m_dir.filePath(QStringLiteral("zip%1.quillpack").arg(QLatin1String(level)));
-        QCOMPARE(QProcess::execute(QStringLiteral("zip"), {QStringLiteral("-q"), QLatin1String(level), QStringLiteral("-j"), zipped, source}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("zip"),
+                                   {QStringLiteral("-q"), QLatin1String(level), QStringLiteral("-j"), zipped, source}),
+                 0);
         QTest::newRow(level[1] == '0' ? "zip command, stored" : "zip command, deflated") << zipped << expected;
     }
 
@@ -165,7 +167,8 @@ void ArchiveEntryReaderTest::entriesAreFoundAndRead_data()
     {
         ZipFixtureEntry thumbnail = entry("thumbnail.jpg", bytesOf("0123456789abcdef"), 8);
         thumbnail.declaredUncompressedSize = 10;
-        QTest::newRow("declared size below the real one: cut to it") << withThumbnail(thumbnail) << QByteArray("0123456789");
+        QTest::newRow("declared size below the real one: cut to it")
+            << withThumbnail(thumbnail) << QByteArray("0123456789");
     }
 }
 
@@ -203,7 +206,8 @@ void ArchiveEntryReaderTest::malformedArchivesGiveNoData_data()
         ZipFixture fixture;
         fixture.add(entry("thumbnail.jpg", jpeg));
         fixture.trailing.assign(65536, 't');
-        QTest::newRow("end record followed by 65,536 bytes") << write(fixture) << QStringLiteral("No EOCD found in ZIP");
+        QTest::newRow("end record followed by 65,536 bytes")
+            << write(fixture) << QStringLiteral("No EOCD found in ZIP");
     }
     {
         ZipFixture fixture;

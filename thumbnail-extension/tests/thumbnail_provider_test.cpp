@@ -39,13 +39,13 @@ Answer request(const QString& path, ThumbnailSize box, double scale = 2)
     Answer answer;
     {
         const ThumbnailProvider provider(stream);
-        provider.provideThumbnailForFileRequest({path.toStdString(), box, scale},
-                                                [&](std::optional<ThumbnailReply> reply,
-                                                    std::optional<ThumbnailError> error) {
-                                                    ++answer.calls;
-                                                    answer.reply = std::move(reply);
-                                                    answer.error = std::move(error);
-                                                });
+        provider.provideThumbnailForFileRequest(
+            {path.toStdString(), box, scale},
+            [&](std::optional<ThumbnailReply> reply, std::optional<ThumbnailError> error) {
+            ++answer.calls;
+            answer.reply = std::move(reply);
+            answer.error = std::move(error);
+        });
     }
     std::fclose(stream);
     answer.rawLog = QString::fromUtf8(buffer, qsizetype(length));
@@ -99,8 +99,8 @@ void ThumbnailProviderTest::fittingKeepsTheAspectRatio_data()
     QTest::newRow("small image is enlarged") << QSize(100, 200) << QSizeF(256, 256) << QSizeF(128, 256) << "128x256";
     QTest::newRow("square image in a wide box") << QSize(300, 300) << QSizeF(200, 100) << QSizeF(100, 100) << "100x100";
     QTest::newRow("equal ratios take the height") << QSize(400, 200) << QSizeF(100, 50) << QSizeF(100, 50) << "100x50";
-    QTest::newRow("fractions are kept, the log truncates") << QSize(3, 2) << QSizeF(100, 100)
-                                                            << QSizeF(100, 200.0 / 3) << "100x66";
+    QTest::newRow("fractions are kept, the log truncates")
+        << QSize(3, 2) << QSizeF(100, 100) << QSizeF(100, 200.0 / 3) << "100x66";
     QTest::newRow("empty box") << QSize(30, 20) << QSizeF(0, 0) << QSizeF(0, 0) << "0x0";
 }
 
@@ -127,7 +127,8 @@ void ThumbnailProviderTest::replyDrawsTheStoredPicture_data()
     QTest::addColumn<QColor>("right");
     QVERIFY(m_dir.isValid());
     const QImage colours = TestDocuments::twoColourImage(1600, 800, Qt::red, Qt::blue);
-    QTest::newRow("RGB, as the application writes it") << TestDocuments::jpegOf(colours) << QColor(Qt::red) << QColor(Qt::blue);
+    QTest::newRow("RGB, as the application writes it")
+        << TestDocuments::jpegOf(colours) << QColor(Qt::red) << QColor(Qt::blue);
     const QImage greys = TestDocuments::twoColourImage(1600, 800, Qt::white, Qt::black);
     QTest::newRow("greyscale") << TestDocuments::jpegOf(greys.convertToFormat(QImage::Format_Grayscale8))
                                << QColor(Qt::white) << QColor(Qt::black);
@@ -136,7 +137,9 @@ void ThumbnailProviderTest::replyDrawsTheStoredPicture_data()
     const QString rgb = m_dir.filePath(QStringLiteral("colours.png"));
     const QString cmyk = m_dir.filePath(QStringLiteral("cmyk.jpg"));
     QVERIFY(colours.save(rgb));
-    QCOMPARE(QProcess::execute(QStringLiteral("convert"), {rgb, QStringLiteral("-colorspace"), QStringLiteral("CMYK"), cmyk}), 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("convert"),
+                               {rgb, QStringLiteral("-colorspace"), QStringLiteral("CMYK"), cmyk}),
+             0);
     QFile file(cmyk);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QTest::newRow("CMYK") << file.readAll() << QColor(Qt::red) << QColor(Qt::blue);
@@ -158,7 +161,7 @@ void ThumbnailProviderTest::replyDrawsTheStoredPicture()
     // The block may run later, and more than once, on bitmaps of the system's choosing.
     auto near = [](QColor actual, QColor expected) {
         return std::abs(actual.red() - expected.red()) < 20 && std::abs(actual.green() - expected.green()) < 20
-            && std::abs(actual.blue() - expected.blue()) < 20;
+               && std::abs(actual.blue() - expected.blue()) < 20;
     };
     for (const QSize size : {QSize(256, 128), QSize(512, 256)}) {
         BitmapContext context(size_t(size.width()), size_t(size.height()));
@@ -188,7 +191,8 @@ void ThumbnailProviderTest::failuresAnswerWithTheirCode_data()
     const QString withoutThumbnail = document(QStringLiteral("without.quillpack"), std::nullopt);
     QTest::newRow("document without a thumbnail")
         << withoutThumbnail << 1
-        << QStringList({requested(withoutThumbnail), QStringLiteral("Entry 'thumbnail.jpg' not found in ZIP"), noEntry});
+        << QStringList(
+               {requested(withoutThumbnail), QStringLiteral("Entry 'thumbnail.jpg' not found in ZIP"), noEntry});
 
     const QString notZip = m_dir.filePath(QStringLiteral("plain.quillpack"));
     {
@@ -197,16 +201,17 @@ void ThumbnailProviderTest::failuresAnswerWithTheirCode_data()
         file.write(QByteArray(300, 'x'));
     }
     QTest::newRow("not an archive") << notZip << 1
-                                    << QStringList({requested(notZip), QStringLiteral("No EOCD found in ZIP"), noEntry});
+                                    << QStringList(
+                                           {requested(notZip), QStringLiteral("No EOCD found in ZIP"), noEntry});
 
     const QString notImage = document(QStringLiteral("not-image.quillpack"), QByteArray("not a picture"));
     QTest::newRow("entry that is no image")
-        << notImage << 2
-        << QStringList({requested(notImage), QStringLiteral("Read thumbnail: 13 bytes"), noDecode});
+        << notImage << 2 << QStringList({requested(notImage), QStringLiteral("Read thumbnail: 13 bytes"), noDecode});
 
     const QString empty = document(QStringLiteral("empty.quillpack"), QByteArray());
     QTest::newRow("empty entry") << empty << 2
-                                 << QStringList({requested(empty), QStringLiteral("Read thumbnail: 0 bytes"), noDecode});
+                                 << QStringList(
+                                        {requested(empty), QStringLiteral("Read thumbnail: 0 bytes"), noDecode});
 
     // A real JPEG whose frame header claims 60000 x 60000 pixels: refused before decoding.
     QByteArray huge = TestDocuments::jpegOf(TestDocuments::twoColourImage(16, 16));

@@ -28,10 +28,10 @@ Run runThumbnailer(const QStringList& arguments)
 {
     QProcess process;
     process.setChildProcessModifier([] {
-        rlimit cpu {cpuSecondsLimit, cpuSecondsLimit};
+        rlimit cpu{cpuSecondsLimit, cpuSecondsLimit};
         setrlimit(RLIMIT_CPU, &cpu);
 #ifndef QUILLORA_SANITIZED // the sanitizer reserves terabytes of address space
-        rlimit memory {memoryLimit, memoryLimit};
+        rlimit memory{memoryLimit, memoryLimit};
         setrlimit(RLIMIT_AS, &memory);
 #endif
     });
@@ -175,22 +175,26 @@ void ThumbnailerCommandTest::failuresEndWithTheirExitCode_data()
         thumbnail.declaredUncompressedSize = 30u << 20;
         ZipFixture quietBomb;
         quietBomb.add(thumbnail);
-        QTest::newRow("deflate bomb declaring 30 MiB") << QStringList({s, size, fixture(quietBomb), out}) << 2 << cannotDecode;
+        QTest::newRow("deflate bomb declaring 30 MiB")
+            << QStringList({s, size, fixture(quietBomb), out}) << 2 << cannotDecode;
     }
-    QTest::newRow("entry that is no picture") << QStringList({s, size, document(QByteArray(5000, 'p')), out}) << 2 << cannotDecode;
+    QTest::newRow("entry that is no picture")
+        << QStringList({s, size, document(QByteArray(5000, 'p')), out}) << 2 << cannotDecode;
 
     QByteArray huge = jpeg;
     const qsizetype frame = huge.indexOf(QByteArray("\xFF\xC0", 2));
     QVERIFY(frame > 0);
     huge.replace(frame + 5, 4, QByteArray("\xEA\x60\xEA\x60", 4)); // 60000 x 60000 pixels
-    QTest::newRow("picture claiming 60000 x 60000 pixels") << QStringList({s, size, document(huge), out}) << 2 << cannotDecode;
+    QTest::newRow("picture claiming 60000 x 60000 pixels")
+        << QStringList({s, size, document(huge), out}) << 2 << cannotDecode;
 
     QTest::newRow("output folder missing")
         << QStringList({s, size, document(jpeg), path(QStringLiteral("missing/out.png"))}) << 3
         << QStringLiteral("Failed to write thumbnail");
     QTest::newRow("no arguments") << QStringList() << 64 << QStringLiteral("usage");
     QTest::newRow("size of zero") << QStringList({s, QStringLiteral("0"), whole, out}) << 64 << QStringLiteral("usage");
-    QTest::newRow("size not a number") << QStringList({s, QStringLiteral("big"), whole, out}) << 64 << QStringLiteral("usage");
+    QTest::newRow("size not a number") << QStringList({s, QStringLiteral("big"), whole, out}) << 64
+                                       << QStringLiteral("usage");
 }
 
 void ThumbnailerCommandTest::failuresEndWithTheirExitCode()

@@ -1,9 +1,9 @@
 // The overlay's cursors on a real display: their drawn sizes and hot spots at several pixel
 // ratios, one override cursor however often they switch, and the capture input session that
 // follows them.
-#include <QWindow> // before the session header, which needs the whole type
 #include "platform/linux/CaptureSession.h"
 #include "windows/CaptureUtility.h"
+#include <QWindow> // before the session header, which needs the whole type
 
 #include <QGuiApplication>
 #include <QRasterWindow>

@@ -67,10 +67,7 @@ private slots:
         QCOMPARE(result.name(), expected);
     }
 
-    void alphaKeptThroughLightness()
-    {
-        QCOMPARE(util.lighten(QColor(128, 128, 128, 40)).alpha(), 40);
-    }
+    void alphaKeptThroughLightness() { QCOMPARE(util.lighten(QColor(128, 128, 128, 40)).alpha(), 40); }
 
     void luminanceAndContrast()
     {

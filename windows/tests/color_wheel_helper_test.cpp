@@ -48,16 +48,16 @@ private slots:
         QTest::addColumn<QColor>("expected");
         QTest::addColumn<double>("alpha");
         QTest::addColumn<double>("tolerance");
-        QTest::newRow("horizontal right of the gap is outside") << QPointF(146.8, 100) << 0.0 << false << QColor() << 0.0 << 0.02;
-        QTest::newRow("just above it is middle grey") << QPointF(146.8, 99.999) << 0.0 << true
-                                                      << QColor::fromRgbF(0.5, 0.5, 0.5) << 1.0 << 0.03;
+        QTest::newRow("horizontal right of the gap is outside")
+            << QPointF(146.8, 100) << 0.0 << false << QColor() << 0.0 << 0.02;
+        QTest::newRow("just above it is middle grey")
+            << QPointF(146.8, 99.999) << 0.0 << true << QColor::fromRgbF(0.5, 0.5, 0.5) << 1.0 << 0.03;
         QTest::newRow("near the centre of the hue quarter is almost white")
             << QPointF(95, 99) << 0.0 << true << QColor::fromRgbF(1, 0.98f, 0.98f) << 1.0 << 0.02;
         QTest::newRow("one pixel inside the rim is half transparent")
-            << QPointF(100 - 79 / std::sqrt(2.0), 100 - 79 / std::sqrt(2.0)) << 0.0 << true
-            << QColor() << 0.5 << 0.02;
-        QTest::newRow("top of the right quarter is the pure hue") << QPointF(102.5, 22) << 0.5 << true
-                                                                  << QColor::fromRgbF(0.025f, 1, 1) << 1.0 << 0.02;
+            << QPointF(100 - 79 / std::sqrt(2.0), 100 - 79 / std::sqrt(2.0)) << 0.0 << true << QColor() << 0.5 << 0.02;
+        QTest::newRow("top of the right quarter is the pure hue")
+            << QPointF(102.5, 22) << 0.5 << true << QColor::fromRgbF(0.025f, 1, 1) << 1.0 << 0.02;
         QTest::newRow("lower half has no colour") << QPointF(140, 120) << 0.0 << false << QColor() << 0.0 << 0.02;
     }
     void colourUnderAPoint()

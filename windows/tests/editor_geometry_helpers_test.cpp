@@ -1,5 +1,5 @@
-#include "windows/GPUInfo.h"
 #include "document/TransformHelper.h"
+#include "windows/GPUInfo.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -197,8 +197,7 @@ private slots:
         QTest::addColumn<bool>("inContext");
         QTest::addColumn<QUrl>("expected");
         QTest::newRow("primitive") << "#Cube" << true << QUrl("#Cube");
-        QTest::newRow("relative") << "meshes/visor.mesh" << true
-                                  << QUrl("file:///scenes/robot/meshes/visor.mesh");
+        QTest::newRow("relative") << "meshes/visor.mesh" << true << QUrl("file:///scenes/robot/meshes/visor.mesh");
         QTest::newRow("absolute") << "qrc:/robot/meshes/a.mesh" << true << QUrl("qrc:/robot/meshes/a.mesh");
         QTest::newRow("no context") << "meshes/visor.mesh" << false << QUrl("meshes/visor.mesh");
     }
@@ -211,8 +210,7 @@ private slots:
         std::unique_ptr<QObject> model;
         if (inContext) {
             QQmlComponent component(&engine);
-            component.setData("import QtQml\nQtObject { property url source }",
-                              QUrl("file:///scenes/robot/Robot.qml"));
+            component.setData("import QtQml\nQtObject { property url source }", QUrl("file:///scenes/robot/Robot.qml"));
             model.reset(component.create());
             QVERIFY2(model, qPrintable(component.errorString()));
         } else {

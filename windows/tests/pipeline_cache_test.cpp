@@ -136,10 +136,7 @@ private slots:
         QCOMPARE(contents(cache), generated);
     }
 
-    void aWindowOfNoneIsLeftAlone()
-    {
-        PipelineCache::keepBetweenRuns(nullptr, QStringLiteral("fixture"));
-    }
+    void aWindowOfNoneIsLeftAlone() { PipelineCache::keepBetweenRuns(nullptr, QStringLiteral("fixture")); }
 };
 
 QTEST_MAIN(PipelineCacheTest)

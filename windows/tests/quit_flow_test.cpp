@@ -56,7 +56,8 @@ private slots:
         QProcess waiting;
         waiting.start(QStringLiteral("/bin/sleep"), {QStringLiteral("3")});
         QVERIFY(waiting.waitForStarted());
-        const QStringList arguments = {QStringLiteral("a b"), QStringLiteral("$(touch pwned)"), QStringLiteral("it's;ls")};
+        const QStringList arguments = {QStringLiteral("a b"), QStringLiteral("$(touch pwned)"),
+                                       QStringLiteral("it's;ls")};
         QProcess helper;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUILLORA_RELAUNCH_RECORD"), record);

@@ -128,8 +128,11 @@ private slots:
         QVERIFY(cache.hasResults(0));
         QCOMPARE(completed.last().at(1).toInt(), 1);
         const QRectF harbour = rectOf(cache.getRegions(0).first());
-        QVERIFY2(QRectF(1250, 725, 360, 45).contains(harbour),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(harbour.x()).arg(harbour.y()).arg(harbour.width()).arg(harbour.height())));
+        QVERIFY2(QRectF(1250, 725, 360, 45).contains(harbour), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                              .arg(harbour.x())
+                                                                              .arg(harbour.y())
+                                                                              .arg(harbour.width())
+                                                                              .arg(harbour.height())));
 
         // The artboard moved to the sentences: the cached lines are not its lines.
         capture.updateCurrentSelection(40, 80, 900, 200);

@@ -5,8 +5,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -99,8 +99,7 @@ private slots:
         QTest::newRow("hit-test visible button") << QPoint(320, 20) << false << 0;
         QTest::newRow("content") << QPoint(150, 200) << false << 0;
         QTest::newRow("left edge") << QPoint(2, 150) << false << int(Qt::LeftEdge);
-        QTest::newRow("bottom right corner")
-            << QPoint(398, 298) << false << int(Qt::RightEdge | Qt::BottomEdge);
+        QTest::newRow("bottom right corner") << QPoint(398, 298) << false << int(Qt::RightEdge | Qt::BottomEdge);
         QTest::newRow("top edge over the strip") << QPoint(150, 1) << true << int(Qt::TopEdge);
     }
     void classifiesPointsOfTheWindow()
@@ -118,8 +117,7 @@ private slots:
         QVERIFY(strip);
         agent->setHitTestVisible(window->findChild<QQuickItem*>(QStringLiteral("button")), false);
         QVERIFY(agent->isCaptionAt(QPoint(320, 20)));
-        agent->setSystemButton(WindowAgent::Close,
-                               window->findChild<QQuickItem*>(QStringLiteral("button")));
+        agent->setSystemButton(WindowAgent::Close, window->findChild<QQuickItem*>(QStringLiteral("button")));
         QVERIFY(!agent->isCaptionAt(QPoint(320, 20)));
     }
 

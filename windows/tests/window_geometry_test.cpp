@@ -153,8 +153,8 @@ private slots:
         QTest::addColumn<QPoint>("expected");
         QScreen* screen = QGuiApplication::primaryScreen();
         const QRect area = screen->geometry();
-        QTest::newRow("400x300") << QSize(400, 300)
-                                 << QPoint(area.left() + (area.width() - 400) / 2, area.top() + (area.height() - 300) / 2);
+        QTest::newRow("400x300") << QSize(
+            400, 300) << QPoint(area.left() + (area.width() - 400) / 2, area.top() + (area.height() - 300) / 2);
         QTest::newRow("odd width") << QSize(401, 300)
                                    << QPoint(area.left() + int(std::round((area.width() - 401) / 2.0)),
                                              area.top() + (area.height() - 300) / 2);
@@ -180,7 +180,8 @@ private slots:
         QCOMPARE(window.minimumSize(), area.size());
         QCOMPARE(window.maximumSize(), area.size());
         QCOMPARE(window.geometry(), area);
-        QCOMPARE(WindowGeometry::instance()->availableGeometry(nullptr), QGuiApplication::primaryScreen()->availableGeometry());
+        QCOMPARE(WindowGeometry::instance()->availableGeometry(nullptr),
+                 QGuiApplication::primaryScreen()->availableGeometry());
     }
 
     // A shown editor draws its background first and then one part more a frame; what waits for

@@ -4,12 +4,12 @@
 #include "windows/WindowManager.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlIncubationController>
 #include <QQuickGraphicsConfiguration>
-#include <QPointer>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
@@ -32,7 +32,8 @@ private:
     QObject* makeWindow(const QByteArray& body)
     {
         QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport QtQuick.Window\nWindow { width: 300; height: 200\n" + body + "\n}", QUrl());
+        component.setData("import QtQuick\nimport QtQuick.Window\nWindow { width: 300; height: 200\n" + body + "\n}",
+                          QUrl());
         QObject* object = component.create();
         if (!object)
             qWarning() << component.errorString();
@@ -316,7 +317,8 @@ private slots:
         QSignalSpy flashed(m_manager.get(), &WindowManager::captureFlashRequested);
         m_manager->showCaptureFlash(first, QStringLiteral("Capture copied to clipboard. Click here to edit."), QRect());
         QTest::qWait(1000);
-        m_manager->showCaptureFlash(second, QStringLiteral("Capture copied to clipboard. Click here to edit."), QRect());
+        m_manager->showCaptureFlash(second, QStringLiteral("Capture copied to clipboard. Click here to edit."),
+                                    QRect());
         QCOMPARE(flashed.count(), 2);
         QVERIFY(m_manager->isDocumentHeldByFlash(second));
         QVERIFY(!m_manager->isDocumentHeldByFlash(first));

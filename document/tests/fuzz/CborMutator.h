@@ -132,27 +132,22 @@ inline double boundaryDouble(Random& random)
 inline QString mutatedText(const QString& text, Random& random)
 {
     switch (below(random, 7)) {
-    case 0:
-        return QString();
-    case 1:
-        return pool().pickText(random);
-    case 2:
-        return text.left(qsizetype(below(random, quint32(text.size() + 1))));
+    case 0: return QString();
+    case 1: return pool().pickText(random);
+    case 2: return text.left(qsizetype(below(random, quint32(text.size() + 1))));
     case 3: // long, as a text no editor makes
         return QString(qsizetype(1) << (8 + below(random, 10)), QChar(u'W'));
     case 4: {
         // a nul, a line break, a direction override, a soft hyphen, a path, an emoji, half of one
-        static const QString odd[] = {QString(QChar(0)), QStringLiteral("\n"), QStringLiteral("\u202e"),
+        static const QString odd[] = {QString(QChar(0)),        QStringLiteral("\n"),  QStringLiteral("\u202e"),
                                       QStringLiteral("\u00ad"), QStringLiteral("../"), QStringLiteral("\U0001F600"),
                                       QString(QChar(0xd800))};
         QString changed = text;
         changed.insert(qsizetype(below(random, quint32(text.size() + 1))), odd[below(random, 7)]);
         return changed;
     }
-    case 5:
-        return QString::number(boundaryDouble(random), 'g', 17);
-    default:
-        return text + text;
+    case 5: return QString::number(boundaryDouble(random), 'g', 17);
+    default: return text + text;
     }
 }
 
@@ -160,19 +155,20 @@ inline QString mutatedText(const QString& text, Random& random)
 inline QCborValue mutatedLeaf(const QCborValue& value, Random& random)
 {
     switch (below(random, 8)) {
-    case 0:
-        return pool().pick(random);
-    case 1:
-        return QCborValue(boundaryInteger(random));
-    case 2:
-        return QCborValue(boundaryDouble(random));
+    case 0: return pool().pick(random);
+    case 1: return QCborValue(boundaryInteger(random));
+    case 2: return QCborValue(boundaryDouble(random));
     case 3:
         return value.isString() ? QCborValue(mutatedText(value.toString(), random))
                                 : QCborValue(pool().pickText(random));
     case 4: {
-        static const QCborValue others[] = {QCborValue(QCborValue::Null), QCborValue(QCborValue::Undefined),
-                                            QCborValue(true), QCborValue(false), QCborValue(QCborArray()),
-                                            QCborValue(QCborMap()), QCborValue(QByteArray("\x89PNG", 4))};
+        static const QCborValue others[] = {QCborValue(QCborValue::Null),
+                                            QCborValue(QCborValue::Undefined),
+                                            QCborValue(true),
+                                            QCborValue(false),
+                                            QCborValue(QCborArray()),
+                                            QCborValue(QCborMap()),
+                                            QCborValue(QByteArray("\x89PNG", 4))};
         return others[below(random, 7)];
     }
     case 5:
@@ -191,8 +187,7 @@ inline QCborValue mutatedLeaf(const QCborValue& value, Random& random)
         if (value.isInteger())
             return QCborValue(double(value.toInteger()) + 0.5);
         return QCborValue(boundaryDouble(random));
-    default:
-        return value.isBool() ? QCborValue(!value.toBool()) : QCborValue(QCborValue::Null);
+    default: return value.isBool() ? QCborValue(!value.toBool()) : QCborValue(QCborValue::Null);
     }
 }
 
@@ -212,9 +207,7 @@ inline QCborValue mutatedArray(QCborArray array, Random& random)
                 array.append(element);
         }
         break;
-    case 2:
-        array.insert(qsizetype(below(random, size + 1)), pool().pick(random));
-        break;
+    case 2: array.insert(qsizetype(below(random, size + 1)), pool().pick(random)); break;
     case 3:
         if (size > 1) {
             const qsizetype a = qsizetype(below(random, size));
@@ -224,8 +217,7 @@ inline QCborValue mutatedArray(QCborArray array, Random& random)
             array[b] = first;
         }
         break;
-    case 4:
-        return QCborArray();
+    case 4: return QCborArray();
     default:
         while (array.size() > 1 && below(random, 2))
             array.removeLast();
@@ -242,17 +234,14 @@ inline QCborValue mutatedMap(QCborMap map, Random& random)
         if (size > 0)
             map.remove(map.keys().at(qsizetype(below(random, size))));
         break;
-    case 1:
-        map.insert(pool().pickText(random), pool().pick(random));
-        break;
+    case 1: map.insert(pool().pickText(random), pool().pick(random)); break;
     case 2: // a known key given a value of another kind
         if (size > 0) {
             const QCborValue key = map.keys().at(qsizetype(below(random, size)));
             map.insert(key, mutatedLeaf(map.value(key), random));
         }
         break;
-    case 3:
-        return QCborMap();
+    case 3: return QCborMap();
     default:
         if (size > 0) {
             const QCborValue key = map.keys().at(qsizetype(below(random, size)));

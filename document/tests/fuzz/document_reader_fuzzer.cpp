@@ -26,7 +26,9 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 namespace {
 
-void silence(QtMsgType, const QMessageLogContext&, const QString&) {}
+void silence(QtMsgType, const QMessageLogContext&, const QString&)
+{
+}
 
 QGuiApplication* application()
 {
@@ -56,7 +58,7 @@ bool writeFile(const QString& path, const uint8_t* data, size_t size)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
+           && file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
 }
 
 struct Entry
@@ -110,7 +112,9 @@ qsizetype pickEntry(const QList<Entry>& entries, CborMutator::Random& random)
     QList<qsizetype> weighted;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString& name = entries.at(i).name;
-        const int copies = name == QLatin1String("annotations.cbor") ? 8 : name.endsWith(QLatin1String(".cbor")) ? 3 : 1;
+        const int copies = name == QLatin1String("annotations.cbor") ? 8
+                           : name.endsWith(QLatin1String(".cbor"))   ? 3
+                                                                     : 1;
         for (int n = 0; n < copies; ++n)
             weighted.append(i);
     }
@@ -123,7 +127,8 @@ QByteArray mutatedBytes(QByteArray bytes, size_t room)
         bytes.append('\0');
     const qsizetype size = bytes.size();
     bytes.resize(size + qsizetype(room));
-    bytes.resize(qsizetype(LLVMFuzzerMutate(reinterpret_cast<uint8_t*>(bytes.data()), size_t(size), size_t(bytes.size()))));
+    bytes.resize(
+        qsizetype(LLVMFuzzerMutate(reinterpret_cast<uint8_t*>(bytes.data()), size_t(size), size_t(bytes.size()))));
     return bytes;
 }
 

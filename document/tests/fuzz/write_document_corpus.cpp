@@ -1,7 +1,7 @@
 // Writes the document reader fuzzer's seed corpus into the folder it is given: small real
 // documents as the application saves them, one of every annotation type the application
-// registers (each with a transform in its composition), one holding them all over two frames with an imported image and a thumbnail, one frame alone, and
-// one without a capture. Run by the fuzz build (document_reader_fuzzer's corpus).
+// registers (each with a transform in its composition), one holding them all over two frames with an imported image and
+// a thumbnail, one frame alone, and one without a capture. Run by the fuzz build (document_reader_fuzzer's corpus).
 //
 //   write_document_corpus FOLDER
 #include "document/tests/ArchiveFixture.h"
@@ -37,10 +37,11 @@ std::unique_ptr<Document> documentWith(const QStringList& types, int frames)
         files.append(ArchiveFixture::encode(ArchiveFixture::frameImage(size, i), "PNG"));
     if (frames > 0 && !ArchiveFixture::fillCapture(document->captureModel(), files, size))
         return nullptr;
-    const QString assetId = types.contains(QStringLiteral("media"))
-        ? document->assetManager()->importPixmap(QPixmap::fromImage(ArchiveFixture::frameImage(QSize(8, 6), 9)),
-                                                 QStringLiteral("PNG"))
-        : QString();
+    const QString assetId =
+        types.contains(QStringLiteral("media"))
+            ? document->assetManager()->importPixmap(QPixmap::fromImage(ArchiveFixture::frameImage(QSize(8, 6), 9)),
+                                                     QStringLiteral("PNG"))
+            : QString();
     for (const QString& type : types)
         document->commandStack()->addAnnotation(type, propertiesFor(type, assetId), {});
     const QStringList ids = document->getAllAnnotationIds();
@@ -65,15 +66,15 @@ int main(int argc, char** argv)
     for (const QString& type : types) {
         auto one = documentWith({type}, 1);
         ok = ok && one && one->getAllAnnotationIds().size() == 1
-            && ArchiveFixture::save(one.get(), folder + QStringLiteral("/%1.quillpack").arg(type), QImage());
+             && ArchiveFixture::save(one.get(), folder + QStringLiteral("/%1.quillpack").arg(type), QImage());
     }
     auto all = documentWith(types, 2);
     auto plain = documentWith({}, 1);
     Document bare(nullptr);
     ok = ok && all && plain
-        && ArchiveFixture::save(all.get(), folder + QStringLiteral("/every-type-two-frames.quillpack"),
-                                ArchiveFixture::frameImage(QSize(32, 20), 7))
-        && ArchiveFixture::save(plain.get(), folder + QStringLiteral("/one-frame.quillpack"), QImage())
-        && ArchiveFixture::save(&bare, folder + QStringLiteral("/no-capture.quillpack"), QImage());
+         && ArchiveFixture::save(all.get(), folder + QStringLiteral("/every-type-two-frames.quillpack"),
+                                 ArchiveFixture::frameImage(QSize(32, 20), 7))
+         && ArchiveFixture::save(plain.get(), folder + QStringLiteral("/one-frame.quillpack"), QImage())
+         && ArchiveFixture::save(&bare, folder + QStringLiteral("/no-capture.quillpack"), QImage());
     return ok ? 0 : 1;
 }

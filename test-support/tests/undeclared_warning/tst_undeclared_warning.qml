@@ -5,6 +5,6 @@ TestCase {
     name: "UndeclaredQmlWarning"
 
     function test_printsAWarning() {
-        console.warn("an undeclared QML warning")
+        console.warn("an undeclared QML warning");
     }
 }

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.filePath = file.path();
     request.maximumSize = {48, 32};
     int answers = 0;
-    provider.provideThumbnailForFileRequest(request, [&](std::optional<ThumbnailReply> reply,
-                                                         std::optional<ThumbnailError> error) {
+    provider.provideThumbnailForFileRequest(
+        request, [&](std::optional<ThumbnailReply> reply, std::optional<ThumbnailError> error) {
         ++answers;
         if ((reply == std::nullopt) == (error == std::nullopt))
             __builtin_trap(); // exactly one of the two

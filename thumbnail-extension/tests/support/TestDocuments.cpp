@@ -34,11 +34,11 @@ std::vector<uint8_t> toBytes(const QByteArray& bytes)
 // The call the application's archive writer makes for each entry.
 static bool addEntry(zipFile archive, const char* name, const QByteArray& data, int method)
 {
-    zip_fileinfo info {};
+    zip_fileinfo info{};
     const uLong flags = 1u << 11; // UTF-8 name
     if (zipOpenNewFileInZip4_64(archive, name, &info, nullptr, 0, nullptr, 0, nullptr, method,
-                                method ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL,
-                                Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags, 0)
+                                method ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                nullptr, 0, 0, flags, 0)
         != ZIP_OK)
         return false;
     const bool written = zipWriteInFileInZip(archive, data.constData(), unsigned(data.size())) == ZIP_OK;
@@ -52,11 +52,11 @@ bool writeDocument(const QString& path, const std::optional<QByteArray>& thumbna
         return false;
     const QByteArray manifest(300, 'm');
     const QByteArray frame = jpegOf(twoColourImage(64, 48, Qt::green, Qt::yellow));
-    bool ok = addEntry(archive, "manifest.cbor", manifest, Z_DEFLATED)
-        && addEntry(archive, "frames/frame_0.webp", frame, 0);
+    bool ok =
+        addEntry(archive, "manifest.cbor", manifest, Z_DEFLATED) && addEntry(archive, "frames/frame_0.webp", frame, 0);
     if (thumbnail)
         ok = ok && addEntry(archive, "thumbnail.jpg", *thumbnail, 0);
     return zipClose(archive, nullptr) == ZIP_OK && ok;
 }
 
-}
+} // namespace TestDocuments

@@ -23,4 +23,4 @@ bool writeDocument(const QString& path, const std::optional<QByteArray>& thumbna
 
 std::vector<uint8_t> toBytes(const QByteArray& bytes);
 
-}
+} // namespace TestDocuments

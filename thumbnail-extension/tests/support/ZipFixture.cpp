@@ -54,7 +54,7 @@ uint32_t ZipFixture::crc32Of(const std::vector<uint8_t>& data)
 
 std::vector<uint8_t> ZipFixture::rawDeflate(const std::vector<uint8_t>& data, int level)
 {
-    z_stream stream {};
+    z_stream stream{};
     deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     std::vector<uint8_t> out(deflateBound(&stream, uLong(data.size())));
     stream.next_in = const_cast<Bytef*>(data.data());
@@ -69,7 +69,7 @@ std::vector<uint8_t> ZipFixture::rawDeflate(const std::vector<uint8_t>& data, in
 
 std::vector<uint8_t> ZipFixture::deflatedZeros(uint64_t size)
 {
-    z_stream stream {};
+    z_stream stream{};
     deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
     static const std::vector<uint8_t> chunk(1 << 20, 0);
     std::vector<uint8_t> out;

@@ -10,11 +10,11 @@
 struct ZipFixtureEntry
 {
     std::string name;
-    std::vector<uint8_t> data;     // the content, stored or deflated as `method` says
-    uint16_t method = 0;           // 8 deflates `data`; any other value stores it as it is
-    uint64_t zeroBytes = 0;        // a stored entry of this many zero bytes, written as a hole
+    std::vector<uint8_t> data;                   // the content, stored or deflated as `method` says
+    uint16_t method = 0;                         // 8 deflates `data`; any other value stores it as it is
+    uint64_t zeroBytes = 0;                      // a stored entry of this many zero bytes, written as a hole
     std::optional<std::vector<uint8_t>> rawData; // written as the entry's data instead
-    bool dataDescriptor = false;   // zero CRC and sizes in the local header, a descriptor after
+    bool dataDescriptor = false;                 // zero CRC and sizes in the local header, a descriptor after
     std::vector<uint8_t> localExtra;
     std::vector<uint8_t> centralExtra;
     std::optional<uint32_t> declaredCompressedSize;   // in the central directory

@@ -19,9 +19,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 0 0 L 10 0 L 10 1 L 0 1 L 0 0 M 0 3 L 6 3 L 6 4 L 0 4 L 0 3 M 0 6 L 8 6 L 8 7 L 0 7 L 0 6 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 0 0 L 10 0 L 10 1 L 0 1 L 0 0 M 0 3 L 6 3 L 6 4 L 0 4 L 0 3 M 0 6 L 8 6 L 8 7 L 0 7 L 0 6 "
+            }
         }
     }
 }

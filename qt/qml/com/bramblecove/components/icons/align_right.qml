@@ -19,9 +19,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 0 0 L 10 0 L 10 1 L 0 1 L 0 0 M 4 3 L 10 3 L 10 4 L 4 4 L 4 3 M 2 6 L 10 6 L 10 7 L 2 7 L 2 6 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 0 0 L 10 0 L 10 1 L 0 1 L 0 0 M 4 3 L 10 3 L 10 4 L 4 4 L 4 3 M 2 6 L 10 6 L 10 7 L 2 7 L 2 6 "
+            }
         }
     }
 }

@@ -27,7 +27,9 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: "M 5 19 L 18 6" }
+            PathSvg {
+                path: "M 5 19 L 18 6"
+            }
         }
         ShapePath {
             strokeColor: root.color
@@ -35,7 +37,9 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: "M 9 6 L 18 6 L 18 15" }
+            PathSvg {
+                path: "M 9 6 L 18 6 L 18 15"
+            }
         }
     }
 }

@@ -29,10 +29,18 @@ Item {
                 y1: 0
                 x2: 5
                 y2: 10
-                GradientStop { position: 0.0; color: root.color }
-                GradientStop { position: 1.0; color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.15) }
+                GradientStop {
+                    position: 0.0
+                    color: root.color
+                }
+                GradientStop {
+                    position: 1.0
+                    color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.15)
+                }
             }
-            PathSvg { path: "M 2 0.5 L 8 0.5 Q 9.5 0.5 9.5 2 L 9.5 8 Q 9.5 9.5 8 9.5 L 2 9.5 Q 0.5 9.5 0.5 8 L 0.5 2 Q 0.5 0.5 2 0.5 Z" }
+            PathSvg {
+                path: "M 2 0.5 L 8 0.5 Q 9.5 0.5 9.5 2 L 9.5 8 Q 9.5 9.5 8 9.5 L 2 9.5 Q 0.5 9.5 0.5 8 L 0.5 2 Q 0.5 0.5 2 0.5 Z"
+            }
         }
     }
 }

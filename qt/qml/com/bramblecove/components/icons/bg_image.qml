@@ -25,19 +25,25 @@ Item {
             strokeColor: root.color
             strokeWidth: 1.2
             fillColor: "transparent"
-            PathSvg { path: "M 2 0.6 L 8 0.6 Q 9.4 0.6 9.4 2 L 9.4 8 Q 9.4 9.4 8 9.4 L 2 9.4 Q 0.6 9.4 0.6 8 L 0.6 2 Q 0.6 0.6 2 0.6 Z" }
+            PathSvg {
+                path: "M 2 0.6 L 8 0.6 Q 9.4 0.6 9.4 2 L 9.4 8 Q 9.4 9.4 8 9.4 L 2 9.4 Q 0.6 9.4 0.6 8 L 0.6 2 Q 0.6 0.6 2 0.6 Z"
+            }
         }
 
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
-            PathSvg { path: "M 2 3 A 1 1 0 0 1 4 3 A 1 1 0 0 1 2 3 Z" }
+            PathSvg {
+                path: "M 2 3 A 1 1 0 0 1 4 3 A 1 1 0 0 1 2 3 Z"
+            }
         }
 
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
-            PathSvg { path: "M 1.5 8 L 4 4.5 L 5.5 6 L 7 4 L 8.5 8 Z" }
+            PathSvg {
+                path: "M 1.5 8 L 4 4.5 L 5.5 6 L 7 4 L 8.5 8 Z"
+            }
         }
     }
 }

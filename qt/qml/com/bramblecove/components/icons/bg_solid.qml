@@ -24,7 +24,9 @@ Item {
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
-            PathSvg { path: "M 2 0.5 L 8 0.5 Q 9.5 0.5 9.5 2 L 9.5 8 Q 9.5 9.5 8 9.5 L 2 9.5 Q 0.5 9.5 0.5 8 L 0.5 2 Q 0.5 0.5 2 0.5 Z" }
+            PathSvg {
+                path: "M 2 0.5 L 8 0.5 Q 9.5 0.5 9.5 2 L 9.5 8 Q 9.5 9.5 8 9.5 L 2 9.5 Q 0.5 9.5 0.5 8 L 0.5 2 Q 0.5 0.5 2 0.5 Z"
+            }
         }
     }
 }

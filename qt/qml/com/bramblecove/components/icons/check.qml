@@ -25,9 +25,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 7.57257 1.39215 L 3.15986 8.08182 L 0.155915 5.25495 L 0.802837 4.56997 L 3.00827 6.59648 L 6.69451 0.84587 L 7.57257 1.39215" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 7.57257 1.39215 L 3.15986 8.08182 L 0.155915 5.25495 L 0.802837 4.56997 L 3.00827 6.59648 L 6.69451 0.84587 L 7.57257 1.39215"
+            }
         }
     }
 }

@@ -23,7 +23,9 @@ Item {
             strokeColor: root.color
             strokeWidth: 1
             fillColor: "transparent"
-            PathSvg { path: "M1 0.5H9C9.27614 0.5 9.5 0.72386 9.5 1V9C9.5 9.27614 9.27614 9.5 9 9.5H1C0.72386 9.5 0.5 9.27614 0.5 9V1C0.5 0.72386 0.72386 0.5 1 0.5Z" }
+            PathSvg {
+                path: "M1 0.5H9C9.27614 0.5 9.5 0.72386 9.5 1V9C9.5 9.27614 9.27614 9.5 9 9.5H1C0.72386 9.5 0.5 9.27614 0.5 9V1C0.5 0.72386 0.72386 0.5 1 0.5Z"
+            }
         }
 
         ShapePath {
@@ -32,7 +34,10 @@ Item {
             fillColor: "transparent"
             startX: 1
             startY: 9
-            PathLine { x: 9; y: 1 }
+            PathLine {
+                x: 9
+                y: 1
+            }
         }
     }
 }

@@ -22,25 +22,33 @@ Item {
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
-            PathSvg { path: "M0 0H3.69231V3.69231H0Z" }
+            PathSvg {
+                path: "M0 0H3.69231V3.69231H0Z"
+            }
         }
 
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
-            PathSvg { path: "M0 4.30762H3.69231V8H0Z" }
+            PathSvg {
+                path: "M0 4.30762H3.69231V8H0Z"
+            }
         }
 
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
-            PathSvg { path: "M4.30762 0H8V3.69231H4.30762Z" }
+            PathSvg {
+                path: "M4.30762 0H8V3.69231H4.30762Z"
+            }
         }
 
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
-            PathSvg { path: "M4.30762 4.30762H8V8H4.30762Z" }
+            PathSvg {
+                path: "M4.30762 4.30762H8V8H4.30762Z"
+            }
         }
     }
 }

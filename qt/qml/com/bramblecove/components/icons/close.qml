@@ -28,7 +28,10 @@ Item {
             capStyle: ShapePath.RoundCap
             startX: 2
             startY: 2
-            PathLine { x: 8; y: 8 }
+            PathLine {
+                x: 8
+                y: 8
+            }
         }
 
         ShapePath {
@@ -38,7 +41,10 @@ Item {
             capStyle: ShapePath.RoundCap
             startX: 8
             startY: 2
-            PathLine { x: 2; y: 8 }
+            PathLine {
+                x: 2
+                y: 8
+            }
         }
     }
 }

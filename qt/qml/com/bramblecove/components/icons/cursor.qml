@@ -31,10 +31,22 @@ Item {
             joinStyle: ShapePath.RoundJoin
             startX: 7
             startY: 2
-            PathLine { x: 19; y: 14.5 }
-            PathLine { x: 13.5; y: 16 }
-            PathLine { x: 10; y: 22 }
-            PathLine { x: 7; y: 2 }
+            PathLine {
+                x: 19
+                y: 14.5
+            }
+            PathLine {
+                x: 13.5
+                y: 16
+            }
+            PathLine {
+                x: 10
+                y: 22
+            }
+            PathLine {
+                x: 7
+                y: 2
+            }
         }
     }
 }

@@ -27,7 +27,9 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: "M 1 2 L 4 5 L 7 2" }
+            PathSvg {
+                path: "M 1 2 L 4 5 L 7 2"
+            }
         }
     }
 }

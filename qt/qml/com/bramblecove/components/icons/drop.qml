@@ -22,7 +22,9 @@ Item {
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
-            PathSvg { path: "M3.5 0 C3.5 0 0 4.5 0 6.25 C0 8.32 1.567 10 3.5 10 C5.433 10 7 8.32 7 6.25 C7 4.5 3.5 0 3.5 0 Z" }
+            PathSvg {
+                path: "M3.5 0 C3.5 0 0 4.5 0 6.25 C0 8.32 1.567 10 3.5 10 C5.433 10 7 8.32 7 6.25 C7 4.5 3.5 0 3.5 0 Z"
+            }
         }
     }
 }

@@ -30,7 +30,9 @@ Item {
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
             fillRule: ShapePath.WindingFill
-            PathSvg { path: "M 8 1.6 A 6.4 6.4 0 0 1 8 14.4 A 6.4 6.4 0 0 1 8 1.6" }
+            PathSvg {
+                path: "M 8 1.6 A 6.4 6.4 0 0 1 8 14.4 A 6.4 6.4 0 0 1 8 1.6"
+            }
         }
 
         ShapePath {
@@ -40,7 +42,9 @@ Item {
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
             fillRule: ShapePath.WindingFill
-            PathSvg { path: "M 5 5 L 11 11 M 11 5 L 5 11" }
+            PathSvg {
+                path: "M 5 5 L 11 11 M 11 5 L 5 11"
+            }
         }
     }
 }

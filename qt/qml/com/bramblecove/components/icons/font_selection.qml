@@ -25,9 +25,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 0.168945 9.01489 L 2.31511 9.01489 L 2.31511 11.0149 L 0.168945 11.0149 L 0.168945 9.01489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 0.168945 9.01489 L 2.31511 9.01489 L 2.31511 11.0149 L 0.168945 11.0149 L 0.168945 9.01489 "
+            }
         }
 
         ShapePath {
@@ -35,9 +36,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 1.24219 7.01489 L 3.38836 7.01489 L 3.38836 9.01489 L 1.24219 9.01489 L 1.24219 7.01489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 1.24219 7.01489 L 3.38836 7.01489 L 3.38836 9.01489 L 1.24219 9.01489 L 1.24219 7.01489 "
+            }
         }
 
         ShapePath {
@@ -45,9 +47,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 2.31494 5.01489 L 4.46111 5.01489 L 4.46111 7.01489 L 2.31494 7.01489 L 2.31494 5.01489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 2.31494 5.01489 L 4.46111 5.01489 L 4.46111 7.01489 L 2.31494 7.01489 L 2.31494 5.01489 "
+            }
         }
 
         ShapePath {
@@ -55,9 +58,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 3.38818 3.01489 L 4.46126 3.01489 L 4.46126 4.01489 L 3.38818 4.01489 L 3.38818 3.01489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 3.38818 3.01489 L 4.46126 3.01489 L 4.46126 4.01489 L 3.38818 4.01489 L 3.38818 3.01489 "
+            }
         }
 
         ShapePath {
@@ -65,9 +69,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 4.46143 3.01489 L 5.53451 3.01489 L 5.53451 4.01489 L 4.46143 4.01489 L 4.46143 3.01489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 4.46143 3.01489 L 5.53451 3.01489 L 5.53451 4.01489 L 4.46143 4.01489 L 4.46143 3.01489 "
+            }
         }
 
         ShapePath {
@@ -75,9 +80,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 3.38818 4.01489 L 4.46126 4.01489 L 4.46126 5.01489 L 3.38818 5.01489 L 3.38818 4.01489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 3.38818 4.01489 L 4.46126 4.01489 L 4.46126 5.01489 L 3.38818 5.01489 L 3.38818 4.01489 "
+            }
         }
 
         ShapePath {
@@ -85,9 +91,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 4.46143 1.01489 L 6.6076 1.01489 L 6.6076 3.01489 L 4.46143 3.01489 L 4.46143 1.01489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 4.46143 1.01489 L 6.6076 1.01489 L 6.6076 3.01489 L 4.46143 3.01489 L 4.46143 1.01489 "
+            }
         }
 
         ShapePath {
@@ -95,9 +102,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 6.60742 0.0148926 L 7.6805 0.0148926 L 7.6805 1.01489 L 6.60742 1.01489 L 6.60742 0.0148926 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 6.60742 0.0148926 L 7.6805 0.0148926 L 7.6805 1.01489 L 6.60742 1.01489 L 6.60742 0.0148926 "
+            }
         }
 
         ShapePath {
@@ -105,9 +113,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 6.60742 1.01489 L 8.75358 1.01489 L 8.75358 3.01489 L 6.60742 3.01489 L 6.60742 1.01489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 6.60742 1.01489 L 8.75358 1.01489 L 8.75358 3.01489 L 6.60742 3.01489 L 6.60742 1.01489 "
+            }
         }
 
         ShapePath {
@@ -115,9 +124,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 6.60742 3.01489 L 8.75358 3.01489 L 8.75358 5.01489 L 6.60742 5.01489 L 6.60742 3.01489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 6.60742 3.01489 L 8.75358 3.01489 L 8.75358 5.01489 L 6.60742 5.01489 L 6.60742 3.01489 "
+            }
         }
 
         ShapePath {
@@ -125,9 +135,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 6.60742 5.01489 L 8.75358 5.01489 L 8.75358 7.01489 L 6.60742 7.01489 L 6.60742 5.01489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 6.60742 5.01489 L 8.75358 5.01489 L 8.75358 7.01489 L 6.60742 7.01489 L 6.60742 5.01489 "
+            }
         }
 
         ShapePath {
@@ -135,9 +146,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 6.60742 7.01489 L 8.75358 7.01489 L 8.75358 9.01489 L 6.60742 9.01489 L 6.60742 7.01489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 6.60742 7.01489 L 8.75358 7.01489 L 8.75358 9.01489 L 6.60742 9.01489 L 6.60742 7.01489 "
+            }
         }
 
         ShapePath {
@@ -145,9 +157,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 6.60742 9.01489 L 8.75358 9.01489 L 8.75358 11.0149 L 6.60742 11.0149 L 6.60742 9.01489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 6.60742 9.01489 L 8.75358 9.01489 L 8.75358 11.0149 L 6.60742 11.0149 L 6.60742 9.01489 "
+            }
         }
 
         ShapePath {
@@ -155,9 +168,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 4.46143 6.01489 L 6.6076 6.01489 L 6.6076 7.01489 L 4.46143 7.01489 L 4.46143 6.01489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 4.46143 6.01489 L 6.6076 6.01489 L 6.6076 7.01489 L 4.46143 7.01489 L 4.46143 6.01489 "
+            }
         }
     }
 }

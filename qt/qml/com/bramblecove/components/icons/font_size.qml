@@ -26,9 +26,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 5.57715 7.37858 L 7.33316 7.37858 L 7.33316 9.01496 L 5.57715 9.01496 L 5.57715 7.37858 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 5.57715 7.37858 L 7.33316 7.37858 L 7.33316 9.01496 L 5.57715 9.01496 L 5.57715 7.37858 "
+            }
         }
 
         ShapePath {
@@ -36,9 +37,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 6.45516 5.74221 L 8.21117 5.74221 L 8.21117 7.37858 L 6.45516 7.37858 L 6.45516 5.74221 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 6.45516 5.74221 L 8.21117 5.74221 L 8.21117 7.37858 L 6.45516 7.37858 L 6.45516 5.74221 "
+            }
         }
 
         ShapePath {
@@ -46,9 +48,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 7.33316 4.10583 L 9.08918 4.10583 L 9.08918 5.74221 L 7.33316 5.74221 L 7.33316 4.10583 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 7.33316 4.10583 L 9.08918 4.10583 L 9.08918 5.74221 L 7.33316 5.74221 L 7.33316 4.10583 "
+            }
         }
 
         ShapePath {
@@ -56,9 +59,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 8.21117 2.46946 L 9.08918 2.46946 L 9.08918 3.28764 L 8.21117 3.28764 L 8.21117 2.46946 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 8.21117 2.46946 L 9.08918 2.46946 L 9.08918 3.28764 L 8.21117 3.28764 L 8.21117 2.46946 "
+            }
         }
 
         ShapePath {
@@ -66,9 +70,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 9.08918 2.46946 L 9.96718 2.46946 L 9.96718 3.28764 L 9.08918 3.28764 L 9.08918 2.46946 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 9.08918 2.46946 L 9.96718 2.46946 L 9.96718 3.28764 L 9.08918 3.28764 L 9.08918 2.46946 "
+            }
         }
 
         ShapePath {
@@ -76,9 +81,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 8.21117 3.28764 L 9.08918 3.28764 L 9.08918 4.10583 L 8.21117 4.10583 L 8.21117 3.28764 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 8.21117 3.28764 L 9.08918 3.28764 L 9.08918 4.10583 L 8.21117 4.10583 L 8.21117 3.28764 "
+            }
         }
 
         ShapePath {
@@ -86,9 +92,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 9.08918 0.833081 L 10.8452 0.833081 L 10.8452 2.46946 L 9.08918 2.46946 L 9.08918 0.833081 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 9.08918 0.833081 L 10.8452 0.833081 L 10.8452 2.46946 L 9.08918 2.46946 L 9.08918 0.833081 "
+            }
         }
 
         ShapePath {
@@ -96,9 +103,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 10.8452 0.0148926 L 11.7232 0.0148926 L 11.7232 0.833081 L 10.8452 0.833081 L 10.8452 0.0148926 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 10.8452 0.0148926 L 11.7232 0.0148926 L 11.7232 0.833081 L 10.8452 0.833081 L 10.8452 0.0148926 "
+            }
         }
 
         ShapePath {
@@ -106,9 +114,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 10.8452 0.833081 L 12.6012 0.833081 L 12.6012 2.46946 L 10.8452 2.46946 L 10.8452 0.833081 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 10.8452 0.833081 L 12.6012 0.833081 L 12.6012 2.46946 L 10.8452 2.46946 L 10.8452 0.833081 "
+            }
         }
 
         ShapePath {
@@ -116,9 +125,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 10.8452 2.46946 L 12.6012 2.46946 L 12.6012 4.10583 L 10.8452 4.10583 L 10.8452 2.46946 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 10.8452 2.46946 L 12.6012 2.46946 L 12.6012 4.10583 L 10.8452 4.10583 L 10.8452 2.46946 "
+            }
         }
 
         ShapePath {
@@ -126,9 +136,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 10.8452 4.10583 L 12.6012 4.10583 L 12.6012 5.74221 L 10.8452 5.74221 L 10.8452 4.10583 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 10.8452 4.10583 L 12.6012 4.10583 L 12.6012 5.74221 L 10.8452 5.74221 L 10.8452 4.10583 "
+            }
         }
 
         ShapePath {
@@ -136,9 +147,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 10.8452 5.74221 L 12.6012 5.74221 L 12.6012 7.37858 L 10.8452 7.37858 L 10.8452 5.74221 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 10.8452 5.74221 L 12.6012 5.74221 L 12.6012 7.37858 L 10.8452 7.37858 L 10.8452 5.74221 "
+            }
         }
 
         ShapePath {
@@ -146,9 +158,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 10.8452 7.37858 L 12.6012 7.37858 L 12.6012 9.01496 L 10.8452 9.01496 L 10.8452 7.37858 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 10.8452 7.37858 L 12.6012 7.37858 L 12.6012 9.01496 L 10.8452 9.01496 L 10.8452 7.37858 "
+            }
         }
 
         ShapePath {
@@ -156,9 +169,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 9.08918 4.92402 L 10.8452 4.92402 L 10.8452 5.74221 L 9.08918 5.74221 L 9.08918 4.92402 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 9.08918 4.92402 L 10.8452 4.92402 L 10.8452 5.74221 L 9.08918 5.74221 L 9.08918 4.92402 "
+            }
         }
 
         ShapePath {
@@ -166,9 +180,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.alternateColor
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 0.211914 7.92401 L 1.3825 7.92401 L 1.3825 9.01492 L 0.211914 9.01492 L 0.211914 7.92401 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 0.211914 7.92401 L 1.3825 7.92401 L 1.3825 9.01492 L 0.211914 9.01492 L 0.211914 7.92401 "
+            }
         }
 
         ShapePath {
@@ -176,9 +191,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.alternateColor
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 0.797208 6.83309 L 1.9678 6.83309 L 1.9678 7.92401 L 0.797208 7.92401 L 0.797208 6.83309 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 0.797208 6.83309 L 1.9678 6.83309 L 1.9678 7.92401 L 0.797208 7.92401 L 0.797208 6.83309 "
+            }
         }
 
         ShapePath {
@@ -186,9 +202,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.alternateColor
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 1.3825 5.74218 L 2.55309 5.74218 L 2.55309 6.83309 L 1.3825 6.83309 L 1.3825 5.74218 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 1.3825 5.74218 L 2.55309 5.74218 L 2.55309 6.83309 L 1.3825 6.83309 L 1.3825 5.74218 "
+            }
         }
 
         ShapePath {
@@ -196,9 +213,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.alternateColor
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 1.9678 4.65126 L 2.55309 4.65126 L 2.55309 5.19672 L 1.9678 5.19672 L 1.9678 4.65126 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 1.9678 4.65126 L 2.55309 4.65126 L 2.55309 5.19672 L 1.9678 5.19672 L 1.9678 4.65126 "
+            }
         }
 
         ShapePath {
@@ -206,9 +224,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.alternateColor
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 2.55309 4.65126 L 3.13839 4.65126 L 3.13839 5.19672 L 2.55309 5.19672 L 2.55309 4.65126 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 2.55309 4.65126 L 3.13839 4.65126 L 3.13839 5.19672 L 2.55309 5.19672 L 2.55309 4.65126 "
+            }
         }
 
         ShapePath {
@@ -216,9 +235,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.alternateColor
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 1.9678 5.19672 L 2.55309 5.19672 L 2.55309 5.74218 L 1.9678 5.74218 L 1.9678 5.19672 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 1.9678 5.19672 L 2.55309 5.19672 L 2.55309 5.74218 L 1.9678 5.74218 L 1.9678 5.19672 "
+            }
         }
 
         ShapePath {
@@ -226,9 +246,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.alternateColor
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 2.55309 3.56035 L 3.72368 3.56035 L 3.72368 4.65126 L 2.55309 4.65126 L 2.55309 3.56035 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 2.55309 3.56035 L 3.72368 3.56035 L 3.72368 4.65126 L 2.55309 4.65126 L 2.55309 3.56035 "
+            }
         }
 
         ShapePath {
@@ -236,9 +257,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.alternateColor
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 3.72368 3.01489 L 4.30898 3.01489 L 4.30898 3.56035 L 3.72368 3.56035 L 3.72368 3.01489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 3.72368 3.01489 L 4.30898 3.01489 L 4.30898 3.56035 L 3.72368 3.56035 L 3.72368 3.01489 "
+            }
         }
 
         ShapePath {
@@ -246,9 +268,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.alternateColor
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 3.72368 3.56035 L 4.89427 3.56035 L 4.89427 4.65126 L 3.72368 4.65126 L 3.72368 3.56035 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 3.72368 3.56035 L 4.89427 3.56035 L 4.89427 4.65126 L 3.72368 4.65126 L 3.72368 3.56035 "
+            }
         }
 
         ShapePath {
@@ -256,9 +279,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.alternateColor
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 3.72368 4.65126 L 4.89427 4.65126 L 4.89427 5.74218 L 3.72368 5.74218 L 3.72368 4.65126 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 3.72368 4.65126 L 4.89427 4.65126 L 4.89427 5.74218 L 3.72368 5.74218 L 3.72368 4.65126 "
+            }
         }
 
         ShapePath {
@@ -266,9 +290,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.alternateColor
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 3.72368 5.74218 L 4.89427 5.74218 L 4.89427 6.83309 L 3.72368 6.83309 L 3.72368 5.74218 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 3.72368 5.74218 L 4.89427 5.74218 L 4.89427 6.83309 L 3.72368 6.83309 L 3.72368 5.74218 "
+            }
         }
 
         ShapePath {
@@ -276,9 +301,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.alternateColor
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 3.72368 6.83309 L 4.89427 6.83309 L 4.89427 7.92401 L 3.72368 7.92401 L 3.72368 6.83309 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 3.72368 6.83309 L 4.89427 6.83309 L 4.89427 7.92401 L 3.72368 7.92401 L 3.72368 6.83309 "
+            }
         }
 
         ShapePath {
@@ -286,9 +312,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.alternateColor
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 3.72368 7.92401 L 4.89427 7.92401 L 4.89427 9.01492 L 3.72368 9.01492 L 3.72368 7.92401 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 3.72368 7.92401 L 4.89427 7.92401 L 4.89427 9.01492 L 3.72368 9.01492 L 3.72368 7.92401 "
+            }
         }
 
         ShapePath {
@@ -296,9 +323,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.alternateColor
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 2.55309 6.28763 L 3.72368 6.28763 L 3.72368 6.83309 L 2.55309 6.83309 L 2.55309 6.28763 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 2.55309 6.28763 L 3.72368 6.28763 L 3.72368 6.83309 L 2.55309 6.83309 L 2.55309 6.28763 "
+            }
         }
     }
 }

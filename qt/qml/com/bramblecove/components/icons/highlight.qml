@@ -30,11 +30,26 @@ Item {
             fillColor: "transparent"
             startX: 6
             startY: 18
-            PathLine { x: 4; y: 14 }
-            PathLine { x: 14; y: 4 }
-            PathLine { x: 20; y: 6 }
-            PathLine { x: 10; y: 16 }
-            PathLine { x: 6; y: 18 }
+            PathLine {
+                x: 4
+                y: 14
+            }
+            PathLine {
+                x: 14
+                y: 4
+            }
+            PathLine {
+                x: 20
+                y: 6
+            }
+            PathLine {
+                x: 10
+                y: 16
+            }
+            PathLine {
+                x: 6
+                y: 18
+            }
         }
 
         ShapePath {
@@ -44,7 +59,10 @@ Item {
             fillColor: "transparent"
             startX: 6
             startY: 18
-            PathLine { x: 10; y: 16 }
+            PathLine {
+                x: 10
+                y: 16
+            }
         }
     }
 }

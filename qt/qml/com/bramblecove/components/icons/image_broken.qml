@@ -8,12 +8,8 @@ Item {
     id: root
 
     property color color: "#ffffffff"
-    readonly property string pathData: "M 9 3 L 19 3 Q 21 3 21 5 L 21 15 M 15 21 L 5 21 Q 3 21 3 19 L 3 9 "
-                                        + "M 3 16 L 8 11 M 16 13 L 21 18 M 3 3 L 21 21"
-    readonly property url nativeSource: "data:image/svg+xml;utf8,"
-        + encodeURIComponent("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
-                             + "<path d='" + pathData + "' fill='none' stroke='" + root.color
-                             + "' stroke-width='1.5' stroke-linecap='round' stroke-linejoin='round'/></svg>")
+    readonly property string pathData: "M 9 3 L 19 3 Q 21 3 21 5 L 21 15 M 15 21 L 5 21 Q 3 21 3 19 L 3 9 " + "M 3 16 L 8 11 M 16 13 L 21 18 M 3 3 L 21 21"
+    readonly property url nativeSource: "data:image/svg+xml;utf8," + encodeURIComponent("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>" + "<path d='" + pathData + "' fill='none' stroke='" + root.color + "' stroke-width='1.5' stroke-linecap='round' stroke-linejoin='round'/></svg>")
 
     implicitWidth: 24
     implicitHeight: 24
@@ -31,7 +27,9 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: root.pathData }
+            PathSvg {
+                path: root.pathData
+            }
         }
     }
 }

@@ -30,21 +30,27 @@ Item {
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
             fillRule: ShapePath.WindingFill
-            PathSvg { path: "M 8 1.6 A 6.4 6.4 0 0 1 8 14.4 A 6.4 6.4 0 0 1 8 1.6" }
+            PathSvg {
+                path: "M 8 1.6 A 6.4 6.4 0 0 1 8 14.4 A 6.4 6.4 0 0 1 8 1.6"
+            }
         }
 
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            PathSvg { path: "M 8 3.88896 L 8.68555 3.88896 L 8.68555 5.22295 L 7.31543 5.22295 L 7.31543 3.88896 Z" }
+            PathSvg {
+                path: "M 8 3.88896 L 8.68555 3.88896 L 8.68555 5.22295 L 7.31543 5.22295 L 7.31543 3.88896 Z"
+            }
         }
 
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            PathSvg { path: "M 7.31445 7.06279 L 8.68457 7.06279 L 8.68457 12.1106 L 7.31445 12.1106 Z" }
+            PathSvg {
+                path: "M 7.31445 7.06279 L 8.68457 7.06279 L 8.68457 12.1106 L 7.31445 12.1106 Z"
+            }
         }
     }
 }

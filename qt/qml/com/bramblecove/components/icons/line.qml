@@ -30,7 +30,9 @@ Item {
             fillColor: "transparent"
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic
-            PathSvg { path: "M 5 19 L 19 5" }
+            PathSvg {
+                path: "M 5 19 L 19 5"
+            }
         }
     }
 }

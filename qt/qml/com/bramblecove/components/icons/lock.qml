@@ -27,13 +27,17 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: "M 3 6.5 L 3 4 A 3 3 0 0 1 9 4 L 9 6.5" }
+            PathSvg {
+                path: "M 3 6.5 L 3 4 A 3 3 0 0 1 9 4 L 9 6.5"
+            }
         }
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            PathSvg { path: "M 1.5 6 L 10.5 6 Q 12 6 12 7.5 L 12 12.5 Q 12 14 10.5 14 L 1.5 14 Q 0 14 0 12.5 L 0 7.5 Q 0 6 1.5 6 Z" }
+            PathSvg {
+                path: "M 1.5 6 L 10.5 6 Q 12 6 12 7.5 L 12 12.5 Q 12 14 10.5 14 L 1.5 14 Q 0 14 0 12.5 L 0 7.5 Q 0 6 1.5 6 Z"
+            }
         }
     }
 }

@@ -28,7 +28,10 @@ Item {
             capStyle: ShapePath.RoundCap
             startX: 2
             startY: 5
-            PathLine { x: 8; y: 5 }
+            PathLine {
+                x: 8
+                y: 5
+            }
         }
     }
 }

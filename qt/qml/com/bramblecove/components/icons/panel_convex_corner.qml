@@ -25,7 +25,9 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            PathSvg { path: "M 0 0 L 7 0 L 7 6 C 7 2.69 4.05 0 0 0 Z" }
+            PathSvg {
+                path: "M 0 0 L 7 0 L 7 6 C 7 2.69 4.05 0 0 0 Z"
+            }
         }
     }
 }

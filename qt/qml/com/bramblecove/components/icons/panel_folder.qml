@@ -23,7 +23,9 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.OddEvenFill
-            PathSvg { path: "M120 300a60 60 0 0 1 60 -60h300l100 100h500a60 60 0 0 1 60 60v500a60 60 0 0 1 -60 60h-900a60 60 0 0 1 -60 -60z M205 430h790v400h-790z" }
+            PathSvg {
+                path: "M120 300a60 60 0 0 1 60 -60h300l100 100h500a60 60 0 0 1 60 60v500a60 60 0 0 1 -60 60h-900a60 60 0 0 1 -60 -60z M205 430h790v400h-790z"
+            }
         }
     }
 }

@@ -30,8 +30,14 @@ Item {
             fillColor: "transparent"
             startX: 5
             startY: 19
-            PathLine { x: 7; y: 17 }
-            PathLine { x: 19; y: 5 }
+            PathLine {
+                x: 7
+                y: 17
+            }
+            PathLine {
+                x: 19
+                y: 5
+            }
         }
 
         ShapePath {
@@ -41,7 +47,10 @@ Item {
             fillColor: "transparent"
             startX: 15
             startY: 9
-            PathLine { x: 17; y: 7 }
+            PathLine {
+                x: 17
+                y: 7
+            }
         }
     }
 }

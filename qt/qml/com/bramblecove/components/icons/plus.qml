@@ -28,7 +28,10 @@ Item {
             capStyle: ShapePath.RoundCap
             startX: 2
             startY: 5
-            PathLine { x: 8; y: 5 }
+            PathLine {
+                x: 8
+                y: 5
+            }
         }
 
         ShapePath {
@@ -38,7 +41,10 @@ Item {
             capStyle: ShapePath.RoundCap
             startX: 5
             startY: 2
-            PathLine { x: 5; y: 8 }
+            PathLine {
+                x: 5
+                y: 8
+            }
         }
     }
 }

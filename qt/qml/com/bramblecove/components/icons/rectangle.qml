@@ -29,9 +29,10 @@ Item {
             miterLimit: 4
             fillColor: "#00000000"
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 5 6 L 19 6 L 19 18 L 5 18 L 5 6" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 5 6 L 19 6 L 19 18 L 5 18 L 5 6"
+            }
         }
     }
 }

@@ -35,9 +35,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey1
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 0 0.5 L 5 0.5 L 5 5.5 L 0 5.5 L 0 0.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 0 0.5 L 5 0.5 L 5 5.5 L 0 5.5 L 0 0.5"
+            }
         }
     }
 
@@ -53,9 +54,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey1
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 30 10.5 L 35 10.5 L 35 15.5 L 30 15.5 L 30 10.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 30 10.5 L 35 10.5 L 35 15.5 L 30 15.5 L 30 10.5"
+            }
         }
     }
 
@@ -68,9 +70,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey1
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 0 10.5 L 5 10.5 L 5 15.5 L 0 15.5 L 0 10.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 0 10.5 L 5 10.5 L 5 15.5 L 0 15.5 L 0 10.5"
+            }
         }
     }
 
@@ -86,9 +89,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey1
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 30 20.5 L 35 20.5 L 35 25.5 L 30 25.5 L 30 20.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 30 20.5 L 35 20.5 L 35 25.5 L 30 25.5 L 30 20.5"
+            }
         }
     }
 
@@ -101,9 +105,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey2
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 5 0.5 L 10 0.5 L 10 5.5 L 5 5.5 L 5 0.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 5 0.5 L 10 0.5 L 10 5.5 L 5 5.5 L 5 0.5"
+            }
         }
     }
 
@@ -119,9 +124,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey2
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 25 10.5 L 30 10.5 L 30 15.5 L 25 15.5 L 25 10.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 25 10.5 L 30 10.5 L 30 15.5 L 25 15.5 L 25 10.5"
+            }
         }
     }
 
@@ -134,9 +140,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey2
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 5 10.5 L 10 10.5 L 10 15.5 L 5 15.5 L 5 10.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 5 10.5 L 10 10.5 L 10 15.5 L 5 15.5 L 5 10.5"
+            }
         }
     }
 
@@ -152,9 +159,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey2
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 25 20.5 L 30 20.5 L 30 25.5 L 25 25.5 L 25 20.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 25 20.5 L 30 20.5 L 30 25.5 L 25 25.5 L 25 20.5"
+            }
         }
     }
 
@@ -167,9 +175,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey3
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 10 0.5 L 15 0.5 L 15 5.5 L 10 5.5 L 10 0.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 10 0.5 L 15 0.5 L 15 5.5 L 10 5.5 L 10 0.5"
+            }
         }
     }
 
@@ -185,9 +194,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey3
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 20 10.5 L 25 10.5 L 25 15.5 L 20 15.5 L 20 10.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 20 10.5 L 25 10.5 L 25 15.5 L 20 15.5 L 20 10.5"
+            }
         }
     }
 
@@ -200,9 +210,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey3
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 10 10.5 L 15 10.5 L 15 15.5 L 10 15.5 L 10 10.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 10 10.5 L 15 10.5 L 15 15.5 L 10 15.5 L 10 10.5"
+            }
         }
     }
 
@@ -218,9 +229,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey3
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 20 20.5 L 25 20.5 L 25 25.5 L 20 25.5 L 20 20.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 20 20.5 L 25 20.5 L 25 25.5 L 20 25.5 L 20 20.5"
+            }
         }
     }
 
@@ -233,9 +245,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey4
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 15 0.5 L 20 0.5 L 20 5.5 L 15 5.5 L 15 0.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 15 0.5 L 20 0.5 L 20 5.5 L 15 5.5 L 15 0.5"
+            }
         }
     }
 
@@ -251,9 +264,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey4
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 15 10.5 L 20 10.5 L 20 15.5 L 15 15.5 L 15 10.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 15 10.5 L 20 10.5 L 20 15.5 L 15 15.5 L 15 10.5"
+            }
         }
     }
 
@@ -266,9 +280,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey4
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 15 10.5 L 20 10.5 L 20 15.5 L 15 15.5 L 15 10.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 15 10.5 L 20 10.5 L 20 15.5 L 15 15.5 L 15 10.5"
+            }
         }
     }
 
@@ -284,9 +299,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey4
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 15 20.5 L 20 20.5 L 20 25.5 L 15 25.5 L 15 20.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 15 20.5 L 20 20.5 L 20 25.5 L 15 25.5 L 15 20.5"
+            }
         }
     }
 
@@ -299,9 +315,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey5
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 20 0.5 L 25 0.5 L 25 5.5 L 20 5.5 L 20 0.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 20 0.5 L 25 0.5 L 25 5.5 L 20 5.5 L 20 0.5"
+            }
         }
     }
 
@@ -317,9 +334,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey5
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 10 10.5 L 15 10.5 L 15 15.5 L 10 15.5 L 10 10.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 10 10.5 L 15 10.5 L 15 15.5 L 10 15.5 L 10 10.5"
+            }
         }
     }
 
@@ -332,9 +350,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey5
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 20 10.5 L 25 10.5 L 25 15.5 L 20 15.5 L 20 10.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 20 10.5 L 25 10.5 L 25 15.5 L 20 15.5 L 20 10.5"
+            }
         }
     }
 
@@ -350,9 +369,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey5
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 10 20.5 L 15 20.5 L 15 25.5 L 10 25.5 L 10 20.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 10 20.5 L 15 20.5 L 15 25.5 L 10 25.5 L 10 20.5"
+            }
         }
     }
 
@@ -365,9 +385,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey6
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 25 0.5 L 30 0.5 L 30 5.5 L 25 5.5 L 25 0.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 25 0.5 L 30 0.5 L 30 5.5 L 25 5.5 L 25 0.5"
+            }
         }
     }
 
@@ -383,9 +404,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey6
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 5 10.5 L 10 10.5 L 10 15.5 L 5 15.5 L 5 10.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 5 10.5 L 10 10.5 L 10 15.5 L 5 15.5 L 5 10.5"
+            }
         }
     }
 
@@ -398,9 +420,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey6
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 25 10.5 L 30 10.5 L 30 15.5 L 25 15.5 L 25 10.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 25 10.5 L 30 10.5 L 30 15.5 L 25 15.5 L 25 10.5"
+            }
         }
     }
 
@@ -416,9 +439,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.grey6
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 5 20.5 L 10 20.5 L 10 25.5 L 5 25.5 L 5 20.5" }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 5 20.5 L 10 20.5 L 10 25.5 L 5 25.5 L 5 20.5"
+            }
         }
     }
 }

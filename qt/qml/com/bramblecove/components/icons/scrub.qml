@@ -25,13 +25,17 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            PathSvg { path: "M 3 9 L 27 9 Q 28 9 28 10 Q 28 11 27 11 L 3 11 Q 2 11 2 10 Q 2 9 3 9 Z" }
+            PathSvg {
+                path: "M 3 9 L 27 9 Q 28 9 28 10 Q 28 11 27 11 L 3 11 Q 2 11 2 10 Q 2 9 3 9 Z"
+            }
         }
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            PathSvg { path: "M 13 2 L 17 2 Q 18 2 18 3 L 18 11 L 15 15 L 12 11 L 12 3 Q 12 2 13 2 Z" }
+            PathSvg {
+                path: "M 13 2 L 17 2 Q 18 2 18 3 L 18 11 L 15 15 L 12 11 L 12 3 Q 12 2 13 2 Z"
+            }
         }
         ShapePath {
             strokeColor: root.color
@@ -39,7 +43,9 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: "M 15 15 L 15 19" }
+            PathSvg {
+                path: "M 15 15 L 15 19"
+            }
         }
     }
 }

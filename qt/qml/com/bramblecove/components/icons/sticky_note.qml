@@ -27,7 +27,9 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: "M 5 4 L 19 4 Q 20 4 20 5 L 20 14 L 14 20 L 5 20 Q 4 20 4 19 L 4 5 Q 4 4 5 4 Z" }
+            PathSvg {
+                path: "M 5 4 L 19 4 Q 20 4 20 5 L 20 14 L 14 20 L 5 20 Q 4 20 4 19 L 4 5 Q 4 4 5 4 Z"
+            }
         }
         ShapePath {
             strokeColor: root.color
@@ -35,7 +37,9 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: "M 14 20 L 14 15 Q 14 14 15 14 L 20 14" }
+            PathSvg {
+                path: "M 14 20 L 14 15 Q 14 14 15 14 L 20 14"
+            }
         }
     }
 }

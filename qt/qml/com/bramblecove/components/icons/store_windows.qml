@@ -23,7 +23,9 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            PathSvg { path: "M0 0H5.71V5.71H0Z M6.34 0H12.05V5.71H6.34Z M0 6.34H5.71V12.05H0Z M6.34 6.34H12.05V12.05H6.34Z" }
+            PathSvg {
+                path: "M0 0H5.71V5.71H0Z M6.34 0H12.05V5.71H6.34Z M0 6.34H5.71V12.05H0Z M6.34 6.34H12.05V12.05H6.34Z"
+            }
         }
     }
 }

@@ -25,9 +25,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 0 0.514893 L 10 0.514893 L 10 1.51489 L 0 1.51489 L 0 0.514893 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 0 0.514893 L 10 0.514893 L 10 1.51489 L 0 1.51489 L 0 0.514893 "
+            }
         }
 
         ShapePath {
@@ -35,9 +36,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 0 2.51489 L 10 2.51489 L 10 4.51489 L 0 4.51489 L 0 2.51489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 0 2.51489 L 10 2.51489 L 10 4.51489 L 0 4.51489 L 0 2.51489 "
+            }
         }
 
         ShapePath {
@@ -45,9 +47,10 @@ Item {
             strokeColor: "transparent"
             fillColor: root.color
             fillRule: ShapePath.WindingFill
-            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting
-                               | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 0 5.51489 L 10 5.51489 L 10 8.51489 L 0 8.51489 L 0 5.51489 " }
+            pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
+            PathSvg {
+                path: "M 0 5.51489 L 10 5.51489 L 10 8.51489 L 0 8.51489 L 0 5.51489 "
+            }
         }
     }
 }

@@ -26,7 +26,9 @@ Item {
             fillColor: root.color
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
-            PathSvg { path: "M 13.084 20 L 10.939 20 L 10.939 5.952 L 5.6 5.952 L 5.6 4 L 18.4 4 L 18.4 5.952 L 13.084 5.952 L 13.084 20" }
+            PathSvg {
+                path: "M 13.084 20 L 10.939 20 L 10.939 5.952 L 5.6 5.952 L 5.6 4 L 18.4 4 L 18.4 5.952 L 13.084 5.952 L 13.084 20"
+            }
         }
     }
 }

@@ -27,7 +27,9 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: "M 1 9 L 9 1" }
+            PathSvg {
+                path: "M 1 9 L 9 1"
+            }
         }
 
         ShapePath {
@@ -36,7 +38,9 @@ Item {
             fillColor: root.color
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: "M 4 1 L 9 1 L 9 6" }
+            PathSvg {
+                path: "M 4 1 L 9 1 L 9 6"
+            }
         }
     }
 }

@@ -15,8 +15,36 @@ Item {
         }
     ]
 
-    Rectangle { x: 1; y: 1; width: 6; height: 6; radius: 1; color: root.color }
-    Rectangle { x: 9; y: 1; width: 6; height: 6; radius: 1; color: root.color }
-    Rectangle { x: 1; y: 9; width: 6; height: 6; radius: 1; color: root.color }
-    Rectangle { x: 9; y: 9; width: 6; height: 6; radius: 1; color: root.color }
+    Rectangle {
+        x: 1
+        y: 1
+        width: 6
+        height: 6
+        radius: 1
+        color: root.color
+    }
+    Rectangle {
+        x: 9
+        y: 1
+        width: 6
+        height: 6
+        radius: 1
+        color: root.color
+    }
+    Rectangle {
+        x: 1
+        y: 9
+        width: 6
+        height: 6
+        radius: 1
+        color: root.color
+    }
+    Rectangle {
+        x: 9
+        y: 9
+        width: 6
+        height: 6
+        radius: 1
+        color: root.color
+    }
 }

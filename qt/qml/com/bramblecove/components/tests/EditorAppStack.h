@@ -3,8 +3,8 @@
 #include "EditorTestSetup.h"
 
 #include "app/Application.h"
-#include "core/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
+#include "core/SettingsManager.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "windows/WindowManager.h"

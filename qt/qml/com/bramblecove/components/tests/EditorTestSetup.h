@@ -6,8 +6,8 @@
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
-#include "document/format/MediaImageProvider.h"
 #include "document/annotations/AnnotationFactory.h"
+#include "document/format/MediaImageProvider.h"
 #include "services/AnalyticsService.h"
 
 #include <QImage>

@@ -17,14 +17,16 @@ inline void install(const QTemporaryDir& xdg, const QByteArray& name)
     const QString viewer = xdg.filePath(QStringLiteral("viewer"));
     QFile script(viewer);
     if (script.open(QIODevice::WriteOnly)) {
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + xdg.filePath(QStringLiteral("viewer.args")).toUtf8() + "\"\n");
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + xdg.filePath(QStringLiteral("viewer.args")).toUtf8()
+                     + "\"\n");
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
     QDir().mkpath(xdg.filePath(QStringLiteral("data/applications")));
     QFile entry(xdg.filePath(QStringLiteral("data/applications/quillora-test-viewer.desktop")));
     if (entry.open(QIODevice::WriteOnly))
-        entry.write("[Desktop Entry]\nType=Application\nName=" + name + "\nMimeType=image/png;\nExec=" + viewer.toUtf8() + " %f\n");
+        entry.write("[Desktop Entry]\nType=Application\nName=" + name + "\nMimeType=image/png;\nExec=" + viewer.toUtf8()
+                    + " %f\n");
     entry.close();
     QFile::link(QStringLiteral("/usr/share/mime"), xdg.filePath(QStringLiteral("data/mime")));
     qputenv("XDG_DATA_HOME", xdg.filePath(QStringLiteral("data")).toUtf8());

@@ -79,8 +79,14 @@ class TestAnnotateExportEndToEnd : public QObject
     QImage m_captured;
     QPointer<Document> m_doc;
 
-    QQuickWindow* editor() const { return qobject_cast<QQuickWindow*>(m_app.windows->windowRoot(WindowManager::Editor)); }
-    QObject* singleton(const char* name) const { return m_app.engine->singletonInstance<QObject*>(Uri, QLatin1String(name)); }
+    QQuickWindow* editor() const
+    {
+        return qobject_cast<QQuickWindow*>(m_app.windows->windowRoot(WindowManager::Editor));
+    }
+    QObject* singleton(const char* name) const
+    {
+        return m_app.engine->singletonInstance<QObject*>(Uri, QLatin1String(name));
+    }
     QObject* session() const { return singleton("EditorSession"); }
     QObject* events() const { return singleton("EditorEvents"); }
     int tool() const { return session()->property("tools").value<QObject*>()->property("selectedToolType").toInt(); }
@@ -106,7 +112,10 @@ class TestAnnotateExportEndToEnd : public QObject
         return nullptr;
     }
     QQuickItem* zoomable() const { return named("zoomableCanvas"); }
-    QPoint windowPointOf(QPointF canvasPoint) const { return zoomable()->mapToScene(pan() + zoom() * canvasPoint).toPoint(); }
+    QPoint windowPointOf(QPointF canvasPoint) const
+    {
+        return zoomable()->mapToScene(pan() + zoom() * canvasPoint).toPoint();
+    }
     CompositionModel* composition() const { return m_doc->compositionModel(); }
     QRect crop() const { return m_doc->captureModel()->property("nativeSelectionMask").toRect(); }
 
@@ -115,9 +124,9 @@ class TestAnnotateExportEndToEnd : public QObject
     bool xtestClick(QPointF scenePoint)
     {
         const QPoint global = editor()->mapToGlobal(scenePoint.toPoint());
-        const int status = QProcess::execute(QStringLiteral("xte"),
-            {QStringLiteral("mousemove %1 %2").arg(global.x()).arg(global.y()), QStringLiteral("usleep 30000"),
-             QStringLiteral("mouseclick 1")});
+        const int status =
+            QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(global.x()).arg(global.y()),
+                                                      QStringLiteral("usleep 30000"), QStringLiteral("mouseclick 1")});
         return status == 0;
     }
 
@@ -167,7 +176,8 @@ class TestAnnotateExportEndToEnd : public QObject
             auto* rows = optionsPanel()->findChild<QQuickItem*>(QStringLiteral("controlsRow"));
             row = nullptr;
             for (QQuickItem* child : rows ? rows->childItems() : QList<QQuickItem*>{})
-                if (child->property("propertyName").toString() == property && child->property("control").value<QQuickItem*>())
+                if (child->property("propertyName").toString() == property
+                    && child->property("control").value<QQuickItem*>())
                     row = child;
             return row != nullptr;
         };
@@ -203,13 +213,17 @@ class TestAnnotateExportEndToEnd : public QObject
         QImage result;
         bool done = false;
         manager->contentToImage(content, session()->property("exportScale").toDouble(), QStringLiteral("file"),
-                                [&](const QImage& image) { result = image; done = true; });
+                                [&](const QImage& image) {
+            result = image;
+            done = true;
+        });
         if (!QTest::qWaitFor([&] { return done; }, 30000))
             return {};
         // Written as the export writes a file, and read back from it.
         const QString path = m_files.filePath(QStringLiteral("export-%1x.png").arg(scale));
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(manager->encodeImage(result, QStringLiteral("PNG"), -1)) <= 0)
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(manager->encodeImage(result, QStringLiteral("PNG"), -1)) <= 0)
             return {};
         file.close();
         return QImage(path).convertToFormat(QImage::Format_RGB32);
@@ -228,11 +242,13 @@ private slots:
             pattern.show();
             QVERIFY(QTest::qWaitForWindowExposed(&pattern, 30000));
             QTRY_VERIFY_WITH_TIMEOUT(
-                QGuiApplication::primaryScreen()->grabWindow(0, shown.x(), shown.y(), 4, 4).toImage().pixelColor(1, 1) == Paper,
+                QGuiApplication::primaryScreen()->grabWindow(0, shown.x(), shown.y(), 4, 4).toImage().pixelColor(1, 1)
+                    == Paper,
                 10000);
             m_captured = QGuiApplication::primaryScreen()
                              ->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
-                             .toImage().convertToFormat(QImage::Format_RGB32);
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
         }
         QCOMPARE(m_captured.size(), CaptureSize);
         QCOMPARE(m_captured.pixelColor(Checkered.topLeft() + QPoint(1, 1)), QColor(Qt::white));
@@ -243,17 +259,20 @@ private slots:
         m_doc->captureModel()->setCompletedCapture(m_captured, 0);
         QTRY_VERIFY_WITH_TIMEOUT(editor() && editor()->isExposed(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(editor()->property("document").value<Document*>() == m_doc
-                                     && zoomable()->property("initialCenteringDone").toBool(), 30000);
+                                     && zoomable()->property("initialCenteringDone").toBool(),
+                                 30000);
         editor()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(editor(), 10000));
         QTRY_VERIFY_WITH_TIMEOUT(!m_doc->isSaving() && !m_doc->isCapturingThumbnail()
-                                     && !m_doc->captureModel()->captureFinalizationPending(), 30000);
+                                     && !m_doc->captureModel()->captureFinalizationPending(),
+                                 30000);
 
         // A known view: the whole capture at 1:1, clear of the utility bar on the left and of
         // the tool bar and its options panel below.
         editor()->setGeometry(QRect(40, 20, 1600, 1000));
         QTRY_VERIFY(editor()->height() > 900 && zoomable()->height() > 800);
-        QVERIFY(QMetaObject::invokeMethod(events(), "setZoomRequested", Q_ARG(double, 1.0), Q_ARG(QPointF, QPointF(0, 0))));
+        QVERIFY(
+            QMetaObject::invokeMethod(events(), "setZoomRequested", Q_ARG(double, 1.0), Q_ARG(QPointF, QPointF(0, 0))));
         QVERIFY(QMetaObject::invokeMethod(events(), "setPanRequested", Q_ARG(QPointF, QPointF(180, 40))));
         QTRY_COMPARE(pan(), QPointF(180, 40));
     }
@@ -269,8 +288,10 @@ private slots:
         const int canvasBottom = windowPointOf(QPointF(0, CaptureSize.height())).y();
         const int barTop = bar->mapToScene(QPointF(0, 0)).y();
         QVERIFY2(canvasBottom < barTop - 100, qPrintable(QStringLiteral("the editor window (%1x%2) is too small: %3 %4")
-                                                            .arg(editor()->width()).arg(editor()->height())
-                                                            .arg(canvasBottom).arg(barTop)));
+                                                             .arg(editor()->width())
+                                                             .arg(editor()->height())
+                                                             .arg(canvasBottom)
+                                                             .arg(barTop)));
 
         using T = int;
         const Stroke strokes[] = {
@@ -350,10 +371,10 @@ private slots:
             QVERIFY(!assetId.isEmpty());
             const QStringList before = composition()->getAnnotationIdsForFrame(0);
             const QVariantMap properties{{"position", QPointF(640, 370)}, {"startPoint", QPointF(0, 0)},
-                                         {"endPoint", QPointF(100, 60)}, {"assetId", assetId},
-                                         {"originalWidth", 100}, {"originalHeight", 60}};
-            QVERIFY(QMetaObject::invokeMethod(events(), "annotationAddRequested", Q_ARG(QString, QStringLiteral("media")),
-                                              Q_ARG(QVariant, properties)));
+                                         {"endPoint", QPointF(100, 60)},  {"assetId", assetId},
+                                         {"originalWidth", 100},          {"originalHeight", 60}};
+            QVERIFY(QMetaObject::invokeMethod(events(), "annotationAddRequested",
+                                              Q_ARG(QString, QStringLiteral("media")), Q_ARG(QVariant, properties)));
             QTRY_COMPARE(composition()->getAnnotationIdsForFrame(0).size(), before.size() + 1);
             for (const QString& candidate : composition()->getAnnotationIdsForFrame(0))
                 if (!before.contains(candidate))
@@ -368,8 +389,9 @@ private slots:
         // The text typed into the text box and the note stayed.
         pickTool("pointerButton", -1, 0);
         QVERIFY(!QTest::currentTestFailed());
-        QTRY_COMPARE(composition()->getAnnotationObject(idOf.value(QStringLiteral("text")))->property("text").toString(),
-                     QStringLiteral("Quill"));
+        QTRY_COMPARE(
+            composition()->getAnnotationObject(idOf.value(QStringLiteral("text")))->property("text").toString(),
+            QStringLiteral("Quill"));
 
         // The artboard: the east side dragged in, then back to within a few pixels of the
         // capture's edge, where it snaps; then the west and south sides in.
@@ -389,7 +411,12 @@ private slots:
             drag(at, at + by);
         };
         const int w = CaptureSize.width(), h = CaptureSize.height();
-        struct Crop { const char* handle; QPoint by; QRect expected; };
+        struct Crop
+        {
+            const char* handle;
+            QPoint by;
+            QRect expected;
+        };
         const Crop crops[] = {
             {"handleEast", {-200, 0}, QRect(0, 0, w - 200, h)},
             {"handleEast", {195, 0}, QRect(0, 0, w, h)}, // snapped to the capture's edge
@@ -423,14 +450,15 @@ private slots:
                 if (it.key() == u"spotlight" || it.key() == u"redact")
                     continue;
                 // A straight line's bounds have no height: its stroke lies around them.
-                const QRectF bounds = composition()->getGlobalBounds(it.value()).adjusted(-4, -4, 4, 4)
-                                          .intersected(QRectF(cropped));
+                const QRectF bounds =
+                    composition()->getGlobalBounds(it.value()).adjusted(-4, -4, 4, 4).intersected(QRectF(cropped));
                 QVERIFY2(!bounds.isEmpty(), qPrintable(it.key()));
                 int strongest = 0;
                 for (double y = bounds.top() + 1; y < bounds.bottom() - 1; y += 1)
                     for (double x = bounds.left() + 1; x < bounds.right() - 1; x += 1)
                         strongest = std::max(strongest, colourDistance(at(QPointF(x, y)), dimmed));
-                QVERIFY2(strongest > 60, qPrintable(QStringLiteral("%1 at %2x: %3").arg(it.key()).arg(scale).arg(strongest)));
+                QVERIFY2(strongest > 60,
+                         qPrintable(QStringLiteral("%1 at %2x: %3").arg(it.key()).arg(scale).arg(strongest)));
             }
             // The redaction hides the checker under it.
             const QRect hidden = QRect(640, 200, 120, 80);
@@ -456,8 +484,9 @@ private slots:
         QImage copied;
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
             QProcess xclip;
-            xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                  QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+            xclip.start(QStringLiteral("xclip"),
+                        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                         QStringLiteral("image/png"), QStringLiteral("-o")});
             // The clipboard's owner is this process: its event loop must keep running to answer.
             if (!QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 10000)) {
                 xclip.kill();
@@ -466,7 +495,8 @@ private slots:
             }
             copied = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
             return copied.size() == cropped.size();
-        }()), 30000);
+        }()),
+                                 30000);
         QVERIFY(colourDistance(copied.pixelColor(QPoint(490, 240) - cropped.topLeft()), Paper) <= 12);
 
         // Saved through the document and read back with everything in it.
@@ -485,12 +515,17 @@ private slots:
             const QRectF a = loaded->compositionModel()->getGlobalBounds(it.value());
             const QRectF b = composition()->getGlobalBounds(it.value());
             QVERIFY2((a.topLeft() - b.topLeft()).manhattanLength() < 0.01 && std::abs(a.width() - b.width()) < 0.01
-                         && std::abs(a.height() - b.height()) < 0.01, qPrintable(it.key()));
+                         && std::abs(a.height() - b.height()) < 0.01,
+                     qPrintable(it.key()));
         }
-        QObject* reloadedRectangle = loaded->compositionModel()->getAnnotationObject(idOf.value(QStringLiteral("rectangle")));
+        QObject* reloadedRectangle =
+            loaded->compositionModel()->getAnnotationObject(idOf.value(QStringLiteral("rectangle")));
         QCOMPARE(reloadedRectangle->property("color").value<QColor>().rgb(), chosenColour.rgb());
         QCOMPARE(reloadedRectangle->property("strokeWidth").toDouble(), chosenWidth);
-        QCOMPARE(loaded->compositionModel()->getAnnotationObject(idOf.value(QStringLiteral("text")))->property("text").toString(),
+        QCOMPARE(loaded->compositionModel()
+                     ->getAnnotationObject(idOf.value(QStringLiteral("text")))
+                     ->property("text")
+                     .toString(),
                  QStringLiteral("Quill"));
     }
 };

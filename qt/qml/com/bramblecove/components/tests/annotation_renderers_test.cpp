@@ -69,7 +69,7 @@ QImage sourceImage()
 bool near(QRgb pixel, const QColor& colour, int tolerance)
 {
     return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance
-        && std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+           && std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
 }
 
 QString describe(QRgb pixel)
@@ -153,7 +153,8 @@ QList<QQuickItem*> mediaImages(QQuickWindow* window)
 {
     QList<QQuickItem*> images;
     collectItems(window->contentItem(), "mirrorVertically", images);
-    images.removeIf([](QQuickItem* image) { return !image->property("source").toUrl().toString().startsWith("image://media/"); });
+    images.removeIf(
+        [](QQuickItem* image) { return !image->property("source").toUrl().toString().startsWith("image://media/"); });
     return images;
 }
 
@@ -199,7 +200,8 @@ public:
     {
         // The editor session exists before the canvas, as in the editor window.
         setSession(QStringLiteral("currentDocument"), QVariant::fromValue<QObject*>(m_document));
-        QQmlComponent component(&m_engine, QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/renderers/RendererStage.qml")));
+        QQmlComponent component(
+            &m_engine, QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/renderers/RendererStage.qml")));
         QVariantMap initial = stageProperties;
         initial.insert(QStringLiteral("imageUrl"), m_imageUrl);
         QObject* object = component.createWithInitialProperties(initial);
@@ -236,26 +238,24 @@ public:
                 const QRgb under = source.pixel(probe.at);
                 bool ok = false;
                 switch (probe.expect) {
-                case Expect::Colour:
-                    ok = near(pixel, probe.colour, tolerance);
-                    break;
-                case Expect::Source:
-                    ok = near(pixel, QColor(under), 12);
-                    break;
+                case Expect::Colour: ok = near(pixel, probe.colour, tolerance); break;
+                case Expect::Source: ok = near(pixel, QColor(under), 12); break;
                 case Expect::Darkened: {
                     // The new document's spotlight colour: black at alpha 178 of 255.
                     const double keep = 1.0 - 178.0 / 255.0;
-                    ok = near(pixel, QColor(qRound(qRed(under) * keep), qRound(qGreen(under) * keep),
-                                            qRound(qBlue(under) * keep)), 14);
+                    ok = near(
+                        pixel,
+                        QColor(qRound(qRed(under) * keep), qRound(qGreen(under) * keep), qRound(qBlue(under) * keep)),
+                        14);
                     break;
                 }
-                case Expect::Different:
-                    ok = !near(pixel, QColor(under), 40);
-                    break;
+                case Expect::Different: ok = !near(pixel, QColor(under), 40); break;
                 }
                 if (!ok) {
                     failure = QStringLiteral("(%1, %2) is %3 over %4")
-                                  .arg(probe.at.x()).arg(probe.at.y()).arg(describe(pixel), describe(under));
+                                  .arg(probe.at.x())
+                                  .arg(probe.at.y())
+                                  .arg(describe(pixel), describe(under));
                     return false;
                 }
             }
@@ -302,89 +302,129 @@ private slots:
         QTest::addColumn<Probes>("probes");
 
         const QColor red(255, 0, 0);
-        const QVariantMap box{{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(300, 200)},
-                              {"strokeWidth", 10}, {"color", red}, {"shadowEnabled", false}};
+        const QVariantMap box{{"startPoint", QPointF(100, 100)},
+                              {"endPoint", QPointF(300, 200)},
+                              {"strokeWidth", 10},
+                              {"color", red},
+                              {"shadowEnabled", false}};
 
         QTest::newRow("open rectangle") << "rectangle" << box
-            << Probes{{{100, 150}, Expect::Colour, red}, {{200, 150}, Expect::Source},
-                      {{97, 97}, Expect::Colour, red}, {{90, 150}, Expect::Source}};
+                                        << Probes{{{100, 150}, Expect::Colour, red},
+                                                  {{200, 150}, Expect::Source},
+                                                  {{97, 97}, Expect::Colour, red},
+                                                  {{90, 150}, Expect::Source}};
         QVariantMap reversed = box;
         reversed["startPoint"] = QPointF(300, 200);
         reversed["endPoint"] = QPointF(100, 100);
         QTest::newRow("rectangle dragged backwards") << "rectangle" << reversed
-            << Probes{{{100, 150}, Expect::Colour, red}, {{200, 150}, Expect::Source},
-                      {{97, 97}, Expect::Colour, red}, {{303, 203}, Expect::Colour, red}};
+                                                     << Probes{{{100, 150}, Expect::Colour, red},
+                                                               {{200, 150}, Expect::Source},
+                                                               {{97, 97}, Expect::Colour, red},
+                                                               {{303, 203}, Expect::Colour, red}};
         QVariantMap rounded = box;
         rounded["cornerStyle"] = 1;
         rounded["strokeWidth"] = 20;
         // Round joins: the outer corner is a quarter circle of radius 10 about the corner.
         QTest::newRow("rounded rectangle") << "rectangle" << rounded
-            << Probes{{{92, 92}, Expect::Source}, {{95, 150}, Expect::Colour, red}, {{100, 100}, Expect::Colour, red},
-                      {{108, 108}, Expect::Colour, red}};
+                                           << Probes{{{92, 92}, Expect::Source},
+                                                     {{95, 150}, Expect::Colour, red},
+                                                     {{100, 100}, Expect::Colour, red},
+                                                     {{108, 108}, Expect::Colour, red}};
         QVariantMap filled = box;
         filled["fillStyle"] = 1;
-        QTest::newRow("filled rectangle") << "rectangle" << filled
-            << Probes{{{200, 150}, Expect::Colour, red}, {{90, 150}, Expect::Source}};
+        QTest::newRow("filled rectangle")
+            << "rectangle" << filled << Probes{{{200, 150}, Expect::Colour, red}, {{90, 150}, Expect::Source}};
 
         QTest::newRow("open ellipse") << "ellipse" << box
-            << Probes{{{100, 150}, Expect::Colour, red}, {{200, 100}, Expect::Colour, red},
-                      {{200, 150}, Expect::Source}, {{110, 106}, Expect::Source}, {{90, 150}, Expect::Source}};
+                                      << Probes{{{100, 150}, Expect::Colour, red},
+                                                {{200, 100}, Expect::Colour, red},
+                                                {{200, 150}, Expect::Source},
+                                                {{110, 106}, Expect::Source},
+                                                {{90, 150}, Expect::Source}};
         QVariantMap filledEllipse = box;
         filledEllipse["fillStyle"] = 1;
         QTest::newRow("filled ellipse") << "ellipse" << filledEllipse
-            << Probes{{{200, 150}, Expect::Colour, red}, {{97, 150}, Expect::Colour, red},
-                      {{110, 106}, Expect::Source}};
+                                        << Probes{{{200, 150}, Expect::Colour, red},
+                                                  {{97, 150}, Expect::Colour, red},
+                                                  {{110, 106}, Expect::Source}};
 
-        const QVariantMap line{{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(300, 100)},
-                               {"controlPoint", QPointF(200, 100)}, {"strokeWidth", 12}, {"color", red},
+        const QVariantMap line{{"startPoint", QPointF(100, 100)},
+                               {"endPoint", QPointF(300, 100)},
+                               {"controlPoint", QPointF(200, 100)},
+                               {"strokeWidth", 12},
+                               {"color", red},
                                {"shadowEnabled", false}};
         // A round cap is a half disc of radius 6: (95, 105) lies 7.1 from the end, outside it.
         QTest::newRow("round-capped line") << "line" << line
-            << Probes{{{200, 100}, Expect::Colour, red}, {{96, 100}, Expect::Colour, red},
-                      {{95, 105}, Expect::Source}, {{200, 110}, Expect::Source}};
+                                           << Probes{{{200, 100}, Expect::Colour, red},
+                                                     {{96, 100}, Expect::Colour, red},
+                                                     {{95, 105}, Expect::Source},
+                                                     {{200, 110}, Expect::Source}};
         QVariantMap square = line;
         square["capStyle"] = 1;
-        QTest::newRow("square-capped line") << "line" << square
-            << Probes{{{95, 105}, Expect::Colour, red}, {{90, 100}, Expect::Source}};
+        QTest::newRow("square-capped line")
+            << "line" << square << Probes{{{95, 105}, Expect::Colour, red}, {{90, 100}, Expect::Source}};
         QVariantMap curved = line;
         curved["controlPoint"] = QPointF(200, 0);
         // The curve's middle lies halfway to the control point, which it does not pass through.
         QTest::newRow("curved line") << "line" << curved
-            << Probes{{{200, 50}, Expect::Colour, red}, {{200, 100}, Expect::Source}, {{200, 5}, Expect::Source}};
+                                     << Probes{{{200, 50}, Expect::Colour, red},
+                                               {{200, 100}, Expect::Source},
+                                               {{200, 5}, Expect::Source}};
 
-        const QVariantMap arrow{{"startPoint", QPointF(60, 250)}, {"endPoint", QPointF(300, 250)},
-                                {"controlPoint", QPointF(180, 250)}, {"strokeWidth", 12}, {"color", red},
+        const QVariantMap arrow{{"startPoint", QPointF(60, 250)},
+                                {"endPoint", QPointF(300, 250)},
+                                {"controlPoint", QPointF(180, 250)},
+                                {"strokeWidth", 12},
+                                {"color", red},
                                 {"shadowEnabled", false}};
         QTest::newRow("arrow") << "arrow" << arrow
-            << Probes{{{180, 250}, Expect::Colour, red}, {{290, 250}, Expect::Colour, red},
-                      {{180, 220}, Expect::Source}, {{40, 250}, Expect::Source}, {{320, 250}, Expect::Source}};
+                               << Probes{{{180, 250}, Expect::Colour, red},
+                                         {{290, 250}, Expect::Colour, red},
+                                         {{180, 220}, Expect::Source},
+                                         {{40, 250}, Expect::Source},
+                                         {{320, 250}, Expect::Source}};
 
-        QVariantMap pen{{"strokeWidth", 10}, {"color", red}, {"shadowEnabled", false},
+        QVariantMap pen{{"strokeWidth", 10},
+                        {"color", red},
+                        {"shadowEnabled", false},
                         {"strokeData", strokeData(straightStroke({100, 300}, {300, 300}, 40))}};
         QTest::newRow("pen stroke") << "pen" << pen
-            << Probes{{{200, 300}, Expect::Colour, red}, {{200, 320}, Expect::Source}, {{60, 300}, Expect::Source}};
+                                    << Probes{{{200, 300}, Expect::Colour, red},
+                                              {{200, 320}, Expect::Source},
+                                              {{60, 300}, Expect::Source}};
 
-        QVariantMap counter{{"color", QColor("#F88020")}, {"counterStyle", 1}, {"shadowEnabled", false},
+        QVariantMap counter{{"color", QColor("#F88020")},
+                            {"counterStyle", 1},
+                            {"shadowEnabled", false},
                             {"position", QPointF(200, 100)}};
         QTest::newRow("filled counter") << "counter" << counter
-            << Probes{{{250, 130}, Expect::Colour, QColor("#F88020")}, {{210, 130}, Expect::Colour, QColor("#F88020")},
-                      {{266, 130}, Expect::Source}, {{204, 104}, Expect::Source}};
+                                        << Probes{{{250, 130}, Expect::Colour, QColor("#F88020")},
+                                                  {{210, 130}, Expect::Colour, QColor("#F88020")},
+                                                  {{266, 130}, Expect::Source},
+                                                  {{204, 104}, Expect::Source}};
         counter["counterStyle"] = 2;
         QTest::newRow("open counter") << "counter" << counter
-            << Probes{{{259, 130}, Expect::Colour, QColor("#F88020")}, {{245, 145}, Expect::Source},
-                      {{266, 130}, Expect::Source}};
+                                      << Probes{{{259, 130}, Expect::Colour, QColor("#F88020")},
+                                                {{245, 145}, Expect::Source},
+                                                {{266, 130}, Expect::Source}};
         counter["counterStyle"] = 0;
         QTest::newRow("sticker counter") << "counter" << counter
-            << Probes{{{250, 130}, Expect::Colour, QColor("#F88020")}, {{245, 112}, Expect::Colour, QColor("#F88020")},
-                      {{264, 130}, Expect::Source}, {{206, 106}, Expect::Source}};
+                                         << Probes{{{250, 130}, Expect::Colour, QColor("#F88020")},
+                                                   {{245, 112}, Expect::Colour, QColor("#F88020")},
+                                                   {{264, 130}, Expect::Source},
+                                                   {{206, 106}, Expect::Source}};
 
         const QVariantMap spotlight{{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(300, 200)}, {"shape", 0}};
         QTest::newRow("elliptic spotlight") << "spotlight" << spotlight
-            << Probes{{{200, 150}, Expect::Source}, {{120, 110}, Expect::Darkened}, {{20, 20}, Expect::Darkened},
-                      {{600, 380}, Expect::Darkened}};
+                                            << Probes{{{200, 150}, Expect::Source},
+                                                      {{120, 110}, Expect::Darkened},
+                                                      {{20, 20}, Expect::Darkened},
+                                                      {{600, 380}, Expect::Darkened}};
         QVariantMap rectSpotlight = spotlight;
         rectSpotlight["shape"] = 1;
-        QTest::newRow("rectangular spotlight") << "spotlight" << rectSpotlight
+        QTest::newRow("rectangular spotlight")
+            << "spotlight" << rectSpotlight
             << Probes{{{200, 150}, Expect::Source}, {{104, 104}, Expect::Source}, {{96, 150}, Expect::Darkened}};
     }
 
@@ -406,17 +446,23 @@ private slots:
     void translucencyIsEven()
     {
         Stage stage;
-        stage.add(QStringLiteral("arrow"), {{"startPoint", QPointF(60, 100)}, {"endPoint", QPointF(300, 100)},
-                                            {"controlPoint", QPointF(180, 100)}, {"strokeWidth", 14},
-                                            {"color", QColor(255, 0, 0, 128)}, {"shadowEnabled", false}});
+        stage.add(QStringLiteral("arrow"), {{"startPoint", QPointF(60, 100)},
+                                            {"endPoint", QPointF(300, 100)},
+                                            {"controlPoint", QPointF(180, 100)},
+                                            {"strokeWidth", 14},
+                                            {"color", QColor(255, 0, 0, 128)},
+                                            {"shadowEnabled", false}});
         QList<QPointF> cross = straightStroke({80, 200}, {280, 320}, 40);
         cross += straightStroke({280, 200}, {80, 320}, 40);
-        stage.add(QStringLiteral("highlight"), {{"strokeWidth", 20}, {"color", QColor(0, 0, 255, 102)},
-                                                {"shadowEnabled", false}, {"strokeData", strokeData(cross)}});
+        stage.add(QStringLiteral("highlight"), {{"strokeWidth", 20},
+                                                {"color", QColor(0, 0, 255, 102)},
+                                                {"shadowEnabled", false},
+                                                {"strokeData", strokeData(cross)}});
         QVERIFY(stage.show());
         const QColor ground("#d8d0c0");
         const QColor halfRed((255 + ground.red()) / 2, ground.green() / 2, ground.blue() / 2);
-        QString failure = stage.check({{{180, 100}, Expect::Colour, halfRed}, {{292, 100}, Expect::Colour, halfRed}}, 12);
+        QString failure =
+            stage.check({{{180, 100}, Expect::Colour, halfRed}, {{292, 100}, Expect::Colour, halfRed}}, 12);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         const QImage image = stage.grab();
         // The crossing at (180, 260) and a single pass at (120, 224) blend alike.
@@ -430,9 +476,11 @@ private slots:
     void strokeLayerOnlyWhenTranslucent()
     {
         Stage stage;
-        const QString id = stage.add(QStringLiteral("pen"), {{"strokeWidth", 10}, {"color", QColor(Qt::red)},
-                                                             {"shadowEnabled", false},
-                                                             {"strokeData", strokeData(straightStroke({100, 300}, {300, 300}, 40))}});
+        const QString id =
+            stage.add(QStringLiteral("pen"), {{"strokeWidth", 10},
+                                              {"color", QColor(Qt::red)},
+                                              {"shadowEnabled", false},
+                                              {"strokeData", strokeData(straightStroke({100, 300}, {300, 300}, 40))}});
         QVERIFY(stage.show());
         QString failure = stage.check({{{200, 300}, Expect::Colour, Qt::red}});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -445,7 +493,9 @@ private slots:
         QCOMPARE(layered(), true);
         QVERIFY(std::abs(pens.first()->opacity() - 128.0 / 255.0) < 0.005);
         const QColor ground("#d8d0c0");
-        failure = stage.check({{{200, 300}, Expect::Colour, QColor((255 + ground.red()) / 2, ground.green() / 2, ground.blue() / 2)}}, 12);
+        failure = stage.check(
+            {{{200, 300}, Expect::Colour, QColor((255 + ground.red()) / 2, ground.green() / 2, ground.blue() / 2)}},
+            12);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         stage.document()->compositionModel()->getAnnotation(id)->setProperty("color", QColor(Qt::red));
         QCOMPARE(layered(), false);
@@ -455,8 +505,8 @@ private slots:
     void spotlightGoesWithItsAnnotation()
     {
         Stage stage;
-        const QString id = stage.add(QStringLiteral("spotlight"), {{"startPoint", QPointF(100, 100)},
-                                                                   {"endPoint", QPointF(300, 200)}});
+        const QString id = stage.add(QStringLiteral("spotlight"),
+                                     {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(300, 200)}});
         QVERIFY(stage.show());
         QString failure = stage.check({{{20, 20}, Expect::Darkened}, {{200, 150}, Expect::Source}});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -493,15 +543,21 @@ private slots:
 
         Stage stage;
         const QRect region(380, 60, 200, 120);
-        stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(200, 120)},
-                                             {"effectType", effectType}, {"intensity", intensity},
+        stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)},
+                                             {"endPoint", QPointF(200, 120)},
+                                             {"effectType", effectType},
+                                             {"intensity", intensity},
                                              {"position", QPointF(region.topLeft())}});
         // A green box over the lower part of the region: drawn above the redaction, and never
         // sampled into it.
-        stage.add(QStringLiteral("rectangle"), {{"startPoint", QPointF(380, 150)}, {"endPoint", QPointF(580, 200)},
-                                                {"fillStyle", 1}, {"color", QColor(0, 255, 0)}, {"shadowEnabled", false}});
+        stage.add(QStringLiteral("rectangle"), {{"startPoint", QPointF(380, 150)},
+                                                {"endPoint", QPointF(580, 200)},
+                                                {"fillStyle", 1},
+                                                {"color", QColor(0, 255, 0)},
+                                                {"shadowEnabled", false}});
         QVERIFY(stage.show());
-        const QString failure = stage.check({{{370, 120}, Expect::Source}, {{590, 120}, Expect::Source},
+        const QString failure = stage.check({{{370, 120}, Expect::Source},
+                                             {{590, 120}, Expect::Source},
                                              {{480, 170}, Expect::Colour, QColor(0, 255, 0)}});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
@@ -522,7 +578,8 @@ private slots:
             for (int x = 0; x < shown.width(); ++x)
                 same += near(shown.pixel(x, y), QColor(source.pixel(x, y)), 8) ? 1 : 0;
         }
-        QVERIFY2(same < shown.width() * shown.height() * 0.6, qPrintable(QStringLiteral("%1 pixels unchanged").arg(same)));
+        QVERIFY2(same < shown.width() * shown.height() * 0.6,
+                 qPrintable(QStringLiteral("%1 pixels unchanged").arg(same)));
         if (effectType == 1)
             QVERIFY2(spread(shown) < spread(source) * 0.35, qPrintable(QStringLiteral("spread %1").arg(spread(shown))));
         for (int y = 0; y < shown.height(); ++y) {
@@ -551,11 +608,14 @@ private slots:
     {
         QFETCH(int, effectType);
         Stage stage;
-        stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(200, 100)},
-                                             {"effectType", effectType}, {"position", QPointF(400, 100)}});
+        stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)},
+                                             {"endPoint", QPointF(200, 100)},
+                                             {"effectType", effectType},
+                                             {"position", QPointF(400, 100)}});
         QVERIFY(stage.show({{"crop", QRectF(0, 0, 500, 400)}, {"exportable", QRectF(0, 0, 550, 400)}}));
         // Outside the crop the stand-in layer shows nothing, so the window's white shows through.
-        const QString failure = stage.check({{{520, 150}, Expect::Colour, Qt::white}, {{580, 150}, Expect::Colour, Qt::black},
+        const QString failure = stage.check({{{520, 150}, Expect::Colour, Qt::white},
+                                             {{580, 150}, Expect::Colour, Qt::black},
                                              {{560, 90}, Expect::Colour, Qt::white}},
                                             6);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -569,12 +629,18 @@ private slots:
         QTest::addColumn<Probes>("probes");
         // The box spans (100, 100) to (200, 160); the shadow is the box moved by (12, 12).
         QTest::newRow("unrotated") << 0.0
-            << Probes{{{206, 150}, Expect::Colour, Qt::black}, {{150, 166}, Expect::Colour, Qt::black},
-                      {{94, 130}, Expect::Source}, {{150, 94}, Expect::Source}, {{150, 130}, Expect::Colour, Qt::red}};
+                                   << Probes{{{206, 150}, Expect::Colour, Qt::black},
+                                             {{150, 166}, Expect::Colour, Qt::black},
+                                             {{94, 130}, Expect::Source},
+                                             {{150, 94}, Expect::Source},
+                                             {{150, 130}, Expect::Colour, Qt::red}};
         // Turned by 90 degrees about its centre (150, 130) it spans (120, 80) to (180, 180).
         QTest::newRow("rotated by 90") << 90.0
-            << Probes{{{186, 130}, Expect::Colour, Qt::black}, {{150, 186}, Expect::Colour, Qt::black},
-                      {{114, 130}, Expect::Source}, {{150, 74}, Expect::Source}, {{150, 130}, Expect::Colour, Qt::red}};
+                                       << Probes{{{186, 130}, Expect::Colour, Qt::black},
+                                                 {{150, 186}, Expect::Colour, Qt::black},
+                                                 {{114, 130}, Expect::Source},
+                                                 {{150, 74}, Expect::Source},
+                                                 {{150, 130}, Expect::Colour, Qt::red}};
     }
 
     void shadowFallsInTheCanvasDirection()
@@ -584,10 +650,12 @@ private slots:
         Stage stage;
         Document* document = stage.document();
         castHardShadow(document, 12);
-        const QString id = stage.add(QStringLiteral("rectangle"),
-                                     {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(200, 160)},
-                                      {"fillStyle", 1}, {"color", QColor(Qt::red)}, {"strokeWidth", 1},
-                                      {"shadowEnabled", true}});
+        const QString id = stage.add(QStringLiteral("rectangle"), {{"startPoint", QPointF(100, 100)},
+                                                                   {"endPoint", QPointF(200, 160)},
+                                                                   {"fillStyle", 1},
+                                                                   {"color", QColor(Qt::red)},
+                                                                   {"strokeWidth", 1},
+                                                                   {"shadowEnabled", true}});
         if (rotation != 0)
             document->compositionModel()->rotateAnnotation(id, rotation);
         QVERIFY(stage.show());
@@ -599,11 +667,11 @@ private slots:
     {
         Stage stage;
         castHardShadow(stage.document(), 12);
-        stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(200, 160)},
-                                             {"effectType", 2}});
+        stage.add(QStringLiteral("redact"),
+                  {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(200, 160)}, {"effectType", 2}});
         QVERIFY(stage.show({{"withSpotlight", false}}));
-        const QString failure = stage.check({{{150, 130}, Expect::Colour, Qt::black}, {{206, 150}, Expect::Source},
-                                             {{150, 166}, Expect::Source}});
+        const QString failure = stage.check(
+            {{{150, 130}, Expect::Colour, Qt::black}, {{206, 150}, Expect::Source}, {{150, 166}, Expect::Source}});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QList<QQuickItem*> frames;
         collectItems(stage.window()->contentItem(), "shadowActive", frames);
@@ -616,12 +684,14 @@ private slots:
     void outlineSurroundsTheContent()
     {
         Stage stage;
-        stage.add(QStringLiteral("rectangle"), {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(200, 160)},
-                                                {"shadowEnabled", false}});
+        stage.add(QStringLiteral("rectangle"),
+                  {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(200, 160)}, {"shadowEnabled", false}});
         QVERIFY(stage.show({{"overrides", QVariantMap{{"rectangle", "outlined"}}}}));
         const QColor green(0, 255, 0);
-        QString failure = stage.check({{{150, 130}, Expect::Colour, Qt::red}, {{203, 130}, Expect::Colour, green},
-                                       {{150, 96}, Expect::Colour, green}, {{212, 130}, Expect::Source},
+        QString failure = stage.check({{{150, 130}, Expect::Colour, Qt::red},
+                                       {{203, 130}, Expect::Colour, green},
+                                       {{150, 96}, Expect::Colour, green},
+                                       {{212, 130}, Expect::Source},
                                        {{150, 88}, Expect::Source}});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
@@ -629,7 +699,8 @@ private slots:
         collectItems(stage.window()->contentItem(), "textOutlineEnabled", frames);
         QCOMPARE(frames.size(), 1);
         QMetaObject::invokeMethod(frames.first(), "setTextOutlineEnabled", Q_ARG(QVariant, false),
-                                  Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()));
+                                  Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()),
+                                  Q_ARG(QVariant, QVariant()));
         failure = stage.check({{{203, 130}, Expect::Source}, {{150, 130}, Expect::Colour, Qt::red}});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // Turning it off keeps the colour and width and resets the opacity.
@@ -643,13 +714,14 @@ private slots:
     {
         Stage stage;
         castHardShadow(stage.document(), 20);
-        stage.add(QStringLiteral("rectangle"), {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(200, 160)},
-                                                {"shadowEnabled", true}});
+        stage.add(QStringLiteral("rectangle"),
+                  {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(200, 160)}, {"shadowEnabled", true}});
         QVERIFY(stage.show({{"overrides", QVariantMap{{"rectangle", "outlined"}}}}));
         // The box's shadow spans (120, 120) to (220, 180); the outline's would reach 6 further.
         const QString failure = stage.check({{{203, 130}, Expect::Colour, QColor(0, 255, 0)},
                                              {{216, 150}, Expect::Colour, Qt::black},
-                                             {{224, 150}, Expect::Source}, {{150, 184}, Expect::Source}});
+                                             {{224, 150}, Expect::Source},
+                                             {{150, 184}, Expect::Source}});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
@@ -664,10 +736,13 @@ private slots:
         const QColor dimmedBlue(qRound(0.8 * 0x1c), qRound(0.8 * 0x1c), qRound(0.2 * 220 + 0.8 * 0x1c));
         const QColor dimmedGreen(qRound(0.8 * 0x1c), qRound(0.2 * 200 + 0.8 * 0x1c), qRound(0.8 * 0x1c));
         QTest::newRow("as imported") << false
-            << Probes{{{110, 120}, Expect::Colour, green}, {{170, 120}, Expect::Colour, dimmedBlue},
-                      {{95, 120}, Expect::Source}, {{140, 150}, Expect::Source}};
+                                     << Probes{{{110, 120}, Expect::Colour, green},
+                                               {{170, 120}, Expect::Colour, dimmedBlue},
+                                               {{95, 120}, Expect::Source},
+                                               {{140, 150}, Expect::Source}};
         QTest::newRow("mirrored") << true
-            << Probes{{{110, 120}, Expect::Colour, blue}, {{170, 120}, Expect::Colour, dimmedGreen}};
+                                  << Probes{{{110, 120}, Expect::Colour, blue},
+                                            {{170, 120}, Expect::Colour, dimmedGreen}};
     }
 
     void mediaShowsItsImage()
@@ -682,7 +757,8 @@ private slots:
         QVERIFY(!assetId.isEmpty());
         const QString id = stage.add(QStringLiteral("media"), {{"startPoint", QPointF(100, 100)},
                                                                {"endPoint", QPointF(180, 140)},
-                                                               {"assetId", assetId}, {"shadowEnabled", false}});
+                                                               {"assetId", assetId},
+                                                               {"shadowEnabled", false}});
         if (flipX)
             stage.document()->compositionModel()->setAnnotationFlip(id, true, false);
         QVERIFY(stage.show({{"exportable", QRectF(0, 0, 150, 400)}}));
@@ -712,7 +788,9 @@ private slots:
         const QString assetId = stage.document()->assetManager()->importPixmap(QPixmap::fromImage(asset));
         stage.add(QStringLiteral("media"), {{"startPoint", QPointF(100, 100)},
                                             {"endPoint", QPointF(100 + drawn.width(), 100 + drawn.height())},
-                                            {"assetId", assetId}, {"originalWidth", 400}, {"originalHeight", 200},
+                                            {"assetId", assetId},
+                                            {"originalWidth", 400},
+                                            {"originalHeight", 200},
                                             {"shadowEnabled", false}});
         QVERIFY(stage.show());
         const QList<QQuickItem*> images = mediaImages(stage.window());
@@ -756,12 +834,15 @@ private slots:
     void spotlightOutlinesStayOutsideTheExport()
     {
         Stage stage;
-        stage.add(QStringLiteral("spotlight"), {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(300, 200)},
-                                                {"shape", 1}});
+        stage.add(QStringLiteral("spotlight"),
+                  {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(300, 200)}, {"shape", 1}});
         QVERIFY(stage.show({{"exportable", QRectF(0, 0, 250, 400)}}));
-        const QString failure = stage.check({{{300, 150}, Expect::Different}, {{200, 100}, Expect::Source},
-                                             {{275, 100}, Expect::Different}, {{100, 150}, Expect::Source},
-                                             {{320, 150}, Expect::Source}, {{60, 60}, Expect::Darkened}});
+        const QString failure = stage.check({{{300, 150}, Expect::Different},
+                                             {{200, 100}, Expect::Source},
+                                             {{275, 100}, Expect::Different},
+                                             {{100, 150}, Expect::Source},
+                                             {{320, 150}, Expect::Source},
+                                             {{60, 60}, Expect::Darkened}});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
@@ -769,8 +850,10 @@ private slots:
     void redactionFollowsItsMoves()
     {
         Stage stage;
-        const QString id = stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(100, 80)},
-                                                                {"effectType", 0}, {"position", QPointF(360, 40)}});
+        const QString id = stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)},
+                                                                {"endPoint", QPointF(100, 80)},
+                                                                {"effectType", 0},
+                                                                {"position", QPointF(360, 40)}});
         QVERIFY(stage.show());
         QString failure = stage.check({{{520, 240}, Expect::Source}});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -787,11 +870,15 @@ private slots:
     void mediaWithAMissingAsset()
     {
         Stage stage;
-        stage.add(QStringLiteral("media"), {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(180, 140)},
-                                            {"assetId", "no-such-asset"}, {"shadowEnabled", false}});
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Failed to load image for asset: no-such-asset")));
+        stage.add(QStringLiteral("media"), {{"startPoint", QPointF(100, 100)},
+                                            {"endPoint", QPointF(180, 140)},
+                                            {"assetId", "no-such-asset"},
+                                            {"shadowEnabled", false}});
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("\\[MediaRenderer\\] Failed to load image: image://media/no-such-asset")));
+                             QRegularExpression(QStringLiteral("Failed to load image for asset: no-such-asset")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(
+                              QStringLiteral("\\[MediaRenderer\\] Failed to load image: image://media/no-such-asset")));
         QVERIFY(stage.show({{"exportable", QRectF(0, 0, 150, 400)}}));
         // The background colour at 80 % coverage over what lies beneath.
         const QColor under = QColor(sourceImage().pixel(170, 120));
@@ -905,7 +992,8 @@ private slots:
                           "  property alias effect: effect\n"
                           "  Rectangle { id: content; x: 220; y: 150; width: 200; height: 100; color: \"red\" }\n"
                           "  ShadowEffect { id: effect; x: 220; y: 150; width: 200; height: 100; source: content }\n"
-                          "}", QUrl());
+                          "}",
+                          QUrl());
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
         QVERIFY2(window, qPrintable(component.errorString()));
         window->show();
@@ -922,7 +1010,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((image = window->grabWindow(), darkness(image, shadowAt) > 30), 15000);
         QVERIFY2(darkness(image, lastColumn) <= 3,
                  qPrintable(QStringLiteral("darkness %1 at the layer's edge (spread %2), %3 by the content")
-                                .arg(darkness(image, lastColumn)).arg(spread).arg(darkness(image, shadowAt))));
+                                .arg(darkness(image, lastColumn))
+                                .arg(spread)
+                                .arg(darkness(image, shadowAt))));
     }
 
     // A rotated spotlight publishes its rotation and its turned top-left corner, and the cut-out
@@ -930,19 +1020,20 @@ private slots:
     void rotatedSpotlightPublishesItsAngle()
     {
         Stage stage;
-        const QString id = stage.add(QStringLiteral("spotlight"), {{"startPoint", QPointF(100, 100)},
-                                                                   {"endPoint", QPointF(300, 200)}, {"shape", 1}});
+        const QString id =
+            stage.add(QStringLiteral("spotlight"),
+                      {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(300, 200)}, {"shape", 1}});
         stage.document()->compositionModel()->rotateAnnotation(id, 30);
         QVERIFY(stage.show());
         // (300, 150) was inside the upright cut-out; turned by 30 degrees it lies outside, while
         // the turned right edge's midpoint stays inside.
         const QPointF rightMid = stage.document()->compositionModel()->toCanvasCoordinates(id, QPointF(290, 150));
-        const QString failure = stage.check({{{200, 150}, Expect::Source}, {rightMid.toPoint(), Expect::Source},
-                                             {{295, 110}, Expect::Darkened}});
+        const QString failure = stage.check(
+            {{{200, 150}, Expect::Source}, {rightMid.toPoint(), Expect::Source}, {{295, 110}, Expect::Darkened}});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QObject* events = stage.engine()->singletonInstance<QObject*>("com.bramblecove.components", "EditorEvents");
         QVERIFY(events);
-        QSignalSpy published(events, SIGNAL(spotlightMaskUpdated(QString,QRectF,double,int,bool)));
+        QSignalSpy published(events, SIGNAL(spotlightMaskUpdated(QString, QRectF, double, int, bool)));
         QList<QQuickItem*> spotlights;
         collectItems(stage.window()->contentItem(), "canvasRef", spotlights);
         QCOMPARE(spotlights.size(), 1);
@@ -964,32 +1055,44 @@ private slots:
         document->setShadowOffsetY(6);
         document->setShadowColor(QColor(0, 0, 0, 140));
         document->setSpotlightColor(QColor(0, 0, 0, 90));
-        stage.add(QStringLiteral("arrow"), {{"startPoint", QPointF(20, 40)}, {"endPoint", QPointF(200, 40)},
-                                            {"controlPoint", QPointF(110, 10)}, {"strokeWidth", 10}});
-        stage.add(QStringLiteral("line"), {{"startPoint", QPointF(20, 90)}, {"endPoint", QPointF(200, 90)},
-                                           {"controlPoint", QPointF(110, 120)}, {"strokeWidth", 6}});
-        stage.add(QStringLiteral("rectangle"), {{"startPoint", QPointF(20, 130)}, {"endPoint", QPointF(100, 190)},
-                                                {"cornerStyle", 1}});
-        stage.add(QStringLiteral("ellipse"), {{"startPoint", QPointF(120, 130)}, {"endPoint", QPointF(200, 190)},
-                                              {"fillStyle", 1}});
-        stage.add(QStringLiteral("pen"), {{"strokeWidth", 8}, {"strokeData", strokeData(straightStroke({20, 220}, {200, 260}, 30))}});
-        stage.add(QStringLiteral("highlight"), {{"strokeWidth", 24},
-                                                {"strokeData", strokeData(straightStroke({20, 290}, {200, 290}, 30))}});
+        stage.add(QStringLiteral("arrow"), {{"startPoint", QPointF(20, 40)},
+                                            {"endPoint", QPointF(200, 40)},
+                                            {"controlPoint", QPointF(110, 10)},
+                                            {"strokeWidth", 10}});
+        stage.add(QStringLiteral("line"), {{"startPoint", QPointF(20, 90)},
+                                           {"endPoint", QPointF(200, 90)},
+                                           {"controlPoint", QPointF(110, 120)},
+                                           {"strokeWidth", 6}});
+        stage.add(QStringLiteral("rectangle"),
+                  {{"startPoint", QPointF(20, 130)}, {"endPoint", QPointF(100, 190)}, {"cornerStyle", 1}});
+        stage.add(QStringLiteral("ellipse"),
+                  {{"startPoint", QPointF(120, 130)}, {"endPoint", QPointF(200, 190)}, {"fillStyle", 1}});
+        stage.add(QStringLiteral("pen"),
+                  {{"strokeWidth", 8}, {"strokeData", strokeData(straightStroke({20, 220}, {200, 260}, 30))}});
+        stage.add(QStringLiteral("highlight"),
+                  {{"strokeWidth", 24}, {"strokeData", strokeData(straightStroke({20, 290}, {200, 290}, 30))}});
         stage.add(QStringLiteral("counter"), {{"position", QPointF(230, 20)}});
         stage.add(QStringLiteral("counter"), {{"position", QPointF(230, 100)}, {"counterStyle", 1}});
         stage.add(QStringLiteral("counter"), {{"position", QPointF(230, 180)}, {"counterStyle", 2}});
-        stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(120, 70)},
-                                             {"effectType", 0}, {"position", QPointF(360, 20)}});
-        stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(120, 70)},
-                                             {"effectType", 1}, {"intensity", 30}, {"position", QPointF(500, 20)}});
-        stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(120, 70)},
-                                             {"effectType", 2}, {"position", QPointF(360, 110)}});
+        stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)},
+                                             {"endPoint", QPointF(120, 70)},
+                                             {"effectType", 0},
+                                             {"position", QPointF(360, 20)}});
+        stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)},
+                                             {"endPoint", QPointF(120, 70)},
+                                             {"effectType", 1},
+                                             {"intensity", 30},
+                                             {"position", QPointF(500, 20)}});
+        stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)},
+                                             {"endPoint", QPointF(120, 70)},
+                                             {"effectType", 2},
+                                             {"position", QPointF(360, 110)}});
         QImage asset(60, 40, QImage::Format_RGB32);
         asset.fill(QColor("#3070c0"));
         QPainter(&asset).fillRect(0, 0, 30, 20, QColor("#f0c040"));
         const QString assetId = document->assetManager()->importPixmap(QPixmap::fromImage(asset));
-        stage.add(QStringLiteral("media"), {{"startPoint", QPointF(500, 110)}, {"endPoint", QPointF(620, 190)},
-                                            {"assetId", assetId}});
+        stage.add(QStringLiteral("media"),
+                  {{"startPoint", QPointF(500, 110)}, {"endPoint", QPointF(620, 190)}, {"assetId", assetId}});
         stage.add(QStringLiteral("spotlight"), {{"startPoint", QPointF(360, 220)}, {"endPoint", QPointF(620, 390)}});
         QVERIFY(stage.show({{"exportable", QRectF(0, 0, 600, 400)}}));
         const QString failure = stage.check({{{500, 300}, Expect::Source}, {{420, 140}, Expect::Colour, Qt::black}});

@@ -2,10 +2,10 @@
 
 #include "core/SettingsManager.h"
 #include "document/Document.h"
-#include "history/CaptureHistoryImageProvider.h"
-#include "document/annotations/AnnotationFactory.h"
 #include "document/DocumentManager.h"
+#include "document/annotations/AnnotationFactory.h"
 #include "document/commands/DocumentCommandStack.h"
+#include "history/CaptureHistoryImageProvider.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformApplication.h"
 #include "platform/linux/LinuxWindowHelpers.h"
@@ -201,7 +201,8 @@ private:
         };
         QTRY_VERIFY2(showsBackdrop(), qPrintable(shot.pixelColor(16, 16).name()));
         const QString suffix = linuxCompositingManagerRunning() ? QString() : QStringLiteral("_no_compositor");
-        QVERIFY(shot.save(dir + QLatin1Char('/') + QString(name).replace(QStringLiteral(".png"), suffix + QStringLiteral(".png"))));
+        QVERIFY(shot.save(dir + QLatin1Char('/')
+                          + QString(name).replace(QStringLiteral(".png"), suffix + QStringLiteral(".png"))));
     }
 
 private slots:
@@ -214,8 +215,9 @@ private slots:
         m_saves = m_root.filePath(QStringLiteral("captures"));
         SettingsManager::instance()->setSaveDirectory(m_saves);
         s_previous = qInstallMessageHandler(recordMessage);
-        connect(&m_initializer, &CaptureInitializer::captureRequested, this,
-                [this](EditorTypes::CaptureMode mode, const QString& source) { m_captures.append({int(mode), source}); });
+        connect(
+            &m_initializer, &CaptureInitializer::captureRequested, this,
+            [this](EditorTypes::CaptureMode mode, const QString& source) { m_captures.append({int(mode), source}); });
     }
 
     // Each case gets a window manager of its own: once it has told the application to quit, it
@@ -232,8 +234,10 @@ private slots:
         m_windows->setSaveDirectory(m_saves);
         m_idle = std::make_unique<TestQmlServices>();
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_idle->provideTo(*m_engine, {.windows = m_windows.get(), .documents = m_documents.get(),
-                                      .platform = m_platform.get(), .captureInitializer = &m_initializer});
+        m_idle->provideTo(*m_engine, {.windows = m_windows.get(),
+                                      .documents = m_documents.get(),
+                                      .platform = m_platform.get(),
+                                      .captureInitializer = &m_initializer});
         m_engine->addImageProvider(QStringLiteral("capturehistory"), new CaptureHistoryImageProvider);
         m_windows->setEngine(m_engine.get());
         qApp->installEventFilter(m_windows.get());
@@ -290,14 +294,16 @@ private slots:
         QQuickItem* message = findItem(quitDialog(), QStringLiteral("confirmMessage"));
         QVERIFY(message);
         QCOMPARE(message->property("text").toString(), QStringLiteral("You have unsaved changes."));
-        QCOMPARE(findItem(quitDialog(), QStringLiteral("saveButton"))->property("text").toString(), QStringLiteral("Save"));
+        QCOMPARE(findItem(quitDialog(), QStringLiteral("saveButton"))->property("text").toString(),
+                 QStringLiteral("Save"));
         if (button == QStringLiteral("save"))
             saveScreenshot(quitDialog(), QStringLiteral("quit_dialog_light.png"));
 
         clickItem(findItem(quitDialog(), button));
         if (button == QStringLiteral("cancelButton")) {
             QTRY_VERIFY(!quitDialog()->isVisible());
-            QTRY_VERIFY(!quitDialog()->findChild<QObject*>(QStringLiteral("quitSaveDialog"))->property("visible").toBool());
+            QTRY_VERIFY(
+                !quitDialog()->findChild<QObject*>(QStringLiteral("quitSaveDialog"))->property("visible").toBool());
             QVERIFY(!m_windows->quitFlow()->isQuitting());
             QVERIFY(saved->isDirty());
             QCOMPARE(m_documents->documents().size(), 1);
@@ -549,8 +555,8 @@ private slots:
                 overlay = window;
         QVERIFY(overlay);
         QCOMPARE(overlay->size(), QSize(280, 90));
-        QCOMPARE(overlay->position(), QPoint(screen.left() + (screen.width() - 280) / 2,
-                                             screen.top() + (screen.height() - 90) / 2));
+        QCOMPARE(overlay->position(),
+                 QPoint(screen.left() + (screen.width() - 280) / 2, screen.top() + (screen.height() - 90) / 2));
         QCOMPARE(overlay->property("message").toString(), QStringLiteral("Processing capture..."));
         saveScreenshot(overlay, QStringLiteral("processing_overlay_light.png"));
 

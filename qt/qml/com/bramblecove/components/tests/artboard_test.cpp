@@ -23,10 +23,7 @@ class Setup : public QObject
 {
     Q_OBJECT
 public slots:
-    void applicationAvailable()
-    {
-        prepareInterfaceModule();
-    }
+    void applicationAvailable() { prepareInterfaceModule(); }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {

@@ -20,13 +20,13 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QRasterWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThreadPool>
-#include <QScopeGuard>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -101,14 +101,14 @@ class TestCaptureOverlay : public QObject
         }
     }
 
-    QQuickWindow* countdownWindow()
-    {
-        return m_overlay->findChild<QQuickWindow*>(QStringLiteral("countdownWindow"));
-    }
+    QQuickWindow* countdownWindow() { return m_overlay->findChild<QQuickWindow*>(QStringLiteral("countdownWindow")); }
 
     QObject* countdown() { return m_overlay->findChild<QObject*>(QStringLiteral("countdown")); }
     // A stopped ticker counts nothing down, so no countdown can end in a capture.
-    bool countdownTicking() { return countdown()->findChild<QObject*>(QStringLiteral("countdownTicker"))->property("running").toBool(); }
+    bool countdownTicking()
+    {
+        return countdown()->findChild<QObject*>(QStringLiteral("countdownTicker"))->property("running").toBool();
+    }
 
     // Arms the countdown of a delayed mode the way the user does.
     void armCountdown(int mode)
@@ -167,8 +167,10 @@ private slots:
             m_overlay->hide();
         });
 
-        m_red = std::make_unique<ColourWindow>(QColor(200, 30, 30), QRect(120, 100, 360, 240), QStringLiteral("Red notes"));
-        m_blue = std::make_unique<ColourWindow>(QColor(30, 60, 200), QRect(560, 260, 300, 200), QStringLiteral("Blue <b>chart</b>"));
+        m_red =
+            std::make_unique<ColourWindow>(QColor(200, 30, 30), QRect(120, 100, 360, 240), QStringLiteral("Red notes"));
+        m_blue = std::make_unique<ColourWindow>(QColor(30, 60, 200), QRect(560, 260, 300, 200),
+                                                QStringLiteral("Blue <b>chart</b>"));
         m_red->show();
         m_blue->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_red.get(), 30000));
@@ -182,7 +184,8 @@ private slots:
         m_windows = new WindowManager(this);
         connect(m_windows, &WindowManager::captureEscapePressed, m_lifecycle, &CaptureLifecycle::cancel);
         m_services = std::make_unique<TestQmlServices>();
-        m_services->provideTo(*m_engine, {.windows = m_windows, .platform = m_platform, .captureLifecycle = m_lifecycle});
+        m_services->provideTo(*m_engine,
+                              {.windows = m_windows, .platform = m_platform, .captureLifecycle = m_lifecycle});
         m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Capture.qml")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
         m_overlay = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
@@ -225,7 +228,8 @@ private slots:
             };
             // The interface's thread waits while a frame is synchronised: its items hold still.
             const QMetaObject::Connection sync = connect(m_overlay, &QQuickWindow::beforeSynchronizing, this, [&] {
-                const Synced frame{card->isVisible() && card->opacity() == 1 && hint->isVisible() && hint->opacity() == 1,
+                const Synced frame{card->isVisible() && card->opacity() == 1 && hint->isVisible()
+                                       && hint->opacity() == 1,
                                    readoutRow->opacity() > 0 || hintText->opacity() > 0};
                 QMutexLocker locked(&lock);
                 synced.append(frame);
@@ -358,7 +362,8 @@ private slots:
     {
         // As the application makes it: an overlay that never activates, holding the keyboard.
         m_platform->windows()->setWindowNonActivating(m_overlay, true);
-        const auto activating = qScopeGuard([this] { m_platform->windows()->setWindowNonActivating(m_overlay, false); });
+        const auto activating =
+            qScopeGuard([this] { m_platform->windows()->setWindowNonActivating(m_overlay, false); });
         beginCapture(0);
         QVERIFY(m_overlay->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QObject* recovery = m_overlay->findChild<QObject*>(QStringLiteral("keyboardFocusRecovery"));
@@ -471,7 +476,8 @@ private slots:
     // three seconds; a second request moves it and shows the new message.
     void captureFlashShowsThePill()
     {
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/components/captureoverlay/CaptureInfoOverlay.qml")));
+        m_engine->load(QUrl(QStringLiteral(
+            "qrc:/qt/qml/com/bramblecove/components/ui/components/captureoverlay/CaptureInfoOverlay.qml")));
         auto* flash = qobject_cast<QQuickWindow*>(m_engine->rootObjects().last());
         QVERIFY(flash);
         QVERIFY(!flash->isVisible());
@@ -480,7 +486,8 @@ private slots:
 
         Document document(nullptr);
         const QRect area(0, 25, 1440, 875);
-        m_windows->showCaptureFlash(&document, QStringLiteral("Capture copied to clipboard. Click here to edit."), area);
+        m_windows->showCaptureFlash(&document, QStringLiteral("Capture copied to clipboard. Click here to edit."),
+                                    area);
         QVERIFY(flash->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(flash, 10000));
         QCOMPARE(pill->property("text").toString(), QStringLiteral("Capture copied to clipboard. Click here to edit."));
@@ -493,7 +500,8 @@ private slots:
         saveScreenshot(QStringLiteral("capture-flash.png"));
 
         QTest::qWait(1000);
-        m_windows->showCaptureNotice(QStringLiteral("No text detected in the selected region."), QRect(200, 0, 800, 600));
+        m_windows->showCaptureNotice(QStringLiteral("No text detected in the selected region."),
+                                     QRect(200, 0, 800, 600));
         QElapsedTimer sinceSecond;
         sinceSecond.start();
         QCOMPARE(pill->property("text").toString(), QStringLiteral("No text detected in the selected region."));
@@ -516,7 +524,8 @@ private slots:
         QTest::addColumn<bool>("edgeLine");
         for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
             QTest::addRow("simple, %s", qPrintable(theme)) << int(SettingsManager::Simple) << theme << false << true;
-            QTest::addRow("intelligence, %s", qPrintable(theme)) << int(SettingsManager::Intelligence) << theme << true << true;
+            QTest::addRow("intelligence, %s", qPrintable(theme))
+                << int(SettingsManager::Intelligence) << theme << true << true;
             QTest::addRow("glass, %s", qPrintable(theme)) << int(SettingsManager::Glass) << theme << false << false;
             QTest::addRow("rainbow, %s", qPrintable(theme)) << int(SettingsManager::Rainbow) << theme << true << true;
         }
@@ -543,7 +552,8 @@ private slots:
         QTest::mousePress(m_overlay, Qt::LeftButton, {}, selection.topLeft());
         QTest::mouseMove(m_overlay, selection.center());
         QTest::mouseMove(m_overlay, selection.bottomRight());
-        QCOMPARE(selectionArea()->property("currentSelection").toRectF(), QRectF(selection.topLeft(), selection.size() - QSize(1, 1)));
+        QCOMPARE(selectionArea()->property("currentSelection").toRectF(),
+                 QRectF(selection.topLeft(), selection.size() - QSize(1, 1)));
         // What the picture of the drag lacks, if anything.
         const auto grey = [](const QImage& image, QPoint p) { return qGray(image.pixel(p)); };
         const auto lacks = [&](const QImage& shot) -> QString {

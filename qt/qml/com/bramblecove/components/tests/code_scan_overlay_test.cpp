@@ -28,7 +28,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 namespace {
 
 bool intersects(const QRectF& a, const QRectF& b)
@@ -104,14 +103,22 @@ private slots:
         QCOMPARE(QGuiApplication::screens().size(), 2);
         prepareInterfaceModule();
         const QList<CodeImages::Code> sources = {
-            {QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
-             QStringLiteral("https://example.org/one"), QStringLiteral("QR Code")},
-            {QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
-             QStringLiteral("second code"), QStringLiteral("QR Code")},
-            {QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
-             QStringLiteral("third code"), QStringLiteral("QR Code")},
-            {QStringLiteral("zint"), {QStringLiteral("-b"), QStringLiteral("20"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
-             QStringLiteral("QUILL-0042"), QStringLiteral("Code 128")},
+            {QStringLiteral("qrencode"),
+             {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
+             QStringLiteral("https://example.org/one"),
+             QStringLiteral("QR Code")},
+            {QStringLiteral("qrencode"),
+             {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
+             QStringLiteral("second code"),
+             QStringLiteral("QR Code")},
+            {QStringLiteral("qrencode"),
+             {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
+             QStringLiteral("third code"),
+             QStringLiteral("QR Code")},
+            {QStringLiteral("zint"),
+             {QStringLiteral("-b"), QStringLiteral("20"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
+             QStringLiteral("QUILL-0042"),
+             QStringLiteral("Code 128")},
         };
         for (int i = 0; i < 4; ++i) {
             m_codes[i] = CodeImages::encode(sources[i], m_scratch.path(), QString::number(i));
@@ -131,7 +138,8 @@ private slots:
         m_windows = std::make_unique<WindowManager>();
         m_windows->setEngine(m_engine.get());
         m_windows->setPlatformManager(&m_platform);
-        m_session = std::make_unique<CodeScanSession>(&m_platform, &m_barcodes, provider, CodeScanSession::GrabFunction());
+        m_session =
+            std::make_unique<CodeScanSession>(&m_platform, &m_barcodes, provider, CodeScanSession::GrabFunction());
         m_overlays = std::make_unique<CodeScanOverlays>(m_session.get(), m_windows.get());
         m_services = std::make_unique<TestQmlServices>();
         m_services->provideTo(*m_engine, {.codeHistory = m_history.get(),
@@ -171,8 +179,11 @@ private slots:
         QCOMPARE(callouts(1).size(), 1);
         const QRectF rightCode = callouts(1).first()->property("codeRect").toRectF();
         QVERIFY2(QRectF(QPointF(300, 500), QSizeF(m_codes[3].size())).adjusted(-3, -3, 3, 3).contains(rightCode),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(rightCode.x()).arg(rightCode.y())
-                                .arg(rightCode.width()).arg(rightCode.height())));
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(rightCode.x())
+                                .arg(rightCode.y())
+                                .arg(rightCode.width())
+                                .arg(rightCode.height())));
         QCOMPARE(callouts(1).first()->property("text").toString(), QStringLiteral("QUILL-0042"));
         QCOMPARE(callouts(1).first()->property("format").toString(), QStringLiteral("Code 128"));
 
@@ -275,8 +286,12 @@ private slots:
             const QRectF placed(QPointF(100, 100), QSizeF(m_codes[s].size() * 3));
             // The symbol inside its quiet zone.
             QVERIFY2(placed.adjusted(-2, -2, 2, 2).contains(code) && code.width() > placed.width() * 0.8,
-                     qPrintable(QStringLiteral("screen %1: %2,%3 %4x%5").arg(s).arg(code.x()).arg(code.y())
-                                    .arg(code.width()).arg(code.height())));
+                     qPrintable(QStringLiteral("screen %1: %2,%3 %4x%5")
+                                    .arg(s)
+                                    .arg(code.x())
+                                    .arg(code.y())
+                                    .arg(code.width())
+                                    .arg(code.height())));
         }
 
         // The hole starts where the box's top edge leaves its rounded corner.
@@ -284,8 +299,8 @@ private slots:
         const QRectF box = callout->property("boxRect").toRectF();
         const qreal radius = callout->property("boxRadius").toReal();
         const QString path = overlay(0)->property("_scrimPath").toString();
-        const QStringList hole = path.mid(path.indexOf(QLatin1Char('Z')) + 2).section(QLatin1Char('h'), 0, 0)
-                                     .split(QLatin1Char(' '));
+        const QStringList hole =
+            path.mid(path.indexOf(QLatin1Char('Z')) + 2).section(QLatin1Char('h'), 0, 0).split(QLatin1Char(' '));
         QCOMPARE(hole.size(), 2);
         QVERIFY(qAbs(hole.at(0).toDouble() - (box.x() + radius)) < 0.01);
         QVERIFY(qAbs(hole.at(1).toDouble() - box.y()) < 0.01);
@@ -308,8 +323,8 @@ private slots:
         });
         scanAndWait();
         disconnect(probe);
-        QCOMPARE(seen, (QVariantList{QStringLiteral("capturing"), QString(), 0, true,
-                                     QStringLiteral("capturing"), QString(), 0, true}));
+        QCOMPARE(seen, (QVariantList{QStringLiteral("capturing"), QString(), 0, true, QStringLiteral("capturing"),
+                                     QString(), 0, true}));
     }
 };
 

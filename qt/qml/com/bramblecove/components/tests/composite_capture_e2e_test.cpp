@@ -3,14 +3,14 @@
 // annotations in the screen's stacking order at their places, and a window dragged in the
 // editor with the real pointer is where it was dragged to in the saved document and in the
 // picture the save renders of it.
+#include "app/tests/RunningQuillora.h"
+#include "app/tests/SavedDocument.h"
 #include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "platform/CrossPlatformManager.h"
-#include "app/tests/RunningQuillora.h"
-#include "app/tests/SavedDocument.h"
 
 #include "ColourWindow.h"
 
@@ -33,7 +33,7 @@ const QColor kBlue(40, 70, 210);
 bool near(const QColor& a, const QColor& b, int tolerance = 24)
 {
     return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
-        && qAbs(a.blue() - b.blue()) < tolerance;
+           && qAbs(a.blue() - b.blue()) < tolerance;
 }
 
 // The bounding box of the pixels of one colour in an image; empty without any.
@@ -147,7 +147,8 @@ private slots:
         QVERIFY2(started, qPrintable(app.log.right(4000)));
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Composite screen capture complete")),
                                   qPrintable(app.log.right(4000)), 30000);
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved:")), qPrintable(app.log.right(4000)), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved:")), qPrintable(app.log.right(4000)),
+                                  30000);
         QVERIFY(app.logged(QStringLiteral("+ 3 windows")));
 
         // The desktop at the bottom, then blue, green and red (the front-most) on top, each at
@@ -189,22 +190,27 @@ private slots:
         QTest::qWait(500);
         const int saves = app.count(QStringLiteral("Document saved:"));
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved:")) > saves, qPrintable(app.log.right(4000)), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved:")) > saves, qPrintable(app.log.right(4000)),
+                                  30000);
 
         const QList<QPair<int, QPointF>> moved = savedArrangement();
         QCOMPARE(moved.size(), 4);
         QCOMPARE(moved.at(1), arrangement.at(1));
         QCOMPARE(moved.at(2), arrangement.at(2));
         const QPointF shift = moved.at(3).second - arrangement.at(3).second;
-        QVERIFY2(shift.x() > 50 && shift.y() > 30, qPrintable(QStringLiteral("moved by %1, %2").arg(shift.x()).arg(shift.y())));
+        QVERIFY2(shift.x() > 50 && shift.y() > 30,
+                 qPrintable(QStringLiteral("moved by %1, %2").arg(shift.x()).arg(shift.y())));
         // The picture the save rendered of the editor's content shows it there too.
         const QImage secondPicture = savedThumbnail();
         secondPicture.save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/composite-thumbnail-after.png"));
         const QPointF after = redFromGreen(secondPicture);
         QVERIFY(!qIsNaN(after.x()));
         QVERIFY2(qAbs(after.x() - before.x() - shift.x()) < 30 && qAbs(after.y() - before.y() - shift.y()) < 30,
-                 qPrintable(QStringLiteral("red from green %1, %2 before, %3, %4 after").arg(before.x()).arg(before.y())
-                                .arg(after.x()).arg(after.y())));
+                 qPrintable(QStringLiteral("red from green %1, %2 before, %3, %4 after")
+                                .arg(before.x())
+                                .arg(before.y())
+                                .arg(after.x())
+                                .arg(after.y())));
     }
 };
 

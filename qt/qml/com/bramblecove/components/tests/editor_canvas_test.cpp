@@ -2,9 +2,9 @@
 
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
-#include "document/CompositionModel.h"
 #include "document/ArtboardRect.h"
 #include "document/BackgroundFill.h"
+#include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/ToggleOption.h"
 #include "document/annotations/Annotation.h"
@@ -92,7 +92,10 @@ class TestEditorCanvas : public QObject
     QObject* root() const { return m_view->rootObject(); }
     QQuickItem* zoomable() const { return root()->property("zoomableCanvas").value<QQuickItem*>(); }
     QQuickItem* canvas() const { return root()->property("annotationCanvas").value<QQuickItem*>(); }
-    QObject* session() const { return m_view->engine()->singletonInstance<QObject*>(Uri, QStringLiteral("EditorSession")); }
+    QObject* session() const
+    {
+        return m_view->engine()->singletonInstance<QObject*>(Uri, QStringLiteral("EditorSession"));
+    }
     QObject* viewport() const { return session()->property("viewport").value<QObject*>(); }
     double zoom() const { return viewport()->property("zoom").toDouble(); }
     QPointF pan() const { return viewport()->property("pan").toPointF(); }
@@ -201,10 +204,7 @@ class TestEditorCanvas : public QObject
     }
 
     // The window point over a handle's centre (in the box's own rotated frame).
-    QPoint handlePoint(QQuickItem* box, QPointF inBox) const
-    {
-        return box->mapToScene(inBox).toPoint();
-    }
+    QPoint handlePoint(QQuickItem* box, QPointF inBox) const { return box->mapToScene(inBox).toPoint(); }
 
     void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -221,20 +221,22 @@ private slots:
         prepareInterfaceModule();
         AnnotationFactory::initialize();
         QVERIFY(m_files.isValid());
-        m_touchpad = std::make_unique<QPointingDevice>(
-            QStringLiteral("test touchpad"), 4242, QInputDevice::DeviceType::TouchPad, QPointingDevice::PointerType::Finger,
-            QInputDevice::Capability::Position | QInputDevice::Capability::Scroll | QInputDevice::Capability::PixelScroll,
-            5, 0);
+        m_touchpad =
+            std::make_unique<QPointingDevice>(QStringLiteral("test touchpad"), 4242, QInputDevice::DeviceType::TouchPad,
+                                              QPointingDevice::PointerType::Finger,
+                                              QInputDevice::Capability::Position | QInputDevice::Capability::Scroll
+                                                  | QInputDevice::Capability::PixelScroll,
+                                              5, 0);
         m_view = std::make_unique<QQuickView>();
         m_services = std::make_unique<TestQmlServices>();
         m_services->provideTo(*m_view->engine());
         m_provider = new CaptureImageProvider;
         m_view->engine()->addImageProvider(QStringLiteral("capture"), m_provider);
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->setSource(QUrl::fromLocalFile(QStringLiteral(QUILLORA_SOURCE_DIR
-                                                             "/qt/qml/com/bramblecove/components/tests/canvas/CanvasHarness.qml")));
-        QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(m_view->errors().isEmpty() ? QString()
-                                                                       : m_view->errors().first().toString()));
+        m_view->setSource(QUrl::fromLocalFile(
+            QStringLiteral(QUILLORA_SOURCE_DIR "/qt/qml/com/bramblecove/components/tests/canvas/CanvasHarness.qml")));
+        QVERIFY2(m_view->status() == QQuickView::Ready,
+                 qPrintable(m_view->errors().isEmpty() ? QString() : m_view->errors().first().toString()));
         m_view->resize(1000, 700);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get(), 30000));
@@ -324,8 +326,9 @@ private slots:
         else
             QVERIFY2(near(zoom(), before * factor), qPrintable(QString::number(zoom())));
         const QPointF after = canvasPointAt(at);
-        QVERIFY2(near(after.x(), under.x(), 1e-6) && near(after.y(), under.y(), 1e-6),
-                 qPrintable(QStringLiteral("%1,%2 -> %3,%4").arg(under.x()).arg(under.y()).arg(after.x()).arg(after.y())));
+        QVERIFY2(
+            near(after.x(), under.x(), 1e-6) && near(after.y(), under.y(), 1e-6),
+            qPrintable(QStringLiteral("%1,%2 -> %3,%4").arg(under.x()).arg(under.y()).arg(after.x()).arg(after.y())));
     }
 
     // One wheel step in and one out return to 0.99 of the start.
@@ -333,8 +336,10 @@ private slots:
     {
         openImage(QSize(1600, 1000));
         const double start = zoom();
-        sendWheel(QPointF(400, 300), QPoint(0, 120), QPoint(), Qt::NoModifier, QPointingDevice::primaryPointingDevice());
-        sendWheel(QPointF(400, 300), QPoint(0, -120), QPoint(), Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+        sendWheel(QPointF(400, 300), QPoint(0, 120), QPoint(), Qt::NoModifier,
+                  QPointingDevice::primaryPointingDevice());
+        sendWheel(QPointF(400, 300), QPoint(0, -120), QPoint(), Qt::NoModifier,
+                  QPointingDevice::primaryPointingDevice());
         QVERIFY(near(zoom(), start * 0.99));
     }
 
@@ -391,7 +396,8 @@ private slots:
         QVERIFY(zoomable()->property("canvasOffScreen").toBool());
         QQuickItem* button = zoomable()->findChild<QQuickItem*>(QStringLiteral("recenterButton"));
         QVERIFY(button && button->isVisible());
-        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
         QTRY_VERIFY(!zoomable()->property("animatePan").toBool());
         QCOMPARE(pan(), QPointF(300, 200));
         QVERIFY(!button->isVisible());
@@ -407,9 +413,12 @@ private slots:
         QTest::addColumn<QRectF>("bounds");
         QTest::addColumn<QRectF>("strip");
         QTest::newRow("crop only") << false << -1 << 1.0 << QRectF(0, 0, 800, 600) << QRectF(0, 0, 800, 0);
-        QTest::newRow("second style at ratio 2") << false << 1 << 2.0 << QRectF(0, -64, 800, 664) << QRectF(0, 0, 800, 64);
-        QTest::newRow("first style at ratio 1.5") << false << 0 << 1.5 << QRectF(0, -42, 800, 642) << QRectF(0, 0, 800, 42);
-        QTest::newRow("first style at ratio 1.25") << false << 0 << 1.25 << QRectF(0, -35, 800, 635) << QRectF(0, 0, 800, 35);
+        QTest::newRow("second style at ratio 2")
+            << false << 1 << 2.0 << QRectF(0, -64, 800, 664) << QRectF(0, 0, 800, 64);
+        QTest::newRow("first style at ratio 1.5")
+            << false << 0 << 1.5 << QRectF(0, -42, 800, 642) << QRectF(0, 0, 800, 42);
+        QTest::newRow("first style at ratio 1.25")
+            << false << 0 << 1.25 << QRectF(0, -35, 800, 635) << QRectF(0, 0, 800, 35);
         QTest::newRow("artboard with the first style at ratio 2")
             << true << 0 << 2.0 << QRectF(-100, -156, 1000, 856) << QRectF(100, 100, 800, 56);
     }
@@ -489,7 +498,8 @@ private slots:
         ids[QStringLiteral("later")] = addAnnotation(QStringLiteral("rectangle"), box({40, 220}, {80, 40}), 4);
         ids[QStringLiteral("redaction")] = addAnnotation(QStringLiteral("redact"), box({250, 160}, {100, 100}), 600);
         ids[QStringLiteral("arrow")] = addAnnotation(
-            QStringLiteral("arrow"), {{QStringLiteral("startPoint"), QPointF(260, 200)}, {QStringLiteral("endPoint"), QPointF(340, 200)}}, 0);
+            QStringLiteral("arrow"),
+            {{QStringLiteral("startPoint"), QPointF(260, 200)}, {QStringLiteral("endPoint"), QPointF(340, 200)}}, 0);
         ids[QStringLiteral("nearby")] = addAnnotation(QStringLiteral("rectangle"), box({600, 100}, {100, 50}), 1);
         ids[QStringLiteral("faraway")] = addAnnotation(QStringLiteral("rectangle"), box({4500, 100}, {100, 50}), 1);
         QCOMPARE(hitAt(point), expected.isEmpty() ? QString() : ids.value(expected));
@@ -518,19 +528,22 @@ private slots:
         const QString id = addAnnotation(QStringLiteral("rectangle"),
                                          {{QStringLiteral("position"), QPointF(100, 100)},
                                           {QStringLiteral("endPoint"), QPointF(100, 60)},
-                                          {QStringLiteral("fillStyle"), 1}}, 1);
+                                          {QStringLiteral("fillStyle"), 1}},
+                                         1);
         auto* events = m_view->engine()->singletonInstance<QObject*>(Uri, QStringLiteral("EditorEvents"));
         QVERIFY(QMetaObject::invokeMethod(events, "setZoomToLevelRequested", Q_ARG(double, 0.25)));
         QTRY_VERIFY(near(zoom(), 0.25));
         QVariant found;
-        QVERIFY(QMetaObject::invokeMethod(canvas(), "_delegateFor", Q_RETURN_ARG(QVariant, found), Q_ARG(QVariant, id)));
+        QVERIFY(
+            QMetaObject::invokeMethod(canvas(), "_delegateFor", Q_RETURN_ARG(QVariant, found), Q_ARG(QVariant, id)));
         QObject* row = found.value<QObject*>();
         QVERIFY(row);
         QTRY_VERIFY(row->property("_hasRenderer").toBool());
         // An empty spot of the surround beside the annotation, for its colour.
         const auto drawnAt = [&](QPointF canvasPoint) {
             const QImage window = m_view->grabWindow();
-            return window.pixel(viewportPointOf(canvasPoint)) != window.pixel(viewportPointOf(canvasPoint + QPointF(0, 200)));
+            return window.pixel(viewportPointOf(canvasPoint))
+                   != window.pixel(viewportPointOf(canvasPoint + QPointF(0, 200)));
         };
         QVERIFY(drawnAt(QPointF(150, 130)));
 
@@ -562,7 +575,8 @@ private slots:
         const QPoint there = viewportPointOf(centre);
         drag(there, there + QPoint(40, 20));
         QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
-        QCOMPARE(session()->property("selection").value<QObject*>()->property("selectedIds").toStringList(), QStringList{id});
+        QCOMPARE(session()->property("selection").value<QObject*>()->property("selectedIds").toStringList(),
+                 QStringList{id});
         const QPointF moved = m_document->compositionModel()->getGlobalBounds(id).center();
         QVERIFY2(std::abs(moved.x() - centre.x() - 160) < 8 && std::abs(moved.y() - centre.y() - 80) < 8,
                  qPrintable(QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y())));
@@ -588,7 +602,8 @@ private slots:
                                       {QStringLiteral("endPoint"), QPointF(24, 24)},
                                       {QStringLiteral("fillStyle"), 1},
                                       {QStringLiteral("color"), QColor(Qt::white)},
-                                      {QStringLiteral("shadowEnabled"), true}}, 1));
+                                      {QStringLiteral("shadowEnabled"), true}},
+                                     1));
         }
         auto* repeater = canvas()->property("annotationRepeater").value<QQuickItem*>();
         QCOMPARE(repeater->property("count").toInt(), count);
@@ -641,7 +656,9 @@ private slots:
         auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
         QVERIFY(content);
         QImage exported;
-        ExportCache::forDocument(m_document.get())->requestImage(content, {}, [&](const QImage& image) { exported = image; });
+        ExportCache::forDocument(m_document.get())->requestImage(content, {}, [&](const QImage& image) {
+            exported = image;
+        });
         QTRY_VERIFY_WITH_TIMEOUT(!exported.isNull(), 30000);
         QCOMPARE(canvas()->property("pendingShadows").toInt(), 0);
         const QRectF bounds = content->property("bounds").toRectF();
@@ -703,7 +720,8 @@ private slots:
                                          {{QStringLiteral("position"), cornerOf(i)},
                                           {QStringLiteral("endPoint"), QPointF(24, 24)},
                                           {QStringLiteral("fillStyle"), 1},
-                                          {QStringLiteral("color"), QColor(Qt::red)}}, 1));
+                                          {QStringLiteral("color"), QColor(Qt::red)}},
+                                         1));
             }
         };
         openDetached();
@@ -717,7 +735,9 @@ private slots:
         {
             auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
             QImage exported;
-            ExportCache::forDocument(m_document.get())->requestImage(content, {}, [&](const QImage& image) { exported = image; });
+            ExportCache::forDocument(m_document.get())->requestImage(content, {}, [&](const QImage& image) {
+                exported = image;
+            });
             QTRY_VERIFY_WITH_TIMEOUT(!exported.isNull(), 30000);
             const QRectF bounds = content->property("bounds").toRectF();
             const double scale = exported.width() / bounds.width();
@@ -749,7 +769,9 @@ private slots:
         const QPoint from = viewportPointOf(cornerOf(count - 1) + QPointF(12, 12));
         drag(from, from + QPoint(qRound(20 * zoom()), 0));
         QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
-        QVERIFY(std::abs(m_document->compositionModel()->getGlobalBounds(ids.last()).x() - (cornerOf(count - 1).x() + 20)) < 1.5);
+        QVERIFY(
+            std::abs(m_document->compositionModel()->getGlobalBounds(ids.last()).x() - (cornerOf(count - 1).x() + 20))
+            < 1.5);
         undo()->undo();
         QCOMPARE(m_document->compositionModel()->getGlobalBounds(ids.last()).topLeft(), cornerOf(count - 1));
         addAnnotation(QStringLiteral("rectangle"), {{QStringLiteral("position"), QPointF(10, 10)}}, 1);
@@ -762,13 +784,14 @@ private slots:
     // the annotations. The editor placing its opening view makes no layer.
     void panDrawsTheAnnotationsFromOneLayer()
     {
-        const QString id = openWithHardShadowedRectangle({{QStringLiteral("fillStyle"), 1},
-                                                          {QStringLiteral("color"), QColor(Qt::white)}});
+        const QString id = openWithHardShadowedRectangle(
+            {{QStringLiteral("fillStyle"), 1}, {QStringLiteral("color"), QColor(Qt::white)}});
         addAnnotation(QStringLiteral("ellipse"),
                       {{QStringLiteral("position"), QPointF(380, 250)},
                        {QStringLiteral("endPoint"), QPointF(90, 60)},
                        {QStringLiteral("color"), QColor(Qt::red)},
-                       {QStringLiteral("shadowEnabled"), true}}, 2);
+                       {QStringLiteral("shadowEnabled"), true}},
+                      2);
         QTRY_COMPARE(canvas()->property("pendingRenderers").toInt(), 0);
         QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
         auto* layer = canvas()->findChild<QQuickItem*>(QStringLiteral("panLayer"));
@@ -799,17 +822,18 @@ private slots:
         QVERIFY(layer->isVisible());
         const QImage panned = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
         const QPointF at = pan() - delta;
-        const QRect around = QRect((at + zoom() * QPointF(280, 180)).toPoint(), (at + zoom() * QPointF(500, 340)).toPoint())
-                                 .intersected(still.rect())
-                                 .intersected(panned.rect().translated(-delta));
+        const QRect around =
+            QRect((at + zoom() * QPointF(280, 180)).toPoint(), (at + zoom() * QPointF(500, 340)).toPoint())
+                .intersected(still.rect())
+                .intersected(panned.rect().translated(-delta));
         QVERIFY(around.width() > 100 && around.height() > 60);
         int largest = 0;
         for (int y = around.top(); y <= around.bottom(); ++y) {
             for (int x = around.left(); x <= around.right(); ++x) {
                 const QRgb a = still.pixel(x, y);
                 const QRgb b = panned.pixel(x + delta.x(), y + delta.y());
-                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                    std::abs(qBlue(a) - qBlue(b))});
+                const int d = std::max(
+                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
                 largest = std::max(largest, d);
             }
         }
@@ -889,8 +913,9 @@ private slots:
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const QRgb b = sharp.pixel(x + dx, y + dy);
-                        nearest = std::min(nearest, std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                                              std::abs(qBlue(a) - qBlue(b))}));
+                        nearest =
+                            std::min(nearest, std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                                        std::abs(qBlue(a) - qBlue(b))}));
                     }
                 }
                 worst = std::max(worst, nearest);
@@ -947,9 +972,10 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QVariantMap>("properties");
         QTest::newRow("rectangle") << "rectangle" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
-        QTest::newRow("rounded filled rectangle")
-            << "rectangle" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)},
-                                          {QStringLiteral("cornerStyle"), 1}, {QStringLiteral("fillStyle"), 1}};
+        QTest::newRow("rounded filled rectangle") << "rectangle"
+                                                  << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)},
+                                                                 {QStringLiteral("cornerStyle"), 1},
+                                                                 {QStringLiteral("fillStyle"), 1}};
         QTest::newRow("ellipse") << "ellipse" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
         QTest::newRow("line") << "line" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
         QTest::newRow("arrow") << "arrow" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
@@ -964,7 +990,8 @@ private slots:
         m_document->setShadowBlur(20);
         m_document->setShadowOffsetX(6);
         m_document->setShadowOffsetY(6);
-        properties.insert({{QStringLiteral("color"), QColor(Qt::red)}, {QStringLiteral("strokeWidth"), 6},
+        properties.insert({{QStringLiteral("color"), QColor(Qt::red)},
+                           {QStringLiteral("strokeWidth"), 6},
                            {QStringLiteral("shadowEnabled"), true}});
         const QList<QPointF> places{{100, 100}, {400, 100}, {100, 350}, {400, 350}};
         QStringList ids;
@@ -996,8 +1023,8 @@ private slots:
             for (int x = 0; x < own.width(); ++x) {
                 const QRgb a = own.pixel(x, y);
                 const QRgb b = sharing.pixel(x, y);
-                const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                                 std::abs(qBlue(a) - qBlue(b))});
+                const int difference = std::max(
+                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
                 differing += difference > 0;
                 largest = std::max(largest, difference);
             }
@@ -1021,7 +1048,8 @@ private slots:
         const double dpr = after.devicePixelRatio();
         for (const QPointF& place : {places.at(1), places.at(2)}) {
             const QRect around = QRectF((QPointF(viewportPointOf(place - QPointF(40, 40))) * dpr),
-                                        QSizeF(200 * zoom() * dpr, 160 * zoom() * dpr)).toRect();
+                                        QSizeF(200 * zoom() * dpr, 160 * zoom() * dpr))
+                                     .toRect();
             QCOMPARE(after.copy(around), sharing.copy(around));
         }
 
@@ -1064,7 +1092,8 @@ private slots:
         const QString id = addAnnotation(QStringLiteral("rectangle"),
                                          {{QStringLiteral("position"), QPointF(100, 100)},
                                           {QStringLiteral("endPoint"), QPointF(100, 60)},
-                                          {QStringLiteral("fillStyle"), 1}}, 1);
+                                          {QStringLiteral("fillStyle"), 1}},
+                                         1);
         select(id);
         QQuickItem* box = boundingBoxOf(id);
         QVERIFY(box);
@@ -1098,7 +1127,11 @@ private slots:
         QVERIFY2(std::abs(changed.x() - expected.x()) < 1.5 && std::abs(changed.y() - expected.y()) < 1.5
                      && std::abs(changed.width() - expected.width()) < 1.5
                      && std::abs(changed.height() - expected.height()) < 1.5,
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(changed.x()).arg(changed.y()).arg(changed.width()).arg(changed.height())));
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(changed.x())
+                                .arg(changed.y())
+                                .arg(changed.width())
+                                .arg(changed.height())));
         QCOMPARE(undo()->count(), steps + 1);
         undo()->undo();
         QCOMPARE(m_document->compositionModel()->getGlobalBounds(id), original);
@@ -1123,7 +1156,8 @@ private slots:
         const QString id = addAnnotation(QStringLiteral("rectangle"),
                                          {{QStringLiteral("position"), QPointF(100, 100)},
                                           {QStringLiteral("endPoint"), QPointF(100, 60)},
-                                          {QStringLiteral("fillStyle"), 1}}, 1);
+                                          {QStringLiteral("fillStyle"), 1}},
+                                         1);
         select(id);
         QQuickItem* box = boundingBoxOf(id);
         QTRY_VERIFY(box->isVisible());
@@ -1205,11 +1239,12 @@ private slots:
     void screenshotWithSelection()
     {
         openImage(QSize(1280, 800), 16);
-        const QString id = addAnnotation(QStringLiteral("rectangle"),
-                                         {{QStringLiteral("position"), QPointF(300, 200)},
-                                          {QStringLiteral("endPoint"), QPointF(420, 260)}}, 1);
-        addAnnotation(QStringLiteral("arrow"),
-                      {{QStringLiteral("startPoint"), QPointF(200, 600)}, {QStringLiteral("endPoint"), QPointF(520, 420)}}, 2);
+        const QString id = addAnnotation(
+            QStringLiteral("rectangle"),
+            {{QStringLiteral("position"), QPointF(300, 200)}, {QStringLiteral("endPoint"), QPointF(420, 260)}}, 1);
+        addAnnotation(
+            QStringLiteral("arrow"),
+            {{QStringLiteral("startPoint"), QPointF(200, 600)}, {QStringLiteral("endPoint"), QPointF(520, 420)}}, 2);
         select(id);
         QTRY_VERIFY(boundingBoxOf(id)->isVisible());
         QTRY_COMPARE(boundingBoxOf(id)->opacity(), 1.0);

@@ -4,12 +4,10 @@
 #include "app/AfterCaptureFlow.h"
 #include "app/CaptureInitializer.h"
 #include "app/CaptureRoutine.h"
-#include "core/SettingsManager.h"
-#include "services/FeedUpdater.h"
-#include "services/UpdatePrompt.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/StreamTeardown.h"
+#include "core/SettingsManager.h"
 #include "document/AnnotationComposition.h"
 #include "document/CompositionModel.h"
 #include "document/DocumentManager.h"
@@ -17,25 +15,27 @@
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
 #include "platform/CrossPlatformManager.h"
-#include "windows/WindowManager.h"
+#include "services/FeedUpdater.h"
+#include "services/UpdatePrompt.h"
 #include "test-support/XDesktop.h"
+#include "windows/WindowManager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPointingDevice>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRasterWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QQmlComponent>
-#include <QScopeGuard>
-#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
@@ -133,7 +133,10 @@ class TestEditorEndToEnd : public QObject
     QImage m_captured;
     int m_captures = 0;
 
-    QQuickWindow* editor() const { return qobject_cast<QQuickWindow*>(m_app.windows->windowRoot(WindowManager::Editor)); }
+    QQuickWindow* editor() const
+    {
+        return qobject_cast<QQuickWindow*>(m_app.windows->windowRoot(WindowManager::Editor));
+    }
     QObject* session() const { return m_app.engine->singletonInstance<QObject*>(Uri, QStringLiteral("EditorSession")); }
     QObject* viewport() const { return session()->property("viewport").value<QObject*>(); }
     QObject* selection() const { return session()->property("selection").value<QObject*>(); }
@@ -214,7 +217,9 @@ class TestEditorEndToEnd : public QObject
             return nullptr;
         if (!QTest::qWaitFor([this] { return editor() && editor()->isExposed(); }, 30000))
             return nullptr;
-        if (!QTest::qWaitFor([this, captured] { return document() == captured && zoomable()->property("initialCenteringDone").toBool(); }, 30000))
+        if (!QTest::qWaitFor([this, captured] {
+            return document() == captured && zoomable()->property("initialCenteringDone").toBool();
+        }, 30000))
             return nullptr;
         editor()->requestActivate();
         // Activation is best effort: a display without a window manager may not grant it.
@@ -226,7 +231,8 @@ class TestEditorEndToEnd : public QObject
     void waitForIdle(Document* doc)
     {
         QTRY_VERIFY_WITH_TIMEOUT(!doc->isSaving() && !doc->isCapturingThumbnail()
-                                     && !doc->captureModel()->captureFinalizationPending(), 30000);
+                                     && !doc->captureModel()->captureFinalizationPending(),
+                                 30000);
     }
 
     QQuickItem* boundingBoxOf(const QString& id) { return annotationBoundingBox(canvasItem("annotationCanvas"), id); }
@@ -240,14 +246,19 @@ class TestEditorEndToEnd : public QObject
         auto* button = content->findChild<QQuickItem*>(QLatin1String(name));
         QVERIFY(button);
         QTRY_VERIFY(button->isVisible() && button->isEnabled());
-        QTest::mouseClick(editor(), Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTest::mouseClick(editor(), Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
     }
 
-    QObject* singleton(const char* name) const { return m_app.engine->singletonInstance<QObject*>(Uri, QLatin1String(name)); }
+    QObject* singleton(const char* name) const
+    {
+        return m_app.engine->singletonInstance<QObject*>(Uri, QLatin1String(name));
+    }
 
     void useTheme(const char* mode)
     {
-        QVERIFY(QMetaObject::invokeMethod(singleton("Theme"), "setThemeMode", Q_ARG(QVariant, QString::fromLatin1(mode))));
+        QVERIFY(
+            QMetaObject::invokeMethod(singleton("Theme"), "setThemeMode", Q_ARG(QVariant, QString::fromLatin1(mode))));
         QTRY_COMPARE(singleton("Theme")->property("currentTheme").toString(), QString::fromLatin1(mode));
     }
 
@@ -276,7 +287,8 @@ class TestEditorEndToEnd : public QObject
     void resetView()
     {
         QObject* events = singleton("EditorEvents");
-        QVERIFY(QMetaObject::invokeMethod(events, "setZoomRequested", Q_ARG(double, 1.0), Q_ARG(QPointF, QPointF(0, 0))));
+        QVERIFY(
+            QMetaObject::invokeMethod(events, "setZoomRequested", Q_ARG(double, 1.0), Q_ARG(QPointF, QPointF(0, 0))));
         QVERIFY(QMetaObject::invokeMethod(events, "setPanRequested", Q_ARG(QPointF, QPointF(20, 20))));
     }
 
@@ -308,7 +320,8 @@ class TestEditorEndToEnd : public QObject
         // The editor's keys are its own again once it has the keyboard back from the dialog's
         // window.
         return QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); }, 10000)
-            && QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == editor() && editor()->activeFocusItem(); }, 10000);
+               && QTest::qWaitFor(
+                   [this] { return QGuiApplication::focusWindow() == editor() && editor()->activeFocusItem(); }, 10000);
     }
 
     QQuickItem* dropdownItem(QObject* dropdown, int index)
@@ -322,10 +335,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_files.isValid());
-        m_touchpad = std::make_unique<QPointingDevice>(
-            QStringLiteral("test touchpad"), 4343, QInputDevice::DeviceType::TouchPad, QPointingDevice::PointerType::Finger,
-            QInputDevice::Capability::Position | QInputDevice::Capability::Scroll | QInputDevice::Capability::PixelScroll,
-            5, 0);
+        m_touchpad =
+            std::make_unique<QPointingDevice>(QStringLiteral("test touchpad"), 4343, QInputDevice::DeviceType::TouchPad,
+                                              QPointingDevice::PointerType::Finger,
+                                              QInputDevice::Capability::Position | QInputDevice::Capability::Scroll
+                                                  | QInputDevice::Capability::PixelScroll,
+                                              5, 0);
         m_app.start(this);
     }
 
@@ -346,15 +361,22 @@ private slots:
         const auto showsCapture = [&] {
             const QColor shown = editor()->grabWindow().pixelColor(windowPointOf(probe));
             return std::abs(shown.red() - expected.red()) <= 3 && std::abs(shown.green() - expected.green()) <= 3
-                && std::abs(shown.blue() - expected.blue()) <= 3;
+                   && std::abs(shown.blue() - expected.blue()) <= 3;
         };
         QTRY_VERIFY_WITH_TIMEOUT(showsCapture(), 10000);
         saveScreenshot(editor(), QStringLiteral("editor-capture.png"));
 
         // Wheel and pinch zoom keep the canvas point under the pointer where it is.
-        struct Zoom { const char* how; QPointF at; int amount; };
-        const Zoom zooms[] = {{"wheel", QPointF(300, 250), 120}, {"wheel", QPointF(viewportSize.width() - 200, 150), -120},
-                              {"pinch", QPointF(500, 400), 60}, {"pinch", QPointF(250, 300), -30}};
+        struct Zoom
+        {
+            const char* how;
+            QPointF at;
+            int amount;
+        };
+        const Zoom zooms[] = {{"wheel", QPointF(300, 250), 120},
+                              {"wheel", QPointF(viewportSize.width() - 200, 150), -120},
+                              {"pinch", QPointF(500, 400), 60},
+                              {"pinch", QPointF(250, 300), -30}};
         for (const Zoom& z : zooms) {
             const double before = zoom();
             const QPointF under = canvasPointAt(z.at);
@@ -368,8 +390,12 @@ private slots:
             QVERIFY2(!near(zoom(), before, 1e-6), z.how);
             const QPointF after = canvasPointAt(z.at);
             QVERIFY2(near(after.x(), under.x(), 1e-3) && near(after.y(), under.y(), 1e-3),
-                     qPrintable(QStringLiteral("%1: %2,%3 -> %4,%5").arg(QLatin1String(z.how)).arg(under.x())
-                                    .arg(under.y()).arg(after.x()).arg(after.y())));
+                     qPrintable(QStringLiteral("%1: %2,%3 -> %4,%5")
+                                    .arg(QLatin1String(z.how))
+                                    .arg(under.x())
+                                    .arg(under.y())
+                                    .arg(after.x())
+                                    .arg(after.y())));
         }
 
         // A middle-button drag pans: the canvas point under the press ends under the release.
@@ -377,11 +403,17 @@ private slots:
         const QPointF grabbed = canvasPointAt(grabAt);
         drag(toWindow(grabAt).toPoint(), toWindow(grabAt + QPointF(-90, 60)).toPoint(), Qt::MiddleButton);
         const QPointF released = canvasPointAt(grabAt + QPointF(-90, 60));
-        QVERIFY2(near(released.x(), grabbed.x(), 0.5 / zoom() + 1e-3) && near(released.y(), grabbed.y(), 0.5 / zoom() + 1e-3),
-                 qPrintable(QStringLiteral("%1,%2 -> %3,%4").arg(grabbed.x()).arg(grabbed.y()).arg(released.x()).arg(released.y())));
+        QVERIFY2(near(released.x(), grabbed.x(), 0.5 / zoom() + 1e-3)
+                     && near(released.y(), grabbed.y(), 0.5 / zoom() + 1e-3),
+                 qPrintable(QStringLiteral("%1,%2 -> %3,%4")
+                                .arg(grabbed.x())
+                                .arg(grabbed.y())
+                                .arg(released.x())
+                                .arg(released.y())));
         // A known view for the annotation gestures.
         QObject* events = m_app.engine->singletonInstance<QObject*>(Uri, QStringLiteral("EditorEvents"));
-        QVERIFY(QMetaObject::invokeMethod(events, "setZoomRequested", Q_ARG(double, 1.0), Q_ARG(QPointF, QPointF(0, 0))));
+        QVERIFY(
+            QMetaObject::invokeMethod(events, "setZoomRequested", Q_ARG(double, 1.0), Q_ARG(QPointF, QPointF(0, 0))));
         QVERIFY(QMetaObject::invokeMethod(events, "setPanRequested", Q_ARG(QPointF, QPointF(20, 20))));
 
         // The rectangle tool's key, then a drag on the canvas: one new, selected rectangle.
@@ -393,8 +425,10 @@ private slots:
         const QString id = selectedIds().first();
         QCOMPARE(undoStack()->index(), stepsBefore + 1);
         const QRectF drawn = doc->compositionModel()->getGlobalBounds(id);
-        QVERIFY2(near(drawn.x(), 200, 1.5) && near(drawn.width(), 160, 1.5) && near(drawn.height(), 110, 1.5),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
+        QVERIFY2(
+            near(drawn.x(), 200, 1.5) && near(drawn.width(), 160, 1.5) && near(drawn.height(), 110, 1.5),
+            qPrintable(
+                QStringLiteral("%1,%2 %3x%4").arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
 
         // Back to selection; the body moves it, the south-east handle resizes it: one step each.
         QTest::keyClick(editor(), Qt::Key_V);
@@ -408,8 +442,9 @@ private slots:
         drag(body, body + QPoint(qRound(50 * zoom()), qRound(40 * zoom())));
         QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
         const QRectF moved = doc->compositionModel()->getGlobalBounds(id);
-        QVERIFY2(near(moved.x(), drawn.x() + 50, 1.5) && near(moved.y(), drawn.y() + 40, 1.5),
-                 qPrintable(QStringLiteral("%1,%2 -> %3,%4").arg(drawn.x()).arg(drawn.y()).arg(moved.x()).arg(moved.y())));
+        QVERIFY2(
+            near(moved.x(), drawn.x() + 50, 1.5) && near(moved.y(), drawn.y() + 40, 1.5),
+            qPrintable(QStringLiteral("%1,%2 -> %3,%4").arg(drawn.x()).arg(drawn.y()).arg(moved.x()).arg(moved.y())));
         QCOMPARE(moved.size(), drawn.size());
         QCOMPARE(undoStack()->index(), stepsBefore + 2);
 
@@ -419,7 +454,11 @@ private slots:
         const QRectF resized = doc->compositionModel()->getGlobalBounds(id);
         QVERIFY2(near(resized.width(), drawn.width() + 70, 2) && near(resized.height(), drawn.height() + 30, 2)
                      && near(resized.x(), moved.x(), 1.5) && near(resized.y(), moved.y(), 1.5),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(resized.x()).arg(resized.y()).arg(resized.width()).arg(resized.height())));
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(resized.x())
+                                .arg(resized.y())
+                                .arg(resized.width())
+                                .arg(resized.height())));
         QCOMPARE(undoStack()->index(), stepsBefore + 3);
         QTRY_COMPARE(box->opacity(), 1.0);
         saveScreenshot(editor(), QStringLiteral("editor-selected-annotation.png"));
@@ -446,7 +485,8 @@ private slots:
         const auto confirmShown = [&] {
             auto* content = closePrompt() ? closePrompt()->property("contentItem").value<QQuickItem*>() : nullptr;
             auto* confirm = content ? content->findChild<QQuickItem*>(QStringLiteral("confirmButton")) : nullptr;
-            return confirm && confirm->isVisible() && confirm->isEnabled() && closePrompt()->property("opened").toBool();
+            return confirm && confirm->isVisible() && confirm->isEnabled()
+                   && closePrompt()->property("opened").toBool();
         };
         QTRY_VERIFY_WITH_TIMEOUT(doc.isNull() || !editor() || !editor()->isVisible() || confirmShown(), 30000);
         if (!doc.isNull() && editor() && editor()->isVisible() && confirmShown())
@@ -463,8 +503,12 @@ private slots:
         const QString loadedId = loaded->compositionModel()->getAnnotationIdsForFrame(0).first();
         const QRectF reloaded = loaded->compositionModel()->getGlobalBounds(loadedId);
         QVERIFY2(near(reloaded.x(), resized.x(), 0.01) && near(reloaded.y(), resized.y(), 0.01)
-                     && near(reloaded.width(), resized.width(), 0.01) && near(reloaded.height(), resized.height(), 0.01),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(reloaded.x()).arg(reloaded.y()).arg(reloaded.width())
+                     && near(reloaded.width(), resized.width(), 0.01)
+                     && near(reloaded.height(), resized.height(), 0.01),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(reloaded.x())
+                                .arg(reloaded.y())
+                                .arg(reloaded.width())
                                 .arg(reloaded.height())));
     }
 
@@ -518,7 +562,11 @@ private slots:
         QTest::keyClick(editor(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_COMPARE(doc->frameRotation(), 0);
 
-        struct ZoomKey { int key; double factor; };
+        struct ZoomKey
+        {
+            int key;
+            double factor;
+        };
         for (const ZoomKey& k : {ZoomKey{Qt::Key_Equal, 1.1}, ZoomKey{Qt::Key_Minus, 0.9}}) {
             const double before = zoom();
             QTest::keyClick(editor(), Qt::Key(k.key), Qt::ControlModifier);
@@ -526,8 +574,11 @@ private slots:
         }
         QTest::keyClick(editor(), Qt::Key_9, Qt::ControlModifier);
         const QRectF shown(toWindow(pan()), QSizeF(m_captured.width() * zoom(), m_captured.height() * zoom()));
-        QVERIFY2(shown.width() <= zoomable()->width() * 0.9 + 1 && zoomable()->mapRectToScene(zoomable()->boundingRect()).contains(shown),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        QVERIFY2(
+            shown.width() <= zoomable()->width() * 0.9 + 1
+                && zoomable()->mapRectToScene(zoomable()->boundingRect()).contains(shown),
+            qPrintable(
+                QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
         QTest::keyClick(editor(), Qt::Key_0, Qt::ControlModifier);
         QVERIFY(near(zoom(), 1.0, 1e-6));
 
@@ -537,10 +588,10 @@ private slots:
         QVERIFY(dialogOpensAndCloses("saveAsDialog"));
 
         // Each tool letter chooses its tool; V chooses selection.
-        const QList<std::pair<Qt::Key, int>> tools = {{Qt::Key_A, 1}, {Qt::Key_L, 2}, {Qt::Key_T, 3}, {Qt::Key_R, 4},
-                                                      {Qt::Key_O, 5}, {Qt::Key_S, 6}, {Qt::Key_X, 8}, {Qt::Key_B, 9},
-                                                      {Qt::Key_P, 10}, {Qt::Key_H, 11}, {Qt::Key_C, 13},
-                                                      {Qt::Key_N, 14}, {Qt::Key_V, 0}};
+        const QList<std::pair<Qt::Key, int>> tools = {
+            {Qt::Key_A, 1},  {Qt::Key_L, 2},  {Qt::Key_T, 3}, {Qt::Key_R, 4},  {Qt::Key_O, 5},
+            {Qt::Key_S, 6},  {Qt::Key_X, 8},  {Qt::Key_B, 9}, {Qt::Key_P, 10}, {Qt::Key_H, 11},
+            {Qt::Key_C, 13}, {Qt::Key_N, 14}, {Qt::Key_V, 0}};
         for (const auto& [key, type] : tools) {
             if (tool() == 9)
                 QTest::keyClick(editor(), Qt::Key_Escape);
@@ -592,7 +643,8 @@ private slots:
         QVERIFY(!drawn.isEmpty());
 
         if (!m_app.windows->windowRoot(WindowManager::Settings)) {
-            QQmlComponent component(m_app.engine, QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Settings.qml")));
+            QQmlComponent component(m_app.engine,
+                                    QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Settings.qml")));
             QObject* root = component.create();
             QVERIFY2(root, qPrintable(component.errorString()));
             m_app.windows->setWindowRoot(WindowManager::Settings, root);
@@ -656,8 +708,8 @@ private slots:
         waitForIdle(doc);
         QObject* ocr = singleton("OcrService");
         QVERIFY(ocr);
-        QSignalSpy toasts(singleton("EditorEvents"), SIGNAL(toastRequested(QString,QString,int,int,QString)));
-        QSignalSpy failed(ocr, SIGNAL(ocrFailed(QString,QString)));
+        QSignalSpy toasts(singleton("EditorEvents"), SIGNAL(toastRequested(QString, QString, int, int, QString)));
+        QSignalSpy failed(ocr, SIGNAL(ocrFailed(QString, QString)));
         QImage blank(240, 120, QImage::Format_RGB32);
         blank.fill(Qt::white);
         for (const QString& label : {QStringLiteral("tray_capture"), QStringLiteral("editor_artboard")}) {
@@ -757,9 +809,11 @@ private slots:
         // window says.
         choose(QStringLiteral("Check for Updates..."));
         const QVariantList events = m_app.analytics->events();
-        QCOMPARE(std::count_if(events.cbegin(), events.cend(), [](const QVariant& e) {
-                     return e.toMap().value(QStringLiteral("name")).toString() == QLatin1String("update_check_manual");
-                 }), 1);
+        QCOMPARE(std::count_if(events.cbegin(), events.cend(),
+                               [](const QVariant& e) {
+            return e.toMap().value(QStringLiteral("name")).toString() == QLatin1String("update_check_manual");
+        }),
+                 1);
         QCOMPARE(m_app.app->updater()->prompt()->kind(), UpdatePrompt::Failed);
         m_app.app->updater()->prompt()->close();
         choose(QStringLiteral("Open Settings"));
@@ -886,10 +940,11 @@ private slots:
         }
         for (const QRectF& copied : {boundsA, boundsB}) {
             const QRectF expected = copied.translated(40, 40);
-            QVERIFY2(std::any_of(bounds.cbegin(), bounds.cend(), [&](const QRectF& r) {
-                         return near(r.x(), expected.x(), 0.01) && near(r.y(), expected.y(), 0.01)
-                             && near(r.width(), expected.width(), 0.01) && near(r.height(), expected.height(), 0.01);
-                     }),
+            QVERIFY2(std::any_of(bounds.cbegin(), bounds.cend(),
+                                 [&](const QRectF& r) {
+                return near(r.x(), expected.x(), 0.01) && near(r.y(), expected.y(), 0.01)
+                       && near(r.width(), expected.width(), 0.01) && near(r.height(), expected.height(), 0.01);
+            }),
                      qPrintable(QStringLiteral("%1,%2").arg(expected.x()).arg(expected.y())));
         }
     }
@@ -926,8 +981,9 @@ private slots:
             const QImage shot = editor()->grabWindow();
             const QRectF strip = control->mapRectToScene(control->boundingRect()).adjusted(-8, -8, 8, 8);
             QDir().mkpath(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
-            QVERIFY(shot.copy(strip.toAlignedRect()).save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/editor-zoom-control-%1.png")
-                                                          .arg(QLatin1String(theme))));
+            QVERIFY(shot.copy(strip.toAlignedRect())
+                        .save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/editor-zoom-control-%1.png")
+                                  .arg(QLatin1String(theme))));
         }
         closeDiscarding(doc);
     }
@@ -956,7 +1012,11 @@ private slots:
                 QTRY_VERIFY(near(overlay->width(), std::max(6.0, width * zoom()), 0.01));
                 const QPointF centre = overlay->mapToScene(QPointF(overlay->width() / 2, overlay->height() / 2));
                 QVERIFY2(near(centre.x(), window.x(), 1) && near(centre.y(), window.y(), 1),
-                         qPrintable(QStringLiteral("%1,%2 at %3,%4").arg(centre.x()).arg(centre.y()).arg(window.x()).arg(window.y())));
+                         qPrintable(QStringLiteral("%1,%2 at %3,%4")
+                                        .arg(centre.x())
+                                        .arg(centre.y())
+                                        .arg(window.x())
+                                        .arg(window.y())));
             }
             saveScreenshot(editor(), QStringLiteral("editor-brush-cursor-%1.png").arg(QLatin1String(theme)));
         }
@@ -978,15 +1038,16 @@ private slots:
         // The request as the capture routine receives it; the routine itself is kept out of the way.
         CaptureInitializer* initializer = m_app.app->captureInitializer();
         QObject::disconnect(initializer, &CaptureInitializer::captureRequested, nullptr, nullptr);
-        QObject::connect(initializer, &CaptureInitializer::captureRequested, this,
-                         [&asked](EditorTypes::CaptureMode mode, const QString& source) { asked.append({int(mode), source}); });
+        QObject::connect(
+            initializer, &CaptureInitializer::captureRequested, this,
+            [&asked](EditorTypes::CaptureMode mode, const QString& source) { asked.append({int(mode), source}); });
         auto* captureBar = editor()->findChild<QQuickItem*>(QStringLiteral("captureBar"));
         QVERIFY(captureBar && captureBar->isVisible());
         // The buttons are the bar's visual children (made from the capture modes' table).
         const auto button = [&](const char* name) { return DialogItems::findVisual(captureBar, QLatin1String(name)); };
-        const QList<std::pair<const char*, int>> buttons = {{"captureRegionButton", 0}, {"captureWindowButton", 1},
-                                                            {"captureScreenButton", 2}, {"captureScrollingButton", 8},
-                                                            {"captureScanCodesButton", 10}, {"captureDelayedButton", 5}};
+        const QList<std::pair<const char*, int>> buttons = {
+            {"captureRegionButton", 0},    {"captureWindowButton", 1},     {"captureScreenButton", 2},
+            {"captureScrollingButton", 8}, {"captureScanCodesButton", 10}, {"captureDelayedButton", 5}};
         for (const auto& [name, mode] : buttons) {
             QQuickItem* b = button(name);
             QVERIFY2(b, name);
@@ -1051,7 +1112,8 @@ private slots:
         // What waits for the close runs on the next turn of the event loop, once the last
         // capture's frame thread has been retired: by then it would have started.
         bool settled = false;
-        QTimer::singleShot(0, this, [this, &settled] { StreamTeardown::whenSettled(this, [&settled] { settled = true; }); });
+        QTimer::singleShot(0, this,
+                           [this, &settled] { StreamTeardown::whenSettled(this, [&settled] { settled = true; }); });
         QTRY_VERIFY(settled);
         QCOMPARE(started.count(), 0);
     }
@@ -1068,9 +1130,8 @@ private slots:
         QCOMPARE(tool(), 9);
         QTRY_VERIFY_WITH_TIMEOUT(doc->captureModel()->hasSnapGuides(), 30000);
         const QVariantList vertical = doc->captureModel()->verticalSnapGuides();
-        const auto guide = std::find_if(vertical.cbegin(), vertical.cend(), [](const QVariant& v) {
-            return std::abs(v.toInt() - 100) <= 1;
-        });
+        const auto guide = std::find_if(vertical.cbegin(), vertical.cend(),
+                                        [](const QVariant& v) { return std::abs(v.toInt() - 100) <= 1; });
         QVERIFY2(guide != vertical.cend(), qPrintable(QStringLiteral("%1 guides").arg(vertical.size())));
         const int edge = guide->toInt();
         const QRect before = doc->captureModel()->getNativeSelectionMask();
@@ -1081,7 +1142,8 @@ private slots:
         QTRY_VERIFY2(doc->captureModel()->getNativeSelectionMask().x() == edge,
                      qPrintable(QStringLiteral("crop x %1, artboard x %2, zoom %3")
                                     .arg(doc->captureModel()->getNativeSelectionMask().x())
-                                    .arg(doc->artboardRect().x).arg(zoom())));
+                                    .arg(doc->artboardRect().x)
+                                    .arg(zoom())));
         QTest::keyClick(editor(), Qt::Key_Escape);
         closeDiscarding(doc);
     }
@@ -1112,8 +1174,9 @@ private slots:
         }
         QVERIFY(drawing->property("snapToLine").toBool());
         const QRectF line = drawing->property("snapLineRect").toRectF();
-        QVERIFY2(line.height() > 15 && line.height() < 60 && line.contains(onLine),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(line.x()).arg(line.y()).arg(line.width()).arg(line.height())));
+        QVERIFY2(
+            line.height() > 15 && line.height() < 60 && line.contains(onLine),
+            qPrintable(QStringLiteral("%1,%2 %3x%4").arg(line.x()).arg(line.y()).arg(line.width()).arg(line.height())));
         auto* loader = canvasItem("brushCursorOverlay");
         auto* overlay = loader->property("item").value<QQuickItem*>();
         QTRY_VERIFY(near(overlay->width(), line.height() * zoom(), 0.5));

@@ -1,10 +1,10 @@
 #include "DialogItems.h"
 #include "EditorAppStack.h"
-#include "ShareTestViewer.h"
 #include "PatternWindow.h"
+#include "ShareTestViewer.h"
 
-#include "core/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
+#include "core/SettingsManager.h"
 #include "document/CompositionModel.h"
 #include "document/DocumentManager.h"
 #include "export/ExportManager.h"
@@ -32,11 +32,11 @@
 // a redaction drawn over its checker pattern is exported through the export dialog as PNG and
 // as JPEG (the name typed into the dialog, Enter pressed, with the artboard tool on too, whose
 // own Enter and Escape keys stay in the editor) and the files are probed; the pin button puts a
-// window above the others that the real pointer moves and its close control closes; the share button lists an application installed in the test's own XDG folders, which
-// records the file it is started with; the tool bar's media button imports an image through
-// its dialog; an imported image saved with Ctrl+S asks for a name and writes a document that
-// reopens. Analytics record each output only once it happened. Pictures of the export dialog
-// land under screenshots/.
+// window above the others that the real pointer moves and its close control closes; the share button lists an
+// application installed in the test's own XDG folders, which records the file it is started with; the tool bar's media
+// button imports an image through its dialog; an imported image saved with Ctrl+S asks for a name and writes a document
+// that reopens. Analytics record each output only once it happened. Pictures of the export dialog land under
+// screenshots/.
 namespace {
 
 const QSize CaptureSize(640, 400);
@@ -75,7 +75,8 @@ class TestEditorOutputEndToEnd : public QObject
     QQuickWindow* editor() const { return m_app.editor(); }
     QObject* singleton(const char* name) const
     {
-        return m_app.engine->singletonInstance<QObject*>(QStringLiteral("com.bramblecove.components"), QLatin1String(name));
+        return m_app.engine->singletonInstance<QObject*>(QStringLiteral("com.bramblecove.components"),
+                                                         QLatin1String(name));
     }
     QObject* events() const { return singleton("EditorEvents"); }
     QObject* session() const { return singleton("EditorSession"); }
@@ -105,7 +106,9 @@ class TestEditorOutputEndToEnd : public QObject
     }
     bool xtestClickItem(QQuickItem* item, double fx = 0.5)
     {
-        return item && xtestClick(editor()->mapToGlobal(item->mapToScene(QPointF(item->width() * fx, item->height() / 2)).toPoint()));
+        return item
+               && xtestClick(
+                   editor()->mapToGlobal(item->mapToScene(QPointF(item->width() * fx, item->height() / 2)).toPoint()));
     }
 
     int eventCount(const QString& name) const
@@ -155,7 +158,8 @@ class TestEditorOutputEndToEnd : public QObject
         QQuickItem* save = findButton(DialogItems::rootOf(dialog), QStringLiteral("Save"));
         if (!save)
             return QStringLiteral("<no save button>");
-        const QPoint at = dialog->mapToGlobal(save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
+        const QPoint at =
+            dialog->mapToGlobal(save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
         xtestClick(at);
         return shown;
     }
@@ -187,10 +191,13 @@ private slots:
             pattern.show();
             QVERIFY(QTest::qWaitForWindowExposed(&pattern, 30000));
             QTRY_VERIFY_WITH_TIMEOUT(
-                QGuiApplication::primaryScreen()->grabWindow(0, shown.x(), shown.y(), 4, 4).toImage().pixelColor(1, 1) == Paper,
+                QGuiApplication::primaryScreen()->grabWindow(0, shown.x(), shown.y(), 4, 4).toImage().pixelColor(1, 1)
+                    == Paper,
                 10000);
-            captured = QGuiApplication::primaryScreen()->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
-                           .toImage().convertToFormat(QImage::Format_RGB32);
+            captured = QGuiApplication::primaryScreen()
+                           ->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
         }
         QCOMPARE(captured.size(), CaptureSize);
         m_captured = captured;
@@ -202,14 +209,17 @@ private slots:
         m_doc->captureModel()->setCompletedCapture(captured, 0);
         QTRY_VERIFY_WITH_TIMEOUT(editor() && editor()->isExposed(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(editor()->property("document").value<Document*>() == m_doc
-                                     && named("zoomableCanvas")->property("initialCenteringDone").toBool(), 30000);
+                                     && named("zoomableCanvas")->property("initialCenteringDone").toBool(),
+                                 30000);
         editor()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(editor(), 10000));
         QTRY_VERIFY_WITH_TIMEOUT(!m_doc->isSaving() && !m_doc->isCapturingThumbnail()
-                                     && !m_doc->captureModel()->captureFinalizationPending(), 30000);
+                                     && !m_doc->captureModel()->captureFinalizationPending(),
+                                 30000);
         editor()->setGeometry(QRect(40, 20, 1400, 900));
         QTRY_VERIFY(editor()->height() > 800);
-        QVERIFY(QMetaObject::invokeMethod(events(), "setZoomRequested", Q_ARG(double, 1.0), Q_ARG(QPointF, QPointF(0, 0))));
+        QVERIFY(
+            QMetaObject::invokeMethod(events(), "setZoomRequested", Q_ARG(double, 1.0), Q_ARG(QPointF, QPointF(0, 0))));
         QVERIFY(QMetaObject::invokeMethod(events(), "setPanRequested", Q_ARG(QPointF, QPointF(180, 40))));
         QTRY_COMPARE(viewport()->property("pan").toPointF(), QPointF(180, 40));
 
@@ -245,7 +255,8 @@ private slots:
             << "PNG" << "Output test.png" << int(Answer::EnterOnProposed) << QByteArray("\x89PNG") << select;
         QTest::newRow("JPEG, typed and saved")
             << "JPEG" << "exported.jpg" << int(Answer::TypeAndSave) << QByteArray("\xff\xd8\xff") << select;
-        QTest::newRow("PNG, typed and Enter") << "PNG" << "exported.png" << int(Answer::TypeAndEnter) << QByteArray("\x89PNG") << select;
+        QTest::newRow("PNG, typed and Enter")
+            << "PNG" << "exported.png" << int(Answer::TypeAndEnter) << QByteArray("\x89PNG") << select;
         // The editor behind the dialog has a key of its own on Enter with the artboard tool on
         // (back to selecting): Enter in the dialog is the dialog's all the same.
         QTest::newRow("typed and Enter, the artboard tool on")
@@ -256,7 +267,8 @@ private slots:
         QTest::newRow("unknown extension")
             << "JPEG" << "exported.data" << int(Answer::TypeAndEnter) << QByteArray("\xff\xd8\xff") << select;
         // A '#' is part of the name, not the start of a URL's fragment.
-        QTest::newRow("a '#' in the name") << "PNG" << "exported #2.png" << int(Answer::TypeAndEnter) << QByteArray("\x89PNG") << select;
+        QTest::newRow("a '#' in the name")
+            << "PNG" << "exported #2.png" << int(Answer::TypeAndEnter) << QByteArray("\x89PNG") << select;
     }
     void exportsThroughTheDialog()
     {
@@ -276,11 +288,13 @@ private slots:
         const int exported = eventCount(QStringLiteral("image_exported"));
         QVERIFY(xtestClickItem(named("exportButton")));
         const QString proposed = QStringLiteral("Output test.") + format.toLower();
-        const QString shown = answerFileDialog(name, Answer(answer), QStringLiteral("export_dialog_%1.png").arg(format.toLower()));
+        const QString shown =
+            answerFileDialog(name, Answer(answer), QStringLiteral("export_dialog_%1.png").arg(format.toLower()));
         QCOMPARE(shown, proposed);
         QObject* dialog = editor()->findChild<QObject*>(QStringLiteral("exportDialog"));
         QVERIFY(dialog);
-        QCOMPARE(QDir(dialog->property("currentFolder").toUrl().toLocalFile()).absolutePath(), QDir(m_files.path()).absolutePath());
+        QCOMPARE(QDir(dialog->property("currentFolder").toUrl().toLocalFile()).absolutePath(),
+                 QDir(m_files.path()).absolutePath());
         const QString path = m_files.filePath(name);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path) && QImage(path).width() > 0, 15000);
         QFile file(path);
@@ -291,7 +305,9 @@ private slots:
         // The redaction hides the pattern; the paper around it is as captured.
         const QRect inside = Checkered.adjusted(10, 10, -10, -10);
         QVERIFY2(patternShare(image, inside, 4) < 0.5 * patternShare(m_captured, inside, 4),
-                 qPrintable(QStringLiteral("%1 of %2").arg(patternShare(image, inside, 4)).arg(patternShare(m_captured, inside, 4))));
+                 qPrintable(QStringLiteral("%1 of %2")
+                                .arg(patternShare(image, inside, 4))
+                                .arg(patternShare(m_captured, inside, 4))));
         const QColor paper = image.pixelColor(40, 40);
         QVERIFY2(std::abs(paper.red() - Paper.red()) < 12, qPrintable(paper.name()));
         QTRY_COMPARE(eventCount(QStringLiteral("image_exported")), exported + 1);
@@ -354,12 +370,16 @@ private slots:
         QImage taken(8, 8, QImage::Format_RGB32);
         taken.fill(Qt::green);
         QVERIFY(taken.save(path));
-        const QByteArray before = [&] { QFile f(path); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+        const QByteArray before = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
         QVERIFY(xtestClickItem(named("exportButton")));
         QVERIFY(!answerFileDialog(QStringLiteral("taken.png"), Answer::TypeAndEnter).startsWith(u'<'));
         QQuickWindow* window = inDialog("fileNameTextField")->window();
         QQuickItem* no = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((no = findButton(DialogItems::rootOf(window), QStringLiteral("No"))) != nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((no = findButton(DialogItems::rootOf(window), QStringLiteral("No"))) != nullptr,
+                                 10000);
         QTest::qWait(300);
         if (enterInTheQuestion) {
             QTest::keyClick(window, Qt::Key_Return);
@@ -371,7 +391,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!findButton(DialogItems::rootOf(window), QStringLiteral("No")), 10000);
         QQuickItem* cancel = findButton(DialogItems::rootOf(window), QStringLiteral("Cancel"));
         QVERIFY(cancel);
-        xtestClick(window->mapToGlobal(cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint()));
+        xtestClick(
+            window->mapToGlobal(cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint()));
         QTRY_VERIFY_WITH_TIMEOUT(!inDialog("fileNameTextField"), 10000);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -394,7 +415,8 @@ private slots:
         QCOMPARE(QImage(file).size(), CaptureSize);
         // Above the others, as the window manager is told.
         QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(widget->winId()), QStringLiteral("_NET_WM_STATE")});
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QString::number(widget->winId()), QStringLiteral("_NET_WM_STATE")});
         QVERIFY(xprop.waitForFinished());
         QVERIFY2(xprop.readAll().contains("_NET_WM_STATE_ABOVE"), "the pinned window is not kept above");
 
@@ -403,9 +425,8 @@ private slots:
         const QPoint start = widget->pos();
         const QPoint grip = widget->mapToGlobal(QPoint(widget->width() / 2, widget->height() / 3));
         QVERIFY(xte({QStringLiteral("mousemove %1 %2").arg(grip.x()).arg(grip.y()), QStringLiteral("usleep 80000"),
-                     QStringLiteral("mousedown 1"), QStringLiteral("usleep 50000"),
-                     QStringLiteral("mousermove 20 10"), QStringLiteral("usleep 50000"),
-                     QStringLiteral("mousermove 20 10"), QStringLiteral("usleep 50000"),
+                     QStringLiteral("mousedown 1"), QStringLiteral("usleep 50000"), QStringLiteral("mousermove 20 10"),
+                     QStringLiteral("usleep 50000"), QStringLiteral("mousermove 20 10"), QStringLiteral("usleep 50000"),
                      QStringLiteral("mousermove 20 10"), QStringLiteral("usleep 80000"), QStringLiteral("mouseup 1")}));
         QTRY_COMPARE_WITH_TIMEOUT(widget->pos(), start + QPoint(60, 30), 5000);
         widget->grab().save(screenshotPath(QStringLiteral("pinned_image_from_editor.png")));
@@ -414,7 +435,8 @@ private slots:
         QQuickItem* close = widget->overlay()->rootObject()->findChild<QQuickItem*>(QStringLiteral("closeButton"));
         QVERIFY(close);
         QTRY_VERIFY(close->isVisible());
-        const QPoint closeAt = widget->mapToGlobal(close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+        const QPoint closeAt =
+            widget->mapToGlobal(close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
         QVERIFY(xtestClick(closeAt));
         QTRY_VERIFY_WITH_TIMEOUT(!widget, 5000);
         QVERIFY(!QFile::exists(file));
@@ -423,12 +445,14 @@ private slots:
     void shareListsTheTestApplicationAndHandsItTheFile()
     {
         QFile::remove(s_xdg->filePath(QStringLiteral("viewer.args")));
-        QVERIFY(QMetaObject::invokeMethod(events(), "exportFormatChangeRequested", Q_ARG(QString, QStringLiteral("PNG"))));
+        QVERIFY(
+            QMetaObject::invokeMethod(events(), "exportFormatChangeRequested", Q_ARG(QString, QStringLiteral("PNG"))));
         const int shared = eventCount(QStringLiteral("shared_via_os"));
         QVERIFY(xtestClickItem(named("shareButton")));
         ShareManager* share = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((share = exportManager()->findChild<ShareManager*>()) && share->picker()
-                                     && share->picker()->isVisible(), 15000);
+                                     && share->picker()->isVisible(),
+                                 15000);
         QMenu* picker = share->picker();
         QVERIFY(QTest::qWaitForWindowExposed(picker));
         QCOMPARE(eventCount(QStringLiteral("shared_via_os")), shared);
@@ -483,7 +507,8 @@ private slots:
             return entry != nullptr;
         };
         QTRY_VERIFY(findEntry());
-        const QPoint at = list->window()->mapToGlobal(entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+        const QPoint at =
+            list->window()->mapToGlobal(entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
         QVERIFY(xte({QStringLiteral("mousemove %1 %2").arg(at.x()).arg(at.y()), QStringLiteral("usleep 60000"),
                      QStringLiteral("mouseclick 1"), QStringLiteral("usleep 60000"), QStringLiteral("mouseclick 1")}));
         QTRY_COMPARE(m_doc->compositionModel()->getAnnotationIdsForFrame(0).size(), before + 1);

@@ -25,13 +25,13 @@
 #include "test-support/XDesktop.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
 #include <QRasterWindow>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -53,7 +53,7 @@ const int kMark = 16;
 bool near(const QColor& a, const QColor& b, int tolerance = 14)
 {
     return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
-        && qAbs(a.blue() - b.blue()) < tolerance;
+           && qAbs(a.blue() - b.blue()) < tolerance;
 }
 
 // The paper the test captures: one colour with a mark in two opposite corners, by which the
@@ -187,7 +187,8 @@ double meanDifference(const QImage& a, const QImage& b)
         for (int column = 0; column < x.width(); ++column) {
             const QRgb p = x.pixel(column, row);
             const QRgb q = y.pixel(column, row);
-            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) + qAbs(qAlpha(p) - qAlpha(q));
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q))
+                   + qAbs(qAlpha(p) - qAlpha(q));
         }
     }
     return sum / (4.0 * x.width() * x.height());
@@ -199,7 +200,8 @@ QRect captureIn(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (!near(image.pixelColor(x, y), kCornerMark, 30) || !near(image.pixelColor(x + 4, y + 4), kCornerMark, 30))
+            if (!near(image.pixelColor(x, y), kCornerMark, 30)
+                || !near(image.pixelColor(x + 4, y + 4), kCornerMark, 30))
                 continue;
             // The export may blend the capture's outermost pixels a little with what lies
             // around it.
@@ -218,33 +220,39 @@ QRect captureIn(const QImage& image)
 const int kChrome = 28;
 
 // What the artboard test asked for beyond what it reads back from the pictures.
-struct Effects {
+struct Effects
+{
     QSize lockedSize;
     int typedWidth = 0;
 };
 
 // The editor a region capture opened in, and where its canvas shows the capture.
-struct CaptureInEditor {
+struct CaptureInEditor
+{
     QString window;
     QRect frame;
     QRectF onScreen;
     double zoom = 1;
 
-    QPoint screenPoint(const QPointF& capturePoint) const { return (onScreen.topLeft() + capturePoint * zoom).toPoint(); }
+    QPoint screenPoint(const QPointF& capturePoint) const
+    {
+        return (onScreen.topLeft() + capturePoint * zoom).toPoint();
+    }
 };
 
 // The pixel size of the image on the clipboard, as another process reads it.
 QSize clipboardImageSize()
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                          QStringLiteral("image/png"), QStringLiteral("-o")});
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
     if (!xclip.waitForFinished(10000))
         return {};
     return QImage::fromData(xclip.readAllStandardOutput(), "PNG").size();
 }
 
-struct Drawn {
+struct Drawn
+{
     QString type;
     QColor colour;
     QString text;
@@ -287,9 +295,10 @@ class EditorPointerEndToEnd : public QObject
                                   qPrintable(app.log.right(3000)), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Started async capture")), 10000);
         QTest::qWait(600);
-        dragWithThePointer(m_paperRect.topLeft(), m_paperRect.topLeft() + QPoint(kPaperSize.width(), kPaperSize.height()));
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Editor drew its first frame")), qPrintable(app.log.right(3000)),
-                                  30000);
+        dragWithThePointer(m_paperRect.topLeft(),
+                           m_paperRect.topLeft() + QPoint(kPaperSize.width(), kPaperSize.height()));
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Editor drew its first frame")),
+                                  qPrintable(app.log.right(3000)), 30000);
         shown.window = XDesktop::waitForVisibleWindow(QStringLiteral("^quillora [0-9]"), 20000);
         QVERIFY2(!shown.window.isEmpty(), qPrintable(app.log.right(3000)));
         shown.frame = XDesktop::windowGeometry(shown.window);
@@ -319,8 +328,8 @@ class EditorPointerEndToEnd : public QObject
         [&] {
             QString file = name;
             if (file.isEmpty()) {
-                const QRegularExpressionMatch created
-                    = QRegularExpression(QStringLiteral("Created new document: ([^\\n]+)")).match(app.log);
+                const QRegularExpressionMatch created =
+                    QRegularExpression(QStringLiteral("Created new document: ([^\\n]+)")).match(app.log);
                 QVERIFY2(created.hasMatch(), qPrintable(app.log.right(3000)));
                 file = created.captured(1).trimmed() + QStringLiteral(".png");
             }
@@ -348,7 +357,8 @@ class EditorPointerEndToEnd : public QObject
             }
             const auto pictureOnFailure = qScopeGuard([&] {
                 if (QTest::currentTestFailed())
-                    XDesktop::screenPicture().save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/export-dialog-failed.png"));
+                    XDesktop::screenPicture().save(
+                        QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/export-dialog-failed.png"));
             });
             QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(folder.filePath(file)) && !QImage(folder.filePath(file)).isNull(),
                                       qPrintable(folder.entryList().join(u' ') + u'\n' + app.log.right(3000)), 20000);
@@ -385,11 +395,17 @@ class EditorPointerEndToEnd : public QObject
                              plain.height() - 1 - plainCrop.bottom());
         QVERIFY2(qAbs(paddings.left() - paddings.width()) <= 2 && qAbs(paddings.top() - paddings.height()) <= 2
                      && qAbs(paddings.left() - paddings.top()) <= 2,
-                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(paddings.left()).arg(paddings.top()).arg(paddings.width()).arg(paddings.height())));
-        for (const QPoint& at : {QPoint(padding / 2, padding / 2), QPoint(plain.width() - padding / 2, padding / 2),
-                                 QPoint(padding / 2, plain.height() - padding / 2), QPoint(plain.width() / 2, padding / 3)})
+                 qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                .arg(paddings.left())
+                                .arg(paddings.top())
+                                .arg(paddings.width())
+                                .arg(paddings.height())));
+        for (const QPoint& at :
+             {QPoint(padding / 2, padding / 2), QPoint(plain.width() - padding / 2, padding / 2),
+              QPoint(padding / 2, plain.height() - padding / 2), QPoint(plain.width() / 2, padding / 3)})
             QVERIFY2(inDawn(plain.pixelColor(at)), qPrintable(plain.pixelColor(at).name()));
-        QVERIFY(!near(plain.pixelColor(padding / 2, padding / 2), plain.pixelColor(padding / 2, plain.height() - padding / 2), 30));
+        QVERIFY(!near(plain.pixelColor(padding / 2, padding / 2),
+                      plain.pixelColor(padding / 2, plain.height() - padding / 2), 30));
 
         // The typed width with the height the locked aspect gives.
         const int expectedHeight = qRound(made.typedWidth * double(made.lockedSize.height()) / made.lockedSize.width());
@@ -404,7 +420,8 @@ class EditorPointerEndToEnd : public QObject
         QVERIFY2(near(image.pixelColor(crop.center().x(), bar.center().y()), QColor(0xE2, 0xE2, 0xE2), 16),
                  qPrintable(image.pixelColor(crop.center().x(), bar.center().y()).name()));
         QVERIFY(countNear(image, bar.adjusted(0, 0, -crop.width() / 2, 0), QColor(0xFF, 0x5F, 0x57), 20) > 40);
-        QVERIFY2(inDawn(image.pixelColor(crop.center().x(), bar.top() - 6)), qPrintable(image.pixelColor(crop.center().x(), bar.top() - 6).name()));
+        QVERIFY2(inDawn(image.pixelColor(crop.center().x(), bar.top() - 6)),
+                 qPrintable(image.pixelColor(crop.center().x(), bar.top() - 6).name()));
 
         // Rounded corners: the capture's bottom-right corner shows what lies behind it, a
         // little further in the paper; the picture's corner is transparent, its edge not.
@@ -439,7 +456,8 @@ private slots:
         QVERIFY(m_saves.isValid());
         // The saved document is read back here with the annotation types the executable has.
         AnnotationFactory::initialize();
-        m_desk = std::make_unique<ColourWindow>(kDesk, QGuiApplication::primaryScreen()->geometry(), QStringLiteral("Desk"));
+        m_desk =
+            std::make_unique<ColourWindow>(kDesk, QGuiApplication::primaryScreen()->geometry(), QStringLiteral("Desk"));
         m_paper = std::make_unique<MarkedPaper>(m_paperRect);
         m_sample = std::make_unique<ColourWindow>(kSample, m_sampleRect, QStringLiteral("Sample"));
         for (QWindow* window : std::initializer_list<QWindow*>{m_desk.get(), m_paper.get(), m_sample.get()}) {
@@ -492,11 +510,12 @@ private slots:
         XDesktop::click(sampled);
         QTest::qWait(500);
         // The rectangle's outline now shows in the sample's colour on the canvas.
-        QTRY_VERIFY_WITH_TIMEOUT(countNear(XDesktop::screenPicture(),
-                                           QRect(screenPoint(QPointF(80, 80)), screenPoint(QPointF(280, 220))).adjusted(-6, -6, 6, 6),
-                                           kSample, 20)
-                                     > 100,
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            countNear(XDesktop::screenPicture(),
+                      QRect(screenPoint(QPointF(80, 80)), screenPoint(QPointF(280, 220))).adjusted(-6, -6, 6, 6),
+                      kSample, 20)
+                > 100,
+            10000);
 
         // The click went to the sample window: the editor takes the keys again.
         QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}), 0);
@@ -506,7 +525,8 @@ private slots:
         keys(QStringLiteral("t"));
         XDesktop::click(screenPoint(QPointF(320, 280)));
         QTest::qWait(400);
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Pointer typed")});
+        xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Pointer typed")});
         QTest::qWait(300);
         keys(QStringLiteral("Return"));
         keys(QStringLiteral("v"));
@@ -536,7 +556,6 @@ private slots:
         QTest::qWait(500);
         XDesktop::click(rail + QPoint(0, 6));
         QTRY_COMPARE_WITH_TIMEOUT(clipboardImageSize(), kPaperSize * 2, 15000);
-
 
         // The exported image: the capture at its own size, the rectangle's outline in the sampled
         // colour along its left edge, the typed text inside the text's box.
@@ -572,7 +591,8 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2").arg(drawn[0].bounds.left()).arg(drawn[0].bounds.width())));
         QCOMPARE(drawn[1].type, QStringLiteral("text"));
         QCOMPARE(drawn[1].text, QStringLiteral("Pointer typed"));
-        QVERIFY2(std::abs(drawn[1].bounds.left() - origin.x() - 320) < 3, qPrintable(QString::number(drawn[1].bounds.left())));
+        QVERIFY2(std::abs(drawn[1].bounds.left() - origin.x() - 320) < 3,
+                 qPrintable(QString::number(drawn[1].bounds.left())));
     }
 
     // The artboard tool's options made with the pointer: a gradient background, its padding
@@ -596,7 +616,8 @@ private slots:
                 return;
             const QRect frame = shown.frame;
             const auto shot = [&](const QString& name) {
-                QVERIFY(XDesktop::screenPicture().copy(frame).save(shots.filePath(QStringLiteral("artboard-e2e-%1.png").arg(name))));
+                QVERIFY(XDesktop::screenPicture().copy(frame).save(
+                    shots.filePath(QStringLiteral("artboard-e2e-%1.png").arg(name))));
             };
             const auto inWindow = [&](int x, int y) { return frame.topLeft() + QPoint(x, y); };
             const auto onFailure = qScopeGuard([&] {
@@ -633,11 +654,13 @@ private slots:
 
             // The background's bottom-right handle dragged out widens the padding about the
             // centre.
-            const QPoint backgroundCorner = shown.screenPoint(QPointF(kPaperSize.width() + 75, kPaperSize.height() + 75));
+            const QPoint backgroundCorner =
+                shown.screenPoint(QPointF(kPaperSize.width() + 75, kPaperSize.height() + 75));
             dragWithThePointer(backgroundCorner, backgroundCorner + QPoint(20, 20));
             QTest::qWait(800);
             shot(QStringLiteral("4-padding"));
-            plain = QImage(exportThroughDialog(app, shown.window, saves, QStringLiteral("artboard-plain.png"), TypedThen::Enter));
+            plain = QImage(
+                exportThroughDialog(app, shown.window, saves, QStringLiteral("artboard-plain.png"), TypedThen::Enter));
             plain.save(shots.filePath(QStringLiteral("artboard-e2e-export-plain.png")));
             if (QTest::currentTestFailed())
                 return;
@@ -672,7 +695,8 @@ private slots:
             XDesktop::click(option(-263));
             QTest::qWait(200);
             keys(QStringLiteral("ctrl+a"));
-            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QString::number(made.typedWidth)});
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
+                     QString::number(made.typedWidth)});
             keys(QStringLiteral("Return"));
             QTest::qWait(800);
             shot(QStringLiteral("8-typed-size"));
@@ -693,7 +717,8 @@ private slots:
             return;
 
         // The saved document holds each setting as made.
-        struct Stored {
+        struct Stored
+        {
             BackgroundFill fill;
             Shadow shadow;
             int cornerRadius = 0, backgroundCornerRadius = 0;
@@ -701,8 +726,9 @@ private slots:
             QSize paddings;
         };
         const std::optional<Stored> stored = readSavedDocument(documentPath, [](Document* document) {
-            return std::optional<Stored>(Stored{document->backgroundFill(), document->artboardShadow(), document->cornerRadius(),
-                                                document->backgroundCornerRadius(), document->windowChrome().indices,
+            return std::optional<Stored>(Stored{document->backgroundFill(), document->artboardShadow(),
+                                                document->cornerRadius(), document->backgroundCornerRadius(),
+                                                document->windowChrome().indices,
                                                 QSize(document->paddingLeft() + document->paddingRight(),
                                                       document->paddingTop() + document->paddingBottom())});
         });
@@ -724,10 +750,13 @@ private slots:
             RunningQuillora app({documentPath}, QStringLiteral("DEBUG"));
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Editor drew its first frame")), 30000);
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
-            const QString editor = XDesktop::waitForVisibleWindow(QRegularExpression::escape(QFileInfo(documentPath).completeBaseName()), 20000);
+            const QString editor = XDesktop::waitForVisibleWindow(
+                QRegularExpression::escape(QFileInfo(documentPath).completeBaseName()), 20000);
             QVERIFY2(!editor.isEmpty(), qPrintable(app.log.right(3000)));
             QTest::qWait(1500);
-            QVERIFY(XDesktop::screenPicture().copy(XDesktop::windowGeometry(editor)).save(shots.filePath(QStringLiteral("artboard-e2e-9-reopened.png"))));
+            QVERIFY(XDesktop::screenPicture()
+                        .copy(XDesktop::windowGeometry(editor))
+                        .save(shots.filePath(QStringLiteral("artboard-e2e-9-reopened.png"))));
             const QImage again(exportThroughDialog(app, editor, saves, QStringLiteral("artboard-reopened.png")));
             if (QTest::currentTestFailed())
                 return;
@@ -789,11 +818,14 @@ private slots:
             return toast.width() > 250 && toast.height() > 30
                    && countNear(after, QRect(toast.left(), toast.top(), 120, toast.height() / 2), success, 40) > 20;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(toastShown(), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(toast.x()).arg(toast.y())
-                                                             .arg(toast.width()).arg(toast.height())), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            toastShown(),
+            qPrintable(
+                QStringLiteral("%1,%2 %3x%4").arg(toast.x()).arg(toast.y()).arg(toast.width()).arg(toast.height())),
+            30000);
         QVERIFY2(toast.top() > frame.top() + 30, qPrintable(QString::number(toast.top() - frame.top())));
-        after.copy(toast.adjusted(-8, -8, 8, 8)).save(
-            QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/editor-ocr-toast.png"));
+        after.copy(toast.adjusted(-8, -8, 8, 8))
+            .save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/editor-ocr-toast.png"));
         // The title strip, caption buttons and all, is as it was (the toast's soft shadow may
         // reach its lowest rows).
         const QRect strip(frame.left(), frame.top(), frame.width(), 32);

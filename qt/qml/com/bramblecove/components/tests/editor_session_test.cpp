@@ -9,10 +9,7 @@ class Setup : public QObject
     Q_OBJECT
 public slots:
     void applicationAvailable() { prepareEditorTestModule(); }
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        exposeEditorTestObjects(engine, this);
-    }
+    void qmlEngineAvailable(QQmlEngine* engine) { exposeEditorTestObjects(engine, this); }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(editor_session, Setup)

@@ -62,8 +62,8 @@ public:
     bool pointerIsOver() const
     {
         auto* reply = xcb_query_pointer_reply(m_c, xcb_query_pointer(m_c, m_window), nullptr);
-        const bool over = reply && reply->same_screen && reply->win_x >= 0 && reply->win_y >= 0
-                          && reply->win_x < 400 && reply->win_y < 300;
+        const bool over = reply && reply->same_screen && reply->win_x >= 0 && reply->win_y >= 0 && reply->win_x < 400
+                          && reply->win_y < 300;
         free(reply);
         return over;
     }
@@ -118,7 +118,8 @@ private slots:
             QCOMPARE(eyedropper.height, 16);
             QCOMPARE(eyedropper.xhot, 0);
             QCOMPARE(eyedropper.yhot, 15);
-            QCOMPARE(eyedropper.pixels, QByteArray(reinterpret_cast<const char*>(drawn.constBits()), drawn.sizeInBytes()));
+            QCOMPARE(eyedropper.pixels,
+                     QByteArray(reinterpret_cast<const char*>(drawn.constBits()), drawn.sizeInBytes()));
             QVERIFY(other.pointerIsOver());
 
             platform.capture()->setEyedropperCursor(nullptr, false);

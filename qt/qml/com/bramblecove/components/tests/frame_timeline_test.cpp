@@ -5,8 +5,8 @@
 
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
-#include "document/commands/DocumentCommandStack.h"
 #include "document/annotations/AnnotationFactory.h"
+#include "document/commands/DocumentCommandStack.h"
 
 #include <QApplication>
 #include <QQmlComponent>
@@ -102,7 +102,8 @@ private slots:
         // The document arrives after the timeline: the playhead goes to its frame's centre.
         QVERIFY(makeFourFrameDocument());
         m_document->setCurrentFrame(0);
-        QMetaObject::invokeMethod(m_window.get(), "show", Q_ARG(QVariant, QVariant::fromValue<QObject*>(m_document.get())));
+        QMetaObject::invokeMethod(m_window.get(), "show",
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(m_document.get())));
         QTRY_COMPARE(timeline()->property("frameWidth").toDouble(), 100.0);
         QTRY_COMPARE(playheadCentre(), 50.0);
     }

@@ -25,8 +25,8 @@ const QString IconBase = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/
 struct IconCase
 {
     const char* name;
-    QSizeF grid;    // the path space
-    QRectF painted; // what the drawing covers, in path units
+    QSizeF grid;           // the path space
+    QRectF painted;        // what the drawing covers, in path units
     bool unscaled = false; // drawn at design size from the top-left corner, whatever its size
 };
 
@@ -151,149 +151,268 @@ struct Probe
 const std::vector<Probe>& probes()
 {
     static const std::vector<Probe> list = {
-        {"capture_region", {600, 652.7}, true},   {"capture_region", {600, 466.8}, false},
-        {"capture_region", {250, 900}, true},     {"capture_region", {100, 600}, false},
+        {"capture_region", {600, 652.7}, true},
+        {"capture_region", {600, 466.8}, false},
+        {"capture_region", {250, 900}, true},
+        {"capture_region", {100, 600}, false},
         {"capture_region", {60, 150}, true},
-        {"capture_window", {260, 160}, false},    {"capture_window", {600, 160}, true},
-        {"capture_window", {600, 700}, false},    {"capture_window", {20, 700}, true},
-        {"capture_screen", {400, 500}, false},    {"capture_screen", {160, 500}, true},
-        {"capture_screen", {600, 760}, true},     {"capture_screen", {600, 950}, true},
+        {"capture_window", {260, 160}, false},
+        {"capture_window", {600, 160}, true},
+        {"capture_window", {600, 700}, false},
+        {"capture_window", {20, 700}, true},
+        {"capture_screen", {400, 500}, false},
+        {"capture_screen", {160, 500}, true},
+        {"capture_screen", {600, 760}, true},
+        {"capture_screen", {600, 950}, true},
         {"capture_screen", {897, 606}, true},
-        {"capture_scrolling", {600, 436}, true},  {"capture_scrolling", {480, 700}, false},
-        {"capture_scrolling", {600, 573}, true},  {"capture_scrolling", {600, 165}, false},
-        {"capture_scrolling", {600, 1035}, false}, {"capture_scrolling", {389, 600}, true},
-        {"capture_ocr", {600, 600}, true},        {"capture_ocr", {600, 400}, false},
+        {"capture_scrolling", {600, 436}, true},
+        {"capture_scrolling", {480, 700}, false},
+        {"capture_scrolling", {600, 573}, true},
+        {"capture_scrolling", {600, 165}, false},
+        {"capture_scrolling", {600, 1035}, false},
+        {"capture_scrolling", {389, 600}, true},
+        {"capture_ocr", {600, 600}, true},
+        {"capture_ocr", {600, 400}, false},
         {"capture_ocr", {144, 200}, true},
-        {"capture_qr", {285, 285}, true},         {"capture_qr", {140, 285}, true},
-        {"capture_qr", {190, 285}, false},        {"capture_qr", {573, 573}, true},
+        {"capture_qr", {285, 285}, true},
+        {"capture_qr", {140, 285}, true},
+        {"capture_qr", {190, 285}, false},
+        {"capture_qr", {573, 573}, true},
         {"capture_qr", {650, 650}, false},
-        {"capture_delayed", {600, 450}, true},    {"capture_delayed", {238, 238}, true},
-        {"capture_delayed", {689, 1104}, true},   {"capture_delayed", {600, 800}, false},
-        {"panel_folder", {600, 630}, false},      {"panel_folder", {160, 630}, true},
-        {"panel_folder", {300, 270}, true},       {"panel_folder", {530, 270}, false},
-        {"panel_settings", {600, 600}, false},    {"panel_settings", {600, 300}, true},
-        {"panel_settings", {1100, 600}, true},    {"panel_settings", {1050, 960}, false},
-        {"check", {5.0, 4.4}, true},              {"check", {2, 2}, false},
+        {"capture_delayed", {600, 450}, true},
+        {"capture_delayed", {238, 238}, true},
+        {"capture_delayed", {689, 1104}, true},
+        {"capture_delayed", {600, 800}, false},
+        {"panel_folder", {600, 630}, false},
+        {"panel_folder", {160, 630}, true},
+        {"panel_folder", {300, 270}, true},
+        {"panel_folder", {530, 270}, false},
+        {"panel_settings", {600, 600}, false},
+        {"panel_settings", {600, 300}, true},
+        {"panel_settings", {1100, 600}, true},
+        {"panel_settings", {1050, 960}, false},
+        {"check", {5.0, 4.4}, true},
+        {"check", {2, 2}, false},
         {"color", {6, 6}, true},
-        {"color_config", {7.5, 4.6}, false},      {"color_config", {5.164, 12.043}, true},
-        {"color_config", {12, 12.043}, true},     {"color_config", {6.7, 1.5}, true},
-        {"counter_bullet", {15.55, 15.5}, false}, {"counter_bullet", {10, 15}, true},
+        {"color_config", {7.5, 4.6}, false},
+        {"color_config", {5.164, 12.043}, true},
+        {"color_config", {12, 12.043}, true},
+        {"color_config", {6.7, 1.5}, true},
+        {"counter_bullet", {15.55, 15.5}, false},
+        {"counter_bullet", {10, 15}, true},
         {"counter_bullet", {2, 2}, false},
-        {"counter_size", {4, 4}, false},          {"counter_size", {1, 4}, true},
+        {"counter_size", {4, 4}, false},
+        {"counter_size", {1, 4}, true},
         {"counter_size", {6.5, 6.5}, true},
-        {"crop", {15, 10}, true},                 {"crop", {11.57, 10}, false},
-        {"crop", {9.2, 6.5}, false},              {"crop", {25, 10}, true},
-        {"ellipse", {12, 12}, false},             {"ellipse", {19, 12}, true},
-        {"line", {12, 12}, true},                 {"line", {6, 6}, false},
-        {"rectangle", {12, 12}, false},           {"rectangle", {12, 6}, true},
+        {"crop", {15, 10}, true},
+        {"crop", {11.57, 10}, false},
+        {"crop", {9.2, 6.5}, false},
+        {"crop", {25, 10}, true},
+        {"ellipse", {12, 12}, false},
+        {"ellipse", {19, 12}, true},
+        {"line", {12, 12}, true},
+        {"line", {6, 6}, false},
+        {"rectangle", {12, 12}, false},
+        {"rectangle", {12, 6}, true},
         {"rectangle", {19.3, 18.3}, true},
-        {"spotlight", {11, 12}, false},           {"spotlight", {25, 10}, true},
+        {"spotlight", {11, 12}, false},
+        {"spotlight", {25, 10}, true},
         {"spotlight", {15, 20.6}, false},
-        {"text", {12, 12}, true},                 {"text", {7, 12}, false},
+        {"text", {12, 12}, true},
+        {"text", {7, 12}, false},
         {"text", {7, 5}, true},
-        {"pen", {12, 12}, true},                  {"pen", {6, 6}, false},
-        {"highlight", {11, 11}, false},           {"highlight", {9, 9}, true},
-        {"share", {7, 2}, true},                  {"share", {7, 12.7}, false},
-        {"share", {0.75, 12}, true},              {"share", {7, 16.25}, true},
-        {"copy", {10, 10}, false},                {"copy", {4.2, 10}, true},
-        {"copy", {0.8, 8}, true},                 {"copy", {2.5, 2.5}, false},
-        {"drag", {2, 2}, true},                   {"drag", {5, 5}, false},
-        {"pin", {12, 8}, true},                   {"pin", {2, 2}, false},
+        {"pen", {12, 12}, true},
+        {"pen", {6, 6}, false},
+        {"highlight", {11, 11}, false},
+        {"highlight", {9, 9}, true},
+        {"share", {7, 2}, true},
+        {"share", {7, 12.7}, false},
+        {"share", {0.75, 12}, true},
+        {"share", {7, 16.25}, true},
+        {"copy", {10, 10}, false},
+        {"copy", {4.2, 10}, true},
+        {"copy", {0.8, 8}, true},
+        {"copy", {2.5, 2.5}, false},
+        {"drag", {2, 2}, true},
+        {"drag", {5, 5}, false},
+        {"pin", {12, 8}, true},
+        {"pin", {2, 2}, false},
         {"pin", {18, 18}, false},
-        {"trash", {600, 250}, true},              {"trash", {600, 155}, false},
-        {"trash", {600, 344}, false},             {"trash", {600, 700}, false},
-        {"trash", {520, 700}, true},              {"trash", {600, 70}, true},
-        {"edit", {600, 600}, true},               {"edit", {887.7, 312.3}, false},
-        {"edit", {986.6, 213.4}, true},           {"edit", {300, 300}, false},
-        {"save", {300, 800}, false},              {"save", {150, 800}, true},
-        {"save", {500, 300}, false},              {"save", {720, 300}, true},
-        {"save", {600, 85}, true},                {"save", {1100, 80}, false},
-        {"align_left", {5, 0.5}, true},           {"align_left", {7, 3.5}, false},
-        {"align_left", {5, 2}, false},            {"align_left", {7.5, 6.5}, true},
-        {"align_center", {1.5, 3.5}, false},      {"align_center", {8.5, 3.5}, false},
-        {"align_center", {0.5, 6.5}, false},      {"align_center", {5, 6.5}, true},
-        {"align_right", {3, 3.5}, false},         {"align_right", {9.5, 3.5}, true},
+        {"trash", {600, 250}, true},
+        {"trash", {600, 155}, false},
+        {"trash", {600, 344}, false},
+        {"trash", {600, 700}, false},
+        {"trash", {520, 700}, true},
+        {"trash", {600, 70}, true},
+        {"edit", {600, 600}, true},
+        {"edit", {887.7, 312.3}, false},
+        {"edit", {986.6, 213.4}, true},
+        {"edit", {300, 300}, false},
+        {"save", {300, 800}, false},
+        {"save", {150, 800}, true},
+        {"save", {500, 300}, false},
+        {"save", {720, 300}, true},
+        {"save", {600, 85}, true},
+        {"save", {1100, 80}, false},
+        {"align_left", {5, 0.5}, true},
+        {"align_left", {7, 3.5}, false},
+        {"align_left", {5, 2}, false},
+        {"align_left", {7.5, 6.5}, true},
+        {"align_center", {1.5, 3.5}, false},
+        {"align_center", {8.5, 3.5}, false},
+        {"align_center", {0.5, 6.5}, false},
+        {"align_center", {5, 6.5}, true},
+        {"align_right", {3, 3.5}, false},
+        {"align_right", {9.5, 3.5}, true},
         {"align_right", {1.5, 6.5}, false},
-        {"bold", {1, 5}, true},                   {"bold", {3, 2.7}, false},
-        {"bold", {3.5, 6.5}, false},              {"bold", {6.5, 7}, true},
-        {"italic", {3.3, 5}, true},               {"italic", {1, 5}, false},
-        {"underline", {1.2, 3}, true},            {"underline", {3.4, 3}, false},
-        {"underline", {3.4, 8.8}, true},          {"underline", {3.4, 5}, false},
-        {"strikethrough", {1.5, 4.7}, true},      {"strikethrough", {9.5, 4.7}, true},
-        {"strikethrough", {5.5, 2.5}, false},     {"strikethrough", {5.4, 0.6}, true},
-        {"stroke_width", {5, 1}, true},           {"stroke_width", {5, 2}, false},
+        {"bold", {1, 5}, true},
+        {"bold", {3, 2.7}, false},
+        {"bold", {3.5, 6.5}, false},
+        {"bold", {6.5, 7}, true},
+        {"italic", {3.3, 5}, true},
+        {"italic", {1, 5}, false},
+        {"underline", {1.2, 3}, true},
+        {"underline", {3.4, 3}, false},
+        {"underline", {3.4, 8.8}, true},
+        {"underline", {3.4, 5}, false},
+        {"strikethrough", {1.5, 4.7}, true},
+        {"strikethrough", {9.5, 4.7}, true},
+        {"strikethrough", {5.5, 2.5}, false},
+        {"strikethrough", {5.4, 0.6}, true},
+        {"stroke_width", {5, 1}, true},
+        {"stroke_width", {5, 2}, false},
         {"stroke_width", {5, 7}, true},
-        {"shadow", {4, 4}, true},                 {"shadow", {10.5, 10.5}, true},
-        {"shadow", {10.5, 1}, false},             {"shadow", {1, 10.5}, false},
-        {"font_size", {12.2, 8}, true},           {"font_size", {8.5, 8}, false},
+        {"shadow", {4, 4}, true},
+        {"shadow", {10.5, 10.5}, true},
+        {"shadow", {10.5, 1}, false},
+        {"shadow", {1, 10.5}, false},
+        {"font_size", {12.2, 8}, true},
+        {"font_size", {8.5, 8}, false},
         {"font_size", {0.5, 8.5}, true},
-        {"font_selection", {7.6, 6}, true},       {"font_selection", {4.9, 9}, false},
-        {"font_selection", {0.7, 10}, true},      {"font_selection", {0.7, 3}, false},
-        {"chrome_apple", {2, 5}, true},           {"chrome_apple", {5.6, 4.3}, false},
-        {"chrome_apple", {3.8, 0.8}, true},       {"chrome_apple", {1, 1}, false},
-        {"chrome_windows", {2, 2}, true},         {"chrome_windows", {4, 4}, false},
+        {"font_selection", {7.6, 6}, true},
+        {"font_selection", {4.9, 9}, false},
+        {"font_selection", {0.7, 10}, true},
+        {"font_selection", {0.7, 3}, false},
+        {"chrome_apple", {2, 5}, true},
+        {"chrome_apple", {5.6, 4.3}, false},
+        {"chrome_apple", {3.8, 0.8}, true},
+        {"chrome_apple", {1, 1}, false},
+        {"chrome_windows", {2, 2}, true},
+        {"chrome_windows", {4, 4}, false},
         {"chrome_windows", {6, 6}, true},
-        {"warning", {7.9, 7}, true},              {"warning", {6, 10}, false},
-        {"warning", {7.9, 13.4}, true},           {"warning", {7.9, 12.3}, false},
-        {"external_link", {1108.8, 91.2}, true},  {"external_link", {900, 91.2}, true},
-        {"external_link", {91.8, 700}, true},     {"external_link", {300, 700}, false},
+        {"warning", {7.9, 7}, true},
+        {"warning", {6, 10}, false},
+        {"warning", {7.9, 13.4}, true},
+        {"warning", {7.9, 12.3}, false},
+        {"external_link", {1108.8, 91.2}, true},
+        {"external_link", {900, 91.2}, true},
+        {"external_link", {91.8, 700}, true},
+        {"external_link", {300, 700}, false},
         {"external_link", {900, 450}, false},
-        {"quillmark", {1024, 220}, true},         {"quillmark", {1024, 400}, false},
-        {"quillmark", {1024, 1200}, true},        {"quillmark", {1024, 1600}, false},
-        {"quillora_logo_wordmark", {6.23, 0.5}, true}, {"quillora_logo_wordmark", {6.23, 1.8}, false},
-        {"quillora_logo_wordmark", {6.23, 7.5}, true}, {"quillora_logo_wordmark", {14.5, 6}, false},
-        {"drop", {3.5, 7}, true},                 {"drop", {1, 1}, false},
-        {"rounded_corners", {1, 3}, true},        {"rounded_corners", {1, 5.5}, false},
+        {"quillmark", {1024, 220}, true},
+        {"quillmark", {1024, 400}, false},
+        {"quillmark", {1024, 1200}, true},
+        {"quillmark", {1024, 1600}, false},
+        {"quillora_logo_wordmark", {6.23, 0.5}, true},
+        {"quillora_logo_wordmark", {6.23, 1.8}, false},
+        {"quillora_logo_wordmark", {6.23, 7.5}, true},
+        {"quillora_logo_wordmark", {14.5, 6}, false},
+        {"drop", {3.5, 7}, true},
+        {"drop", {1, 1}, false},
+        {"rounded_corners", {1, 3}, true},
+        {"rounded_corners", {1, 5.5}, false},
         {"rounded_corners", {5.5, 5.5}, false},
-        {"dim_w", {1, 2}, true},                  {"dim_w", {2.97, 1.5}, false},
-        {"dim_h", {1, 4}, true},                  {"dim_h", {2.8, 5.5}, false},
-        {"constraint", {600, 600}, false},        {"constraint", {200, 600}, true},
-        {"constraint", {840, 840}, true},         {"constraint", {700, 700}, false},
-        {"chrome_none", {5, 5}, true},            {"chrome_none", {3, 5}, false},
-        {"cursor", {13, 8.25}, true},             {"cursor", {12, 12}, false},
-        {"bg_none", {5, 5}, true},                {"bg_none", {3, 5}, false},
-        {"bg_solid", {5, 5}, true},               {"bg_gradient", {5, 2}, true},
-        {"bg_image", {3, 3}, true},               {"bg_image", {5, 2}, false},
+        {"dim_w", {1, 2}, true},
+        {"dim_w", {2.97, 1.5}, false},
+        {"dim_h", {1, 4}, true},
+        {"dim_h", {2.8, 5.5}, false},
+        {"constraint", {600, 600}, false},
+        {"constraint", {200, 600}, true},
+        {"constraint", {840, 840}, true},
+        {"constraint", {700, 700}, false},
+        {"chrome_none", {5, 5}, true},
+        {"chrome_none", {3, 5}, false},
+        {"cursor", {13, 8.25}, true},
+        {"cursor", {12, 12}, false},
+        {"bg_none", {5, 5}, true},
+        {"bg_none", {3, 5}, false},
+        {"bg_solid", {5, 5}, true},
+        {"bg_gradient", {5, 2}, true},
+        {"bg_image", {3, 3}, true},
+        {"bg_image", {5, 2}, false},
         {"bg_image", {7, 6}, true},
-        {"close", {5, 5}, true},                  {"close", {5, 2}, false},
-        {"plus", {5, 5}, true},                   {"plus", {2.5, 2.5}, false},
-        {"minus", {5, 5}, true},                  {"minus", {5, 2.5}, false},
-        {"history_arrow", {3.25, 3.25}, true},    {"history_arrow", {3.25, 0.25}, true},
-        {"history_arrow", {2, 3.25}, false},      {"history_arrow", {0.43, 2.2}, false},
+        {"close", {5, 5}, true},
+        {"close", {5, 2}, false},
+        {"plus", {5, 5}, true},
+        {"plus", {2.5, 2.5}, false},
+        {"minus", {5, 5}, true},
+        {"minus", {5, 2.5}, false},
+        {"history_arrow", {3.25, 3.25}, true},
+        {"history_arrow", {3.25, 0.25}, true},
+        {"history_arrow", {2, 3.25}, false},
+        {"history_arrow", {0.43, 2.2}, false},
         {"history_arrow", {0.7, 1.2}, true},
-        {"success", {10, 7}, true},               {"success", {8, 4}, false},
-        {"error", {8, 8}, true},                  {"error", {8, 4}, false},
-        {"warning_fill", {600, 300}, true},       {"warning_fill", {600, 600}, false},
-        {"warning_fill", {600, 903}, false},      {"warning_fill", {400, 900}, true},
-        {"windows_key", {4, 4}, true},            {"windows_key", {8, 8}, false},
-        {"store_windows", {3, 3}, true},          {"store_windows", {6.02, 3}, false},
-        {"store_apple", {5, 9}, true},            {"store_apple", {11.6, 8.3}, false},
-        {"store_apple", {7.9, 1.8}, true},        {"store_apple", {6.5, 3.95}, false},
-        {"play", {4, 5}, true},                   {"pause", {4.6, 5.5}, false},
+        {"success", {10, 7}, true},
+        {"success", {8, 4}, false},
+        {"error", {8, 8}, true},
+        {"error", {8, 4}, false},
+        {"warning_fill", {600, 300}, true},
+        {"warning_fill", {600, 600}, false},
+        {"warning_fill", {600, 903}, false},
+        {"warning_fill", {400, 900}, true},
+        {"windows_key", {4, 4}, true},
+        {"windows_key", {8, 8}, false},
+        {"store_windows", {3, 3}, true},
+        {"store_windows", {6.02, 3}, false},
+        {"store_apple", {5, 9}, true},
+        {"store_apple", {11.6, 8.3}, false},
+        {"store_apple", {7.9, 1.8}, true},
+        {"store_apple", {6.5, 3.95}, false},
+        {"play", {4, 5}, true},
+        {"pause", {4.6, 5.5}, false},
         {"pause", {1.8, 5.5}, true},
-        {"add_image", {22, 6.5}, false},          {"add_image", {14, 14}, true},
+        {"add_image", {22, 6.5}, false},
+        {"add_image", {14, 14}, true},
         {"add_image", {12.6, 5.4}, false},
-        {"bulleted_list", {1.6, 2}, true},        {"bulleted_list", {3.7, 2}, false},
-        {"bulleted_list", {7, 6}, true},          {"bulleted_list", {7, 4}, false},
-        {"permissions/checkmark", {600, 300}, true}, {"permissions/checkmark", {452, 692}, false},
-        {"permissions/recording", {600, 600}, true}, {"permissions/recording", {600, 230}, false},
+        {"bulleted_list", {1.6, 2}, true},
+        {"bulleted_list", {3.7, 2}, false},
+        {"bulleted_list", {7, 6}, true},
+        {"bulleted_list", {7, 4}, false},
+        {"permissions/checkmark", {600, 300}, true},
+        {"permissions/checkmark", {452, 692}, false},
+        {"permissions/recording", {600, 600}, true},
+        {"permissions/recording", {600, 230}, false},
         {"permissions/recording", {600, 90}, true},
-        {"permissions/accessibility", {600, 234}, true}, {"permissions/accessibility", {600, 100}, true},
-        {"permissions/accessibility", {400, 600}, false}, {"permissions/accessibility", {400, 381}, true},
-        {"permissions/quicklook", {755, 449}, false}, {"permissions/quicklook", {755, 100}, true},
-        {"permissions/quicklook", {200, 1000}, true}, {"permissions/quicklook", {200, 300}, false},
-        {"social_linkedin", {28, 10}, true},      {"social_linkedin", {14.1, 16.1}, false},
+        {"permissions/accessibility", {600, 234}, true},
+        {"permissions/accessibility", {600, 100}, true},
+        {"permissions/accessibility", {400, 600}, false},
+        {"permissions/accessibility", {400, 381}, true},
+        {"permissions/quicklook", {755, 449}, false},
+        {"permissions/quicklook", {755, 100}, true},
+        {"permissions/quicklook", {200, 1000}, true},
+        {"permissions/quicklook", {200, 300}, false},
+        {"social_linkedin", {28, 10}, true},
+        {"social_linkedin", {14.1, 16.1}, false},
         {"social_linkedin", {26, 35}, false},
-        {"info", {8, 8}, true},                   {"info", {8, 6.3}, false},
-        {"down_caret", {4, 4.5}, true},           {"down_caret", {4, 2}, false},
-        {"unlock", {6, 10}, true},                {"unlock", {6, 1}, true},
+        {"info", {8, 8}, true},
+        {"info", {8, 6.3}, false},
+        {"down_caret", {4, 4.5}, true},
+        {"down_caret", {4, 2}, false},
+        {"unlock", {6, 10}, true},
+        {"unlock", {6, 1}, true},
         {"lock", {6, 10}, true},
-        {"panel_convex_corner", {6.5, 0.5}, true}, {"panel_convex_corner", {1, 5}, false},
-        {"sticky_note", {12, 4}, true},           {"sticky_note", {10, 10}, false},
-        {"media", {12, 5}, true},                 {"media", {8, 8}, false},
-        {"image_broken", {12, 12}, true},         {"image_broken", {6, 8}, false},
-        {"up_right_arrow", {5, 5}, true},         {"up_right_arrow", {2, 2}, false},
-        {"arrow", {12, 12}, true},                {"arrow", {6, 6}, false},
+        {"panel_convex_corner", {6.5, 0.5}, true},
+        {"panel_convex_corner", {1, 5}, false},
+        {"sticky_note", {12, 4}, true},
+        {"sticky_note", {10, 10}, false},
+        {"media", {12, 5}, true},
+        {"media", {8, 8}, false},
+        {"image_broken", {12, 12}, true},
+        {"image_broken", {6, 8}, false},
+        {"up_right_arrow", {5, 5}, true},
+        {"up_right_arrow", {2, 2}, false},
+        {"arrow", {12, 12}, true},
+        {"arrow", {6, 6}, false},
     };
     return list;
 }
@@ -332,15 +451,13 @@ class TestIcons : public QObject
     {
         QMetaObject::invokeMethod(m_theme, "setThemeMode", Q_ARG(QVariant, mode));
         QObject* colors = m_theme->property("colors").value<QObject*>();
-        return {mode, colors->property("background").value<QColor>(),
-                colors->property("foreground").value<QColor>()};
+        return {mode, colors->property("background").value<QColor>(), colors->property("foreground").value<QColor>()};
     }
 
     std::unique_ptr<QObject> createIcon(const QString& name, const QColor& color)
     {
         QQmlComponent component(m_engine.get(), QUrl(IconBase + name + QStringLiteral(".qml")));
-        std::unique_ptr<QObject> icon(
-            component.createWithInitialProperties({{QStringLiteral("color"), color}}));
+        std::unique_ptr<QObject> icon(component.createWithInitialProperties({{QStringLiteral("color"), color}}));
         if (!icon)
             qWarning().noquote() << name << component.errorString();
         return icon;
@@ -392,10 +509,7 @@ private slots:
         QVERIFY(m_theme);
     }
 
-    void cleanupTestCase()
-    {
-        m_engine.reset();
-    }
+    void cleanupTestCase() { m_engine.reset(); }
 
     // Each icon paints inside its box, reaches the extent of its drawing and keeps its holes
     // open, at a small and a large size, in the dark and the light theme.
@@ -451,13 +565,16 @@ private slots:
             if (qAbs(drawn.left() - expected.left()) > tolerance || qAbs(drawn.top() - expected.top()) > tolerance
                 || qAbs(drawn.right() - expected.right()) > tolerance
                 || qAbs(drawn.bottom() - expected.bottom()) > tolerance) {
-                faults << name + QStringLiteral(": covers (%1, %2)-(%3, %4), expected (%5, %6)-(%7, %8)")
-                                     .arg(drawn.left() - box.left()).arg(drawn.top() - box.top())
-                                     .arg(drawn.right() - box.left()).arg(drawn.bottom() - box.top())
-                                     .arg(expected.left() - box.left(), 0, 'f', 1)
-                                     .arg(expected.top() - box.top(), 0, 'f', 1)
-                                     .arg(expected.right() - box.left(), 0, 'f', 1)
-                                     .arg(expected.bottom() - box.top(), 0, 'f', 1);
+                faults << name
+                              + QStringLiteral(": covers (%1, %2)-(%3, %4), expected (%5, %6)-(%7, %8)")
+                                    .arg(drawn.left() - box.left())
+                                    .arg(drawn.top() - box.top())
+                                    .arg(drawn.right() - box.left())
+                                    .arg(drawn.bottom() - box.top())
+                                    .arg(expected.left() - box.left(), 0, 'f', 1)
+                                    .arg(expected.top() - box.top(), 0, 'f', 1)
+                                    .arg(expected.right() - box.left(), 0, 'f', 1)
+                                    .arg(expected.bottom() - box.top(), 0, 'f', 1);
             }
             if (height < 64)
                 continue;
@@ -466,9 +583,11 @@ private slots:
                     continue;
                 const QPoint at(int(box.left() + probe.at.x() * sx), int(box.top() + probe.at.y() * sy));
                 if (differs(sheet.image.pixel(at), theme.background) != probe.painted) {
-                    faults << name + QStringLiteral(": (%1, %2) should be %3")
-                                         .arg(probe.at.x()).arg(probe.at.y())
-                                         .arg(probe.painted ? QStringLiteral("painted") : QStringLiteral("open"));
+                    faults << name
+                                  + QStringLiteral(": (%1, %2) should be %3")
+                                        .arg(probe.at.x())
+                                        .arg(probe.at.y())
+                                        .arg(probe.painted ? QStringLiteral("painted") : QStringLiteral("open"));
                 }
             }
         }
@@ -515,7 +634,9 @@ private slots:
                 const QColor got = image.pixelColor(shown * 10 + 5, row * 10 + 6);
                 QVERIFY2(qAbs(got.red() - expected.red()) <= 2 && got.red() == got.blue(),
                          qPrintable(QStringLiteral("row %1 column %2: %3, expected %4")
-                                        .arg(row + 1).arg(shown + 1).arg(got.name(), expected.name())));
+                                        .arg(row + 1)
+                                        .arg(shown + 1)
+                                        .arg(got.name(), expected.name())));
             }
         }
         QCOMPARE(image.pixelColor(30, 0), QColor(Qt::black)); // the strip above stays empty
@@ -568,10 +689,10 @@ private slots:
         QTest::addColumn<double>("derivedAlpha");
         for (double alpha : {1.0, 0.5, 0.0}) {
             const QByteArray a = QByteArray::number(alpha);
-            QTest::newRow(("font_size " + a).constData()) << QStringLiteral("font_size") << alpha << QPointF(12.2, 8)
-                                            << QPointF(0.5, 8.75) << 0.6;
-            QTest::newRow(("shadow " + a).constData()) << QStringLiteral("shadow") << alpha << QPointF(1, 1)
-                                         << QPointF(10.5, 10.5) << 0.35;
+            QTest::newRow(("font_size " + a).constData())
+                << QStringLiteral("font_size") << alpha << QPointF(12.2, 8) << QPointF(0.5, 8.75) << 0.6;
+            QTest::newRow(("shadow " + a).constData())
+                << QStringLiteral("shadow") << alpha << QPointF(1, 1) << QPointF(10.5, 10.5) << 0.35;
         }
     }
     void derivedTonesKeepTheirAlpha()
@@ -602,17 +723,18 @@ private slots:
     // that loads: a misspelt name would show nothing and report nothing.
     void everyNamedIconLoads()
     {
-        static const QRegularExpression named(
-            QStringLiteral(R"((?:qrc:/qt/qml/com/bramblecove/components/)?\bicons/((?:permissions/)?[a-z0-9_]+)\.qml)"));
+        static const QRegularExpression named(QStringLiteral(
+            R"((?:qrc:/qt/qml/com/bramblecove/components/)?\bicons/((?:permissions/)?[a-z0-9_]+)\.qml)"));
         QMap<QString, QString> whereNamed;
         const QString top = QStringLiteral(QUILLORA_SOURCE_DIR);
-        for (const QString& folder : {QStringLiteral("qt/qml/com/bramblecove/components"), QStringLiteral("core"),
-                                      QStringLiteral("app"), QStringLiteral("document"), QStringLiteral("windows"),
-                                      QStringLiteral("export"), QStringLiteral("history"),
-                                      QStringLiteral("recognition")}) {
-            QDirIterator it(top + QLatin1Char('/') + folder, {QStringLiteral("*.qml"), QStringLiteral("*.js"),
-                                                             QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                            QDir::Files, QDirIterator::Subdirectories);
+        for (const QString& folder :
+             {QStringLiteral("qt/qml/com/bramblecove/components"), QStringLiteral("core"), QStringLiteral("app"),
+              QStringLiteral("document"), QStringLiteral("windows"), QStringLiteral("export"),
+              QStringLiteral("history"), QStringLiteral("recognition")}) {
+            QDirIterator it(
+                top + QLatin1Char('/') + folder,
+                {QStringLiteral("*.qml"), QStringLiteral("*.js"), QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString path = it.next();
                 if (path.contains(QLatin1String("/tests/")))
@@ -659,7 +781,8 @@ private slots:
                 undrawn << name;
         }
         QVERIFY(files > 0);
-        QVERIFY2(undrawn.isEmpty(), qPrintable(QStringLiteral("not in the icon table: ") + undrawn.join(QLatin1String(", "))));
+        QVERIFY2(undrawn.isEmpty(),
+                 qPrintable(QStringLiteral("not in the icon table: ") + undrawn.join(QLatin1String(", "))));
     }
 
     // Icons are no types of the module: their folder's own qmldir only points back to it, so
@@ -693,7 +816,8 @@ private slots:
         for (const Sheet* sheet : {&dark, &light}) {
             const int rowHeight = sheet->rowHeight;
             for (int row = 0; row * rowHeight < sheet->image.height(); ++row) {
-                painter.drawImage(QPoint(0, y), sheet->image, QRect(0, row * rowHeight, sheet->image.width(), rowHeight));
+                painter.drawImage(QPoint(0, y), sheet->image,
+                                  QRect(0, row * rowHeight, sheet->image.width(), rowHeight));
                 for (int i = 0; i < sheet->boxes.size(); ++i) {
                     if (sheet->boxes[i].top() / rowHeight != row)
                         continue;

@@ -2,8 +2,8 @@
 
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformPermissions.h"
-#include "rive/runtime/File.h"
 #include "rive/runtime/ArtboardInstance.h"
+#include "rive/runtime/File.h"
 #include "rive/runtime/LinearAnimationInstance.h"
 #include "rive/runtime/Renderer.h"
 #include "test-support/XDesktop.h"
@@ -64,8 +64,8 @@ QImage howToFrame(const QString& animation, int frame)
         return QImage();
     const QByteArray bytes = file.readAll();
     rive::ImportResult result;
-    auto riv = rive::File::import(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), nullptr,
-                                  &result);
+    auto riv =
+        rive::File::import(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), nullptr, &result);
     auto artboard = riv ? riv->artboardDefault() : nullptr;
     if (!artboard)
         return QImage();
@@ -94,7 +94,7 @@ double meanDifference(const QImage& a, const QImage& b, const QRect& rect)
     return sum / (3.0 * rect.width() * rect.height());
 }
 
-}  // namespace
+} // namespace
 
 class TestPermissionsWindow : public QObject
 {
@@ -282,7 +282,8 @@ private slots:
             QQuickItem* close = nullptr;
             QTRY_VERIFY((close = findItem(controls, QStringLiteral("closeButton"))) && close->isVisible());
             QVERIFY(close->width() > 0 && close->height() > 0);
-            const QPoint at = m_window->mapToGlobal(close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+            const QPoint at =
+                m_window->mapToGlobal(close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
             XDesktop::click(at);
         } else {
             QTest::keyClick(m_window, Qt::Key_Escape);

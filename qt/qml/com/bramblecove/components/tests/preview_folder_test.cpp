@@ -7,8 +7,8 @@
 #include "EditorTestSetup.h"
 #include "ShareTestViewer.h"
 
-#include "core/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
+#include "core/SettingsManager.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "export/DocumentRenderer.h"
@@ -17,14 +17,14 @@
 #include "history/CaptureHistoryImageProvider.h"
 #include "history/CaptureHistoryModel.h"
 #include "history/tests/HistoryFixture.h"
+#include "test-support/XDesktop.h"
 #include "windows/WindowGeometry.h"
 #include "windows/WindowManager.h"
-#include "test-support/XDesktop.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QDir>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -79,7 +79,10 @@ class PreviewFolderTest : public QObject
     std::unique_ptr<DocumentRenderer> m_renderer;
     RecordingAnalytics m_analytics;
 
-    QQuickWindow* folder() const { return qobject_cast<QQuickWindow*>(m_windows->windowRoot(WindowManager::PreviewFolder)); }
+    QQuickWindow* folder() const
+    {
+        return qobject_cast<QQuickWindow*>(m_windows->windowRoot(WindowManager::PreviewFolder));
+    }
     QString state() const { return folder() ? folder()->property("folderState").toString() : QString(); }
     QRectF rectProperty(const char* name) const { return folder()->property(name).toRectF(); }
 
@@ -124,7 +127,8 @@ class PreviewFolderTest : public QObject
     bool takesMouseAt(const QPointF& global) const
     {
         QQuickWindow* window = folder();
-        return window && WindowGeometry::instance()->inputRegion(window).contains((global - window->position()).toPoint());
+        return window
+               && WindowGeometry::instance()->inputRegion(window).contains((global - window->position()).toPoint());
     }
 
     // Moves onto a part of the folder and clicks once the window catches the mouse there.
@@ -192,7 +196,8 @@ private slots:
         const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue};
         for (int i = 0; i < colours.size(); ++i) {
             const QString path = m_saves + QStringLiteral("/capture %1.quillpack").arg(i);
-            QVERIFY(HistoryFixture::writeDocument(path, {.frames = i + 1, .thumbnail = QSize(400, 300), .color = colours[i]}));
+            QVERIFY(HistoryFixture::writeDocument(
+                path, {.frames = i + 1, .thumbnail = QSize(400, 300), .color = colours[i]}));
             // The history lists the newest first.
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
@@ -249,11 +254,11 @@ private slots:
         // the rolled-over card 8 short of its right edge (round(124/149 * 136) = 113).
         const qreal condensedX = 11 + 17, rolloverX = 113 - 8;
         // Hovering covers the folder and half a card above it, as far right as a card reaches.
-        QCOMPARE(rectProperty("_hoverRect"), QRectF(graphicX, graphicY - cardHeight / 2, rolloverX + cardWidth,
-                                                    folderHeight + cardHeight / 2));
+        QCOMPARE(rectProperty("_hoverRect"),
+                 QRectF(graphicX, graphicY - cardHeight / 2, rolloverX + cardWidth, folderHeight + cardHeight / 2));
         // The condensed folder takes the mouse 9 beyond the folder and its card and 20 above.
-        QCOMPARE(rectProperty("_uiHitRect"), QRectF(graphicX - 9, graphicY - 20, condensedX + cardWidth + 2 * 9,
-                                                    folderHeight + 20));
+        QCOMPARE(rectProperty("_uiHitRect"),
+                 QRectF(graphicX - 9, graphicY - 20, condensedX + cardWidth + 2 * 9, folderHeight + 20));
         // As many cards fan out as fit above, 142 + 3 apart, each 2.5 degrees more turned, the
         // topmost at least 10 below the screen's top: six on this screen.
         QCOMPARE(window->property("expandedCardCount").toInt(), 6);
@@ -281,20 +286,24 @@ private slots:
         QQuickWindow* window = folder();
         moveTo(QPointF(80, 1000)); // over the folder graphic
         QTRY_VERIFY2_WITH_TIMEOUT(state() == QStringLiteral("rollover"),
-                                  qPrintable(QStringLiteral("cursor %1 %2,%3 hovered %4").arg(window->property("_hasGlobalCursor").toBool())
+                                  qPrintable(QStringLiteral("cursor %1 %2,%3 hovered %4")
+                                                 .arg(window->property("_hasGlobalCursor").toBool())
                                                  .arg(window->property("_globalCursor").toPointF().x())
                                                  .arg(window->property("_globalCursor").toPointF().y())
-                                                 .arg(window->property("_globalHovered").toBool())), 5000);
+                                                 .arg(window->property("_globalHovered").toBool())),
+                                  5000);
         QCOMPARE(rectProperty("_uiHitRect"), QRectF(8, 846, 312, 217));
         QTRY_VERIFY(takesMouseAt(QPointF(80, 1000)));
         QTRY_COMPARE(card(0)->x(), 122.0);
 
         moveTo(QPointF(900, 500));
         QTRY_VERIFY2_WITH_TIMEOUT(state() == QStringLiteral("condensed"),
-                                  qPrintable(QStringLiteral("%1 cursor %2,%3 hovered %4").arg(state())
+                                  qPrintable(QStringLiteral("%1 cursor %2,%3 hovered %4")
+                                                 .arg(state())
                                                  .arg(window->property("_globalCursor").toPointF().x())
                                                  .arg(window->property("_globalCursor").toPointF().y())
-                                                 .arg(window->property("_globalHovered").toBool())), 5000);
+                                                 .arg(window->property("_globalHovered").toBool())),
+                                  5000);
 
         clickAt(QPointF(80, 1000));
         QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("expanded"), 10000);
@@ -388,8 +397,12 @@ private slots:
     void copyAndSaveTakeTheFullResolutionRender()
     {
         const QColor magenta(255, 0, 255);
-        const QVariantMap rectangle{{"type", "rectangle"}, {"startPoint", QPointF(2000, 200)}, {"endPoint", QPointF(2300, 800)},
-                                    {"strokeWidth", 16}, {"color", magenta}, {"shadowEnabled", false}};
+        const QVariantMap rectangle{{"type", "rectangle"},
+                                    {"startPoint", QPointF(2000, 200)},
+                                    {"endPoint", QPointF(2300, 800)},
+                                    {"strokeWidth", 16},
+                                    {"color", magenta},
+                                    {"shadowEnabled", false}};
         Document* document = saveRealDocument(QStringLiteral("wide capture.quillpack"), QSize(2600, 1000), rectangle);
         QVERIFY(document);
         m_history->refresh();
@@ -403,8 +416,7 @@ private slots:
         QTRY_VERIFY(newest->property("isHovered").toBool());
         QTRY_VERIFY(named(newest, QStringLiteral("previewFolderAction_copy")));
         const auto showsTheCapture = [&](const QImage& image) {
-            return image.size() == QSize(2600, 1000)
-                   && nearestPrimary(image.pixelColor(2000, 500)) == QColor(magenta)
+            return image.size() == QSize(2600, 1000) && nearestPrimary(image.pixelColor(2000, 500)) == QColor(magenta)
                    && image.pixelColor(1000, 500) == QColor(250, 200, 0);
         };
 
@@ -414,8 +426,9 @@ private slots:
         QImage pasted;
         for (int attempt = 0; attempt < 40 && !showsTheCapture(pasted); ++attempt) {
             QProcess xclip;
-            xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                  QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+            xclip.start(QStringLiteral("xclip"),
+                        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                         QStringLiteral("image/png"), QStringLiteral("-o")});
             QTRY_VERIFY_WITH_TIMEOUT(xclip.state() == QProcess::NotRunning, 10000);
             pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
             if (!showsTheCapture(pasted))
@@ -437,10 +450,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(named(newest, QStringLiteral("previewFolderAction_save")), 10000);
         clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_save"))));
         QQuickItem* field = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (field = DialogItems::inDialog("fileNameTextField")) != nullptr; }, 20000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return (field = DialogItems::inDialog("fileNameTextField")) != nullptr; }, 20000));
         QObject* dialog = folder()->findChild<QObject*>(QStringLiteral("previewFolderSaveAsDialog"));
         QVERIFY(dialog);
-        QCOMPARE(QDir(dialog->property("currentFolder").toUrl().toLocalFile()).absolutePath(), QDir(m_saves).absolutePath());
+        QCOMPARE(QDir(dialog->property("currentFolder").toUrl().toLocalFile()).absolutePath(),
+                 QDir(m_saves).absolutePath());
         QVERIFY(m_analytics.events().isEmpty());
         QQuickWindow* popup = field->window();
         const QPointer<QQuickWindow> dialogWindow(popup);
@@ -455,7 +470,8 @@ private slots:
         QCOMPARE(field->property("selectedText").toString(), QStringLiteral("wide capture"));
         QMetaObject::invokeMethod(field, "selectAll");
         QCOMPARE(XDesktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                                    QStringLiteral("saved wide")}), 0);
+                                    QStringLiteral("saved wide")}),
+                 0);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
         const QString written = m_saves + QStringLiteral("/saved wide.png");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), 20000);
@@ -480,14 +496,16 @@ private slots:
         // The save rescanned the folder, which may have made the cards anew: the newest card is
         // looked up again.
         QTRY_VERIFY_WITH_TIMEOUT(card(0) && card(0)->property("capturePath").toString() == document->filePath()
-                                     && card(0)->property("isHovered").toBool(), 10000);
+                                     && card(0)->property("isHovered").toBool(),
+                                 10000);
         newest = card(0);
         QTRY_VERIFY_WITH_TIMEOUT(named(newest, QStringLiteral("previewFolderAction_share")), 10000);
         clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_share"))));
         auto* share = m_engine->singletonInstance<ShareManager*>("com.bramblecove.components", "ShareManager");
         QVERIFY(share);
         QTRY_VERIFY2_WITH_TIMEOUT(share->picker() && share->picker()->isVisible(),
-                                  qPrintable(QStringLiteral("folder %1, %2 cards").arg(state()).arg(card(1) ? 2 : 1)), 20000);
+                                  qPrintable(QStringLiteral("folder %1, %2 cards").arg(state()).arg(card(1) ? 2 : 1)),
+                                  20000);
         QMenu* picker = share->picker();
         QVERIFY(QTest::qWaitForWindowExposed(picker));
         QAction* viewer = nullptr;
@@ -505,7 +523,8 @@ private slots:
         QVERIFY2(handed.endsWith(QStringLiteral("/wide capture.png")), qPrintable(handed));
         QVERIFY(showsTheCapture(QImage(handed)));
         QTRY_VERIFY(!m_analytics.events().isEmpty());
-        QCOMPARE(m_analytics.events().last().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("shared_via_os"));
+        QCOMPARE(m_analytics.events().last().toMap().value(QStringLiteral("name")).toString(),
+                 QStringLiteral("shared_via_os"));
         m_documents->closeDocument(document);
     }
 
@@ -520,7 +539,7 @@ private slots:
         moveTo(onTheFolder);
         QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
         QTRY_COMPARE(card(0)->x(), 122.0);
-        card(0)->setX(40); // caught in its slide: its edit button lies under the folder's body
+        card(0)->setX(40);   // caught in its slide: its edit button lies under the folder's body
         moveTo(onTheFolder); // the card under the pointer shows its buttons
         QQuickItem* edit = nullptr;
         QTRY_VERIFY((edit = named(card(0), QStringLiteral("previewFolderAction_edit"))));
@@ -583,8 +602,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window, 10000);
         QVERIFY(!m_windows->windowRoot(WindowManager::PreviewFolder));
         QVERIFY(!m_analytics.events().isEmpty());
-        QCOMPARE(m_analytics.events().last().toMap().value(QStringLiteral("properties")).toMap()
-                     .value(QStringLiteral("action")).toString(),
+        QCOMPARE(m_analytics.events()
+                     .last()
+                     .toMap()
+                     .value(QStringLiteral("properties"))
+                     .toMap()
+                     .value(QStringLiteral("action"))
+                     .toString(),
                  QStringLiteral("dismiss_folder"));
     }
 
@@ -596,11 +620,13 @@ private slots:
         QVERIFY(document);
 
         QSignalSpy settled(m_windows.get(), &WindowManager::captureRevealSettled);
-        m_windows->notifyCaptureCompleted(document, QGuiApplication::primaryScreen()->geometry(), QRect(600, 300, 640, 400));
+        m_windows->notifyCaptureCompleted(document, QGuiApplication::primaryScreen()->geometry(),
+                                          QRect(600, 300, 640, 400));
         QTRY_COMPARE(state(), QStringLiteral("incoming"));
         QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), m_saves + QStringLiteral("/landed.quillpack"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(),
+                                  m_saves + QStringLiteral("/landed.quillpack"), 10000);
         QCOMPARE(settled.count(), 1); // and no second time while the card took its saved path
     }
 
@@ -632,7 +658,8 @@ private slots:
                     return entry.toMap().value(QStringLiteral("properties")).toMap().value(QStringLiteral("source"))
                            == QStringLiteral("preview_folder");
             return false;
-        }()), 10000);
+        }()),
+                                 10000);
         // The drag ended (dropped on nothing) and the folder takes input again.
         QTRY_VERIFY_WITH_TIMEOUT(drag.state() == QProcess::NotRunning, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton), 10000);

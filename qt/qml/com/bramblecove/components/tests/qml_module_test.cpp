@@ -92,8 +92,7 @@ private slots:
         QQmlEngine engine;
         services.provideTo(engine);
         QStringList files;
-        QDirIterator it(ModuleRoot, {QStringLiteral("*.qml")}, QDir::Files,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(ModuleRoot, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             files.append(it.next());
         files.sort();
@@ -113,7 +112,8 @@ private slots:
             std::unique_ptr<QObject> object(component.create());
             if (!object) {
                 // A component whose host must hand it inputs gets each one empty, of its type.
-                static const QRegularExpression required(QStringLiteral("Required property (\\w+) was not initialized"));
+                static const QRegularExpression required(
+                    QStringLiteral("Required property (\\w+) was not initialized"));
                 QStringList names;
                 for (auto match = required.globalMatch(component.errorString()); match.hasNext();)
                     names.append(match.next().captured(1));
@@ -135,12 +135,11 @@ private slots:
         QObject* log = logger(engine);
         QVERIFY(log);
         QVariant line;
-        QVERIFY(QMetaObject::invokeMethod(log, "formatMessage", Q_RETURN_ARG(QVariant, line),
-                                          Q_ARG(QVariant, QStringLiteral("Theme")),
-                                          Q_ARG(QVariant, QStringLiteral("INFO")),
-                                          Q_ARG(QVariant, QStringLiteral("Loading %1 <b>as is</b>"))));
-        static const QRegularExpression shape(
-            QStringLiteral(R"(^\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z\] \[INFO\] \[Theme\] Loading %1 <b>as is</b>$)"));
+        QVERIFY(QMetaObject::invokeMethod(
+            log, "formatMessage", Q_RETURN_ARG(QVariant, line), Q_ARG(QVariant, QStringLiteral("Theme")),
+            Q_ARG(QVariant, QStringLiteral("INFO")), Q_ARG(QVariant, QStringLiteral("Loading %1 <b>as is</b>"))));
+        static const QRegularExpression shape(QStringLiteral(
+            R"(^\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z\] \[INFO\] \[Theme\] Loading %1 <b>as is</b>$)"));
         QVERIFY2(shape.match(line.toString()).hasMatch(), qPrintable(line.toString()));
     }
 
@@ -173,8 +172,7 @@ private slots:
         QCOMPARE(log->property("currentLevel").toInt(), level);
         QVERIFY(log->property("errorEnabled").toBool());
         QVariant enabled;
-        QMetaObject::invokeMethod(log, "isLevelEnabled", Q_RETURN_ARG(QVariant, enabled),
-                                  Q_ARG(QVariant, 2));
+        QMetaObject::invokeMethod(log, "isLevelEnabled", Q_RETURN_ARG(QVariant, enabled), Q_ARG(QVariant, 2));
         QCOMPARE(enabled.toBool(), warningEnabled);
         if (level == 3) {
             QMetaObject::invokeMethod(log, "warn", Q_ARG(QVariant, QStringLiteral("Theme")),
@@ -205,8 +203,7 @@ private slots:
         };
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(s_messages[i].type, expected[i].first);
-            QVERIFY2(s_messages[i].text.endsWith(QStringLiteral("] [%1] [Theme] %2")
-                                                      .arg(expected[i].second, message)),
+            QVERIFY2(s_messages[i].text.endsWith(QStringLiteral("] [%1] [Theme] %2").arg(expected[i].second, message)),
                      qPrintable(s_messages[i].text));
         }
         s_messages.clear();

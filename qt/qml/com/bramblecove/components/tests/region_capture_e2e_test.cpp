@@ -2,13 +2,13 @@
 // region hotkey opens the overlay, a drag with the real pointer (XTest) selects part of a window
 // the test drew, and the saved document holds exactly that region's pixels; Escape leaves
 // nothing behind; window mode picks the drawn window.
+#include "app/tests/RunningQuillora.h"
+#include "app/tests/SavedDocument.h"
 #include "capture/CaptureModel.h"
-#include "test-support/XDesktop.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
-#include "app/tests/RunningQuillora.h"
-#include "app/tests/SavedDocument.h"
+#include "test-support/XDesktop.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -31,7 +31,8 @@ class TwoToneWindow : public QRasterWindow
 {
 public:
     explicit TwoToneWindow(const QRect& geometry, bool desk)
-        : m_desk(desk), m_deskColour(kDesk)
+        : m_desk(desk)
+        , m_deskColour(kDesk)
     {
         setFlags(Qt::FramelessWindowHint);
         setGeometry(geometry);
@@ -104,9 +105,10 @@ QByteArray outputOf(const QString& program, const QStringList& arguments)
 // Whether a window of this title is mapped on the display.
 bool windowShown(const QString& title)
 {
-    const QList<QByteArray> ids = outputOf(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                                        QLatin1Char('^') + title + QLatin1Char('$')})
-                                      .split('\n');
+    const QList<QByteArray> ids =
+        outputOf(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')})
+            .split('\n');
     for (const QByteArray& id : ids) {
         if (!id.trimmed().isEmpty()
             && outputOf(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromLatin1(id.trimmed())})
@@ -129,10 +131,7 @@ class RegionCaptureEndToEnd : public QObject
 
     QDir saveFolder() const { return QDir(m_saves.filePath(QStringLiteral("captures"))); }
 
-    QStringList savedDocuments() const
-    {
-        return saveFolder().entryList({QStringLiteral("*.quillpack")}, QDir::Files);
-    }
+    QStringList savedDocuments() const { return saveFolder().entryList({QStringLiteral("*.quillpack")}, QDir::Files); }
 
     // The executable, saying when a capture's overlay has taken the pointer.
     static QProcessEnvironment tracedEnvironment()
@@ -199,7 +198,9 @@ private slots:
         const QPoint to = from + QPoint(300, 200);
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())}), 0);
         QCOMPARE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
-        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(from.x() + 150), QString::number(from.y() + 100)}), 0);
+        QCOMPARE(
+            xdotool({QStringLiteral("mousemove"), QString::number(from.x() + 150), QString::number(from.y() + 100)}),
+            0);
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}), 0);
         QTest::qWait(100);
         QCOMPARE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
@@ -239,7 +240,8 @@ private slots:
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())}), 0);
         QCOMPARE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number((from.x() + to.x()) / 2),
-                          QString::number((from.y() + to.y()) / 2)}), 0);
+                          QString::number((from.y() + to.y()) / 2)}),
+                 0);
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}), 0);
         QTest::qWait(100);
         QCOMPARE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
@@ -251,10 +253,10 @@ private slots:
         const QPoint deskPoint(1500, 900);
         const QPoint windowPoint(620, 460);
         QImage picture;
-        QTRY_VERIFY2_WITH_TIMEOUT((picture = XDesktop::screenPicture(), shows(colourAt(picture, deskPoint), desk)
-                                   && shows(colourAt(picture, windowPoint), kRight)),
-                                  qPrintable(describe(picture, deskPoint) + QLatin1Char(' ')
-                                             + describe(picture, windowPoint)), 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (picture = XDesktop::screenPicture(),
+             shows(colourAt(picture, deskPoint), desk) && shows(colourAt(picture, windowPoint), kRight)),
+            qPrintable(describe(picture, deskPoint) + QLatin1Char(' ') + describe(picture, windowPoint)), 3000);
     }
 
     // A delayed screen capture counts down in its own window and then saves the screen as it
@@ -294,8 +296,9 @@ private slots:
             return;
         m_desk->setDeskColour(later);
         QImage changed;
-        QTRY_VERIFY2_WITH_TIMEOUT((changed = XDesktop::screenPicture(), shows(colourAt(changed, QPoint(1500, 900)), later)),
-                                  qPrintable(describe(changed, QPoint(1500, 900))), 4000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (changed = XDesktop::screenPicture(), shows(colourAt(changed, QPoint(1500, 900)), later)),
+            qPrintable(describe(changed, QPoint(1500, 900))), 4000);
         // The overlay was still up when the change showed.
         QVERIFY2(app.count(QStringLiteral("Window visibility changed: false")) == hidden,
                  "the count ended before the screen changed");
@@ -348,10 +351,12 @@ private slots:
         QTest::qWait(300);
         const QDir shots(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
         QDir().mkpath(shots.path());
-        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(shots.filePath(QStringLiteral("capture-flash-e2e.png"))));
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            shots.filePath(QStringLiteral("capture-flash-e2e.png"))));
 
-        const QImage copied = QImage::fromData(outputOf(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                                                 QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")}));
+        const QImage copied = QImage::fromData(outputOf(
+            QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                      QStringLiteral("image/png"), QStringLiteral("-o")}));
         QCOMPARE(copied.size(), QSize(300, 200));
         QVERIFY(near(copied.pixelColor(3, 3), kLeft));
         QVERIFY(near(copied.pixelColor(296, 196), kRight));
@@ -364,7 +369,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         openOverlay(app, QStringLiteral("super+shift+w"), false);
         const QPoint inside = m_windowRect.center();
-        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x() - 5), QString::number(inside.y())}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x() - 5), QString::number(inside.y())}),
+                 0);
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())}), 0);
         QTest::qWait(200);
         QCOMPARE(xdotool({QStringLiteral("click"), QStringLiteral("1")}), 0);

@@ -1,9 +1,9 @@
 #include "QmlTestSetup.h"
 
 #include "capture/CaptureLifecycle.h"
+#include "platform/CrossPlatformManager.h"
 #include "scroll/ScrollPreviewImageProvider.h"
 #include "scroll/ScrollSession.h"
-#include "platform/CrossPlatformManager.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -69,16 +69,16 @@ private slots:
         using F = EditorTypes::ScrollFeedback;
         QTest::newRow("capturing, nothing yet") << int(F::Capturing) << 0 << QStringList{"Capturing", ""};
         QTest::newRow("capturing") << int(F::Capturing) << 640 << QStringList{"Capturing", "640 px captured"};
-        QTest::newRow("too fast, nothing yet") << int(F::TooFast) << 0
-                                               << QStringList{"Slow down", "too fast to align frames"};
+        QTest::newRow("too fast, nothing yet")
+            << int(F::TooFast) << 0 << QStringList{"Slow down", "too fast to align frames"};
         QTest::newRow("too fast") << int(F::TooFast) << 1520
                                   << QStringList{"Slow down", "1520 px captured, scroll slower"};
-        QTest::newRow("no new content") << int(F::NoNewContent) << 900
-                                        << QStringList{"No new content", "900 px captured, keep scrolling or click Done"};
+        QTest::newRow("no new content") << int(
+            F::NoNewContent) << 900 << QStringList{"No new content", "900 px captured, keep scrolling or click Done"};
         QTest::newRow("reached end") << int(F::ReachedEnd) << 900
                                      << QStringList{"Reached end", "900 px captured, click Done to finish"};
-        QTest::newRow("size limit, nothing yet") << int(F::SizeLimit) << 0
-                                                 << QStringList{"Max size limit", "click Done to finish"};
+        QTest::newRow("size limit, nothing yet")
+            << int(F::SizeLimit) << 0 << QStringList{"Max size limit", "click Done to finish"};
         QTest::newRow("idle") << int(F::Idle) << 0 << QStringList{"Scroll to capture", ""};
         QTest::newRow("a value outside the list") << 9 << 300 << QStringList{"Scroll to capture", "300 px captured"};
     }

@@ -1,7 +1,8 @@
 #include "app/CaptureInitializer.h"
 #include "app/HotkeyRegistrationStatus.h"
-#include "core/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
+#include "core/SettingsManager.h"
+#include "diagnostics/DiagnosticsService.h"
 #include "document/DocumentManager.h"
 #include "history/CaptureHistoryModel.h"
 #include "history/CodeHistoryModel.h"
@@ -18,9 +19,8 @@
 #include "services/AnalyticsService.h"
 #include "services/AppUpdater.h"
 #include "services/ChangelogService.h"
-#include "services/UpdatePrompt.h"
-#include "diagnostics/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
+#include "services/UpdatePrompt.h"
 #include "windows/WindowManager.h"
 
 #include <QDirIterator>

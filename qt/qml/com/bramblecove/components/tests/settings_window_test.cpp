@@ -1,12 +1,12 @@
 #include "QmlTestSetup.h"
 
-#include "core/HotkeyIds.h"
-#include "app/tests/OpenedUrls.h"
 #include "app/HotkeyRegistrationStatus.h"
+#include "app/tests/OpenedUrls.h"
+#include "core/HotkeyIds.h"
 #include "core/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
-#include "platform/PlatformHotkeys.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/PlatformHotkeys.h"
 #include "services/FeedUpdater.h"
 #include "test-support/XDesktop.h"
 
@@ -94,7 +94,10 @@ class TestSettingsWindow : public QObject
         m_window->setProperty("currentTabId", id);
         QTRY_VERIFY(evaluate(QStringLiteral("settingsWindow.currentPage() !== null")).toBool());
         // The window's height follows the page, animated.
-        QTRY_VERIFY(evaluate(QStringLiteral("!settingsWindow._heightAnimating && settingsWindow.height === settingsWindow._fixedHeight")).toBool());
+        QTRY_VERIFY(
+            evaluate(QStringLiteral(
+                         "!settingsWindow._heightAnimating && settingsWindow.height === settingsWindow._fixedHeight"))
+                .toBool());
         QTest::qWait(50);
     }
 
@@ -133,8 +136,11 @@ private slots:
         // An updater that never checks, running on the stable channel.
         m_updater = std::make_unique<FeedUpdater>(QStringLiteral("https://127.0.0.1:1/appcast.xml"), QByteArray());
         m_updater->setRunningUpdateChannel(SettingsManager::CHANNEL_STABLE);
-        m_services->provideTo(*m_engine, {.windows = m_windows, .platform = m_platform, .hotkeyStatus = m_hotkeyStatus,
-                                          .appUpdater = m_updater.get(), .updatePrompt = m_updater->prompt()});
+        m_services->provideTo(*m_engine, {.windows = m_windows,
+                                          .platform = m_platform,
+                                          .hotkeyStatus = m_hotkeyStatus,
+                                          .appUpdater = m_updater.get(),
+                                          .updatePrompt = m_updater->prompt()});
         m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Settings.qml")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
         m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
@@ -343,8 +349,9 @@ private slots:
         QQuickItem* check = item(QStringLiteral("checkForUpdatesButton"));
         QVERIFY(control && note && restart && check);
         // A stored value other than the two channels reads as stable.
-        for (const auto& [stored, shown, beta] : {std::tuple{"beta", "Beta", true}, std::tuple{"stable", "Stable", false},
-                                                   std::tuple{"nightly", "Stable", false}, std::tuple{"beta", "Beta", true}}) {
+        for (const auto& [stored, shown, beta] :
+             {std::tuple{"beta", "Beta", true}, std::tuple{"stable", "Stable", false},
+              std::tuple{"nightly", "Stable", false}, std::tuple{"beta", "Beta", true}}) {
             QSettings().setValue(SettingsManager::UPDATE_CHANNEL_KEY, QString::fromLatin1(stored));
             emit m_settings->updateChannelChanged();
             QTRY_COMPARE(control->property("currentValue").toString(), QString::fromLatin1(shown));
@@ -438,9 +445,9 @@ private slots:
         QQuickItem* popupContent = chooser->property("contentItem").value<QQuickItem*>();
         const QList<QQuickItem*> toggles = items(popupContent, QStringLiteral("modifierToggle"));
         QCOMPARE(toggles.size(), 4);
-        click(toggles.at(3)); // Shift off
-        click(toggles.at(2)); // Alt on
-        click(toggles.at(0)); // Ctrl on
+        click(toggles.at(3));                                                                    // Shift off
+        click(toggles.at(2));                                                                    // Alt on
+        click(toggles.at(0));                                                                    // Ctrl on
         items(popupContent, QStringLiteral("keyBox")).value(0)->setProperty("currentIndex", 36); // F1
         click(items(popupContent, QStringLiteral("saveButton")).value(0));
         QTRY_VERIFY(!chooser->property("opened").toBool());
@@ -462,8 +469,9 @@ private slots:
     {
         showTab(QStringLiteral("shortcuts"));
         m_settings->setHotkey(HotkeyIds::showHistory, QStringLiteral("Meta+Shift+b"));
-        QQuickItem* badge = items(item(QStringLiteral("hotkeyRow_") + HotkeyIds::showHistory),
-                                    QStringLiteral("conflictBadge")).value(0);
+        QQuickItem* badge =
+            items(item(QStringLiteral("hotkeyRow_") + HotkeyIds::showHistory), QStringLiteral("conflictBadge"))
+                .value(0);
         QTRY_VERIFY(badge->property("warning").toString().contains(QStringLiteral("Scan codes")));
         QCOMPARE(badge->property("warningTone").toString(), QStringLiteral("danger"));
         m_settings->resetToDefaults();
@@ -490,8 +498,9 @@ private slots:
         showTab(QStringLiteral("about"));
         click(item(QStringLiteral("visitWebsiteButton")));
         QTRY_VERIFY_WITH_TIMEOUT(openedUrls().size() == 1, 10000);
-        QCOMPARE(openedUrls().first(),
-                 QStringLiteral("https://bramblecove.com/?utm_source=quillora&utm_medium=app&utm_campaign=settings_about"));
+        QCOMPARE(
+            openedUrls().first(),
+            QStringLiteral("https://bramblecove.com/?utm_source=quillora&utm_medium=app&utm_campaign=settings_about"));
         showTab(QStringLiteral("help"));
         click(items(item(QStringLiteral("roadmapLink")), QStringLiteral("glyph")).value(0));
         QTRY_VERIFY_WITH_TIMEOUT(openedUrls().size() == 2, 10000);
@@ -510,7 +519,9 @@ private slots:
         showTab(QStringLiteral("help"));
         QQuickItem* page = item(QStringLiteral("helpTab"));
         QVERIFY(page);
-        QVERIFY(page->property("bugReportUrl").toString().startsWith(QStringLiteral("https://support.bramblecove.com/?createPost=true&b=")));
+        QVERIFY(page->property("bugReportUrl")
+                    .toString()
+                    .startsWith(QStringLiteral("https://support.bramblecove.com/?createPost=true&b=")));
 
         QGuiApplication::clipboard()->setText(QStringLiteral("what the user copied"));
         QQuickItem* copy = item(QStringLiteral("copyDiagnosticsButton"));
@@ -546,7 +557,8 @@ private slots:
         for (QQuickItem* candidate : dialog->findChildren<QQuickItem*>(QStringLiteral("confirmButton")))
             confirm = candidate;
         if (!confirm)
-            confirm = items(dialog->property("contentItem").value<QQuickItem*>(), QStringLiteral("confirmButton")).value(0);
+            confirm =
+                items(dialog->property("contentItem").value<QQuickItem*>(), QStringLiteral("confirmButton")).value(0);
         click(confirm);
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QVERIFY(!m_settings->performanceMode());
@@ -570,11 +582,12 @@ private slots:
             QQuickItem* controls = item(QStringLiteral("settingsCaptionControls"));
             QVERIFY(controls);
             QList<QQuickItem*> close;
-            QTRY_VERIFY(!(close = items(controls, QStringLiteral("closeButton"))).isEmpty() && close.first()->isVisible());
+            QTRY_VERIFY(!(close = items(controls, QStringLiteral("closeButton"))).isEmpty()
+                        && close.first()->isVisible());
             const QList<QQuickItem*> minimise = items(controls, QStringLiteral("minimizeButton"));
             QVERIFY(!minimise.isEmpty() && minimise.first()->isVisible());
-            QVERIFY(items(controls, QStringLiteral("maximizeButton")).isEmpty() ||
-                    !items(controls, QStringLiteral("maximizeButton")).first()->isVisible());
+            QVERIFY(items(controls, QStringLiteral("maximizeButton")).isEmpty()
+                    || !items(controls, QStringLiteral("maximizeButton")).first()->isVisible());
             XDesktop::click(m_window->mapToGlobal(centreOf(close.first())));
         } else {
             QTest::keyClick(m_window, Qt::Key_Escape);
@@ -590,9 +603,9 @@ private slots:
     {
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
-        const QStringList pages{QStringLiteral("general"), QStringLiteral("shortcuts"), QStringLiteral("appearance"),
-                                QStringLiteral("captures"), QStringLiteral("ocr"), QStringLiteral("permissions"),
-                                QStringLiteral("about"), QStringLiteral("help"), QStringLiteral("debug")};
+        const QStringList pages{QStringLiteral("general"),  QStringLiteral("shortcuts"), QStringLiteral("appearance"),
+                                QStringLiteral("captures"), QStringLiteral("ocr"),       QStringLiteral("permissions"),
+                                QStringLiteral("about"),    QStringLiteral("help"),      QStringLiteral("debug")};
         for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
             m_settings->setThemeMode(theme);
             for (const QString& page : pages) {

@@ -74,7 +74,8 @@ QList<QObject*> clipsOf(QObject* root)
     QQmlListReference data(root, "data");
     for (qsizetype i = 0; i < data.count(); ++i) {
         QObject* o = data.at(i);
-        if (o && o->metaObject()->indexOfProperty("animations") >= 0 && o->metaObject()->indexOfProperty("startFrame") >= 0)
+        if (o && o->metaObject()->indexOfProperty("animations") >= 0
+            && o->metaObject()->indexOfProperty("startFrame") >= 0)
             clips.append(o);
     }
     return clips;
@@ -121,110 +122,199 @@ Keys readKeys(const QString& qrcPath)
 
 // --- the robot's tree: name | parent | mesh ("" for a plain node) | materials | shadow class
 const char* const RobotTree[] = {
-    "Armature|||", "HandMesh.L|Armature|cube_027|Black Carbon|caster", "HandMesh.R|Armature|cube_005|Black Carbon|caster",
-    "Root|Armature||", "Foot.L|Root||", "AnkleTarget.L|Foot.L||", "Foot.R|Root||", "AnkleTarget.R|Foot.R||",
-    "Torso|Root||", "HeadTurn|Torso||", "Head|HeadTurn||", "BubbleAnchor|Head||", "EarAnchor.L|Head||",
-    "EarAnchor.R|Head||", "HeadDecals|Head|headDecals|GLTF_Chibi Combined.001|decal",
+    "Armature|||",
+    "HandMesh.L|Armature|cube_027|Black Carbon|caster",
+    "HandMesh.R|Armature|cube_005|Black Carbon|caster",
+    "Root|Armature||",
+    "Foot.L|Root||",
+    "AnkleTarget.L|Foot.L||",
+    "Foot.R|Root||",
+    "AnkleTarget.R|Foot.R||",
+    "Torso|Root||",
+    "HeadTurn|Torso||",
+    "Head|HeadTurn||",
+    "BubbleAnchor|Head||",
+    "EarAnchor.L|Head||",
+    "EarAnchor.R|Head||",
+    "HeadDecals|Head|headDecals|GLTF_Chibi Combined.001|decal",
     "HeadMesh|Head|headMesh|Black Carbon,White Plastic,GLTF_Head Green Translucent Plastic|caster",
     "Face|HeadMesh|cube_003|Black Carbon|receiver",
     "Head Inner Plastic.L|HeadMesh|cube_026|GLTF_Head Translucent Plastic Inner|receiver",
     "Head Inner Plastic.R|HeadMesh|cube_023|GLTF_Head Translucent Plastic Inner|receiver",
     "INSTANT_103_a63d53e9-3c73-4a5f-9be4-06cfb7854fc2.001_projected|HeadMesh|cube_014|GLTF_Lime Green Sticker|decal",
     "INSTANT_103_a63d53e9-3c73-4a5f-9be4-06cfb7854fc2.003_projected|HeadMesh|cube_020|GLTF_Left Heart|decal",
-    "Neck|HeadMesh|sphere_012|Black Carbon|caster", "Neck Ring Top|HeadMesh|cube_007|Black Carbon|receiver",
-    "Leg.L|Torso||", "Shin.L|Leg.L||", "Ankle.L|Shin.L||", "AnkleDecals.L|Ankle.L|ankleDecals_L|GLTF_Chibi Combined.001|decal",
+    "Neck|HeadMesh|sphere_012|Black Carbon|caster",
+    "Neck Ring Top|HeadMesh|cube_007|Black Carbon|receiver",
+    "Leg.L|Torso||",
+    "Shin.L|Leg.L||",
+    "Ankle.L|Shin.L||",
+    "AnkleDecals.L|Ankle.L|ankleDecals_L|GLTF_Chibi Combined.001|decal",
     "Leg.Shin.L|Ankle.L|leg_Shin_L|White Plastic,Black Carbon,GLTF_iridescent Green|caster",
     "Leg.Joint.L|Leg.L|sphere_025|Black Carbon|caster",
-    "Leg.R|Torso||", "Shin.R|Leg.R||", "Ankle.R|Shin.R||", "AnkleDecals.R|Ankle.R|ankleDecals_R|GLTF_Chibi Combined.001|decal",
+    "Leg.R|Torso||",
+    "Shin.R|Leg.R||",
+    "Ankle.R|Shin.R||",
+    "AnkleDecals.R|Ankle.R|ankleDecals_R|GLTF_Chibi Combined.001|decal",
     "Leg.Shin.R|Ankle.R|leg_Shin_R|White Plastic,Black Carbon,GLTF_iridescent Green|caster",
     "Leg.Joint.R|Leg.R|sphere_009|Black Carbon|caster",
-    "UpperArm.L|Torso||", "Forearm.L|UpperArm.L||", "Wrist.L|Forearm.L||", "Hand.L|Wrist.L||",
-    "Middle1.L|Hand.L||", "Middle2.L|Middle1.L||", "Middle3.L|Middle2.L||", "Pinky1.L|Hand.L||", "Pinky2.L|Pinky1.L||",
-    "Pinky3.L|Pinky2.L||", "Pointer1.L|Hand.L||", "Pointer2.L|Pointer1.L||", "Pointer3.L|Pointer2.L||",
-    "Thumb1.L|Hand.L||", "Thumb2.L|Thumb1.L||", "Thumb3.L|Thumb2.L||",
+    "UpperArm.L|Torso||",
+    "Forearm.L|UpperArm.L||",
+    "Wrist.L|Forearm.L||",
+    "Hand.L|Wrist.L||",
+    "Middle1.L|Hand.L||",
+    "Middle2.L|Middle1.L||",
+    "Middle3.L|Middle2.L||",
+    "Pinky1.L|Hand.L||",
+    "Pinky2.L|Pinky1.L||",
+    "Pinky3.L|Pinky2.L||",
+    "Pointer1.L|Hand.L||",
+    "Pointer2.L|Pointer1.L||",
+    "Pointer3.L|Pointer2.L||",
+    "Thumb1.L|Hand.L||",
+    "Thumb2.L|Thumb1.L||",
+    "Thumb3.L|Thumb2.L||",
     "ArmHeart.L|Forearm.L|cylinder_014|GLTF_Pink Heart|decal",
     "ForearmMesh.L|Forearm.L|forearmMesh_L|White Plastic,Black Carbon,GLTF_iridescent Green|caster",
     "Radiation.L|Forearm.L|cylinder_015|GLTF_Black Radiation Sticker|decal",
-    "RadiationBG.L|Forearm.L|cylinder_013|GLTF_Lime Green Circle|decal", "Shoulder.L|UpperArm.L|sphere_024|Black Carbon|caster",
-    "UpperArm.R|Torso||", "Forearm.R|UpperArm.R||", "Wrist.R|Forearm.R||", "Hand.R|Wrist.R||",
-    "Middle1.R|Hand.R||", "Middle2.R|Middle1.R||", "Middle3.R|Middle2.R||", "Pinky1.R|Hand.R||", "Pinky2.R|Pinky1.R||",
-    "Pinky3.R|Pinky2.R||", "Pointer1.R|Hand.R||", "Pointer2.R|Pointer1.R||", "Pointer3.R|Pointer2.R||",
-    "Thumb1.R|Hand.R||", "Thumb2.R|Thumb1.R||", "Thumb3.R|Thumb2.R||",
+    "RadiationBG.L|Forearm.L|cylinder_013|GLTF_Lime Green Circle|decal",
+    "Shoulder.L|UpperArm.L|sphere_024|Black Carbon|caster",
+    "UpperArm.R|Torso||",
+    "Forearm.R|UpperArm.R||",
+    "Wrist.R|Forearm.R||",
+    "Hand.R|Wrist.R||",
+    "Middle1.R|Hand.R||",
+    "Middle2.R|Middle1.R||",
+    "Middle3.R|Middle2.R||",
+    "Pinky1.R|Hand.R||",
+    "Pinky2.R|Pinky1.R||",
+    "Pinky3.R|Pinky2.R||",
+    "Pointer1.R|Hand.R||",
+    "Pointer2.R|Pointer1.R||",
+    "Pointer3.R|Pointer2.R||",
+    "Thumb1.R|Hand.R||",
+    "Thumb2.R|Thumb1.R||",
+    "Thumb3.R|Thumb2.R||",
     "ForearmMesh.R|Forearm.R|forearmMesh_R|White Plastic,Black Carbon,GLTF_iridescent Green|caster",
     "ArmHeart.R|ForearmMesh.R|cylinder_007|GLTF_Pink Heart|decal",
     "Radiation.R|ForearmMesh.R|cylinder_009|GLTF_Black Radiation Sticker|decal",
-    "RadiationBG.R|ForearmMesh.R|cylinder_008|GLTF_Lime Green Circle|decal", "Shoulder.R|UpperArm.R|sphere_027|Black Carbon|caster",
-    "Arm Socket.L|Torso|sphere_026|Black Carbon|receiver", "Arm Socket.R|Torso|sphere_004|Black Carbon|receiver",
-    "Belly|Torso|sphere_010|GLTF_Green Translucent Plastic|caster", "Belly Gears|Torso|cylinder_002|GLTF_Inner Plastic|receiver",
+    "RadiationBG.R|ForearmMesh.R|cylinder_008|GLTF_Lime Green Circle|decal",
+    "Shoulder.R|UpperArm.R|sphere_027|Black Carbon|caster",
+    "Arm Socket.L|Torso|sphere_026|Black Carbon|receiver",
+    "Arm Socket.R|Torso|sphere_004|Black Carbon|receiver",
+    "Belly|Torso|sphere_010|GLTF_Green Translucent Plastic|caster",
+    "Belly Gears|Torso|cylinder_002|GLTF_Inner Plastic|receiver",
     "Belly Light Source|Belly Gears|belly_Light_Source|Light Source,Light Source Dimmer|receiver",
-    "Body|Torso|body|White Plastic,Black Carbon,Heart Material|caster", "Heart|Torso|cube_006|GLTF_Black Absorb|receiver",
+    "Body|Torso|body|White Plastic,Black Carbon,Heart Material|caster",
+    "Heart|Torso|cube_006|GLTF_Black Absorb|receiver",
     "Neck Ring Bottom|Torso|neck_Ring_Bottom|GLTF_iridescent Green,Black Carbon|receiver",
     "TorsoDecals|Torso|torsoDecals|GLTF_Chibi Combined.001|decal",
 };
 
 // --- the robot's materials: name | blended | maps (url properties of the root, in slot order)
 const char* const RobotMaterials[] = {
-    "GLTF_Lime Green Sticker|1|textureData46,textureData", "GLTF_iridescent Green|0|",
-    "GLTF_Pink Heart|1|textureData99,textureData101", "GLTF_Head Translucent Plastic Inner|1|",
-    "GLTF_Black Radiation Sticker|1|textureData108,textureData110", "GLTF_Head Green Translucent Plastic|1|",
-    "White Plastic|0|", "GLTF_Chibi Combined.001|1|textureData24,textureData26,textureData28,textureData30",
-    "GLTF_Lime Green Circle|1|textureData115,textureData117", "Black Carbon|0|",
-    "GLTF_Green Translucent Plastic|1|", "GLTF_Inner Plastic|1|", "Light Source|0|", "Light Source Dimmer|0|",
-    "Heart Material|0|", "GLTF_Black Absorb|1|", "GLTF_Left Heart|1|textureData53,textureData55",
+    "GLTF_Lime Green Sticker|1|textureData46,textureData",
+    "GLTF_iridescent Green|0|",
+    "GLTF_Pink Heart|1|textureData99,textureData101",
+    "GLTF_Head Translucent Plastic Inner|1|",
+    "GLTF_Black Radiation Sticker|1|textureData108,textureData110",
+    "GLTF_Head Green Translucent Plastic|1|",
+    "White Plastic|0|",
+    "GLTF_Chibi Combined.001|1|textureData24,textureData26,textureData28,textureData30",
+    "GLTF_Lime Green Circle|1|textureData115,textureData117",
+    "Black Carbon|0|",
+    "GLTF_Green Translucent Plastic|1|",
+    "GLTF_Inner Plastic|1|",
+    "Light Source|0|",
+    "Light Source Dimmer|0|",
+    "Heart Material|0|",
+    "GLTF_Black Absorb|1|",
+    "GLTF_Left Heart|1|textureData53,textureData55",
 };
 
 const char* const JointOrder[] = {
-    "Root", "Foot.L", "AnkleTarget.L", "Foot.R", "AnkleTarget.R", "Torso", "HeadTurn", "Head", "Leg.L", "Shin.L",
-    "Ankle.L", "Leg.R", "Shin.R", "Ankle.R", "UpperArm.L", "Forearm.L", "Wrist.L", "Hand.L", "Middle1.L", "Middle2.L",
-    "Middle3.L", "Pinky1.L", "Pinky2.L", "Pinky3.L", "Pointer1.L", "Pointer2.L", "Pointer3.L", "Thumb1.L", "Thumb2.L",
-    "Thumb3.L", "UpperArm.R", "Forearm.R", "Wrist.R", "Hand.R", "Middle1.R", "Middle2.R", "Middle3.R", "Pinky1.R",
-    "Pinky2.R", "Pinky3.R", "Pointer1.R", "Pointer2.R", "Pointer3.R", "Thumb1.R", "Thumb2.R", "Thumb3.R",
+    "Root",       "Foot.L",     "AnkleTarget.L", "Foot.R",    "AnkleTarget.R", "Torso",    "HeadTurn",   "Head",
+    "Leg.L",      "Shin.L",     "Ankle.L",       "Leg.R",     "Shin.R",        "Ankle.R",  "UpperArm.L", "Forearm.L",
+    "Wrist.L",    "Hand.L",     "Middle1.L",     "Middle2.L", "Middle3.L",     "Pinky1.L", "Pinky2.L",   "Pinky3.L",
+    "Pointer1.L", "Pointer2.L", "Pointer3.L",    "Thumb1.L",  "Thumb2.L",      "Thumb3.L", "UpperArm.R", "Forearm.R",
+    "Wrist.R",    "Hand.R",     "Middle1.R",     "Middle2.R", "Middle3.R",     "Pinky1.R", "Pinky2.R",   "Pinky3.R",
+    "Pointer1.R", "Pointer2.R", "Pointer3.R",    "Thumb1.R",  "Thumb2.R",      "Thumb3.R",
 };
 
 // --- the desk set: name | parent | mesh | material
 const char* const DeskTree[] = {
-    "ROOT|||", "Coffee Mug|ROOT||", "RootNode.001|Coffee Mug||", "Mug|RootNode.001||", "Mug_M_Mug_0|Mug|mug_M_Mug_0|GLTF_M_Mug",
-    "Computer Mouse|ROOT||", "root.002|Computer Mouse||", "GLTF_SceneRootNode.002|root.002||",
-    "Cylinder_0.001|GLTF_SceneRootNode.002||", "Object_4.002|Cylinder_0.001|object_0_003|GLTF_Material.001",
-    "Object_5.001|Cylinder_0.001|object_1_001|Material.003", "Object_6|Cylinder_0.001|object_2_001|GLTF_Material.002",
-    "Object_7.001|Cylinder_0.001|object_3|GLTF_Material.004", "Object_8|Cylinder_0.001|object_4|GLTF_Material.005",
-    "Desk|ROOT||", "LDesk.obj.cleaner.materialmerger.gles|Desk||",
-    "Desk Mesh|LDesk.obj.cleaner.materialmerger.gles|object_0|GLTF_DeskMaterial", "Headphones|ROOT||",
-    "root.001|Headphones||", "GLTF_SceneRootNode.001|root.001||", "Headset_0|GLTF_SceneRootNode.001||",
-    "Object_4.001|Headset_0|object_0_002|GLTF_Headphones", "Keyboard|ROOT||", "Collada visual scene group|Keyboard||",
-    "Keyboard_01|Collada visual scene group||", "Keyboard Mesh|Keyboard_01|defaultMaterial|GLTF_KeyBoard_01",
-    "Monitor|ROOT||", "root|Monitor||", "GLTF_SceneRootNode|root||", "Cube_1|GLTF_SceneRootNode||",
-    "Object_7|Cube_1|object_2|GLTF_Material", "Cylinder_0|GLTF_SceneRootNode||", "Object_4|Cylinder_0|object_0_001|GLTF_plastic",
-    "Object_5|Cylinder_0|object_1|screen", "Mouse Pad|ROOT||", "mouse_pad.fbx|Mouse Pad||", "RootNode|mouse_pad.fbx||",
-    "Mouse_pad|RootNode||", "mouse_pad|Mouse_pad||", "mouse_pad_grey_cloth_0|mouse_pad|mouse_pad_grey_cloth_0|GLTF_grey_cloth",
-    "Potted Plant|ROOT||", "Pot_10_Low_PolyPlant_0|Potted Plant|pot_10_Low_PolyPlant_0|GLTF_Low_PolyPlant",
+    "ROOT|||",
+    "Coffee Mug|ROOT||",
+    "RootNode.001|Coffee Mug||",
+    "Mug|RootNode.001||",
+    "Mug_M_Mug_0|Mug|mug_M_Mug_0|GLTF_M_Mug",
+    "Computer Mouse|ROOT||",
+    "root.002|Computer Mouse||",
+    "GLTF_SceneRootNode.002|root.002||",
+    "Cylinder_0.001|GLTF_SceneRootNode.002||",
+    "Object_4.002|Cylinder_0.001|object_0_003|GLTF_Material.001",
+    "Object_5.001|Cylinder_0.001|object_1_001|Material.003",
+    "Object_6|Cylinder_0.001|object_2_001|GLTF_Material.002",
+    "Object_7.001|Cylinder_0.001|object_3|GLTF_Material.004",
+    "Object_8|Cylinder_0.001|object_4|GLTF_Material.005",
+    "Desk|ROOT||",
+    "LDesk.obj.cleaner.materialmerger.gles|Desk||",
+    "Desk Mesh|LDesk.obj.cleaner.materialmerger.gles|object_0|GLTF_DeskMaterial",
+    "Headphones|ROOT||",
+    "root.001|Headphones||",
+    "GLTF_SceneRootNode.001|root.001||",
+    "Headset_0|GLTF_SceneRootNode.001||",
+    "Object_4.001|Headset_0|object_0_002|GLTF_Headphones",
+    "Keyboard|ROOT||",
+    "Collada visual scene group|Keyboard||",
+    "Keyboard_01|Collada visual scene group||",
+    "Keyboard Mesh|Keyboard_01|defaultMaterial|GLTF_KeyBoard_01",
+    "Monitor|ROOT||",
+    "root|Monitor||",
+    "GLTF_SceneRootNode|root||",
+    "Cube_1|GLTF_SceneRootNode||",
+    "Object_7|Cube_1|object_2|GLTF_Material",
+    "Cylinder_0|GLTF_SceneRootNode||",
+    "Object_4|Cylinder_0|object_0_001|GLTF_plastic",
+    "Object_5|Cylinder_0|object_1|screen",
+    "Mouse Pad|ROOT||",
+    "mouse_pad.fbx|Mouse Pad||",
+    "RootNode|mouse_pad.fbx||",
+    "Mouse_pad|RootNode||",
+    "mouse_pad|Mouse_pad||",
+    "mouse_pad_grey_cloth_0|mouse_pad|mouse_pad_grey_cloth_0|GLTF_grey_cloth",
+    "Potted Plant|ROOT||",
+    "Pot_10_Low_PolyPlant_0|Potted Plant|pot_10_Low_PolyPlant_0|GLTF_Low_PolyPlant",
     "Wall|ROOT|wall|Wall",
 };
 
 // The eleven baked props: unlit, tinted by the set's exposure.
 const char* const BakedProps[] = {
-    "GLTF_KeyBoard_01", "GLTF_Material.005", "GLTF_Material", "GLTF_Material.004", "GLTF_plastic", "GLTF_Material.002",
-    "GLTF_grey_cloth", "GLTF_Material.001", "GLTF_Low_PolyPlant", "GLTF_M_Mug", "GLTF_Headphones",
+    "GLTF_KeyBoard_01",   "GLTF_Material.005", "GLTF_Material",   "GLTF_Material.004",
+    "GLTF_plastic",       "GLTF_Material.002", "GLTF_grey_cloth", "GLTF_Material.001",
+    "GLTF_Low_PolyPlant", "GLTF_M_Mug",        "GLTF_Headphones",
 };
 
 // --- maps: scene | url property | width | height
 const char* const Maps[] = {
     "robot|textureData24|1024|1024", "robot|textureData26|1024|1024", "robot|textureData28|1024|1024",
-    "robot|textureData30|1024|1024", "robot|textureData46|512|418", "robot|textureData|512|418",
-    "robot|textureData53|512|418", "robot|textureData55|512|418", "robot|textureData99|512|418",
-    "robot|textureData101|512|418", "robot|textureData108|512|487", "robot|textureData110|512|487",
-    "robot|textureData115|172|172", "robot|textureData117|172|172",
-    "set|textureData31|256|256", "set|textureData82|256|256", "set|textureData76|256|256", "set|textureData26|256|256",
-    "set|textureData36|128|128", "set|textureData87|512|512", "set|textureData67|1024|1024", "set|textureData97|512|512",
-    "set|textureData43|512|512", "set|textureData18|256|256", "set|textureData45|512|512", "set|textureData103|512|512",
-    "set|textureData47|512|512", "set|textureData9|512|512", "set|textureData|512|512", "set|textureData59|512|512",
+    "robot|textureData30|1024|1024", "robot|textureData46|512|418",   "robot|textureData|512|418",
+    "robot|textureData53|512|418",   "robot|textureData55|512|418",   "robot|textureData99|512|418",
+    "robot|textureData101|512|418",  "robot|textureData108|512|487",  "robot|textureData110|512|487",
+    "robot|textureData115|172|172",  "robot|textureData117|172|172",  "set|textureData31|256|256",
+    "set|textureData82|256|256",     "set|textureData76|256|256",     "set|textureData26|256|256",
+    "set|textureData36|128|128",     "set|textureData87|512|512",     "set|textureData67|1024|1024",
+    "set|textureData97|512|512",     "set|textureData43|512|512",     "set|textureData18|256|256",
+    "set|textureData45|512|512",     "set|textureData103|512|512",    "set|textureData47|512|512",
+    "set|textureData9|512|512",      "set|textureData|512|512",       "set|textureData59|512|512",
 };
 
 // --- clips: name | end frame | tracks | from files
 const char* const Clips[] = {
-    "[Action Stash]|1917|25|23", "[Action Stash].001|1084|26|15", "Idle|1792|22|11", "Wave|2500|27|20",
-    "WalkStart|500|25|23", "WalkCycle|1084|26|15", "WalkEnd|1084|27|25", "Explaining|1834|37|33",
-    "Giggling|3334|22|15", "Dancing|2250|38|35", "Pointing|1917|34|29", "ThumbsUp|1792|38|33", "Tummy Idle|5334|2|2",
+    "[Action Stash]|1917|25|23", "[Action Stash].001|1084|26|15", "Idle|1792|22|11",
+    "Wave|2500|27|20",           "WalkStart|500|25|23",           "WalkCycle|1084|26|15",
+    "WalkEnd|1084|27|25",        "Explaining|1834|37|33",         "Giggling|3334|22|15",
+    "Dancing|2250|38|35",        "Pointing|1917|34|29",           "ThumbsUp|1792|38|33",
+    "Tummy Idle|5334|2|2",
 };
 
 // The tracks of the gesture and accessory clips in their declared order: target id, property, keys
@@ -309,10 +399,7 @@ private slots:
 
     // Every node and model of the robot by its name, under its parent, with its mesh, its
     // materials in subset order and its shadow class in both tiers.
-    void robotTree_data()
-    {
-        addRows(RobotTree);
-    }
+    void robotTree_data() { addRows(RobotTree); }
     void robotTree()
     {
         QFETCH(QStringList, row);
@@ -359,10 +446,7 @@ private slots:
 
     // The blended materials follow the translucency switch, the opaque ones always cull; the
     // decal maps are the root's url properties; only the belly light glows above 1.
-    void robotMaterials_data()
-    {
-        addRows(RobotMaterials);
-    }
+    void robotMaterials_data() { addRows(RobotMaterials); }
     void robotMaterials()
     {
         QFETCH(QStringList, row);
@@ -447,7 +531,9 @@ private slots:
         const auto at = [&](const char* name) {
             QVector3D p;
             for (QObject* n = one(m_robot.get(), QString::fromLatin1(name)); n != armature; n = parentNode(n))
-                p = n->property("rotation").value<QQuaternion>().rotatedVector(p * n->property("scale").value<QVector3D>())
+                p = n->property("rotation")
+                        .value<QQuaternion>()
+                        .rotatedVector(p * n->property("scale").value<QVector3D>())
                     + n->property("position").value<QVector3D>();
             return p;
         };
@@ -524,13 +610,14 @@ private slots:
                                  : (name != QLatin1String("Heart") && name != QLatin1String("Belly Gears")
                                     && name != QLatin1String("HeadTurn") && property != QLatin1String("scale")),
                      qPrintable(name));
-            tracks.append(QStringLiteral("%1 %2 %3").arg(QQmlEngine::contextForObject(target)->nameForObject(target),
-                                                          property).arg(keys));
+            tracks.append(QStringLiteral("%1 %2 %3")
+                              .arg(QQmlEngine::contextForObject(target)->nameForObject(target), property)
+                              .arg(keys));
         }
         QCOMPARE(files, row[3].toInt());
         QCOMPARE(int(std::ceil(latest - 1e-3)), end);
-        const QHash<int, const char*> declared{{9, DancingTracks}, {10, PointingTracks}, {11, ThumbsUpTracks},
-                                               {12, TummyTracks}};
+        const QHash<int, const char*> declared{
+            {9, DancingTracks}, {10, PointingTracks}, {11, ThumbsUpTracks}, {12, TummyTracks}};
         if (declared.contains(index))
             QCOMPARE(tracks.join(QLatin1Char(';')), QString::fromLatin1(declared.value(index)));
     }
@@ -620,7 +707,8 @@ private slots:
         const QQuaternion gearsRest = gears->property("rotation").value<QQuaternion>();
         sample(QStringLiteral("Tummy Idle"), 667);
         QVERIFY(heart->property("scale").value<QVector3D>().x() > heartRest.x() * 1.1f);
-        QVERIFY(std::abs(QQuaternion::dotProduct(gears->property("rotation").value<QQuaternion>(), gearsRest)) < 0.999f);
+        QVERIFY(std::abs(QQuaternion::dotProduct(gears->property("rotation").value<QQuaternion>(), gearsRest))
+                < 0.999f);
         const Pose after = sample(QString(), 0);
         for (auto it = rest.cbegin(); it != rest.cend(); ++it)
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()->objectName()));
@@ -633,10 +721,7 @@ private slots:
 
     // The desk set's tree: every node and model under its parent with its mesh and its one
     // material; nothing casts, the desk always receives, the rest only in the full tier.
-    void deskTree_data()
-    {
-        addRows(DeskTree);
-    }
+    void deskTree_data() { addRows(DeskTree); }
     void deskTree()
     {
         QFETCH(QStringList, row);
@@ -730,7 +815,8 @@ private slots:
             QVERIFY(m);
             const QColor c = m->property("baseColor").value<QColor>();
             QVERIFY2(std::abs(c.redF() - tint) < 0.004 && std::abs(c.greenF() - tint) < 0.004
-                         && std::abs(c.blueF() - tint) < 0.004, name);
+                         && std::abs(c.blueF() - tint) < 0.004,
+                     name);
             QCOMPARE(m->property("lighting").toInt(), 0); // NoLighting
         }
         QObject* deskMaterial = one(m_desk.get(), QStringLiteral("GLTF_DeskMaterial"));
@@ -742,10 +828,7 @@ private slots:
     }
 
     // Every map is an image of the size the scenes are made for; the keyboard's alone has no mips.
-    void maps_data()
-    {
-        addRows(Maps);
-    }
+    void maps_data() { addRows(Maps); }
     void maps()
     {
         QFETCH(QStringList, row);
@@ -774,11 +857,14 @@ private slots:
         QTest::addColumn<QQuaternion>("rotation");
         QTest::addColumn<QVector3D>("robotAt");
         QTest::addColumn<double>("robotYaw");
-        QTest::newRow("desk") << QVector3D(-17.57f, 33.0f, 1389.5f) << QQuaternion(0.875441f, -0.043328f, 0.480791f, 0.023796f)
+        QTest::newRow("desk") << QVector3D(-17.57f, 33.0f, 1389.5f)
+                              << QQuaternion(0.875441f, -0.043328f, 0.480791f, 0.023796f)
                               << QVector3D(-844.032f, -212, 595.68f) << 0.0;
-        QTest::newRow("monitor") << QVector3D(350.111f, 73.561f, 791.014f) << QQuaternion(0.706262f, -0.008738f, 0.707843f, 0.008757f)
+        QTest::newRow("monitor") << QVector3D(350.111f, 73.561f, 791.014f)
+                                 << QQuaternion(0.706262f, -0.008738f, 0.707843f, 0.008757f)
                                  << QVector3D(-907.032f, -212, 445.68f) << 30.0;
-        QTest::newRow("closeup") << QVector3D(-124.078f, -97, 192.726f) << QQuaternion(0.317207f, -0.00789f, 0.94803f, 0.023582f)
+        QTest::newRow("closeup") << QVector3D(-124.078f, -97, 192.726f)
+                                 << QQuaternion(0.317207f, -0.00789f, 0.94803f, 0.023582f)
                                  << QVector3D(-626.199f, -212, 661.236f) << 84.737;
     }
     void render()
@@ -792,7 +878,8 @@ private slots:
             m_view = std::make_unique<QQuickView>(&m_engine, nullptr);
             m_view->resize(1280, 720);
             QQmlComponent stage(&m_engine);
-            stage.loadUrl(QUrl::fromLocalFile(QStringLiteral(QUILLORA_SOURCE_DIR "/qt/qml/com/bramblecove/components/tests/stage/StageView.qml")));
+            stage.loadUrl(QUrl::fromLocalFile(
+                QStringLiteral(QUILLORA_SOURCE_DIR "/qt/qml/com/bramblecove/components/tests/stage/StageView.qml")));
             m_stage.reset(stage.create());
             QVERIFY2(m_stage, qPrintable(stage.errorString()));
             auto* stageItem = qobject_cast<QQuickItem*>(m_stage.get());
@@ -855,7 +942,7 @@ private slots:
         QProcess gen;
         gen.setProcessChannelMode(QProcess::MergedChannels);
         gen.start(QStringLiteral("python3"), {QStringLiteral(QUILLORA_SOURCE_DIR "/scripts/stage-assets/generate.py"),
-                                               QStringLiteral("--module"), out.path()});
+                                              QStringLiteral("--module"), out.path()});
         QVERIFY(gen.waitForFinished(600000));
         QVERIFY2(gen.exitStatus() == QProcess::NormalExit && gen.exitCode() == 0, gen.readAll().constData());
         for (const QString& sub : {QStringLiteral("ui/robot"), QStringLiteral("ui/set"), QStringLiteral("ibl")}) {
@@ -872,7 +959,8 @@ private slots:
             for (const QString& file : committed) {
                 QFile x(ModuleDir + file), y(out.path() + QLatin1Char('/') + file);
                 QVERIFY(x.open(QIODevice::ReadOnly) && y.open(QIODevice::ReadOnly));
-                QVERIFY2(x.readAll() == y.readAll(), qPrintable(file + QStringLiteral(" differs from what the generator writes")));
+                QVERIFY2(x.readAll() == y.readAll(),
+                         qPrintable(file + QStringLiteral(" differs from what the generator writes")));
             }
         }
     }
@@ -919,7 +1007,8 @@ private:
         Pose pose;
         for (QObject* n : nodes)
             if (name.isEmpty() || driven.contains(n))
-                pose.insert(n, {n->property("position").value<QVector3D>(), n->property("rotation").value<QQuaternion>()});
+                pose.insert(n,
+                            {n->property("position").value<QVector3D>(), n->property("rotation").value<QQuaternion>()});
         return pose;
     }
 

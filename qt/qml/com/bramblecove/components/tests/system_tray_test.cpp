@@ -1,8 +1,8 @@
 #include "QmlTestSetup.h"
 
-#include "core/HotkeyIds.h"
 #include "app/HotkeyRegistrationStatus.h"
 #include "app/ModuleIconProvider.h"
+#include "core/HotkeyIds.h"
 #include "core/SettingsManager.h"
 #include "document/DocumentManager.h"
 #include "history/CodeHistoryModel.h"
@@ -197,17 +197,32 @@ private slots:
     {
         SettingsManager::instance()->setExperimentalFeatures(false);
         const QList<Entry> entries = visibleEntries(trayMenu());
-        const QStringList expected{
-            QStringLiteral("Open..."), QStringLiteral("Open Recent"), QStringLiteral("-"),
-            QStringLiteral("Quick Access Panel"), QStringLiteral("Capture Region"),
-            QStringLiteral("Capture Region (Frozen)"), QStringLiteral("Capture Window"),
-            QStringLiteral("Capture Screen"), QStringLiteral("OCR Capture"), QStringLiteral("Scrolling Capture"),
-            QStringLiteral("Capture with Delay"), QStringLiteral("-"), QStringLiteral("Scan codes (QR / barcode)"),
-            QStringLiteral("Recent Codes"), QStringLiteral("-"), QStringLiteral("Show/Hide Folder Pane"),
-            QStringLiteral("-"), QStringLiteral("Show Onboarding"), QStringLiteral("-"),
-            QStringLiteral("Launch at Startup"), QStringLiteral("Show Splash Screen"),
-            QStringLiteral("Check for Updates..."), QStringLiteral("-"),
-            QStringLiteral("Settings"), QStringLiteral("-"), QStringLiteral("Quit quillora")};
+        const QStringList expected{QStringLiteral("Open..."),
+                                   QStringLiteral("Open Recent"),
+                                   QStringLiteral("-"),
+                                   QStringLiteral("Quick Access Panel"),
+                                   QStringLiteral("Capture Region"),
+                                   QStringLiteral("Capture Region (Frozen)"),
+                                   QStringLiteral("Capture Window"),
+                                   QStringLiteral("Capture Screen"),
+                                   QStringLiteral("OCR Capture"),
+                                   QStringLiteral("Scrolling Capture"),
+                                   QStringLiteral("Capture with Delay"),
+                                   QStringLiteral("-"),
+                                   QStringLiteral("Scan codes (QR / barcode)"),
+                                   QStringLiteral("Recent Codes"),
+                                   QStringLiteral("-"),
+                                   QStringLiteral("Show/Hide Folder Pane"),
+                                   QStringLiteral("-"),
+                                   QStringLiteral("Show Onboarding"),
+                                   QStringLiteral("-"),
+                                   QStringLiteral("Launch at Startup"),
+                                   QStringLiteral("Show Splash Screen"),
+                                   QStringLiteral("Check for Updates..."),
+                                   QStringLiteral("-"),
+                                   QStringLiteral("Settings"),
+                                   QStringLiteral("-"),
+                                   QStringLiteral("Quit quillora")};
         QCOMPARE(texts(entries), expected);
         const QString regionStored = SettingsManager::instance()->hotkeys().value(HotkeyIds::regionCapture).toString();
         QCOMPARE(entries.at(4).shortcut,
@@ -215,7 +230,7 @@ private slots:
                      .toString(QKeySequence::NativeText));
         QVERIFY(!entries.at(4).shortcut.isEmpty());
         QVERIFY(entries.at(0).shortcut.isEmpty()); // "Open..." shows no shortcut in the tray
-        QVERIFY(!entries.at(1).enabled);          // no capture history
+        QVERIFY(!entries.at(1).enabled);           // no capture history
         // Text recognition where it can run, once the check made off the GUI thread has answered.
         QTRY_COMPARE(visibleEntries(trayMenu()).at(8).enabled, m_ocr->isAvailable());
         QVERIFY(entries.at(19).checkable);
@@ -245,7 +260,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, drawn);
         if (!drawn)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No drawing quillmark_none|Not an icon's name: \\.\\./ui/Splash"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("No drawing quillmark_none|Not an icon's name: \\.\\./ui/Splash"));
         const qsizetype problemsBefore = s_problems.size();
         ModuleIconProvider provider;
         QSize size;
@@ -274,7 +290,8 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("labels");
         QTest::addColumn<QString>("firstRow");
-        QTest::newRow("one") << 1 << QStringLiteral("Capture Region") << QStringLiteral("⚠️ Fix Shortcut: Capture Region");
+        QTest::newRow("one") << 1 << QStringLiteral("Capture Region")
+                             << QStringLiteral("⚠️ Fix Shortcut: Capture Region");
         QTest::newRow("three") << 3 << QStringLiteral("a, b, c") << QStringLiteral("⚠️ Fix 3 Shortcuts");
         QTest::newRow("none") << 0 << QString() << QStringLiteral("Open...");
     }
@@ -346,10 +363,11 @@ private slots:
                               QStringLiteral("Scrolling Capture"), QStringLiteral("-"),
                               QStringLiteral("Capture with Delay"), QStringLiteral("🧪 Capture Composite Screen")}));
         SettingsManager::instance()->setExperimentalFeatures(false);
-        QObject* delay = findItem(trayMenu(), QStringLiteral("Capture with Delay"))->property("subMenu").value<QObject*>();
-        QCOMPARE(texts(visibleEntries(delay)), (QStringList{QStringLiteral("Delayed Region"),
-                                                            QStringLiteral("Delayed Screen"),
-                                                            QStringLiteral("Delayed Window")}));
+        QObject* delay =
+            findItem(trayMenu(), QStringLiteral("Capture with Delay"))->property("subMenu").value<QObject*>();
+        QCOMPARE(texts(visibleEntries(delay)),
+                 (QStringList{QStringLiteral("Delayed Region"), QStringLiteral("Delayed Screen"),
+                              QStringLiteral("Delayed Window")}));
     }
 
     // The menu bar holds the four menus with the table's items; "Settings" and the quit item
@@ -369,7 +387,8 @@ private slots:
                  (QStringList{QStringLiteral("Open..."), QStringLiteral("Open Recent"), QStringLiteral("Recent Codes"),
                               QStringLiteral("-"), QStringLiteral("Settings"), QStringLiteral("-"),
                               QStringLiteral("Quit quillora")}));
-        QCOMPARE(visibleEntries(menus.at(0)).first().shortcut, QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText));
+        QCOMPARE(visibleEntries(menus.at(0)).first().shortcut,
+                 QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText));
         QCOMPARE(texts(visibleEntries(menus.at(3))),
                  (QStringList{QStringLiteral("Show Onboarding"), QStringLiteral("Check for Updates...")}));
     }
@@ -426,8 +445,8 @@ private slots:
         CodeHistoryModel codes(dir.filePath(QStringLiteral("codes.json")));
         codes.record(QStringLiteral("Fish & Chips"), QStringLiteral("QR Code"));
         QQmlApplicationEngine engine;
-        m_services->provideTo(engine, {.codeHistory = &codes, .platform = m_platform, .hotkeyStatus = m_hotkeyStatus,
-                                       .ocr = m_ocr});
+        m_services->provideTo(
+            engine, {.codeHistory = &codes, .platform = m_platform, .hotkeyStatus = m_hotkeyStatus, .ocr = m_ocr});
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/SystemTray.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         QObject* menu = engine.rootObjects().first()->property("trayMenu").value<QObject*>();

@@ -129,7 +129,8 @@ private:
             return nullptr;
         renderer->setProperty("annotation", QVariant::fromValue<QObject*>(annotation()));
         renderer->setProperty("annotationId", m_id);
-        renderer->setProperty("wrapperRef", QVariant::fromValue<QObject*>(m_window->property("wrapper").value<QObject*>()));
+        renderer->setProperty("wrapperRef",
+                              QVariant::fromValue<QObject*>(m_window->property("wrapper").value<QObject*>()));
         return renderer;
     }
 
@@ -139,10 +140,7 @@ private:
         return m_window->grabWindow();
     }
 
-    void edit()
-    {
-        QMetaObject::invokeMethod(m_window.get(), "edit", Q_ARG(QVariant, m_id));
-    }
+    void edit() { QMetaObject::invokeMethod(m_window.get(), "edit", Q_ARG(QVariant, m_id)); }
 
     void typeText(const QString& text)
     {
@@ -176,8 +174,8 @@ private slots:
         prepareInterfaceModule();
         // The annotation fonts, loaded as the entry point loads them before anything measures text.
         for (const char* file : {"Inter-VF.ttf", "Inter-Italic-VF.ttf"}) {
-            QVERIFY(QFontDatabase::addApplicationFont(
-                        QStringLiteral(":/qt/qml/com/bramblecove/components/assets/") + QLatin1String(file))
+            QVERIFY(QFontDatabase::addApplicationFont(QStringLiteral(":/qt/qml/com/bramblecove/components/assets/")
+                                                      + QLatin1String(file))
                     >= 0);
         }
         AnnotationFactory::initialize();
@@ -273,10 +271,10 @@ private slots:
         QTest::addColumn<double>("opacity");
         QTest::newRow("standard") << 0 << QColor(0, 0, 255) << 24.0 << false << QColor("#000000") << 4.0 << 1.0;
         QTest::newRow("outlined dark") << 1 << QColor(0, 0, 255) << 24.0 << true << QColor("#FFFFFF") << 6.0 << 1.0;
-        QTest::newRow("outlined light, half alpha") << 1 << QColor(240, 240, 240, 128) << 300.0 << true
-                                                    << QColor("#000000") << 13.0 << 128 / 255.0;
-        QTest::newRow("outlined transparent") << 1 << QColor(0, 0, 0, 0) << 16.0 << true << QColor("#000000") << 5.0
-                                              << 1.0;
+        QTest::newRow("outlined light, half alpha")
+            << 1 << QColor(240, 240, 240, 128) << 300.0 << true << QColor("#000000") << 13.0 << 128 / 255.0;
+        QTest::newRow("outlined transparent")
+            << 1 << QColor(0, 0, 0, 0) << 16.0 << true << QColor("#000000") << 5.0 << 1.0;
         QTest::newRow("box") << 2 << QColor(0, 0, 255) << 24.0 << false << QColor("#000000") << 4.0 << 1.0;
     }
     void outlineRequestFollowsTheStyle()
@@ -331,8 +329,7 @@ private slots:
         QMetaObject::invokeMethod(m_window.get(), "startFramed", Q_RETURN_ARG(QVariant, item),
                                   Q_ARG(QVariant, QStringLiteral("TextRenderer")),
                                   Q_ARG(QVariant, QVariant::fromValue<QObject*>(m_document.get())),
-                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(annotation())),
-                                  Q_ARG(QVariant, m_id),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(annotation())), Q_ARG(QVariant, m_id),
                                   Q_ARG(QVariant, m_document->getAnnotationBounds(m_id)));
         QVERIFY(qvariant_cast<QQuickItem*>(item));
         const auto white = [](QRgb p) { return qRed(p) > 230 && qGreen(p) > 230 && qBlue(p) > 230; };
@@ -413,9 +410,9 @@ private slots:
     {
         QFETCH(double, fontSize);
         QFETCH(bool, widthCommitted);
-        QQuickItem* renderer = show(QStringLiteral("text"), QStringLiteral("TextRenderer"),
-                                    {{QStringLiteral("fontSize"), fontSize},
-                                     {QStringLiteral("color"), QColor(0, 0, 255)}});
+        QQuickItem* renderer =
+            show(QStringLiteral("text"), QStringLiteral("TextRenderer"),
+                 {{QStringLiteral("fontSize"), fontSize}, {QStringLiteral("color"), QColor(0, 0, 255)}});
         QVERIFY(renderer);
         if (widthCommitted) {
             QVERIFY(QMetaObject::invokeMethod(annotation(), "commitWidth"));
@@ -539,7 +536,9 @@ private slots:
         const QImage image = grab();
         const QRect box = windowBox();
         QCOMPARE(box.size(), QSize(175, 200));
-        const auto card = [](QRgb p) { return qAbs(qRed(p) - 0xFC) < 6 && qAbs(qGreen(p) - 0xE1) < 6 && qAbs(qBlue(p) - 0x9C) < 6; };
+        const auto card = [](QRgb p) {
+            return qAbs(qRed(p) - 0xFC) < 6 && qAbs(qGreen(p) - 0xE1) < 6 && qAbs(qBlue(p) - 0x9C) < 6;
+        };
         const auto dark = [](QRgb p) { return qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60; };
         QVERIFY(card(image.pixel(box.left() + 5, box.bottom() - 5)));
         // The top band is darker than the card.

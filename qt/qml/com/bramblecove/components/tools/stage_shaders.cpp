@@ -60,7 +60,8 @@ int main(int argc, char* argv[])
         TestQmlServices services;
         QQmlEngine engine;
         services.provideTo(engine);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Onboarding.qml")));
+        QQmlComponent component(&engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Onboarding.qml")));
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
         if (!window) {
             std::fprintf(stderr, "the onboarding window did not load: %s\n", qPrintable(component.errorString()));
@@ -80,8 +81,9 @@ int main(int argc, char* argv[])
         status = 0;
         // The renderer writes its cache as the window's scene graph ends.
     }
-    const QString written = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-                                .filePath(QStringLiteral("q3dshadercache-%1/q3dshadercache.qsbc").arg(QSysInfo::buildAbi()));
+    const QString written =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+            .filePath(QStringLiteral("q3dshadercache-%1/q3dshadercache.qsbc").arg(QSysInfo::buildAbi()));
     QFile::remove(output);
     if (status != 0 || !QFile::copy(written, output)) {
         std::fprintf(stderr, "no shader collection was written at %s\n", qPrintable(written));

@@ -12,8 +12,7 @@ Window {
     visible: false
     color: "transparent"
     // Override-redirect on X11 (no window manager decoration, above everything, on every desktop).
-    flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
-           | (Qt.platform.os === "linux" ? Qt.BypassWindowManagerHint : 0)
+    flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint | (Qt.platform.os === "linux" ? Qt.BypassWindowManagerHint : 0)
     title: "__quillora_capture__"
 
     property Document document: null
@@ -29,28 +28,25 @@ Window {
     readonly property bool isRegionMode: modeTraits.target === CaptureModes.Target.Region
     readonly property bool isWindowMode: modeTraits.target === CaptureModes.Target.Window
     // A screen in the overlay: the countdown of a delayed screen capture over the whole screen.
-    readonly property bool isScreenMode: modeTraits.target === CaptureModes.Target.Screen
-                                         && modeTraits.start === CaptureModes.Start.Overlay
+    readonly property bool isScreenMode: modeTraits.target === CaptureModes.Target.Screen && modeTraits.start === CaptureModes.Start.Overlay
     readonly property bool canFreeze: modeTraits.canFreeze
 
     readonly property size captureScreenSize: {
         if (!captureModel || mouseAreaComponent.currentScreenIndex < 0)
-            return Qt.size(width, height)
-        var geometry = captureModel.getScreenGeometryForIndex(mouseAreaComponent.currentScreenIndex)
-        return Qt.size(geometry.width, geometry.height)
+            return Qt.size(width, height);
+        var geometry = captureModel.getScreenGeometryForIndex(mouseAreaComponent.currentScreenIndex);
+        return Qt.size(geometry.width, geometry.height);
     }
-    readonly property bool freezeEngaged: captureModel !== null
-                                          && (captureModel.frozen || captureModel.freezePending
-                                              || captureModel.spaceRefreshPending)
+    readonly property bool freezeEngaged: captureModel !== null && (captureModel.frozen || captureModel.freezePending || captureModel.spaceRefreshPending)
     readonly property real _dockClearance: {
-        var generation = PlatformWindows.screenGeometryGeneration
-        var windowX = captureWindow.x
+        var generation = PlatformWindows.screenGeometryGeneration;
+        var windowX = captureWindow.x;
         if (generation === undefined || windowX === undefined)
-            return 0
-        var avail = PlatformWindows.screenAvailableGeometry(captureWindow)
+            return 0;
+        var avail = PlatformWindows.screenAvailableGeometry(captureWindow);
         if (avail.width <= 0 || avail.height <= 0)
-            return 0
-        return Math.max(0, (captureWindow.y + captureWindow.height) - (avail.y + avail.height))
+            return 0;
+        return Math.max(0, (captureWindow.y + captureWindow.height) - (avail.y + avail.height));
     }
 
     property var hoveredWindow: null
@@ -89,181 +85,178 @@ Window {
     }
 
     function acceptsSession(generation) {
-        return captureWindow.visible && document !== null
-               && CaptureLifecycle.active && Number(CaptureLifecycle.generation) === generation
+        return captureWindow.visible && document !== null && CaptureLifecycle.active && Number(CaptureLifecycle.generation) === generation;
     }
 
     function transition(generation, toPhase) {
-        return CaptureLifecycle.transition(generation, toPhase)
+        return CaptureLifecycle.transition(generation, toPhase);
     }
 
     function hideAfterCapture() {
-        completion.hideAfterCapture()
+        completion.hideAfterCapture();
     }
 
     function updateCaptureStage() {
-        var stage = scrollCapturePending ? AnalyticsEvents.valStageScrolling
-                  : delayedCapturePending ? AnalyticsEvents.valStageCountdown
-                  : AnalyticsEvents.valStageSelection
-        CaptureInitializer.setCaptureStage(stage)
+        var stage = scrollCapturePending ? AnalyticsEvents.valStageScrolling : delayedCapturePending ? AnalyticsEvents.valStageCountdown : AnalyticsEvents.valStageSelection;
+        CaptureInitializer.setCaptureStage(stage);
     }
 
     function applyScreenGeometry() {
         if (!captureModel || mouseAreaComponent.currentScreenIndex < 0)
-            return
-        WindowGeometry.coverScreen(captureWindow, mouseAreaComponent.currentScreenIndex)
+            return;
+        WindowGeometry.coverScreen(captureWindow, mouseAreaComponent.currentScreenIndex);
     }
 
     function restoreFocusAfterPlacement(generation) {
         if (!acceptsSession(generation) || !captureModel || mouseAreaComponent.currentScreenIndex < 0)
-            return
+            return;
         if (Qt.platform.os === "windows") {
-            captureWindow.requestActivate()
-            freezeKeyHandler.forceActiveFocus()
+            captureWindow.requestActivate();
+            freezeKeyHandler.forceActiveFocus();
         }
     }
 
     function updateWindowGeometry() {
-        applyScreenGeometry()
-        Qt.callLater(restoreFocusAfterPlacement, sessionGeneration)
+        applyScreenGeometry();
+        Qt.callLater(restoreFocusAfterPlacement, sessionGeneration);
     }
 
     function _usesGlass() {
-        return SettingsManager.reticleStyle === SettingsManager.Glass
+        return SettingsManager.reticleStyle === SettingsManager.Glass;
     }
 
     // Moves the overlay to another screen: unfreezes first (the model refuses to switch while
     // frozen) and freezes again on the new screen.
     function _moveToScreen(index) {
-        mouseAreaComponent.currentScreenIndex = index
-        var refreeze = freezeEngaged
+        mouseAreaComponent.currentScreenIndex = index;
+        var refreeze = freezeEngaged;
         if (refreeze)
-            captureModel.unfreeze()
+            captureModel.unfreeze();
         if (isRegionMode)
-            captureModel.switchCaptureToScreen(index)
-        updateWindowGeometry()
+            captureModel.switchCaptureToScreen(index);
+        updateWindowGeometry();
         if (refreeze && isRegionMode)
-            captureModel.freeze()
+            captureModel.freeze();
     }
 
     function nativeCaptureScreenChanged(index) {
         if (!captureModel || mouseAreaComponent.selecting || delayedCapturePending || scrollCapturePending)
-            return false
+            return false;
         if (index === mouseAreaComponent.currentScreenIndex)
-            return true
+            return true;
         if (freezeEngaged && !captureModel.framesReady)
-            return false
-        _moveToScreen(index)
-        return true
+            return false;
+        _moveToScreen(index);
+        return true;
     }
 
     function cancelDelayedCapture() {
         if (!delayedCapturePending)
-            return
-        WindowManager.requestCaptureCancel()
+            return;
+        WindowManager.requestCaptureCancel();
     }
 
     // Escape reaches the overlay only where no window registry consumes it first.
     function _cancelCapture() {
-        WindowManager.requestCaptureCancel()
+        WindowManager.requestCaptureCancel();
     }
 
     function showFreezeHint() {
-        freezeHintActive = true
-        freezeHintTimer.restart()
+        freezeHintActive = true;
+        freezeHintTimer.restart();
     }
 
     function _onShown() {
-        sessionGeneration = Number(CaptureLifecycle.generation)
-        captureModel.setCaptureOverlayWindow(captureWindow)
-        mouseAreaComponent.resetSelection()
-        delayedCapturePending = false
-        pendingDelayedRect = Qt.rect(0, 0, 0, 0)
-        pendingDelayedWindow = null
-        mouseAreaComponent.currentScreenIndex = captureModel.getScreenIndexAtCursor()
-        updateWindowGeometry()
-        var show = ++_showCount
-        CaptureUtility.afterFirstFrame(captureWindow, function() {
+        sessionGeneration = Number(CaptureLifecycle.generation);
+        captureModel.setCaptureOverlayWindow(captureWindow);
+        mouseAreaComponent.resetSelection();
+        delayedCapturePending = false;
+        pendingDelayedRect = Qt.rect(0, 0, 0, 0);
+        pendingDelayedWindow = null;
+        mouseAreaComponent.currentScreenIndex = captureModel.getScreenIndexAtCursor();
+        updateWindowGeometry();
+        var show = ++_showCount;
+        CaptureUtility.afterFirstFrame(captureWindow, function () {
             if (captureWindow.visible && captureWindow._showCount === show)
-                captureWindow.panelContentShown = true
-        })
+                captureWindow.panelContentShown = true;
+        });
         // An override-redirect window gets no focus from the window manager: take it, so that
         // the keys reach the overlay until the input session grabs the keyboard. A window made
         // never to take the focus waits for that grab instead.
         if (Qt.platform.os === "linux" && !(captureWindow.flags & Qt.WindowDoesNotAcceptFocus))
-            captureWindow.requestActivate()
-        freezeKeyHandler.forceActiveFocus()
+            captureWindow.requestActivate();
+        freezeKeyHandler.forceActiveFocus();
         if (canFreeze)
-            showFreezeHint()
+            showFreezeHint();
         // A selection cursor also starts the native input session for this window.
         if (isScreenMode)
-            CaptureUtility.restoreDefaultCursor()
+            CaptureUtility.restoreDefaultCursor();
         else if (isRegionMode)
-            CaptureUtility.setCrosshairCursor(Screen.devicePixelRatio, captureWindow)
+            CaptureUtility.setCrosshairCursor(Screen.devicePixelRatio, captureWindow);
         else if (isWindowMode)
-            CaptureUtility.setCameraCursor(Screen.devicePixelRatio, captureWindow)
+            CaptureUtility.setCameraCursor(Screen.devicePixelRatio, captureWindow);
         if (isScreenMode) {
-            delayedCapturePending = true
+            delayedCapturePending = true;
         } else if (isRegionMode) {
-            var usesGlass = _usesGlass()
-            var needsRollingBuffer = modeTraits.rollingBuffer
-            var generation = sessionGeneration
-            var model = captureModel
+            var usesGlass = _usesGlass();
+            var needsRollingBuffer = modeTraits.rollingBuffer;
+            var generation = sessionGeneration;
+            var model = captureModel;
             // The frame thread starts once the overlay's first frame is on the screen: its
             // first grabs would otherwise compete with that frame for the processor.
-            CaptureUtility.afterFirstFrame(captureWindow, function() {
+            CaptureUtility.afterFirstFrame(captureWindow, function () {
                 if (captureWindow.acceptsSession(generation) && captureWindow.captureModel === model)
-                    model.startAsyncCapture(usesGlass, needsRollingBuffer)
-            })
+                    model.startAsyncCapture(usesGlass, needsRollingBuffer);
+            });
         } else if (isWindowMode) {
-            hoveredWindow = null
+            hoveredWindow = null;
         }
     }
 
     function _onHidden() {
-        panelContentShown = false
-        CaptureUtility.restoreDefaultCursor()
+        panelContentShown = false;
+        CaptureUtility.restoreDefaultCursor();
         if (captureModel && isRegionMode && captureModel.isCapturing)
-            captureModel.stopAsyncCapture()
+            captureModel.stopAsyncCapture();
         if (freezeEngaged)
-            captureModel.unfreeze()
-        hoveredWindow = null
-        delayedCapturePending = false
-        pendingDelayedWindow = null
-        scrollCapturePending = false
-        pendingScrollRect = Qt.rect(0, 0, 0, 0)
-        PlatformWindows.setWindowClickThrough(captureWindow, false)
-        WindowGeometry.unshape(captureWindow)
-        freezeHintTimer.stop()
-        freezeHintActive = false
+            captureModel.unfreeze();
+        hoveredWindow = null;
+        delayedCapturePending = false;
+        pendingDelayedWindow = null;
+        scrollCapturePending = false;
+        pendingScrollRect = Qt.rect(0, 0, 0, 0);
+        PlatformWindows.setWindowClickThrough(captureWindow, false);
+        WindowGeometry.unshape(captureWindow);
+        freezeHintTimer.stop();
+        freezeHintActive = false;
     }
 
     onVisibleChanged: {
-        Logger.debug("Capture", "Window visibility changed: " + visible + " mode: " + captureMode)
+        Logger.debug("Capture", "Window visibility changed: " + visible + " mode: " + captureMode);
         if (visible && captureModel)
-            _onShown()
+            _onShown();
         else
-            _onHidden()
+            _onHidden();
     }
 
     onHoveredWindowChanged: {
         if (isWindowMode && hoveredWindow && hoveredWindow.windowId !== undefined)
-            visibleRegionRects = PlatformCapture.getVisibleWindowRegion(hoveredWindow.windowId)
+            visibleRegionRects = PlatformCapture.getVisibleWindowRegion(hoveredWindow.windowId);
         else
-            visibleRegionRects = []
+            visibleRegionRects = [];
         if (isWindowMode)
-            windowHighlight.requestPaint()
+            windowHighlight.requestPaint();
     }
 
     onDelayedCapturePendingChanged: {
-        PlatformWindows.setWindowClickThrough(captureWindow, delayedCapturePending)
+        PlatformWindows.setWindowClickThrough(captureWindow, delayedCapturePending);
         if (delayedCapturePending) {
-            countdownGeneration = sessionGeneration
-            transition(sessionGeneration, phase.countdown)
-            CaptureUtility.restoreDefaultCursor()
-            _showTheLiveScreen()
+            countdownGeneration = sessionGeneration;
+            transition(sessionGeneration, phase.countdown);
+            CaptureUtility.restoreDefaultCursor();
+            _showTheLiveScreen();
         }
-        updateCaptureStage()
+        updateCaptureStage();
     }
 
     // The countdown shows the screen as it is and ends on it: the still chosen on goes, and where
@@ -271,43 +264,39 @@ Window {
     // outline (nothing for a screen or a window).
     function _showTheLiveScreen() {
         if (captureModel && captureModel.frozen)
-            captureModel.unfreeze()
-        const r = pendingDelayedRect
-        WindowGeometry.shapeToFrame(captureWindow, isRegionMode
-                                    ? Qt.rect(Math.floor(r.x), Math.floor(r.y), Math.ceil(r.width), Math.ceil(r.height))
-                                    : Qt.rect(0, 0, 0, 0), 1)
+            captureModel.unfreeze();
+        const r = pendingDelayedRect;
+        WindowGeometry.shapeToFrame(captureWindow, isRegionMode ? Qt.rect(Math.floor(r.x), Math.floor(r.y), Math.ceil(r.width), Math.ceil(r.height)) : Qt.rect(0, 0, 0, 0), 1);
     }
 
     onScrollCapturePendingChanged: {
-        PlatformWindows.setWindowClickThrough(captureWindow, scrollCapturePending)
+        PlatformWindows.setWindowClickThrough(captureWindow, scrollCapturePending);
         if (scrollCapturePending) {
-            transition(sessionGeneration, phase.scrolling)
-            CaptureUtility.restoreDefaultCursor()
+            transition(sessionGeneration, phase.scrolling);
+            CaptureUtility.restoreDefaultCursor();
         }
-        updateCaptureStage()
+        updateCaptureStage();
     }
 
     // The countdown reached zero: commit what the user chose before it started.
     function finishCountdown() {
-        if (!delayedCapturePending || !acceptsSession(countdownGeneration)
-                || !transition(countdownGeneration, phase.committing))
-            return
-        var rect = pendingDelayedRect
-        var win = pendingDelayedWindow
-        delayedCapturePending = false
-        var model = captureModel
+        if (!delayedCapturePending || !acceptsSession(countdownGeneration) || !transition(countdownGeneration, phase.committing))
+            return;
+        var rect = pendingDelayedRect;
+        var win = pendingDelayedWindow;
+        delayedCapturePending = false;
+        var model = captureModel;
         if (!model) {
-            captureWindow.hide()
-            return
+            captureWindow.hide();
+            return;
         }
         if (isRegionMode)
-            model.setSelection(Math.trunc(rect.x + captureWindow.x), Math.trunc(rect.y + captureWindow.y),
-                               Math.trunc(rect.width), Math.trunc(rect.height))
+            model.setSelection(Math.trunc(rect.x + captureWindow.x), Math.trunc(rect.y + captureWindow.y), Math.trunc(rect.width), Math.trunc(rect.height));
         else if (isScreenMode)
-            model.captureFullScreen()
+            model.captureFullScreen();
         else if (isWindowMode && win)
-            model.captureWindowById(win.windowId, win.x, win.y, win.width, win.height)
-        hideAfterCapture()
+            model.captureWindowById(win.windowId, win.x, win.y, win.width, win.height);
+        hideAfterCapture();
     }
 
     CaptureCountdownWindow {
@@ -315,29 +304,26 @@ Window {
         objectName: "countdownWindow"
         visible: captureWindow.delayedCapturePending
         color: "transparent"
-        flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
-               | (Qt.platform.os === "linux" ? Qt.BypassWindowManagerHint : 0)
+        flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint | (Qt.platform.os === "linux" ? Qt.BypassWindowManagerHint : 0)
         title: captureWindow.title
         panelSize: Qt.size(Theme.s(200), Theme.s(240))
         topMargin: Theme.s(48)
-        screenGeometry: captureWindow.captureModel && mouseAreaComponent.currentScreenIndex >= 0
-                        ? captureWindow.captureModel.getScreenGeometryForIndex(mouseAreaComponent.currentScreenIndex)
-                        : Qt.rect(0, 0, 0, 0)
+        screenGeometry: captureWindow.captureModel && mouseAreaComponent.currentScreenIndex >= 0 ? captureWindow.captureModel.getScreenGeometryForIndex(mouseAreaComponent.currentScreenIndex) : Qt.rect(0, 0, 0, 0)
 
         onVisibleChanged: {
             if (!visible)
-                return
-            PlatformWindows.excludeWindowFromCapture(pipWindow)
-            PlatformWindows.setWindowZOrder(pipWindow, PlatformWindows.AboveOverlay)
-            PlatformWindows.setWindowHidesOnDeactivate(pipWindow, false)
-            PlatformWindows.setWindowJoinsAllSpaces(pipWindow, true)
-            PlatformWindows.setWindowNonActivating(pipWindow, true)
-            pipWindow.raise()
+                return;
+            PlatformWindows.excludeWindowFromCapture(pipWindow);
+            PlatformWindows.setWindowZOrder(pipWindow, PlatformWindows.AboveOverlay);
+            PlatformWindows.setWindowHidesOnDeactivate(pipWindow, false);
+            PlatformWindows.setWindowJoinsAllSpaces(pipWindow, true);
+            PlatformWindows.setWindowNonActivating(pipWindow, true);
+            pipWindow.raise();
             // The overlay's own show handlers may raise it after this one ran.
-            Qt.callLater(function() {
+            Qt.callLater(function () {
                 if (pipWindow.visible)
-                    PlatformWindows.setWindowZOrder(pipWindow, PlatformWindows.AboveOverlay)
-            })
+                    PlatformWindows.setWindowZOrder(pipWindow, PlatformWindows.AboveOverlay);
+            });
         }
         Component.onCompleted: PlatformWindows.recreateNativeWindowAfterHide(pipWindow)
 
@@ -372,8 +358,7 @@ Window {
         focusItem: freezeKeyHandler
         acceptsSession: captureWindow.acceptsSession
         restoreNativeFocus: window => CaptureUtility.restoreKeyboardFocus(window)
-        onAttempted: (generation, restored) => Logger.debug("Capture", "Keyboard focus after Space change: "
-                                                            + restored + " generation: " + generation)
+        onAttempted: (generation, restored) => Logger.debug("Capture", "Keyboard focus after Space change: " + restored + " generation: " + generation)
     }
 
     // A change of the active desktop while choosing: a new generation on the same screen.
@@ -381,23 +366,23 @@ Window {
         target: CaptureLifecycle
         function onRefreshRequested(generation) {
             if (!captureWindow.visible || !captureWindow.document)
-                return
-            captureWindow.sessionGeneration = Number(generation)
-            mouseAreaComponent.cancelSelection()
-            captureWindow.hoveredWindow = null
-            var model = captureWindow.captureModel
+                return;
+            captureWindow.sessionGeneration = Number(generation);
+            mouseAreaComponent.cancelSelection();
+            captureWindow.hoveredWindow = null;
+            var model = captureWindow.captureModel;
             if (!model)
-                return
-            mouseAreaComponent.currentScreenIndex = model.getScreenIndexAtCursor()
-            captureWindow.updateWindowGeometry()
+                return;
+            mouseAreaComponent.currentScreenIndex = model.getScreenIndexAtCursor();
+            captureWindow.updateWindowGeometry();
             if (captureWindow.isRegionMode) {
-                model.refreshForActiveSpace(captureWindow._usesGlass(), captureWindow.modeTraits.rollingBuffer)
+                model.refreshForActiveSpace(captureWindow._usesGlass(), captureWindow.modeTraits.rollingBuffer);
             } else if (captureWindow.isWindowMode) {
-                var point = PlatformWindows.cursorPosition()
-                var win = PlatformCapture.getWindowAtPoint(point.x, point.y)
-                captureWindow.hoveredWindow = (win && win.windowId !== undefined) ? win : null
+                var point = PlatformWindows.cursorPosition();
+                var win = PlatformCapture.getWindowAtPoint(point.x, point.y);
+                captureWindow.hoveredWindow = (win && win.windowId !== undefined) ? win : null;
             }
-            keyboardFocusRecovery.afterSpaceChange(Number(generation))
+            keyboardFocusRecovery.afterSpaceChange(Number(generation));
         }
     }
 
@@ -406,19 +391,17 @@ Window {
     Timer {
         interval: 16
         repeat: true
-        running: captureWindow.visible && captureWindow.isRegionMode && captureWindow.captureModel !== null
-                 && !captureWindow.captureModel.framesReady && !captureWindow.freezeEngaged
-                 && !captureWindow.scrollCapturePending && !captureWindow.delayedCapturePending
+        running: captureWindow.visible && captureWindow.isRegionMode && captureWindow.captureModel !== null && !captureWindow.captureModel.framesReady && !captureWindow.freezeEngaged && !captureWindow.scrollCapturePending && !captureWindow.delayedCapturePending
         onTriggered: {
-            var model = captureWindow.captureModel
+            var model = captureWindow.captureModel;
             if (!model)
-                return
-            var idx = model.getScreenIndexAtCursor()
+                return;
+            var idx = model.getScreenIndexAtCursor();
             if (idx < 0 || idx === mouseAreaComponent.currentScreenIndex)
-                return
-            mouseAreaComponent.currentScreenIndex = idx
-            model.switchCaptureToScreen(idx)
-            captureWindow.updateWindowGeometry()
+                return;
+            mouseAreaComponent.currentScreenIndex = idx;
+            model.switchCaptureToScreen(idx);
+            captureWindow.updateWindowGeometry();
         }
     }
 
@@ -428,14 +411,14 @@ Window {
         repeat: true
         running: captureWindow.delayedCapturePending && captureWindow.isScreenMode
         onTriggered: {
-            var model = captureWindow.captureModel
+            var model = captureWindow.captureModel;
             if (!model)
-                return
-            var idx = model.getScreenIndexAtCursor()
+                return;
+            var idx = model.getScreenIndexAtCursor();
             if (idx < 0 || idx === mouseAreaComponent.currentScreenIndex)
-                return
-            mouseAreaComponent.currentScreenIndex = idx
-            captureWindow.updateWindowGeometry()
+                return;
+            mouseAreaComponent.currentScreenIndex = idx;
+            captureWindow.updateWindowGeometry();
         }
     }
 
@@ -449,13 +432,17 @@ Window {
     // with the state it is going to.
     Connections {
         target: captureWindow.captureModel
-        function onFrozenChanged() { captureWindow._freezeStateChanged() }
-        function onFreezePendingChanged() { captureWindow._freezeStateChanged() }
+        function onFrozenChanged() {
+            captureWindow._freezeStateChanged();
+        }
+        function onFreezePendingChanged() {
+            captureWindow._freezeStateChanged();
+        }
     }
 
     function _freezeStateChanged() {
         if (captureWindow.visible && canFreeze)
-            showFreezeHint()
+            showFreezeHint();
     }
 
     // The frozen still of the screen (also what the overlay shows where windows cannot be
@@ -467,8 +454,7 @@ Window {
         width: captureWindow.captureScreenSize.width
         height: captureWindow.captureScreenSize.height
         visible: captureWindow.readying || (captureWindow.captureModel !== null && captureWindow.captureModel.frozen)
-        source: captureWindow.readying ? "image://capture/readying"
-                                       : (visible ? captureWindow.captureModel.frozenFrameUrl : "")
+        source: captureWindow.readying ? "image://capture/readying" : (visible ? captureWindow.captureModel.frozenFrameUrl : "")
         cache: false
         smooth: false
     }
@@ -480,12 +466,12 @@ Window {
         visible: false
         cache: false
         source: {
-            var model = captureWindow.captureModel
+            var model = captureWindow.captureModel;
             if (!model)
-                return ""
+                return "";
             if (model.frozen)
-                return model.frozenFrameUrl
-            return model.livePreviewVersion > 0 ? "image://capture/live_preview?" + model.livePreviewVersion : ""
+                return model.frozenFrameUrl;
+            return model.livePreviewVersion > 0 ? "image://capture/live_preview?" + model.livePreviewVersion : "";
         }
     }
 
@@ -505,8 +491,7 @@ Window {
         objectName: "reticleRainbow"
         anchors.fill: parent
         z: 1
-        visible: captureWindow.isRegionMode && captureWindow._reticleStyle === SettingsManager.Rainbow
-                 && mouseAreaComponent.selecting
+        visible: captureWindow.isRegionMode && captureWindow._reticleStyle === SettingsManager.Rainbow && mouseAreaComponent.selecting
         selectionBounds: mouseAreaComponent.currentSelection
     }
 
@@ -514,8 +499,7 @@ Window {
         objectName: "reticleSimple"
         anchors.fill: parent
         z: 1
-        visible: captureWindow.isRegionMode && captureWindow._reticleStyle === SettingsManager.Simple
-                 && mouseAreaComponent.selecting
+        visible: captureWindow.isRegionMode && captureWindow._reticleStyle === SettingsManager.Simple && mouseAreaComponent.selecting
         selectionBounds: mouseAreaComponent.currentSelection
     }
 
@@ -523,8 +507,7 @@ Window {
         objectName: "reticleGlass"
         anchors.fill: parent
         z: 1
-        visible: captureWindow.isRegionMode && captureWindow._reticleStyle === SettingsManager.Glass
-                 && mouseAreaComponent.selecting
+        visible: captureWindow.isRegionMode && captureWindow._reticleStyle === SettingsManager.Glass && mouseAreaComponent.selecting
         selectionBounds: mouseAreaComponent.currentSelection
         sourceItem: captureFrameSource
     }
@@ -537,25 +520,32 @@ Window {
         z: 2
         visible: captureWindow.isWindowMode && !captureWindow.delayedCapturePending
         onPaint: {
-            var ctx = getContext("2d")
-            ctx.reset()
-            var win = captureWindow.hoveredWindow
+            var ctx = getContext("2d");
+            ctx.reset();
+            var win = captureWindow.hoveredWindow;
             if (!win || win.windowId === undefined)
-                return
-            var rects = captureWindow.visibleRegionRects
+                return;
+            var rects = captureWindow.visibleRegionRects;
             if (!rects || rects.length === 0)
-                rects = [{ x: win.x, y: win.y, width: win.width, height: win.height }]
-            ctx.fillStyle = ColorUtil.alpha(Theme.colors.accent, 0.3)
+                rects = [
+                    {
+                        x: win.x,
+                        y: win.y,
+                        width: win.width,
+                        height: win.height
+                    }
+                ];
+            ctx.fillStyle = ColorUtil.alpha(Theme.colors.accent, 0.3);
             for (var i = 0; i < rects.length; ++i) {
-                var r = rects[i]
-                ctx.fillRect(r.x - captureWindow.x, r.y - captureWindow.y, r.width, r.height)
+                var r = rects[i];
+                ctx.fillRect(r.x - captureWindow.x, r.y - captureWindow.y, r.width, r.height);
             }
         }
         Connections {
             target: Theme
             function onCurrentThemeChanged() {
                 if (windowHighlight.visible)
-                    windowHighlight.requestPaint()
+                    windowHighlight.requestPaint();
             }
         }
     }
@@ -564,8 +554,7 @@ Window {
     Rectangle {
         objectName: "windowLabel"
         z: 3
-        visible: windowHighlight.visible && captureWindow.hoveredWindow !== null
-                 && captureWindow.hoveredWindow.windowId !== undefined
+        visible: windowHighlight.visible && captureWindow.hoveredWindow !== null && captureWindow.hoveredWindow.windowId !== undefined
         readonly property var win: captureWindow.hoveredWindow
         x: win ? (win.x - captureWindow.x) + (win.width - width) / 2 : 0
         y: win ? (win.y - captureWindow.y) + win.height + 4 : 0
@@ -599,45 +588,35 @@ Window {
         selecting: mouseAreaComponent.selecting
         contentShown: captureWindow.panelContentShown || captureWindow.readying
         previewSource: {
-            var model = captureWindow.captureModel
+            var model = captureWindow.captureModel;
             if (!model)
-                return ""
+                return "";
             if (model.frozen)
-                return model.frozenFrameUrl
-            return model.liveThumbnailVersion > 0 ? "image://capture/live_thumb?" + model.liveThumbnailVersion : ""
+                return model.frozenFrameUrl;
+            return model.liveThumbnailVersion > 0 ? "image://capture/live_thumb?" + model.liveThumbnailVersion : "";
         }
 
-        readonly property bool _shouldShow: captureWindow.readying
-                                            || (captureWindow.visible && captureWindow.isRegionMode
-                                                && !captureWindow.delayedCapturePending
-                                                && !captureWindow.scrollCapturePending)
+        readonly property bool _shouldShow: captureWindow.readying || (captureWindow.visible && captureWindow.isRegionMode && !captureWindow.delayedCapturePending && !captureWindow.scrollCapturePending)
         readonly property real _margin: Theme.s(24)
         readonly property real _topY: Theme.s(48)
         readonly property real _bottomY: captureWindow.height - height - _margin - captureWindow._dockClearance
-        readonly property rect _avoid: mouseAreaComponent.selecting
-                                       ? mouseAreaComponent.currentSelection
-                                       : Qt.rect(captureWindow.previewCursorPoint.x - _margin,
-                                                 captureWindow.previewCursorPoint.y - _margin, 2 * _margin, 2 * _margin)
+        readonly property rect _avoid: mouseAreaComponent.selecting ? mouseAreaComponent.currentSelection : Qt.rect(captureWindow.previewCursorPoint.x - _margin, captureWindow.previewCursorPoint.y - _margin, 2 * _margin, 2 * _margin)
         // From the window's size and the display's own only, never its current place, which
         // would make it oscillate at a slot's edge.
         readonly property point _slot: {
-            var w = width
-            var h = height
-            var slots = [Qt.point((captureWindow.width - w) / 2, _topY),
-                         Qt.point(captureWindow.width - w - _margin, _topY),
-                         Qt.point(_margin, _topY),
-                         Qt.point(captureWindow.width - w - _margin, _bottomY),
-                         Qt.point(_margin, _bottomY)]
+            var w = width;
+            var h = height;
+            var slots = [Qt.point((captureWindow.width - w) / 2, _topY), Qt.point(captureWindow.width - w - _margin, _topY), Qt.point(_margin, _topY), Qt.point(captureWindow.width - w - _margin, _bottomY), Qt.point(_margin, _bottomY)];
             if (w <= 0 || h <= 0)
-                return slots[0]
-            var a = _avoid
+                return slots[0];
+            var a = _avoid;
             for (var i = 0; i < slots.length; ++i) {
-                var p = slots[i]
-                var clear = a.x + a.width <= p.x || a.x >= p.x + w || a.y + a.height <= p.y || a.y >= p.y + h
+                var p = slots[i];
+                var clear = a.x + a.width <= p.x || a.x >= p.x + w || a.y + a.height <= p.y || a.y >= p.y + h;
                 if (clear)
-                    return p
+                    return p;
             }
-            return slots[0]
+            return slots[0];
         }
         property bool _placed: false
 
@@ -645,18 +624,30 @@ Window {
         y: _shouldShow ? _slot.y : -Theme.s(96)
         opacity: _shouldShow ? 1 : 0
         visible: opacity > 0
-        Behavior on y { NumberAnimation { duration: 260; easing.type: Easing.OutCubic } }
+        Behavior on y {
+            NumberAnimation {
+                duration: 260
+                easing.type: Easing.OutCubic
+            }
+        }
         // Whole in the overlay's first frame, so that the overlay marks the screen at once; it
         // fades only on its way out.
         Behavior on opacity {
             enabled: capturePreview.visible
-            NumberAnimation { duration: 180 }
+            NumberAnimation {
+                duration: 180
+            }
         }
         Behavior on x {
             enabled: capturePreview._placed
-            NumberAnimation { duration: 160; easing.type: Easing.OutCubic }
+            NumberAnimation {
+                duration: 160
+                easing.type: Easing.OutCubic
+            }
         }
-        Component.onCompleted: Qt.callLater(function() { capturePreview._placed = true })
+        Component.onCompleted: Qt.callLater(function () {
+            capturePreview._placed = true;
+        })
     }
 
     // The frame thread scales frames down for the preview card only while the card shows them.
@@ -664,8 +655,7 @@ Window {
         target: captureWindow.captureModel
         property: "liveThumbnailWanted"
         when: !!captureWindow.captureModel
-        value: !!captureWindow.captureModel && !captureWindow.captureModel.frozen
-               && (capturePreview._shouldShow || capturePreview.visible)
+        value: !!captureWindow.captureModel && !captureWindow.captureModel.frozen && (capturePreview._shouldShow || capturePreview.visible)
     }
 
     // While aiming the preview's pointer is sampled: one full-window repaint per sample rather
@@ -674,8 +664,7 @@ Window {
         id: previewCursorSampler
         interval: Math.round(1000 / capturePreview.aimSampleHz)
         repeat: true
-        running: captureWindow.visible && captureWindow.isRegionMode && !mouseAreaComponent.selecting
-                 && !captureWindow.delayedCapturePending
+        running: captureWindow.visible && captureWindow.isRegionMode && !mouseAreaComponent.selecting && !captureWindow.delayedCapturePending
         onTriggered: captureWindow.previewCursorPoint = mouseAreaComponent.currentPoint
     }
 
@@ -688,23 +677,16 @@ Window {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: captureWindow._dockClearance + Theme.s(40)
         contentShown: captureWindow.panelContentShown || captureWindow.readying
-        readonly property bool shouldShow: captureWindow.readying
-                                           || (captureWindow.canFreeze && !captureWindow.delayedCapturePending
-                                               && captureWindow.captureModel !== null
-                                               && (captureWindow.freezeEngaged || captureWindow.freezeHintActive
-                                                   || !mouseAreaComponent.selecting)
-                                               && (captureWindow.modeTraits.recognisesText || captureWindow.freezeHintActive))
+        readonly property bool shouldShow: captureWindow.readying || (captureWindow.canFreeze && !captureWindow.delayedCapturePending && captureWindow.captureModel !== null && (captureWindow.freezeEngaged || captureWindow.freezeHintActive || !mouseAreaComponent.selecting) && (captureWindow.modeTraits.recognisesText || captureWindow.freezeHintActive))
         opacity: shouldShow ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
             enabled: freezeHint.visible
-            NumberAnimation { duration: 200 }
+            NumberAnimation {
+                duration: 200
+            }
         }
-        text: captureWindow.modeTraits.recognisesText
-              ? (captureWindow.freezeEngaged ? qsTr("OCR (drag to select text) / toggle live view with Space")
-                                             : qsTr("OCR (drag to select text) / toggle freeze with Space"))
-              : (captureWindow.freezeEngaged ? qsTr("[Screen frozen] Press Space to toggle live view")
-                                             : qsTr("[Live View] Press Space to toggle frozen screen"))
+        text: captureWindow.modeTraits.recognisesText ? (captureWindow.freezeEngaged ? qsTr("OCR (drag to select text) / toggle live view with Space") : qsTr("OCR (drag to select text) / toggle freeze with Space")) : (captureWindow.freezeEngaged ? qsTr("[Screen frozen] Press Space to toggle live view") : qsTr("[Live View] Press Space to toggle frozen screen"))
     }
 
     // The region a pending delayed capture will take.
@@ -730,24 +712,30 @@ Window {
         readonly property rect r: captureWindow.pendingScrollRect
         Rectangle {
             z: 1
-            x: parent.r.x - 1; y: parent.r.y - 1
-            width: parent.r.width + 2; height: parent.r.height + 2
+            x: parent.r.x - 1
+            y: parent.r.y - 1
+            width: parent.r.width + 2
+            height: parent.r.height + 2
             color: "transparent"
             border.width: 1
             border.color: Qt.rgba(0, 0, 0, 0.85)
         }
         Rectangle {
             z: 2
-            x: parent.r.x; y: parent.r.y
-            width: parent.r.width; height: parent.r.height
+            x: parent.r.x
+            y: parent.r.y
+            width: parent.r.width
+            height: parent.r.height
             color: "transparent"
             border.width: 2
             border.color: "white"
         }
         Rectangle {
             z: 3
-            x: parent.r.x + 2; y: parent.r.y + 2
-            width: Math.max(0, parent.r.width - 4); height: Math.max(0, parent.r.height - 4)
+            x: parent.r.x + 2
+            y: parent.r.y + 2
+            width: Math.max(0, parent.r.width - 4)
+            height: Math.max(0, parent.r.height - 4)
             color: "transparent"
             border.width: 1
             border.color: Qt.rgba(0, 0, 0, 0.85)
@@ -759,28 +747,28 @@ Window {
         anchors.fill: parent
         focus: true
 
-        Keys.onPressed: (event) => {
+        Keys.onPressed: event => {
             if (event.key === Qt.Key_Escape) {
-                event.accepted = true
-                captureWindow._cancelCapture()
-                return
+                event.accepted = true;
+                captureWindow._cancelCapture();
+                return;
             }
             if (event.key !== Qt.Key_Space)
-                return
-            event.accepted = true
+                return;
+            event.accepted = true;
             if (event.isAutoRepeat || event.modifiers !== Qt.NoModifier)
-                return
-            var model = captureWindow.captureModel
+                return;
+            var model = captureWindow.captureModel;
             if (!model || !captureWindow.canFreeze)
-                return
+                return;
             if (captureWindow.freezeEngaged)
-                model.unfreeze()
+                model.unfreeze();
             else
-                model.freeze()
+                model.freeze();
         }
-        Keys.onReleased: (event) => {
+        Keys.onReleased: event => {
             if (event.key === Qt.Key_Space)
-                event.accepted = true
+                event.accepted = true;
         }
     }
 
@@ -789,10 +777,7 @@ Window {
         anchors.fill: parent
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton
-        enabled: captureWindow.acceptsSession(captureWindow.sessionGeneration)
-                 && !captureWindow.delayedCapturePending && !captureWindow.scrollCapturePending
-                 && (captureWindow.isWindowMode
-                     || (captureWindow.captureModel !== null && captureWindow.captureModel.framesReady))
+        enabled: captureWindow.acceptsSession(captureWindow.sessionGeneration) && !captureWindow.delayedCapturePending && !captureWindow.scrollCapturePending && (captureWindow.isWindowMode || (captureWindow.captureModel !== null && captureWindow.captureModel.framesReady))
 
         property point startPoint: Qt.point(0, 0)
         property point currentPoint: Qt.point(0, 0)
@@ -802,115 +787,109 @@ Window {
         property int currentScreenIndex: -1
 
         function getNormalizedRect() {
-            var left = Math.min(startPoint.x, currentPoint.x)
-            var top = Math.min(startPoint.y, currentPoint.y)
-            return Qt.rect(left, top, Math.max(startPoint.x, currentPoint.x) - left,
-                           Math.max(startPoint.y, currentPoint.y) - top)
+            var left = Math.min(startPoint.x, currentPoint.x);
+            var top = Math.min(startPoint.y, currentPoint.y);
+            return Qt.rect(left, top, Math.max(startPoint.x, currentPoint.x) - left, Math.max(startPoint.y, currentPoint.y) - top);
         }
 
         function updateSelectionRect(rect) {
-            currentSelection = rect === undefined ? getNormalizedRect() : rect
+            currentSelection = rect === undefined ? getNormalizedRect() : rect;
         }
 
         function cancelSelection() {
-            captureWindow.transition(captureWindow.sessionGeneration, captureWindow.phase.choosing)
-            selecting = false
-            currentSelection = Qt.rect(0, 0, 0, 0)
+            captureWindow.transition(captureWindow.sessionGeneration, captureWindow.phase.choosing);
+            selecting = false;
+            currentSelection = Qt.rect(0, 0, 0, 0);
         }
 
         function resetSelection() {
-            startPoint = Qt.point(0, 0)
-            currentPoint = Qt.point(0, 0)
-            selecting = false
-            currentSelection = Qt.rect(0, 0, 0, 0)
+            startPoint = Qt.point(0, 0);
+            currentPoint = Qt.point(0, 0);
+            selecting = false;
+            currentSelection = Qt.rect(0, 0, 0, 0);
         }
 
-        onPositionChanged: (mouse) => {
+        onPositionChanged: mouse => {
             if (captureWindow.isWindowMode) {
-                var win = PlatformCapture.getWindowAtPoint(Math.round(mouse.x + captureWindow.x),
-                                                                   Math.round(mouse.y + captureWindow.y))
-                captureWindow.hoveredWindow = (win && win.windowId !== undefined) ? win : null
-                return
+                var win = PlatformCapture.getWindowAtPoint(Math.round(mouse.x + captureWindow.x), Math.round(mouse.y + captureWindow.y));
+                captureWindow.hoveredWindow = (win && win.windowId !== undefined) ? win : null;
+                return;
             }
             if (selecting)
-                currentPoint = Qt.point(Math.max(0, Math.min(mouse.x, captureWindow.width)),
-                                        Math.max(0, Math.min(mouse.y, captureWindow.height)))
+                currentPoint = Qt.point(Math.max(0, Math.min(mouse.x, captureWindow.width)), Math.max(0, Math.min(mouse.y, captureWindow.height)));
             else
-                currentPoint = Qt.point(mouse.x, mouse.y)
+                currentPoint = Qt.point(mouse.x, mouse.y);
             if (selecting) {
-                captureWindow.previewCursorPoint = currentPoint
-                updateSelectionRect(getNormalizedRect())
+                captureWindow.previewCursorPoint = currentPoint;
+                updateSelectionRect(getNormalizedRect());
             }
         }
 
-        onPressed: (mouse) => {
+        onPressed: mouse => {
             if (!captureWindow.acceptsSession(captureWindow.sessionGeneration))
-                return
-            pressGeneration = captureWindow.sessionGeneration
+                return;
+            pressGeneration = captureWindow.sessionGeneration;
             if (captureWindow.isWindowMode) {
-                var w = captureWindow.hoveredWindow
-                var model = captureWindow.captureModel
+                var w = captureWindow.hoveredWindow;
+                var model = captureWindow.captureModel;
                 if (!w || !model)
-                    return
+                    return;
                 if (captureWindow.modeTraits.delayed) {
-                    captureWindow.pendingDelayedWindow = w
-                    captureWindow.delayedCapturePending = true
-                    return
+                    captureWindow.pendingDelayedWindow = w;
+                    captureWindow.delayedCapturePending = true;
+                    return;
                 }
                 if (!captureWindow.transition(pressGeneration, captureWindow.phase.committing))
-                    return
-                model.captureWindowById(w.windowId, w.x, w.y, w.width, w.height)
-                captureWindow.hideAfterCapture()
-                return
+                    return;
+                model.captureWindowById(w.windowId, w.x, w.y, w.width, w.height);
+                captureWindow.hideAfterCapture();
+                return;
             }
             if (!captureWindow.transition(pressGeneration, captureWindow.phase.dragging))
-                return
-            startPoint = Qt.point(mouse.x, mouse.y)
-            currentPoint = startPoint
-            selecting = true
-            updateSelectionRect()
+                return;
+            startPoint = Qt.point(mouse.x, mouse.y);
+            currentPoint = startPoint;
+            selecting = true;
+            updateSelectionRect();
         }
 
-        onReleased: (mouse) => {
+        onReleased: mouse => {
             if (captureWindow.isWindowMode || !captureWindow.acceptsSession(pressGeneration))
-                return
+                return;
             if (!selecting)
-                return
-            selecting = false
-            var finalRect = getNormalizedRect()
+                return;
+            selecting = false;
+            var finalRect = getNormalizedRect();
             if (!(finalRect.width > 10 && finalRect.height > 10)) {
-                cancelSelection()
-                return
+                cancelSelection();
+                return;
             }
-            var model = captureWindow.captureModel
+            var model = captureWindow.captureModel;
             if (captureWindow.isRegionMode && captureWindow.modeTraits.delayed) {
-                captureWindow.pendingDelayedRect = finalRect
-                captureWindow.delayedCapturePending = true
+                captureWindow.pendingDelayedRect = finalRect;
+                captureWindow.delayedCapturePending = true;
             } else if (captureWindow.modeTraits.scrolls) {
                 if (model)
-                    model.discardCaptureBuffer()
-                captureWindow.pendingScrollRect = finalRect
-                captureWindow.scrollCapturePending = true
-                captureWindow.scrollRegionSelected(finalRect.x + captureWindow.x, finalRect.y + captureWindow.y,
-                                                   finalRect.width, finalRect.height, currentScreenIndex)
+                    model.discardCaptureBuffer();
+                captureWindow.pendingScrollRect = finalRect;
+                captureWindow.scrollCapturePending = true;
+                captureWindow.scrollRegionSelected(finalRect.x + captureWindow.x, finalRect.y + captureWindow.y, finalRect.width, finalRect.height, currentScreenIndex);
             } else {
                 if (!captureWindow.transition(pressGeneration, captureWindow.phase.committing))
-                    return
+                    return;
                 if (model)
-                    model.setSelection(Math.trunc(finalRect.x + captureWindow.x), Math.trunc(finalRect.y + captureWindow.y),
-                                       Math.trunc(finalRect.width), Math.trunc(finalRect.height))
-                captureWindow.hideAfterCapture()
+                    model.setSelection(Math.trunc(finalRect.x + captureWindow.x), Math.trunc(finalRect.y + captureWindow.y), Math.trunc(finalRect.width), Math.trunc(finalRect.height));
+                captureWindow.hideAfterCapture();
             }
         }
 
         onExited: {
-            var model = captureWindow.captureModel
-            if (captureWindow.nativeCaptureInputActive || selecting || captureWindow.scrollCapturePending
-                    || captureWindow.delayedCapturePending || !model)
-                return
-            var newIdx = model.getScreenIndexAtCursor()
+            var model = captureWindow.captureModel;
+            if (captureWindow.nativeCaptureInputActive || selecting || captureWindow.scrollCapturePending || captureWindow.delayedCapturePending || !model)
+                return;
+            var newIdx = model.getScreenIndexAtCursor();
             if (newIdx >= 0 && newIdx !== currentScreenIndex)
-                captureWindow._moveToScreen(newIdx)
+                captureWindow._moveToScreen(newIdx);
         }
     }
 }

@@ -22,20 +22,22 @@ ApplicationWindow {
 
     onVisibleChanged: {
         if (visible)
-            scrollView.contentItem.contentY = 0
+            scrollView.contentItem.contentY = 0;
     }
 
     Component.onCompleted: {
-        windowAgent.setup(changelogWindow)
-        windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
+        windowAgent.setup(changelogWindow);
+        windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark");
     }
 
-    WindowAgent { id: windowAgent }
+    WindowAgent {
+        id: windowAgent
+    }
 
     Connections {
         target: Theme
         function onCurrentThemeChanged() {
-            windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
+            windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark");
         }
     }
 
@@ -66,7 +68,11 @@ ApplicationWindow {
             id: captionButtons
             // Inside the loaded controls their own windowAgent property would hide the window's.
             property WindowAgent agent: windowAgent
-            anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+            anchors {
+                right: parent.right
+                top: parent.top
+                bottom: parent.bottom
+            }
             active: !changelogWindow._isMac
             sourceComponent: WindowsControls {
                 windowAgent: captionButtons.agent
@@ -93,8 +99,7 @@ ApplicationWindow {
             font.pixelSize: Theme.typography.bodyMedium.pixelSize
             color: Theme.colors.foreground
             linkColor: Theme.colors.accent
-            text: ChangelogService.html(Theme.defaultFont.family, Theme.typography.bodyMedium.pixelSize,
-                                        Theme.colors.borderSubtle)
+            text: ChangelogService.html(Theme.defaultFont.family, Theme.typography.bodyMedium.pixelSize, Theme.colors.borderSubtle)
             onLinkActivated: link => WebsiteLinks.open(link, "changelog")
         }
     }

@@ -19,177 +19,167 @@ Window {
     property var results: []
     property string failureText: ""
     readonly property bool busy: phase === "capturing" || phase === "scanning"
-    readonly property real nativeScale: backdrop.sourceSize.width > 0
-                                        ? screenGeometry.width / backdrop.sourceSize.width : 1
+    readonly property real nativeScale: backdrop.sourceSize.width > 0 ? screenGeometry.width / backdrop.sourceSize.width : 1
     readonly property real _dockClearance: {
         // Follows the window's placement.
-        const bottom = scanWindow.y + scanWindow.height
-        const avail = PlatformWindows.screenAvailableGeometry(scanWindow)
+        const bottom = scanWindow.y + scanWindow.height;
+        const avail = PlatformWindows.screenAvailableGeometry(scanWindow);
         if (!(avail.width > 0) || !(avail.height > 0))
-            return 0
-        return Math.max(0, bottom - (avail.y + avail.height))
+            return 0;
+        return Math.max(0, bottom - (avail.y + avail.height));
     }
     property bool _everActivated: false
     readonly property real _boxInset: Theme.spacing.xs
     readonly property real _boxRadius: Theme.radius.sm
     readonly property string _scrimPath: {
-        const w = screenGeometry.width
-        const h = screenGeometry.height
-        const s = nativeScale
-        const inset = _boxInset
-        let path = "M0 0H" + w + "V" + h + "H0Z"
-        const list = results || []
+        const w = screenGeometry.width;
+        const h = screenGeometry.height;
+        const s = nativeScale;
+        const inset = _boxInset;
+        let path = "M0 0H" + w + "V" + h + "H0Z";
+        const list = results || [];
         for (let i = 0; i < list.length; ++i) {
-            const r = list[i].boundingRect
-            path += _roundedRectPath(r.x * s - inset, r.y * s - inset,
-                                     r.width * s + 2 * inset, r.height * s + 2 * inset, _boxRadius)
+            const r = list[i].boundingRect;
+            path += _roundedRectPath(r.x * s - inset, r.y * s - inset, r.width * s + 2 * inset, r.height * s + 2 * inset, _boxRadius);
         }
-        return path
+        return path;
     }
 
     visible: false
     color: "transparent"
-    flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
-           | (Qt.platform.os === "linux" ? Qt.BypassWindowManagerHint : 0)
+    flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint | (Qt.platform.os === "linux" ? Qt.BypassWindowManagerHint : 0)
     title: "__quillora_capture__"
 
     function dismiss() {
         if (!scanWindow.visible)
-            return
-        WindowManager.requestCodeScanDismiss()
+            return;
+        WindowManager.requestCodeScanDismiss();
     }
 
     function applyScreenGeometry() {
-        WindowGeometry.coverScreen(scanWindow, screenIndex)
+        WindowGeometry.coverScreen(scanWindow, screenIndex);
     }
 
     function updateWindowGeometry() {
-        applyScreenGeometry()
+        applyScreenGeometry();
     }
 
     function _roundedRectPath(x, y, w, h, r) {
-        r = Math.max(0, Math.min(r, Math.min(w / 2, h / 2)))
-        const arc = (dx, dy) => "a" + r + " " + r + " 0 0 1 " + dx + " " + dy
-        return "M" + (x + r) + " " + y
-                + "h" + (w - 2 * r) + arc(r, r)
-                + "v" + (h - 2 * r) + arc(-r, r)
-                + "h" + (-(w - 2 * r)) + arc(-r, -r)
-                + "v" + (-(h - 2 * r)) + arc(r, -r)
-                + "z"
+        r = Math.max(0, Math.min(r, Math.min(w / 2, h / 2)));
+        const arc = (dx, dy) => "a" + r + " " + r + " 0 0 1 " + dx + " " + dy;
+        return "M" + (x + r) + " " + y + "h" + (w - 2 * r) + arc(r, r) + "v" + (h - 2 * r) + arc(-r, r) + "h" + (-(w - 2 * r)) + arc(-r, -r) + "v" + (-(h - 2 * r)) + arc(r, -r) + "z";
     }
 
     function _intersects(a, b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
 
     // Moves cards that would cover another code or an earlier card: below their own box, else
     // up, else down, in small steps, never off the top nor into the strip above the panel.
     function _resolveCardOverlaps() {
-        const count = calloutRepeater.count
-        const step = Theme.spacing.sm
-        const topLimit = 0
-        const bottomLimit = screenGeometry.height - _dockClearance
-        const boxes = []
+        const count = calloutRepeater.count;
+        const step = Theme.spacing.sm;
+        const topLimit = 0;
+        const bottomLimit = screenGeometry.height - _dockClearance;
+        const boxes = [];
         for (let i = 0; i < count; ++i) {
-            const c = calloutRepeater.itemAt(i)
-            boxes.push(c ? c.boxRect : Qt.rect(0, 0, 0, 0))
+            const c = calloutRepeater.itemAt(i);
+            boxes.push(c ? c.boxRect : Qt.rect(0, 0, 0, 0));
         }
-        const placed = []
+        const placed = [];
         for (let i = 0; i < count; ++i) {
-            const callout = calloutRepeater.itemAt(i)
+            const callout = calloutRepeater.itemAt(i);
             if (!callout)
-                continue
-            callout.cardShiftX = 0
-            callout.cardShiftY = 0
+                continue;
+            callout.cardShiftX = 0;
+            callout.cardShiftY = 0;
             const isClear = () => {
-                const card = callout.cardRect
+                const card = callout.cardRect;
                 for (let p = 0; p < placed.length; ++p)
                     if (_intersects(card, placed[p]))
-                        return false
+                        return false;
                 for (let b = 0; b < boxes.length; ++b)
                     if (b !== i && _intersects(card, boxes[b]))
-                        return false
-                return true
-            }
-            let clear = isClear()
+                        return false;
+                return true;
+            };
+            let clear = isClear();
             if (!clear) {
-                callout.cardShiftY = callout.cardBelowY - callout.cardBaseY
-                clear = isClear()
+                callout.cardShiftY = callout.cardBelowY - callout.cardBaseY;
+                clear = isClear();
             }
             for (let k = 1; !clear && k <= 40; ++k) {
-                const dy = -k * step
+                const dy = -k * step;
                 if (callout.cardBaseY + dy < topLimit)
-                    break
-                callout.cardShiftY = dy
-                clear = isClear()
+                    break;
+                callout.cardShiftY = dy;
+                clear = isClear();
             }
             for (let k = 1; !clear && k <= 40; ++k) {
-                const dy = k * step
+                const dy = k * step;
                 if (callout.cardBaseY + dy + callout.cardRect.height > bottomLimit)
-                    break
-                callout.cardShiftY = dy
-                clear = isClear()
+                    break;
+                callout.cardShiftY = dy;
+                clear = isClear();
             }
             if (!clear)
-                callout.cardShiftY = 0
-            placed.push(callout.cardRect)
+                callout.cardShiftY = 0;
+            placed.push(callout.cardRect);
         }
     }
 
     function _record(text, format) {
-        CodeHistoryModel.record(text, format)
+        CodeHistoryModel.record(text, format);
     }
 
     function _recordUse(action) {
-        const properties = {}
-        properties[AnalyticsEvents.keyAction] = action
-        properties[AnalyticsEvents.keySource] = "scan_overlay"
-        AnalyticsService.recordEvent(AnalyticsEvents.barcodeScanUsed, properties)
+        const properties = {};
+        properties[AnalyticsEvents.keyAction] = action;
+        properties[AnalyticsEvents.keySource] = "scan_overlay";
+        AnalyticsService.recordEvent(AnalyticsEvents.barcodeScanUsed, properties);
     }
 
     Component.onCompleted: {
-        PlatformWindows.applyWindowRole(scanWindow, PlatformWindows.WindowRole.CaptureOverlay)
-        PlatformWindows.recreateNativeWindowAfterHide(scanWindow)
+        PlatformWindows.applyWindowRole(scanWindow, PlatformWindows.WindowRole.CaptureOverlay);
+        PlatformWindows.recreateNativeWindowAfterHide(scanWindow);
     }
 
     onVisibleChanged: {
         if (visible) {
-            phase = "capturing"
-            backdropUrl = ""
-            results = []
-            failureText = ""
-            _everActivated = false
-            PlatformWindows.applyWindowRole(scanWindow, PlatformWindows.WindowRole.CaptureOverlay)
-            updateWindowGeometry()
-            keyHandler.forceActiveFocus()
-            const g = screenGeometry
-            const dpr = scanWindow.screen ? scanWindow.screen.devicePixelRatio : "?"
-            Logger.debug("CodeScan", "screen " + screenIndex + " geometry " + g.x + "," + g.y + " "
-                         + g.width + "x" + g.height + " window " + scanWindow.x + "," + scanWindow.y + " "
-                         + scanWindow.width + "x" + scanWindow.height + " dpr " + dpr)
+            phase = "capturing";
+            backdropUrl = "";
+            results = [];
+            failureText = "";
+            _everActivated = false;
+            PlatformWindows.applyWindowRole(scanWindow, PlatformWindows.WindowRole.CaptureOverlay);
+            updateWindowGeometry();
+            keyHandler.forceActiveFocus();
+            const g = screenGeometry;
+            const dpr = scanWindow.screen ? scanWindow.screen.devicePixelRatio : "?";
+            Logger.debug("CodeScan", "screen " + screenIndex + " geometry " + g.x + "," + g.y + " " + g.width + "x" + g.height + " window " + scanWindow.x + "," + scanWindow.y + " " + scanWindow.width + "x" + scanWindow.height + " dpr " + dpr);
         } else {
-            backdropUrl = ""
-            results = []
-            _everActivated = false
+            backdropUrl = "";
+            results = [];
+            _everActivated = false;
         }
     }
 
     onActiveChanged: {
         if (active) {
-            _everActivated = true
-            return
+            _everActivated = true;
+            return;
         }
         if (!visible || !_everActivated)
-            return
+            return;
         Qt.callLater(() => {
             if (scanWindow.visible && !WindowManager.isAnyCodeScanWindowActive())
-                scanWindow.dismiss()
-        })
+                scanWindow.dismiss();
+        });
     }
 
     onResultsChanged: {
         if (results && results.length > 1)
-            Qt.callLater(_resolveCardOverlaps)
+            Qt.callLater(_resolveCardOverlaps);
     }
 
     Connections {
@@ -197,23 +187,23 @@ Window {
 
         function onScreenBackdropReady(index, url) {
             if (index !== scanWindow.screenIndex || !scanWindow.visible)
-                return
-            scanWindow.backdropUrl = url
-            scanWindow.phase = "scanning"
+                return;
+            scanWindow.backdropUrl = url;
+            scanWindow.phase = "scanning";
         }
 
         function onScreenResultsReady(index, list) {
             if (index !== scanWindow.screenIndex || !scanWindow.visible)
-                return
-            scanWindow.results = list
-            scanWindow.phase = "done"
+                return;
+            scanWindow.results = list;
+            scanWindow.phase = "done";
         }
 
         function onScreenScanFailed(index, reason) {
             if (index !== scanWindow.screenIndex || !scanWindow.visible)
-                return
-            scanWindow.failureText = reason
-            scanWindow.phase = "failed"
+                return;
+            scanWindow.failureText = reason;
+            scanWindow.phase = "failed";
         }
     }
 
@@ -241,7 +231,10 @@ Window {
         opacity: scanWindow.visible ? 1 : 0
 
         Behavior on opacity {
-            NumberAnimation { duration: 220; easing.type: Easing.Linear }
+            NumberAnimation {
+                duration: 220
+                easing.type: Easing.Linear
+            }
         }
 
         sourceComponent: Shape {
@@ -252,7 +245,9 @@ Window {
                 fillColor: Qt.rgba(0, 0, 0, 0.62)
                 fillRule: ShapePath.OddEvenFill
 
-                PathSvg { path: scanWindow._scrimPath }
+                PathSvg {
+                    path: scanWindow._scrimPath
+                }
             }
         }
     }
@@ -276,27 +271,23 @@ Window {
             y: 0
             width: scanWindow.screenGeometry.width
             height: scanWindow.screenGeometry.height
-            codeRect: Qt.rect(modelData.boundingRect.x * scanWindow.nativeScale,
-                              modelData.boundingRect.y * scanWindow.nativeScale,
-                              modelData.boundingRect.width * scanWindow.nativeScale,
-                              modelData.boundingRect.height * scanWindow.nativeScale)
+            codeRect: Qt.rect(modelData.boundingRect.x * scanWindow.nativeScale, modelData.boundingRect.y * scanWindow.nativeScale, modelData.boundingRect.width * scanWindow.nativeScale, modelData.boundingRect.height * scanWindow.nativeScale)
             text: modelData.text
             format: modelData.format
             actionUrl: modelData.url
             glowEnabled: true
-            clampRect: Qt.rect(0, 0, scanWindow.screenGeometry.width,
-                               scanWindow.screenGeometry.height - scanWindow._dockClearance)
+            clampRect: Qt.rect(0, 0, scanWindow.screenGeometry.width, scanWindow.screenGeometry.height - scanWindow._dockClearance)
 
             onCopyRequested: payload => {
-                BarcodeService.copyToClipboard(payload)
-                scanWindow._record(payload, modelData.format)
-                scanWindow._recordUse(AnalyticsEvents.valCopy)
+                BarcodeService.copyToClipboard(payload);
+                scanWindow._record(payload, modelData.format);
+                scanWindow._recordUse(AnalyticsEvents.valCopy);
             }
             onOpenRequested: target => {
-                scanWindow._recordUse(AnalyticsEvents.valOpenUrl)
-                scanWindow._record(modelData.text, modelData.format)
-                Qt.openUrlExternally(target)
-                scanWindow.dismiss()
+                scanWindow._recordUse(AnalyticsEvents.valOpenUrl);
+                scanWindow._record(modelData.text, modelData.format);
+                Qt.openUrlExternally(target);
+                scanWindow.dismiss();
             }
         }
     }
@@ -312,21 +303,20 @@ Window {
         text: {
             switch (scanWindow.phase) {
             case "capturing":
-                return qsTr("Capturing screen…")
+                return qsTr("Capturing screen…");
             case "scanning":
-                return qsTr("Scanning for codes…")
+                return qsTr("Scanning for codes…");
             case "failed":
-                return scanWindow.failureText
+                return scanWindow.failureText;
             }
-            const n = scanWindow.results ? scanWindow.results.length : 0
+            const n = scanWindow.results ? scanWindow.results.length : 0;
             if (n === 0)
-                return qsTr("No codes on this screen · Esc to close")
+                return qsTr("No codes on this screen · Esc to close");
             if (n === 1) {
-                const copied = CodeScanSession.autoCopiedScreen === scanWindow.screenIndex
-                return copied ? qsTr("1 code found · copied to clipboard · Esc to close")
-                              : qsTr("1 code found · Esc to close")
+                const copied = CodeScanSession.autoCopiedScreen === scanWindow.screenIndex;
+                return copied ? qsTr("1 code found · copied to clipboard · Esc to close") : qsTr("1 code found · Esc to close");
             }
-            return qsTr("%1 codes found · Esc to close").arg(n)
+            return qsTr("%1 codes found · Esc to close").arg(n);
         }
     }
 
@@ -337,8 +327,8 @@ Window {
         focus: true
         Keys.onPressed: event => {
             if (event.key === Qt.Key_Escape) {
-                event.accepted = true
-                scanWindow.dismiss()
+                event.accepted = true;
+                scanWindow.dismiss();
             }
         }
     }

@@ -21,20 +21,20 @@ ApplicationWindow {
     height: Math.ceil(prompt.implicitHeight) + 2 * shadowMargin
 
     function showPrompt() {
-        errorWindow.show()
-        errorWindow.raise()
-        errorWindow.requestActivate()
-        prompt.open()
+        errorWindow.show();
+        errorWindow.raise();
+        errorWindow.requestActivate();
+        prompt.open();
     }
 
     onVisibleChanged: {
         if (visible)
-            PlatformWindows.applyWindowRole(errorWindow, PlatformWindows.WindowRole.Dialog)
+            PlatformWindows.applyWindowRole(errorWindow, PlatformWindows.WindowRole.Dialog);
     }
 
     onClosing: close => {
-        close.accepted = false
-        prompt.close()
+        close.accepted = false;
+        prompt.close();
     }
 
     ConfirmDialog {

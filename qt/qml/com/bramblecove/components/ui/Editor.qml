@@ -20,8 +20,7 @@ ApplicationWindow {
     property rect availableScreenGeometry: WindowGeometry.availableGeometry(editorWindow)
     property int annotationChangeTrigger: 0
     readonly property var computedSnapGuides: computeSnapGuides()
-    readonly property bool canSave: document !== null && document.isDirty && !document.isSaving
-        && !document.isCapturingThumbnail
+    readonly property bool canSave: document !== null && document.isDirty && !document.isSaving && !document.isCapturingThumbnail
     property bool isArtboardResizing: false
     property var _pendingAnnotationProps: ({})
     property var _pendingDocumentProps: ({})
@@ -62,90 +61,92 @@ ApplicationWindow {
         captureModel: editorWindow.captureModel
     }
 
-    WindowAgent { id: windowAgent }
+    WindowAgent {
+        id: windowAgent
+    }
     readonly property var agent: windowAgent
 
     // --- Members other code calls -----------------------------------------------------------
 
     function requestViewportInitialization() {
-        EditorEvents.viewportInitializationRequested()
+        EditorEvents.viewportInitializationRequested();
     }
 
     function refreshScreenLimits() {
-        availableScreenGeometry = WindowGeometry.availableGeometry(editorWindow)
+        availableScreenGeometry = WindowGeometry.availableGeometry(editorWindow);
     }
 
     function dismissClosePrompt() {
-        unsavedChangesDialog.dismiss()
+        unsavedChangesDialog.dismiss();
     }
 
     // Opens the floating pinned image of a pin file; whether it is shown.
     function createPinnedWindow(imagePath, width, height) {
-        const shown = ExportManager.showPinnedWidget(imagePath, width, height)
-        Logger.info("Editor", "Created pinned widget: " + width + "x" + height)
-        return shown
+        const shown = ExportManager.showPinnedWidget(imagePath, width, height);
+        Logger.info("Editor", "Created pinned widget: " + width + "x" + height);
+        return shown;
     }
 
     function createMediaAnnotation(assetId, assetInfo) {
-        return fileDialogs.createMediaAnnotation(assetId, assetInfo)
+        return fileDialogs.createMediaAnnotation(assetId, assetInfo);
     }
 
     function openSaveAsDialog() {
         if (document && !document.isSaving && !document.isCapturingThumbnail)
-            fileDialogs.openSaveAs()
+            fileDialogs.openSaveAs();
     }
 
     function openExportDialog() {
-        fileDialogs.openExport()
+        fileDialogs.openExport();
     }
 
     function saveForClose(path) {
         if (!document || document.isSaving || document.isCapturingThumbnail)
-            return
-        document.saveWithThumbnailAsync(exportableContent, path ? String(path) : "")
+            return;
+        document.saveWithThumbnailAsync(exportableContent, path ? String(path) : "");
     }
 
     // --- Start-up, document change, visibility ---------------------------------------------
 
     Component.onCompleted: {
-        EditorSession.currentDocument = Qt.binding(() => editorWindow.document)
-        EditorMenuModel.document = Qt.binding(() => editorWindow.document)
-        EditorMenuModel.updater = AppUpdater
-        windowAgent.setup(editorWindow)
-        windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
-        editorWindow.sceneGraphInitialized.connect(() => GPUInfo.queryGPUCapabilities(editorWindow))
+        EditorSession.currentDocument = Qt.binding(() => editorWindow.document);
+        EditorMenuModel.document = Qt.binding(() => editorWindow.document);
+        EditorMenuModel.updater = AppUpdater;
+        windowAgent.setup(editorWindow);
+        windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark");
+        editorWindow.sceneGraphInitialized.connect(() => GPUInfo.queryGPUCapabilities(editorWindow));
     }
 
     Component.onDestruction: {
         if (EditorSession.currentDocument === document) {
-            EditorSession.currentDocument = null
-            EditorSession.combinedImageItem = null
+            EditorSession.currentDocument = null;
+            EditorSession.combinedImageItem = null;
         }
     }
 
     onDocumentChanged: {
-        forceClose = false
+        forceClose = false;
         if (document && document.captureModel)
-            EditorSession.viewport.devicePixelRatio = document.captureModel.captureScaleFactor()
-        EditorSession.reset()
-        const manager = EditorSession.toolManager()
+            EditorSession.viewport.devicePixelRatio = document.captureModel.captureScaleFactor();
+        EditorSession.reset();
+        const manager = EditorSession.toolManager();
         if (manager)
-            manager.reset()
+            manager.reset();
         if (document && document.isSaved && !document.hasThumbnail())
-            thumbnailBackfillTimer.restart()
+            thumbnailBackfillTimer.restart();
         if (document && document.captureModel && document.captureModel.frameCount > 0)
-            prewarmTimer.restart()
+            prewarmTimer.restart();
     }
 
     onVisibleChanged: {
         if (visible) {
-            requestActivate()
+            requestActivate();
             Qt.callLater(() => {
                 if (editorWindow && editorWindow.visible) // the window may be torn down meanwhile
-                    editorWindow.grabCanvasFocus()
-            })
+                    editorWindow.grabCanvasFocus();
+            });
         } else {
-            EditorSession.eyedropperActive = false
+            EditorSession.eyedropperActive = false;
         }
     }
 
@@ -154,29 +155,35 @@ ApplicationWindow {
     Connections {
         target: editorWindow.screen
         ignoreUnknownSignals: true
-        function onVirtualGeometryChanged() { editorWindow.refreshScreenLimits() }
-        function onAvailableGeometryChanged() { editorWindow.refreshScreenLimits() }
-        function onDevicePixelRatioChanged() { editorWindow.refreshScreenLimits() }
+        function onVirtualGeometryChanged() {
+            editorWindow.refreshScreenLimits();
+        }
+        function onAvailableGeometryChanged() {
+            editorWindow.refreshScreenLimits();
+        }
+        function onDevicePixelRatioChanged() {
+            editorWindow.refreshScreenLimits();
+        }
     }
 
     Connections {
         target: Theme
         function onCurrentThemeChanged() {
-            windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
+            windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark");
         }
     }
 
     function grabCanvasFocus() {
-        zoomableCanvas.grabFocus()
+        zoomableCanvas.grabFocus();
     }
 
     Timer {
         id: thumbnailBackfillTimer
         interval: 500
         onTriggered: {
-            const doc = editorWindow.document
+            const doc = editorWindow.document;
             if (doc && !doc.hasThumbnail() && editorWindow.exportableContent)
-                doc.saveWithThumbnailAsync(editorWindow.exportableContent, "")
+                doc.saveWithThumbnailAsync(editorWindow.exportableContent, "");
         }
     }
 
@@ -188,9 +195,9 @@ ApplicationWindow {
         interval: 150
         onTriggered: {
             if (annotationCanvas.drawingDeferred)
-                restart()
+                restart();
             else if (annotationCanvas.pendingShadows === 0)
-                ExportManager.prewarmCache(editorWindow.exportableContent)
+                ExportManager.prewarmCache(editorWindow.exportableContent);
         }
     }
 
@@ -200,89 +207,105 @@ ApplicationWindow {
     // tools are placed by a click.
     readonly property bool canvasDragEnabled: {
         if (EditorSession.isSelecting)
-            return true
-        const manager = EditorSession.toolManager()
-        const hasTool = manager ? manager.hasSelectedTool : EditorSession.tools.hasSelectedTool
+            return true;
+        const manager = EditorSession.toolManager();
+        const hasTool = manager ? manager.hasSelectedTool : EditorSession.tools.hasSelectedTool;
         if (EditorSession.isCreating && hasTool) {
-            const metadata = AnnotationFactory.getProperties(AnnotationFactory.toolTypeToString(EditorSession.tools.selectedToolType))
-            return (metadata && metadata.requiredPoints ? metadata.requiredPoints : 0) > 1
+            const metadata = AnnotationFactory.getProperties(AnnotationFactory.toolTypeToString(EditorSession.tools.selectedToolType));
+            return (metadata && metadata.requiredPoints ? metadata.requiredPoints : 0) > 1;
         }
-        return true
+        return true;
     }
 
     function appendMissing(list, values) {
         if (!values)
-            return
+            return;
         for (let i = 0; i < values.length; ++i)
             if (list.indexOf(values[i]) < 0)
-                list.push(values[i])
+                list.push(values[i]);
     }
 
     function computeSnapGuides() {
-        void annotationChangeTrigger
-        const model = captureModel
+        void annotationChangeTrigger;
+        const model = captureModel;
         if (!model)
-            return { vertical: [], horizontal: [] }
-        const w = model.mediaWidth ? model.mediaWidth : 0
-        const h = model.mediaHeight ? model.mediaHeight : 0
-        let v = w > 0 ? [0, w] : []
-        let hs = h > 0 ? [0, h] : []
-        appendMissing(v, model.verticalSnapGuides)
-        appendMissing(hs, model.horizontalSnapGuides)
-        const doc = document
+            return {
+                vertical: [],
+                horizontal: []
+            };
+        const w = model.mediaWidth ? model.mediaWidth : 0;
+        const h = model.mediaHeight ? model.mediaHeight : 0;
+        let v = w > 0 ? [0, w] : [];
+        let hs = h > 0 ? [0, h] : [];
+        appendMissing(v, model.verticalSnapGuides);
+        appendMissing(hs, model.horizontalSnapGuides);
+        const doc = document;
         if (doc && doc.frameFlipX)
-            v = v.map(x => w - x)
+            v = v.map(x => w - x);
         if (doc && doc.frameFlipY)
-            hs = hs.map(y => h - y)
-        const rotation = doc && doc.frameRotation ? doc.frameRotation : 0
-        let vertical
-        let horizontal
+            hs = hs.map(y => h - y);
+        const rotation = doc && doc.frameRotation ? doc.frameRotation : 0;
+        let vertical;
+        let horizontal;
         if (rotation === 90) {
-            horizontal = v.map(x => (h - w) / 2 + x)
-            vertical = hs.map(y => (w + h) / 2 - y)
+            horizontal = v.map(x => (h - w) / 2 + x);
+            vertical = hs.map(y => (w + h) / 2 - y);
         } else if (rotation === 180) {
-            vertical = v.map(x => w - x)
-            horizontal = hs.map(y => h - y)
+            vertical = v.map(x => w - x);
+            horizontal = hs.map(y => h - y);
         } else if (rotation === 270) {
-            horizontal = v.map(x => (w + h) / 2 - x)
-            vertical = hs.map(y => (w - h) / 2 + y)
+            horizontal = v.map(x => (w + h) / 2 - x);
+            vertical = hs.map(y => (w - h) / 2 + y);
         } else {
-            vertical = v
-            horizontal = hs
+            vertical = v;
+            horizontal = hs;
         }
         if (doc && doc.compositionModel) {
-            const edges = doc.compositionModel.getAnnotationEdges(doc.currentFrame ? doc.currentFrame : 0)
+            const edges = doc.compositionModel.getAnnotationEdges(doc.currentFrame ? doc.currentFrame : 0);
             if (edges) {
-                appendMissing(vertical, edges.vertical)
-                appendMissing(horizontal, edges.horizontal)
+                appendMissing(vertical, edges.vertical);
+                appendMissing(horizontal, edges.horizontal);
             }
         }
-        return { vertical: vertical, horizontal: horizontal }
+        return {
+            vertical: vertical,
+            horizontal: horizontal
+        };
     }
 
     // The image's own edges are found only when the artboard tool needs them.
     function ensureSnapGuides() {
-        const model = captureModel
+        const model = captureModel;
         if (model && EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard && !model.hasSnapGuides())
-            model.regenerateSnapGuides()
+            model.regenerateSnapGuides();
     }
 
     Connections {
         target: EditorSession.tools
-        function onSelectedToolTypeChanged() { editorWindow.ensureSnapGuides() }
+        function onSelectedToolTypeChanged() {
+            editorWindow.ensureSnapGuides();
+        }
     }
 
     Connections {
         target: editorWindow.captureModel
-        function onCurrentFrameChanged() { editorWindow.ensureSnapGuides() }
+        function onCurrentFrameChanged() {
+            editorWindow.ensureSnapGuides();
+        }
     }
 
     Connections {
         target: editorWindow.document ? editorWindow.document.compositionModel : null
         ignoreUnknownSignals: true
-        function onAnnotationAdded() { ++editorWindow.annotationChangeTrigger }
-        function onAnnotationRemoved() { ++editorWindow.annotationChangeTrigger }
-        function onAnnotationCompositionChanged() { ++editorWindow.annotationChangeTrigger }
+        function onAnnotationAdded() {
+            ++editorWindow.annotationChangeTrigger;
+        }
+        function onAnnotationRemoved() {
+            ++editorWindow.annotationChangeTrigger;
+        }
+        function onAnnotationCompositionChanged() {
+            ++editorWindow.annotationChangeTrigger;
+        }
     }
 
     // --- Content ------------------------------------------------------------------------------
@@ -303,8 +326,14 @@ ApplicationWindow {
         height: 6
         z: 100
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.22) }
-            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0) }
+            GradientStop {
+                position: 0
+                color: Qt.rgba(0, 0, 0, 0.22)
+            }
+            GradientStop {
+                position: 1
+                color: Qt.rgba(0, 0, 0, 0)
+            }
         }
     }
 
@@ -313,23 +342,19 @@ ApplicationWindow {
         objectName: "zoomableCanvas"
         anchors.fill: canvasArea
         opacity: editorWindow.shownParts >= 1 ? 1 : 0
-        contentWidth: editorWindow.captureModel && editorWindow.captureModel.mediaWidth > 0
-            ? editorWindow.captureModel.mediaWidth : 1920
-        contentHeight: editorWindow.captureModel && editorWindow.captureModel.mediaHeight > 0
-            ? editorWindow.captureModel.mediaHeight : 1080
+        contentWidth: editorWindow.captureModel && editorWindow.captureModel.mediaWidth > 0 ? editorWindow.captureModel.mediaWidth : 1920
+        contentHeight: editorWindow.captureModel && editorWindow.captureModel.mediaHeight > 0 ? editorWindow.captureModel.mediaHeight : 1080
         dimensions: editorWindow.captureModel ? editorWindow.captureModel.nativeSelectionMask : Qt.rect(0, 0, 0, 0)
         showBackground: !!editorWindow.captureModel && editorWindow.captureModel.hasScreenshot
         backgroundImageUrl: showBackground ? editorWindow.captureModel.imageProviderUrl : ""
         blurBackgroundImageUrl: showBackground ? editorWindow.captureModel.blurImageProviderUrl : ""
-        blurBackgroundActive: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard
-            || editorWindow.isArtboardResizing
+        blurBackgroundActive: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard || editorWindow.isArtboardResizing
         dimArtboardBackground: editorWindow.isArtboardResizing
         optimalZoom: editorWindow.optimalZoom
         needsZoomAdjustment: editorWindow.needsZoomAdjustment
         // The band the bars may cover, the colour wheel included, so that a fitted capture keeps
         // its bottom in view whichever tool is chosen.
-        toolbarAreaHeight: toolbarContainer.toolbarHeight + toolbarContainer.colorSelectorHeight + Theme.spacing.md
-            + Theme.spacing.lg
+        toolbarAreaHeight: toolbarContainer.toolbarHeight + toolbarContainer.colorSelectorHeight + Theme.spacing.md + Theme.spacing.lg
         captureDevicePixelRatio: editorWindow.captureModel ? editorWindow.captureModel.captureScaleFactor() : 1.0
         backgroundColor: EditorSession.backgroundColor
 
@@ -350,8 +375,7 @@ ApplicationWindow {
             snapGuides: editorWindow.computedSnapGuides
             dragEnabled: editorWindow.canvasDragEnabled
             onDragStarted: position => EditorSession.handleDragStarted(position)
-            onDragUpdated: (startPoint, currentPoint, distance, modifiers) =>
-                EditorSession.handleDragUpdated(startPoint, currentPoint, distance, modifiers)
+            onDragUpdated: (startPoint, currentPoint, distance, modifiers) => EditorSession.handleDragUpdated(startPoint, currentPoint, distance, modifiers)
             onDragEnded: (startPoint, endPoint, modifiers) => EditorSession.handleDragEnded(startPoint, endPoint, modifiers)
             onClicked: position => EditorSession.handleClick(position)
         }
@@ -409,14 +433,12 @@ ApplicationWindow {
     Row {
         id: saveStatus
         objectName: "saveStatus"
-        readonly property string statusText: editorWindow.captureModel && editorWindow.captureModel.captureFinalizationPending
-            ? qsTr("Preparing") : qsTr("Saving")
+        readonly property string statusText: editorWindow.captureModel && editorWindow.captureModel.captureFinalizationPending ? qsTr("Preparing") : qsTr("Saving")
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.margins: Theme.spacing.lg
         spacing: Theme.spacing.sm
-        visible: editorWindow.document !== null
-            && (editorWindow.document.isSaving || editorWindow.document.isCapturingThumbnail)
+        visible: editorWindow.document !== null && (editorWindow.document.isSaving || editorWindow.document.isCapturingThumbnail)
         z: 150
 
         Spinner {
@@ -445,8 +467,12 @@ ApplicationWindow {
     Connections {
         target: EditorMenuModel
         enabled: EditorMenuModel.document === editorWindow.document && editorWindow.document !== null
-        function onSaveAsRequested() { editorWindow.openSaveAsDialog() }
-        function onExportRequested() { editorWindow.openExportDialog() }
+        function onSaveAsRequested() {
+            editorWindow.openSaveAsDialog();
+        }
+        function onExportRequested() {
+            editorWindow.openExportDialog();
+        }
     }
 
     ExportOverlay {
@@ -461,14 +487,14 @@ ApplicationWindow {
         document: editorWindow.document
 
         onAboutToShow: {
-            editorWindow.show()
-            editorWindow.raise()
-            editorWindow.requestActivate()
+            editorWindow.show();
+            editorWindow.raise();
+            editorWindow.requestActivate();
         }
         onSaveRequested: editorWindow.saveForClose("")
         onExitRequested: discard => {
-            editorWindow.forceClose = discard
-            editorWindow.close()
+            editorWindow.forceClose = discard;
+            editorWindow.close();
         }
         onCancelled: WindowManager.clearPendingOpen()
     }
@@ -486,36 +512,38 @@ ApplicationWindow {
     // --- Close sequence -----------------------------------------------------------------------
 
     function countsOf(doc) {
-        const model = doc ? doc.compositionModel : null
-        const capture = doc ? doc.captureModel : null
+        const model = doc ? doc.compositionModel : null;
+        const capture = doc ? doc.captureModel : null;
         return {
             annotation_count: String(model ? model.rowCount() : 0),
             frame_count: String(capture ? capture.frameCount : 0)
-        }
+        };
     }
 
     onClosing: close => {
-        close.accepted = false
-        const doc = document
-        const discard = forceClose
-        forceClose = false
-        const status = doc ? DocumentManager.closeStatus(doc) : { busy: false }
-        const backgroundSave = status.canCloseInBackground === true
+        close.accepted = false;
+        const doc = document;
+        const discard = forceClose;
+        forceClose = false;
+        const status = doc ? DocumentManager.closeStatus(doc) : {
+            busy: false
+        };
+        const backgroundSave = status.canCloseInBackground === true;
         if (!backgroundSave && (status.busy === true || (doc && doc.isDirty && !discard))) {
             // A capture that asked for this close is dropped: once the user has decided about
             // the document, no capture starts by itself. A file waiting to open stays pending
             // until the prompt is answered: Save or Discard and close close the editor and it
             // opens, Keep working drops it (onCancelled).
-            WindowManager.dropPendingCapture()
-            EditorEvents.dismissPopupsRequested()
-            unsavedChangesDialog.requestExit()
-            return
+            WindowManager.dropPendingCapture();
+            EditorEvents.dismissPopupsRequested();
+            unsavedChangesDialog.requestExit();
+            return;
         }
-        const counts = countsOf(doc)
+        const counts = countsOf(doc);
         if (discard && doc && doc.isDirty)
-            recordEvent("document_closed_dirty", counts)
-        recordEvent("editor_session_ended", counts)
-        EditorClose.finish(editorWindow, doc, DocumentManager, WindowManager, backgroundSave)
+            recordEvent("document_closed_dirty", counts);
+        recordEvent("editor_session_ended", counts);
+        EditorClose.finish(editorWindow, doc, DocumentManager, WindowManager, backgroundSave);
     }
 
     // --- Request routing ------------------------------------------------------------------
@@ -523,31 +551,31 @@ ApplicationWindow {
     readonly property DocumentCommandStack commandStack: document ? document.commandStack : null
 
     function recordEvent(name, properties) {
-        AnalyticsService.recordEvent(name, properties ? properties : {})
+        AnalyticsService.recordEvent(name, properties ? properties : {});
     }
 
     function plainList(values) {
-        const list = []
+        const list = [];
         if (values === undefined || values === null)
-            return list
+            return list;
         if (typeof values === "string")
-            return [values]
+            return [values];
         for (let i = 0; i < values.length; ++i)
-            list.push(values[i])
-        return list
+            list.push(values[i]);
+        return list;
     }
 
     function roundedRect(rect) {
-        return Qt.rect(Math.round(rect.x), Math.round(rect.y), Math.round(rect.width), Math.round(rect.height))
+        return Qt.rect(Math.round(rect.x), Math.round(rect.y), Math.round(rect.width), Math.round(rect.height));
     }
 
     function logicalRect(rect) {
-        const model = captureModel
-        return roundedRect(model ? model.toLogicalPixels(rect) : rect)
+        const model = captureModel;
+        return roundedRect(model ? model.toLogicalPixels(rect) : rect);
     }
 
     function toast(title, message, state, duration) {
-        EditorEvents.showToast(title, message, state, duration)
+        EditorEvents.showToast(title, message, state, duration);
     }
 
     Binding {
@@ -561,182 +589,184 @@ ApplicationWindow {
         target: EditorEvents
 
         function onAnnotationAddRequested(type, properties) {
-            const stack = editorWindow.commandStack
+            const stack = editorWindow.commandStack;
             if (!stack) {
-                Logger.warn("Editor", "Cannot add annotation: no document or commandStack")
-                return
+                Logger.warn("Editor", "Cannot add annotation: no document or commandStack");
+                return;
             }
-            stack.addAnnotation(type, properties, EditorSession.selection.selectedIds)
+            stack.addAnnotation(type, properties, EditorSession.selection.selectedIds);
         }
         function onAnnotationStartRequested(type, properties) {
-            const stack = editorWindow.commandStack
+            const stack = editorWindow.commandStack;
             if (stack)
-                stack.startAddAnnotation(type, properties, EditorSession.selection.selectedIds)
+                stack.startAddAnnotation(type, properties, EditorSession.selection.selectedIds);
         }
         function onAnnotationActiveUpdateRequested(properties) {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.updateActiveAnnotation(properties)
+                editorWindow.commandStack.updateActiveAnnotation(properties);
         }
         function onAnnotationEndRequested() {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.endAddAnnotation()
+                editorWindow.commandStack.endAddAnnotation();
         }
         function onStrokePointAdded(x, y) {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.addStrokePointToActive(x, y)
+                editorWindow.commandStack.addStrokePointToActive(x, y);
         }
         function onConstrainedStrokeUpdated(x1, y1, x2, y2) {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.setConstrainedStroke(x1, y1, x2, y2)
+                editorWindow.commandStack.setConstrainedStroke(x1, y1, x2, y2);
         }
         function onAnnotationRemoveRequested(annotationId) {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.removeAnnotations([annotationId])
+                editorWindow.commandStack.removeAnnotations([annotationId]);
         }
         function onAnnotationMoveRequested(annotationIds, delta) {
-            const stack = editorWindow.commandStack
+            const stack = editorWindow.commandStack;
             if (!stack)
-                return
+                return;
             if (typeof annotationIds === "string")
-                stack.moveAnnotation(annotationIds, delta)
+                stack.moveAnnotation(annotationIds, delta);
             else
-                stack.batchMoveAnnotations(editorWindow.plainList(annotationIds), delta)
+                stack.batchMoveAnnotations(editorWindow.plainList(annotationIds), delta);
         }
         function onAnnotationUpdateRequested(annotationId, properties) {
-            const stack = editorWindow.commandStack
+            const stack = editorWindow.commandStack;
             if (!stack || !properties)
-                return
+                return;
             for (const key of Object.keys(properties))
-                stack.updateAnnotationProperty(annotationId, key, properties[key])
+                stack.updateAnnotationProperty(annotationId, key, properties[key]);
         }
         function onAnnotationBatchUpdateRequested(annotationIds, properties) {
-            const stack = editorWindow.commandStack
+            const stack = editorWindow.commandStack;
             if (!stack || !properties)
-                return
-            const ids = editorWindow.plainList(annotationIds)
-            const keys = Object.keys(properties)
+                return;
+            const ids = editorWindow.plainList(annotationIds);
+            const keys = Object.keys(properties);
             for (const key of keys)
-                stack.batchUpdateAnnotationProperty(ids, key, properties[key])
-            const pending = Object.assign({}, editorWindow._pendingAnnotationProps)
+                stack.batchUpdateAnnotationProperty(ids, key, properties[key]);
+            const pending = Object.assign({}, editorWindow._pendingAnnotationProps);
             for (const key of keys)
-                pending[key] = String(ids.length)
-            editorWindow._pendingAnnotationProps = pending
-            annotationAnalyticsDebounce.restart()
+                pending[key] = String(ids.length);
+            editorWindow._pendingAnnotationProps = pending;
+            annotationAnalyticsDebounce.restart();
         }
         function onDocumentPropertyUpdateRequested(propertyName, value) {
-            const stack = editorWindow.commandStack
+            const stack = editorWindow.commandStack;
             if (!stack)
-                return
-            stack.updateDocumentProperty(propertyName, value)
-            const pending = Object.assign({}, editorWindow._pendingDocumentProps)
-            pending[propertyName] = true
-            editorWindow._pendingDocumentProps = pending
-            documentAnalyticsDebounce.restart()
+                return;
+            stack.updateDocumentProperty(propertyName, value);
+            const pending = Object.assign({}, editorWindow._pendingDocumentProps);
+            pending[propertyName] = true;
+            editorWindow._pendingDocumentProps = pending;
+            documentAnalyticsDebounce.restart();
         }
         function onAnnotationFlipRequested(annotationId, horizontal) {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.flipAnnotation(annotationId, horizontal)
+                editorWindow.commandStack.flipAnnotation(annotationId, horizontal);
         }
         function onBringToFrontRequested(annotationId) {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.bringToFront(annotationId)
+                editorWindow.commandStack.bringToFront(annotationId);
         }
         function onSendToBackRequested(annotationId) {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.sendToBack(annotationId)
+                editorWindow.commandStack.sendToBack(annotationId);
         }
         function onRotateFrameRequested(clockwise) {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.rotateFrame(clockwise)
+                editorWindow.commandStack.rotateFrame(clockwise);
         }
         function onFlipFrameRequested(horizontal) {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.flipFrame(horizontal)
+                editorWindow.commandStack.flipFrame(horizontal);
         }
         function onResetArtboardRequested() {
             if (!editorWindow.commandStack)
-                return
-            editorWindow.commandStack.resetArtboard()
-            EditorEvents.fitToWindowRequested()
+                return;
+            editorWindow.commandStack.resetArtboard();
+            EditorEvents.fitToWindowRequested();
         }
         function onArtboardDragStarted(originalBounds) {
-            editorWindow.isArtboardResizing = true
+            editorWindow.isArtboardResizing = true;
         }
         function onArtboardBoundsUpdateRequested(originalBounds, newBounds) {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.updateArtboardDimensions(editorWindow.logicalRect(originalBounds),
-                                                                   editorWindow.logicalRect(newBounds))
+                editorWindow.commandStack.updateArtboardDimensions(editorWindow.logicalRect(originalBounds), editorWindow.logicalRect(newBounds));
         }
         function onArtboardBoundsCommitted(originalBounds, finalBounds) {
             if (!editorWindow.commandStack)
-                return
-            editorWindow.commandStack.endDragSession()
-            editorWindow.isArtboardResizing = false
-            Logger.debug("Editor", "Artboard bounds committed: " + originalBounds.x + "," + originalBounds.y + " "
-                         + originalBounds.width + "x" + originalBounds.height + " → " + finalBounds.x + ","
-                         + finalBounds.y + " " + finalBounds.width + "x" + finalBounds.height)
-            editorWindow.recordEvent("artboard_resized", {})
+                return;
+            editorWindow.commandStack.endDragSession();
+            editorWindow.isArtboardResizing = false;
+            Logger.debug("Editor", "Artboard bounds committed: " + originalBounds.x + "," + originalBounds.y + " " + originalBounds.width + "x" + originalBounds.height + " → " + finalBounds.x + "," + finalBounds.y + " " + finalBounds.width + "x" + finalBounds.height);
+            editorWindow.recordEvent("artboard_resized", {});
         }
         function onBackgroundBoundsUpdateRequested(originalBounds, newBounds) {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.updateBackgroundBounds(editorWindow.roundedRect(originalBounds),
-                                                                 editorWindow.roundedRect(newBounds))
+                editorWindow.commandStack.updateBackgroundBounds(editorWindow.roundedRect(originalBounds), editorWindow.roundedRect(newBounds));
         }
         function onBackgroundBoundsCommitted(originalBounds, finalBounds) {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.endDragSession()
+                editorWindow.commandStack.endDragSession();
         }
         function onCropRepositionCommitted(originalCrop, newCrop, fixedBackground) {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.repositionCrop(editorWindow.logicalRect(originalCrop),
-                                                         editorWindow.logicalRect(newCrop),
-                                                         editorWindow.roundedRect(fixedBackground))
+                editorWindow.commandStack.repositionCrop(editorWindow.logicalRect(originalCrop), editorWindow.logicalRect(newCrop), editorWindow.roundedRect(fixedBackground));
         }
         function onCropRepositionDragEnded() {
             if (editorWindow.commandStack)
-                editorWindow.commandStack.endDragSession()
+                editorWindow.commandStack.endDragSession();
         }
         function onUndoRequested() {
-            const doc = editorWindow.document
+            const doc = editorWindow.document;
             if (!doc || !doc.commandStack || !doc.canUndo)
-                return
-            EditorEvents.dismissPopupsRequested()
-            const text = doc.undoText
-            doc.undo()
-            editorWindow.recordEvent("undo_redo", { action: "undo", type: text })
+                return;
+            EditorEvents.dismissPopupsRequested();
+            const text = doc.undoText;
+            doc.undo();
+            editorWindow.recordEvent("undo_redo", {
+                action: "undo",
+                type: text
+            });
         }
         function onRedoRequested() {
-            const doc = editorWindow.document
+            const doc = editorWindow.document;
             if (!doc || !doc.commandStack || !doc.canRedo)
-                return
-            EditorEvents.dismissPopupsRequested()
-            const text = doc.redoText
-            doc.redo()
-            editorWindow.recordEvent("undo_redo", { action: "redo", type: text })
+                return;
+            EditorEvents.dismissPopupsRequested();
+            const text = doc.redoText;
+            doc.redo();
+            editorWindow.recordEvent("undo_redo", {
+                action: "redo",
+                type: text
+            });
         }
         function onAddFavoriteColorRequested(hex) {
             if (SettingsManager.isFavoriteColor(hex)) {
-                editorWindow.toast("Favorites", "Color already in favorites", EditorTypes.ToastState.Info, 2000)
+                editorWindow.toast("Favorites", "Color already in favorites", EditorTypes.ToastState.Info, 2000);
             } else if (SettingsManager.favoriteColors.length >= 6) {
-                editorWindow.toast("Favorites", "Favorites full (max 6)", EditorTypes.ToastState.Info, 2000)
+                editorWindow.toast("Favorites", "Favorites full (max 6)", EditorTypes.ToastState.Info, 2000);
             } else {
-                SettingsManager.addFavoriteColor(hex)
-                editorWindow.recordEvent("ui_action", { action: "add_favorite" })
+                SettingsManager.addFavoriteColor(hex);
+                editorWindow.recordEvent("ui_action", {
+                    action: "add_favorite"
+                });
             }
         }
         function onAddToColorHistoryRequested(hex) {
-            SettingsManager.addToColorHistory(hex)
+            SettingsManager.addToColorHistory(hex);
         }
         function onOcrArtboardRequested() {
-            const model = editorWindow.captureModel
+            const model = editorWindow.captureModel;
             if (!model)
-                return
-            const rect = model.nativeSelectionMask
+                return;
+            const rect = model.nativeSelectionMask;
             if (!rect || rect.width <= 1 || rect.height <= 1) {
-                editorWindow.toast("OCR", "Adjust the artboard first.", EditorTypes.ToastState.Warning, 3000)
-                return
+                editorWindow.toast("OCR", "Adjust the artboard first.", EditorTypes.ToastState.Warning, 3000);
+                return;
             }
-            OcrService.performOcrOnFrameRegion(model, model.currentFrameIndex, rect, "editor_artboard")
+            OcrService.performOcrOnFrameRegion(model, model.currentFrameIndex, rect, "editor_artboard");
         }
     }
 
@@ -744,10 +774,13 @@ ApplicationWindow {
         id: annotationAnalyticsDebounce
         interval: 500
         onTriggered: {
-            const pending = editorWindow._pendingAnnotationProps
-            editorWindow._pendingAnnotationProps = ({})
+            const pending = editorWindow._pendingAnnotationProps;
+            editorWindow._pendingAnnotationProps = ({});
             for (const key of Object.keys(pending))
-                editorWindow.recordEvent("annotation_property_changed", { setting: key, count: pending[key] })
+                editorWindow.recordEvent("annotation_property_changed", {
+                    setting: key,
+                    count: pending[key]
+                });
         }
     }
 
@@ -755,35 +788,39 @@ ApplicationWindow {
         id: documentAnalyticsDebounce
         interval: 500
         onTriggered: {
-            const pending = editorWindow._pendingDocumentProps
-            editorWindow._pendingDocumentProps = ({})
+            const pending = editorWindow._pendingDocumentProps;
+            editorWindow._pendingDocumentProps = ({});
             for (const key of Object.keys(pending))
-                editorWindow.recordEvent("document_property_changed", { setting: key })
+                editorWindow.recordEvent("document_property_changed", {
+                    setting: key
+                });
         }
     }
 
     Connections {
         target: editorWindow.commandStack
         function onAddAnnotationEnded(annotationId) {
-            Logger.debug("Editor", "onAddAnnotationEnded called for annotation " + annotationId)
-            const doc = editorWindow.document
-            const annotation = doc && doc.compositionModel ? doc.compositionModel.getAnnotationObject(annotationId) : null
+            Logger.debug("Editor", "onAddAnnotationEnded called for annotation " + annotationId);
+            const doc = editorWindow.document;
+            const annotation = doc && doc.compositionModel ? doc.compositionModel.getAnnotationObject(annotationId) : null;
             if (!annotation)
-                return
-            const spec = annotation.spec()
+                return;
+            const spec = annotation.spec();
             if (spec.editable && !spec.continuousDrawing) {
-                Logger.debug("Editor", "Triggering editRequested for editable annotation " + annotationId)
-                EditorEvents.editRequested(annotationId)
+                Logger.debug("Editor", "Triggering editRequested for editable annotation " + annotationId);
+                EditorEvents.editRequested(annotationId);
             }
         }
         function onToolSwitchHint(toolType) {
-            EditorSession.tools.selectedToolType = toolType
+            EditorSession.tools.selectedToolType = toolType;
         }
         function onAnnotationsRefused(reason) {
-            editorWindow.toast("Too Many Annotations", reason, EditorTypes.ToastState.Warning, 6000)
+            editorWindow.toast("Too Many Annotations", reason, EditorTypes.ToastState.Warning, 6000);
         }
         function onCurrentFrameChanged(frameIndex) {
-            editorWindow.recordEvent("frame_changed", { frame_index: String(frameIndex) })
+            editorWindow.recordEvent("frame_changed", {
+                frame_index: String(frameIndex)
+            });
         }
     }
 
@@ -791,11 +828,10 @@ ApplicationWindow {
         target: editorWindow.document
         ignoreUnknownSignals: true
         function onDocumentSaveError(message, source) {
-            editorWindow.toast("Save Failed", message, EditorTypes.ToastState.Error, 0)
+            editorWindow.toast("Save Failed", message, EditorTypes.ToastState.Error, 0);
         }
         function onSaveAlreadyInProgress() {
-            editorWindow.toast("Save in Progress", "Please wait for the current save to complete.",
-                               EditorTypes.ToastState.Info, 0)
+            editorWindow.toast("Save in Progress", "Please wait for the current save to complete.", EditorTypes.ToastState.Info, 0);
         }
     }
 
@@ -803,45 +839,41 @@ ApplicationWindow {
         target: editorWindow.document ? editorWindow.document.assetManager : null
         ignoreUnknownSignals: true
         function onImageDownscaled(assetId, originalSize, newSize) {
-            editorWindow.toast("Resized Large Image", "Image downscaled from " + originalSize.width + "x"
-                               + originalSize.height + " to " + newSize.width + "x" + newSize.height,
-                               EditorTypes.ToastState.Warning, 0)
+            editorWindow.toast("Resized Large Image", "Image downscaled from " + originalSize.width + "x" + originalSize.height + " to " + newSize.width + "x" + newSize.height, EditorTypes.ToastState.Warning, 0);
         }
         function onImportError(assetId, error) {
-            editorWindow.toast("Import Failed", error, EditorTypes.ToastState.Error, 0)
+            editorWindow.toast("Import Failed", error, EditorTypes.ToastState.Error, 0);
         }
         function onSaveError(assetId, error) {
-            editorWindow.toast("Save Failed", error, EditorTypes.ToastState.Error, 0)
+            editorWindow.toast("Save Failed", error, EditorTypes.ToastState.Error, 0);
         }
     }
 
     Connections {
-        target: editorWindow.document && editorWindow.document.clipboardManager
-            ? editorWindow.document.clipboardManager : null
+        target: editorWindow.document && editorWindow.document.clipboardManager ? editorWindow.document.clipboardManager : null
         ignoreUnknownSignals: true
         function onPasteError(reason) {
-            editorWindow.toast("Paste Failed", reason, EditorTypes.ToastState.Error, 4000)
+            editorWindow.toast("Paste Failed", reason, EditorTypes.ToastState.Error, 4000);
         }
     }
 
     // The editor answers its own recognitions only: a text capture from the tray reports its
     // outcome where the user selected, not a second time in an editor that happens to be open.
     function _ownRecognition(sourceLabel) {
-        return String(sourceLabel).startsWith("editor_")
+        return String(sourceLabel).startsWith("editor_");
     }
 
     Connections {
         target: OcrService
         function onOcrCompleted(lineCount, charCount, sourceLabel) {
             if (!editorWindow._ownRecognition(sourceLabel))
-                return
-            editorWindow.toast("OCR", lineCount + " line" + (lineCount === 1 ? "" : "s") + " copied to clipboard.",
-                               EditorTypes.ToastState.Success, 3500)
+                return;
+            editorWindow.toast("OCR", lineCount + " line" + (lineCount === 1 ? "" : "s") + " copied to clipboard.", EditorTypes.ToastState.Success, 3500);
         }
         function onOcrFailed(reason, sourceLabel) {
             if (!editorWindow._ownRecognition(sourceLabel))
-                return
-            editorWindow.toast("OCR", reason, EditorTypes.ToastState.Warning, 4000)
+                return;
+            editorWindow.toast("OCR", reason, EditorTypes.ToastState.Warning, 4000);
         }
     }
 
@@ -849,14 +881,14 @@ ApplicationWindow {
         target: ExportManager
         function onExportCompleted(destination) {
             if (destination === "clipboard")
-                editorWindow.toast("Copied", "Copied to clipboard", EditorTypes.ToastState.Success, 2000)
+                editorWindow.toast("Copied", "Copied to clipboard", EditorTypes.ToastState.Success, 2000);
         }
         function onExportFailed(error) {
-            editorWindow.toast("Export Failed", error, EditorTypes.ToastState.Error, 4000)
+            editorWindow.toast("Export Failed", error, EditorTypes.ToastState.Error, 4000);
         }
         function onDragCompleted(success) {
             if (success)
-                editorWindow.toast("Drag & Drop", "Image dropped", EditorTypes.ToastState.Success, 2000)
+                editorWindow.toast("Drag & Drop", "Image dropped", EditorTypes.ToastState.Success, 2000);
         }
     }
 
@@ -873,14 +905,15 @@ ApplicationWindow {
     // shortcut behind it. The editor's content gives up the focus while another window has it.
     readonly property bool _keysHere: editorWindow.active && editorWindow.activeFocusItem !== null
 
-    UndoRedoShortcuts { document: editorWindow.document }
+    UndoRedoShortcuts {
+        document: editorWindow.document
+    }
 
     Shortcut {
         sequences: [StandardKey.Save]
         context: Qt.ApplicationShortcut
         // An imported image has no file yet: its save asks where to put one.
-        enabled: (editorWindow.canSave || (editorWindow.document !== null && editorWindow.document.isImportedImage
-                                            && !editorWindow.document.isSaved)) && editorWindow._keysHere
+        enabled: (editorWindow.canSave || (editorWindow.document !== null && editorWindow.document.isImportedImage && !editorWindow.document.isSaved)) && editorWindow._keysHere
         onActivated: editorWindow.document.saveWithThumbnailAsync(editorWindow.exportableContent, "")
     }
 
@@ -949,8 +982,7 @@ ApplicationWindow {
 
     Shortcut {
         sequences: [StandardKey.Delete, "Backspace"]
-        enabled: editorWindow.document !== null && editorWindow._selectionCount > 0 && editorWindow._noEdit
-                 && editorWindow._keysHere
+        enabled: editorWindow.document !== null && editorWindow._selectionCount > 0 && editorWindow._noEdit && editorWindow._keysHere
         onActivated: editorWindow.deleteSelection()
     }
 
@@ -958,15 +990,16 @@ ApplicationWindow {
         sequences: [StandardKey.SelectAll]
         enabled: editorWindow.document !== null && editorWindow._noEdit && editorWindow._keysHere
         onActivated: {
-            EditorSession.selection.selectAll()
-            editorWindow.recordEvent("select_all", { type: "all" })
+            EditorSession.selection.selectAll();
+            editorWindow.recordEvent("select_all", {
+                type: "all"
+            });
         }
     }
 
     Shortcut {
         sequences: [StandardKey.Copy]
-        enabled: editorWindow.document !== null && editorWindow.document.clipboardManager !== null
-            && editorWindow._selectionCount > 0 && editorWindow._noEdit && editorWindow._keysHere
+        enabled: editorWindow.document !== null && editorWindow.document.clipboardManager !== null && editorWindow._selectionCount > 0 && editorWindow._noEdit && editorWindow._keysHere
         onActivated: editorWindow.copySelection()
     }
 
@@ -983,11 +1016,11 @@ ApplicationWindow {
             sequence: EditorSession.toolShortcuts[modelData]
             enabled: !EditorSession.editing.needsKeyboardFocus && editorWindow._keysHere
             onActivated: {
-                const toolType = Number(modelData)
+                const toolType = Number(modelData);
                 if (toolType === EditorTypes.ToolType.Select)
-                    EditorEvents.selectModeRequested()
+                    EditorEvents.selectModeRequested();
                 else
-                    EditorEvents.toolRequested(toolType)
+                    EditorEvents.toolRequested(toolType);
             }
         }
     }
@@ -995,16 +1028,13 @@ ApplicationWindow {
     Shortcut {
         sequence: "I"
         context: Qt.ApplicationShortcut
-        enabled: editorWindow.document !== null && toolbarContainer.isColorSelectorVisible && editorWindow._noEdit
-            && !toolbarContainer.colorInputFocused && editorWindow.active
+        enabled: editorWindow.document !== null && toolbarContainer.isColorSelectorVisible && editorWindow._noEdit && !toolbarContainer.colorInputFocused && editorWindow.active
         onActivated: EditorSession.eyedropperActive = !EditorSession.eyedropperActive
     }
 
     Shortcut {
         sequence: "Return"
-        enabled: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard
-            && !(editorWindow.activeFocusItem && editorWindow.activeFocusItem.isDimensionInput === true)
-            && !(editorWindow.activeFocusItem instanceof TextInput) && editorWindow._keysHere
+        enabled: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard && !(editorWindow.activeFocusItem && editorWindow.activeFocusItem.isDimensionInput === true) && !(editorWindow.activeFocusItem instanceof TextInput) && editorWindow._keysHere
         onActivated: EditorEvents.selectModeRequested()
     }
 
@@ -1017,46 +1047,57 @@ ApplicationWindow {
     }
 
     function deleteSelection() {
-        const stack = commandStack
+        const stack = commandStack;
         if (!stack)
-            return
-        const ids = plainList(EditorSession.selection.selectedIds)
-        recordEvent("annotation_deleted", { count: String(ids.length) })
-        stack.removeAnnotations(ids)
-        EditorSession.selection.clear()
+            return;
+        const ids = plainList(EditorSession.selection.selectedIds);
+        recordEvent("annotation_deleted", {
+            count: String(ids.length)
+        });
+        stack.removeAnnotations(ids);
+        EditorSession.selection.clear();
     }
 
     function copySelection() {
-        const ids = plainList(EditorSession.selection.selectedIds)
-        document.clipboardManager.copyAnnotations(ids)
-        recordEvent("clipboard_operation", { action: "copy", annotation_count: String(ids.length) })
+        const ids = plainList(EditorSession.selection.selectedIds);
+        document.clipboardManager.copyAnnotations(ids);
+        recordEvent("clipboard_operation", {
+            action: "copy",
+            annotation_count: String(ids.length)
+        });
     }
 
     // Annotations on the clipboard win over an image; without either nothing happens.
     function paste() {
-        const doc = document
+        const doc = document;
         if (doc.clipboardManager && doc.clipboardManager.hasClipboardAnnotations()) {
-            const ids = doc.clipboardManager.pasteAnnotations(plainList(EditorSession.selection.selectedIds))
-            recordEvent("clipboard_operation", { action: "paste_annotations", annotation_count: String(ids.length) })
+            const ids = doc.clipboardManager.pasteAnnotations(plainList(EditorSession.selection.selectedIds));
+            recordEvent("clipboard_operation", {
+                action: "paste_annotations",
+                annotation_count: String(ids.length)
+            });
         } else if (doc.assetManager && doc.assetManager.hasClipboardImage()) {
-            EditorEvents.mediaPasteRequested()
-            recordEvent("clipboard_operation", { action: "paste_image" })
+            EditorEvents.mediaPasteRequested();
+            recordEvent("clipboard_operation", {
+                action: "paste_image"
+            });
         }
     }
 
     function escapeChain() {
         if (EditorSession.eyedropperActive) {
-            EditorSession.eyedropperActive = false
+            EditorSession.eyedropperActive = false;
         } else if (EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard) {
-            EditorEvents.selectModeRequested()
+            EditorEvents.selectModeRequested();
         } else if (EditorSession.isCreating && EditorSession.drawing.isActive) {
             if (commandStack)
-                commandStack.cancelAddAnnotation()
-            recordEvent("annotation_creation_cancelled",
-                        { tool: EditorSession.toolTypeToAnalyticsValue(EditorSession.tools.selectedToolType) })
-            EditorEvents.selectModeRequested()
+                commandStack.cancelAddAnnotation();
+            recordEvent("annotation_creation_cancelled", {
+                tool: EditorSession.toolTypeToAnalyticsValue(EditorSession.tools.selectedToolType)
+            });
+            EditorEvents.selectModeRequested();
         } else if (EditorSession.selection.selectedIds.length > 0) {
-            EditorEvents.clearSelectionRequested()
+            EditorEvents.clearSelectionRequested();
         }
     }
 }

@@ -49,91 +49,123 @@ Item {
     }
 
     Component.onCompleted: {
-        _shown = expression
-        art.face = expression
-        _started = true
+        _shown = expression;
+        art.face = expression;
+        _started = true;
     }
 
     onExpressionChanged: {
         if (!_started || expression === _shown)
-            return
+            return;
         if (expressionNames.indexOf(expression) < 0) {
-            Logger.warn("FaceRig", "unknown expression: " + expression)
-            return
+            Logger.warn("FaceRig", "unknown expression: " + expression);
+            return;
         }
-        _pending = expression
-        blinkSwap.restart()
+        _pending = expression;
+        blinkSwap.restart();
     }
 
     onLookXChanged: _snapToLook()
     onLookYChanged: _snapToLook()
 
     function _clamp(value, range) {
-        return Math.max(-range, Math.min(range, value))
+        return Math.max(-range, Math.min(range, value));
     }
 
     function _applyPending() {
         if (_pending === "")
-            return
-        _shown = _pending
-        art.face = _pending
-        _pending = ""
+            return;
+        _shown = _pending;
+        art.face = _pending;
+        _pending = "";
     }
 
     function _snapToLook() {
-        _dartsLeft = 0
-        _gazeX = _clamp(lookX, gazeRangeX)
-        _gazeY = _clamp(lookY, gazeRangeY)
+        _dartsLeft = 0;
+        _gazeX = _clamp(lookX, gazeRangeX);
+        _gazeY = _clamp(lookY, gazeRangeY);
     }
 
     function _dart() {
         if (!idleBlinks) {
-            _dartsLeft = 0
-            return
+            _dartsLeft = 0;
+            return;
         }
-        _dartsLeft -= 1
-        let nx = lookX
-        let ny = lookY
+        _dartsLeft -= 1;
+        let nx = lookX;
+        let ny = lookY;
         if (Math.random() >= 0.3) {
-            nx = _gazeX + (2 * Math.random() - 1) * gazeAmplitudeX * 0.9
-            ny = _gazeY + (2 * Math.random() - 1) * gazeAmplitudeY * 0.9
-            nx = Math.max(lookX - gazeAmplitudeX, Math.min(lookX + gazeAmplitudeX, nx))
-            ny = Math.max(lookY - gazeAmplitudeY, Math.min(lookY + gazeAmplitudeY, ny))
+            nx = _gazeX + (2 * Math.random() - 1) * gazeAmplitudeX * 0.9;
+            ny = _gazeY + (2 * Math.random() - 1) * gazeAmplitudeY * 0.9;
+            nx = Math.max(lookX - gazeAmplitudeX, Math.min(lookX + gazeAmplitudeX, nx));
+            ny = Math.max(lookY - gazeAmplitudeY, Math.min(lookY + gazeAmplitudeY, ny));
         }
-        _gazeX = _clamp(nx, gazeRangeX)
-        _gazeY = _clamp(ny, gazeRangeY)
+        _gazeX = _clamp(nx, gazeRangeX);
+        _gazeY = _clamp(ny, gazeRangeY);
         if (_dartsLeft > 0) {
-            dartPause.interval = 120 + Math.floor(Math.random() * 160)
-            dartPause.restart()
+            dartPause.interval = 120 + Math.floor(Math.random() * 160);
+            dartPause.restart();
         }
     }
 
     Behavior on _gazeX {
         enabled: rig.sceneActive
-        NumberAnimation { duration: 90; easing.type: Easing.OutCubic }
+        NumberAnimation {
+            duration: 90
+            easing.type: Easing.OutCubic
+        }
     }
     Behavior on _gazeY {
         enabled: rig.sceneActive
-        NumberAnimation { duration: 90; easing.type: Easing.OutCubic }
+        NumberAnimation {
+            duration: 90
+            easing.type: Easing.OutCubic
+        }
     }
 
     SequentialAnimation {
         id: blinkSwap
         paused: running && !rig.sceneActive
-        NumberAnimation { target: rig; property: "_blink"; to: 0.05; duration: 80; easing.type: Easing.InCubic }
-        ScriptAction { script: rig._applyPending() }
-        NumberAnimation { target: rig; property: "_blink"; to: 1; duration: 140; easing.type: Easing.OutBack }
+        NumberAnimation {
+            target: rig
+            property: "_blink"
+            to: 0.05
+            duration: 80
+            easing.type: Easing.InCubic
+        }
+        ScriptAction {
+            script: rig._applyPending()
+        }
+        NumberAnimation {
+            target: rig
+            property: "_blink"
+            to: 1
+            duration: 140
+            easing.type: Easing.OutBack
+        }
     }
 
     SequentialAnimation {
         id: idleBlinkAnim
         paused: running && !rig.sceneActive
-        NumberAnimation { target: rig; property: "_blink"; to: 0.05; duration: 70; easing.type: Easing.InCubic }
-        NumberAnimation { target: rig; property: "_blink"; to: 1; duration: 120; easing.type: Easing.OutBack }
+        NumberAnimation {
+            target: rig
+            property: "_blink"
+            to: 0.05
+            duration: 70
+            easing.type: Easing.InCubic
+        }
+        NumberAnimation {
+            target: rig
+            property: "_blink"
+            to: 1
+            duration: 120
+            easing.type: Easing.OutBack
+        }
         onFinished: {
             if (rig._doubleBlinkPending) {
-                rig._doubleBlinkPending = false
-                doubleBlinkPause.restart()
+                rig._doubleBlinkPending = false;
+                doubleBlinkPause.restart();
             }
         }
     }
@@ -144,7 +176,7 @@ Item {
         paused: running && !rig.sceneActive
         onTriggered: {
             if (!blinkSwap.running)
-                idleBlinkAnim.restart()
+                idleBlinkAnim.restart();
         }
     }
 
@@ -155,11 +187,11 @@ Item {
         running: rig.idleBlinks
         paused: running && !rig.sceneActive
         onTriggered: {
-            interval = 3200 + Math.floor(Math.random() * 3600)
+            interval = 3200 + Math.floor(Math.random() * 3600);
             if (blinkSwap.running)
-                return
-            rig._doubleBlinkPending = Math.random() < 0.28
-            idleBlinkAnim.restart()
+                return;
+            rig._doubleBlinkPending = Math.random() < 0.28;
+            idleBlinkAnim.restart();
         }
     }
 
@@ -170,9 +202,9 @@ Item {
         running: rig.idleBlinks
         paused: running && !rig.sceneActive
         onTriggered: {
-            interval = 700 + Math.floor(Math.random() * 1400)
-            rig._dartsLeft = 1 + Math.floor(Math.random() * 3)
-            rig._dart()
+            interval = 700 + Math.floor(Math.random() * 1400);
+            rig._dartsLeft = 1 + Math.floor(Math.random() * 3);
+            rig._dart();
         }
     }
 

@@ -24,38 +24,48 @@ ApplicationWindow {
 
     // Modifiers in a fixed order whatever the stored order, then the key as stored.
     function keyFacesOf(sequence) {
-        const text = sequence ? String(sequence) : ""
+        const text = sequence ? String(sequence) : "";
         if (text === "")
-            return []
-        const parts = text.split("+").map(part => part.trim())
-        const mac = Qt.platform.os === "osx"
-        const faces = []
+            return [];
+        const parts = text.split("+").map(part => part.trim());
+        const mac = Qt.platform.os === "osx";
+        const faces = [];
         if (parts.indexOf("Ctrl") >= 0)
-            faces.push({ glyph: mac ? "\u2303" : "Ctrl" })
+            faces.push({
+                glyph: mac ? "\u2303" : "Ctrl"
+            });
         if (parts.indexOf("Meta") >= 0 || parts.indexOf("Cmd") >= 0)
-            faces.push({ glyph: mac ? "\u2318" : "Super" })
+            faces.push({
+                glyph: mac ? "\u2318" : "Super"
+            });
         if (parts.indexOf("Alt") >= 0)
-            faces.push({ glyph: mac ? "\u2325" : "Alt" })
+            faces.push({
+                glyph: mac ? "\u2325" : "Alt"
+            });
         if (parts.indexOf("Shift") >= 0)
-            faces.push({ glyph: "\u21E7" })
-        const key = parts.find(part => ["Ctrl", "Meta", "Cmd", "Alt", "Shift"].indexOf(part) < 0)
+            faces.push({
+                glyph: "\u21E7"
+            });
+        const key = parts.find(part => ["Ctrl", "Meta", "Cmd", "Alt", "Shift"].indexOf(part) < 0);
         if (key)
-            faces.push({ glyph: key })
-        return faces
+            faces.push({
+                glyph: key
+            });
+        return faces;
     }
 
     // Shows the prompt, unless there is no shortcut to teach.
     function showPrompt() {
         if (captureShortcutKeys.length === 0)
-            return
-        show()
-        raise()
-        requestActivate()
+            return;
+        show();
+        raise();
+        requestActivate();
     }
 
     onVisibleChanged: {
         if (visible)
-            PlatformWindows.setWindowHasShadow(prompt, false)
+            PlatformWindows.setWindowHasShadow(prompt, false);
     }
 
     Shortcut {
@@ -89,9 +99,9 @@ ApplicationWindow {
                 Layout.preferredHeight: Theme.s(20)
                 icon: "qrc:/qt/qml/com/bramblecove/components/icons/quillora_logo_wordmark.qml"
                 onLoaded: {
-                    item.width = Qt.binding(() => width)
-                    item.height = Qt.binding(() => height)
-                    item.color = Qt.binding(() => Theme.colors.foreground)
+                    item.width = Qt.binding(() => width);
+                    item.height = Qt.binding(() => height);
+                    item.color = Qt.binding(() => Theme.colors.foreground);
                 }
             }
             Text {

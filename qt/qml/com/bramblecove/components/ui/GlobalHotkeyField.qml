@@ -11,33 +11,36 @@ RowLayout {
     required property string shortcutId
     property bool reserveWarningSpace: false
     readonly property string currentHotkey: {
-        const stored = SettingsManager.hotkeys[shortcutId]
-        return stored ? String(stored) : ""
+        const stored = SettingsManager.hotkeys[shortcutId];
+        return stored ? String(stored) : "";
     }
     readonly property bool capturing: hotkeyInput.capturing
     readonly property bool hostWindowActive: Window.active
 
     function applyHotkey(hotkey) {
         if (hotkey === "" || SettingsManager.isValidHotkey(hotkey))
-            SettingsManager.setHotkey(shortcutId, hotkey)
+            SettingsManager.setHotkey(shortcutId, hotkey);
     }
 
     function cancelCapture() {
-        hotkeyInput.cancelCapture()
+        hotkeyInput.cancelCapture();
     }
 
     function dismissEditing() {
         if (hotkeyInput)
-            hotkeyInput.cancelCapture()
+            hotkeyInput.cancelCapture();
         if (chooser && chooser.opened)
-            chooser.dismiss(false)
+            chooser.dismiss(false);
     }
 
     spacing: Theme.spacing.xs
 
-    onHostWindowActiveChanged: if (!hostWindowActive) dismissEditing()
-    onVisibleChanged: if (!visible) dismissEditing()
-    onEnabledChanged: if (!enabled) dismissEditing()
+    onHostWindowActiveChanged: if (!hostWindowActive)
+        dismissEditing()
+    onVisibleChanged: if (!visible)
+        dismissEditing()
+    onEnabledChanged: if (!enabled)
+        dismissEditing()
     Component.onDestruction: dismissEditing()
 
     HotkeyInput {
@@ -48,7 +51,8 @@ RowLayout {
         Layout.alignment: Qt.AlignVCenter
         currentHotkey: root.currentHotkey
         onHotkeyChanged: hotkey => root.applyHotkey(hotkey)
-        onCapturingChanged: if (capturing && chooser.opened) chooser.dismiss(false)
+        onCapturingChanged: if (capturing && chooser.opened)
+            chooser.dismiss(false)
     }
 
     ThemedButton {
@@ -69,11 +73,11 @@ RowLayout {
             }
         }
         onClicked: {
-            hotkeyInput.cancelCapture()
+            hotkeyInput.cancelCapture();
             if (chooser.opened)
-                chooser.dismiss(chooseButton.activeFocus)
+                chooser.dismiss(chooseButton.activeFocus);
             else
-                chooser.openForInput(chooseButton.activeFocus)
+                chooser.openForInput(chooseButton.activeFocus);
         }
 
         ThemedToolTip {
@@ -99,9 +103,9 @@ RowLayout {
         onShortcutChosen: hotkey => root.applyHotkey(hotkey)
         onDismissed: keyboard => {
             if (keyboard && root.visible && root.enabled && root.hostWindowActive)
-                chooseButton.forceActiveFocus(Qt.TabFocusReason)
+                chooseButton.forceActiveFocus(Qt.TabFocusReason);
             else if (chooseButton.activeFocus)
-                chooseButton.focus = false
+                chooseButton.focus = false;
         }
     }
 }

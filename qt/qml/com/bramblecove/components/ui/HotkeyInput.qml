@@ -20,95 +20,114 @@ Rectangle {
 
     readonly property bool _isMac: Qt.platform.os === "osx" || Qt.platform.os === "macos"
     readonly property var _chips: {
-        const chips = []
-        const mods = root.modifiers
+        const chips = [];
+        const mods = root.modifiers;
         if (mods.indexOf(Qt.Key_Control) >= 0)
-            chips.push({ text: _isMac ? "⌃" : "Ctrl", icon: "" })
+            chips.push({
+                text: _isMac ? "⌃" : "Ctrl",
+                icon: ""
+            });
         if (mods.indexOf(Qt.Key_Meta) >= 0)
-            chips.push({ text: _isMac ? "⌘" : qsTr("Super"), icon: "" })
+            chips.push({
+                text: _isMac ? "⌘" : qsTr("Super"),
+                icon: ""
+            });
         if (mods.indexOf(Qt.Key_Alt) >= 0)
-            chips.push({ text: _isMac ? "⌥" : "Alt", icon: "" })
+            chips.push({
+                text: _isMac ? "⌥" : "Alt",
+                icon: ""
+            });
         if (mods.indexOf(Qt.Key_Shift) >= 0)
-            chips.push({ text: "⇧", icon: "" })
+            chips.push({
+                text: "⇧",
+                icon: ""
+            });
         if (root.key !== "")
-            chips.push({ text: root.key, icon: "" })
-        return chips
+            chips.push({
+                text: root.key,
+                icon: ""
+            });
+        return chips;
     }
 
     function parseHotkey(hotkeyString) {
         if (!hotkeyString) {
-            modifiers = []
-            key = ""
-            return
+            modifiers = [];
+            key = "";
+            return;
         }
-        const mods = []
-        let keyName = ""
+        const mods = [];
+        let keyName = "";
         for (const raw of String(hotkeyString).split("+")) {
-            const part = raw.trim()
+            const part = raw.trim();
             if (part === "Ctrl")
-                mods.push(Qt.Key_Control)
+                mods.push(Qt.Key_Control);
             else if (part === "Meta" || part === "Cmd")
-                mods.push(Qt.Key_Meta)
+                mods.push(Qt.Key_Meta);
             else if (part === "Alt")
-                mods.push(Qt.Key_Alt)
+                mods.push(Qt.Key_Alt);
             else if (part === "Shift")
-                mods.push(Qt.Key_Shift)
+                mods.push(Qt.Key_Shift);
             else
-                keyName = part
+                keyName = part;
         }
-        modifiers = mods
-        key = keyName
+        modifiers = mods;
+        key = keyName;
     }
 
     function startCapture() {
         if (capturing)
-            return
-        forceActiveFocus()
-        capturing = true
-        modifiers = []
-        key = ""
-        PlatformHotkeys.startKeyRecording()
+            return;
+        forceActiveFocus();
+        capturing = true;
+        modifiers = [];
+        key = "";
+        PlatformHotkeys.startKeyRecording();
     }
 
     function cancelCapture() {
         if (!capturing)
-            return
-        capturing = false
-        PlatformHotkeys.stopKeyRecording()
-        parseHotkey(currentHotkey)
+            return;
+        capturing = false;
+        PlatformHotkeys.stopKeyRecording();
+        parseHotkey(currentHotkey);
     }
 
     // The modifier flag of a modifier key, 0 for any other key.
     function _flagOfKey(key) {
         switch (key) {
-        case Qt.Key_Control: return _isMac ? Qt.MetaModifier : Qt.ControlModifier
+        case Qt.Key_Control:
+            return _isMac ? Qt.MetaModifier : Qt.ControlModifier;
         case Qt.Key_Meta:
         case Qt.Key_Super_L:
-        case Qt.Key_Super_R: return _isMac ? Qt.ControlModifier : Qt.MetaModifier
-        case Qt.Key_Alt: return Qt.AltModifier
-        case Qt.Key_Shift: return Qt.ShiftModifier
+        case Qt.Key_Super_R:
+            return _isMac ? Qt.ControlModifier : Qt.MetaModifier;
+        case Qt.Key_Alt:
+            return Qt.AltModifier;
+        case Qt.Key_Shift:
+            return Qt.ShiftModifier;
         }
-        return 0
+        return 0;
     }
 
     // The modifiers held once `event` is through: the event's flags may or may not count the
     // modifier key the event itself presses or releases, so that key is settled here.
     function _heldModifiers(event, pressed) {
-        let flags = event.modifiers
-        const own = _flagOfKey(event.key)
-        flags = pressed ? (flags | own) : (flags & ~own)
-        const mods = []
-        const control = _isMac ? Qt.MetaModifier : Qt.ControlModifier
-        const meta = _isMac ? Qt.ControlModifier : Qt.MetaModifier
+        let flags = event.modifiers;
+        const own = _flagOfKey(event.key);
+        flags = pressed ? (flags | own) : (flags & ~own);
+        const mods = [];
+        const control = _isMac ? Qt.MetaModifier : Qt.ControlModifier;
+        const meta = _isMac ? Qt.ControlModifier : Qt.MetaModifier;
         if (flags & control)
-            mods.push(Qt.Key_Control)
+            mods.push(Qt.Key_Control);
         if (flags & meta)
-            mods.push(Qt.Key_Meta)
+            mods.push(Qt.Key_Meta);
         if (flags & Qt.AltModifier)
-            mods.push(Qt.Key_Alt)
+            mods.push(Qt.Key_Alt);
         if (flags & Qt.ShiftModifier)
-            mods.push(Qt.Key_Shift)
-        return mods
+            mods.push(Qt.Key_Shift);
+        return mods;
     }
 
     implicitHeight: Theme.size.inputHeightSm
@@ -119,28 +138,40 @@ Rectangle {
     border.width: capturing ? 2 : 1
     activeFocusOnTab: false
 
-    Behavior on color { ColorAnimation { duration: Theme.controls.inputAnimationDuration } }
-    Behavior on border.color { ColorAnimation { duration: Theme.controls.inputAnimationDuration } }
+    Behavior on color {
+        ColorAnimation {
+            duration: Theme.controls.inputAnimationDuration
+        }
+    }
+    Behavior on border.color {
+        ColorAnimation {
+            duration: Theme.controls.inputAnimationDuration
+        }
+    }
 
     onCurrentHotkeyChanged: parseHotkey(currentHotkey)
     Component.onCompleted: parseHotkey(currentHotkey)
     Component.onDestruction: cancelCapture()
-    onActiveFocusChanged: if (!activeFocus) cancelCapture()
-    onVisibleChanged: if (!visible) cancelCapture()
-    onEnabledChanged: if (!enabled) cancelCapture()
-    onHostWindowActiveChanged: if (!hostWindowActive) cancelCapture()
+    onActiveFocusChanged: if (!activeFocus)
+        cancelCapture()
+    onVisibleChanged: if (!visible)
+        cancelCapture()
+    onEnabledChanged: if (!enabled)
+        cancelCapture()
+    onHostWindowActiveChanged: if (!hostWindowActive)
+        cancelCapture()
 
     Keys.onPressed: event => {
         if (!capturing)
-            return
-        modifiers = _heldModifiers(event, true)
-        event.accepted = true
+            return;
+        modifiers = _heldModifiers(event, true);
+        event.accepted = true;
     }
     Keys.onReleased: event => {
         if (!capturing)
-            return
-        modifiers = _heldModifiers(event, false)
-        event.accepted = true
+            return;
+        modifiers = _heldModifiers(event, false);
+        event.accepted = true;
     }
 
     Connections {
@@ -148,13 +179,13 @@ Rectangle {
         enabled: root.capturing
         function onKeyRecorded(hotkey) {
             if (!root.capturing)
-                return
-            root.hotkeyChanged(hotkey)
-            root.capturing = false
-            root.parseHotkey(root.currentHotkey)
+                return;
+            root.hotkeyChanged(hotkey);
+            root.capturing = false;
+            root.parseHotkey(root.currentHotkey);
         }
         function onKeyRecordingCanceled() {
-            root.cancelCapture()
+            root.cancelCapture();
         }
     }
 
@@ -213,16 +244,23 @@ Rectangle {
                 running: pressPrompt.visible
                 loops: Animation.Infinite
                 alwaysRunToEnd: false
-                NumberAnimation { to: 0.3; duration: 500 }
-                NumberAnimation { to: 1.0; duration: 500 }
+                NumberAnimation {
+                    to: 0.3
+                    duration: 500
+                }
+                NumberAnimation {
+                    to: 1.0
+                    duration: 500
+                }
             }
-            onVisibleChanged: if (!visible) opacity = 1.0
+            onVisibleChanged: if (!visible)
+                opacity = 1.0
         }
     }
 
     component CircleButton: Rectangle {
         id: circle
-        signal activated()
+        signal activated
         width: Theme.s(16)
         height: Theme.s(16)
         radius: width / 2
@@ -271,11 +309,11 @@ Rectangle {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
             onPressed: mouse => {
-                const scene = mapToItem(null, mouse.x, mouse.y)
-                const local = root.mapFromItem(null, scene.x, scene.y)
-                mouse.accepted = false
+                const scene = mapToItem(null, mouse.x, mouse.y);
+                const local = root.mapFromItem(null, scene.x, scene.y);
+                mouse.accepted = false;
                 if (local.x < 0 || local.y < 0 || local.x > root.width || local.y > root.height)
-                    root.cancelCapture()
+                    root.cancelCapture();
             }
         }
     }

@@ -24,8 +24,7 @@ ApplicationWindow {
     maximumHeight: windowHeight
     color: Theme.colors.background
     font: Theme.defaultFont
-    title: currentStep === 0 ? qsTr("Before you begin")
-                             : (stepScript[currentStep - 1] ? stepScript[currentStep - 1].title : "")
+    title: currentStep === 0 ? qsTr("Before you begin") : (stepScript[currentStep - 1] ? stepScript[currentStep - 1].title : "")
 
     // ---------------------------------------------------------------- step state
     property alias currentStep: steps.currentStep
@@ -52,12 +51,12 @@ ApplicationWindow {
         sceneActive: onboardingWindow.sceneActive
         ready: startup.ready
         onLeaving: (target, crossing) => {
-            speech.hideNow()
+            speech.hideNow();
             if (crossing && startup.ready && robotStage.robotLoader.item) {
-                const wms = robotCtl.totalWalkMs(onboardingWindow.walkCycles)
+                const wms = robotCtl.totalWalkMs(onboardingWindow.walkCycles);
                 if (wms > 0) {
-                    steps.transitionMs = wms
-                    robotCtl.startWalk(onboardingWindow.walkCycles)
+                    steps.transitionMs = wms;
+                    robotCtl.startWalk(onboardingWindow.walkCycles);
                 }
             }
         }
@@ -76,11 +75,31 @@ ApplicationWindow {
     readonly property string newsletterSource: "quillora_onboarding"
     readonly property string storeApiUrl: AppUrls.storeApiUrl
     readonly property var socialLinks: [
-        { name: "X", icon: "social_x", url: AppUrls.xUrl },
-        { name: "Instagram", icon: "social_instagram", url: AppUrls.instagramUrl },
-        { name: "Threads", icon: "social_threads", url: AppUrls.threadsUrl },
-        { name: "LinkedIn", icon: "social_linkedin", url: AppUrls.linkedInUrl },
-        { name: "Facebook", icon: "social_facebook", url: AppUrls.facebookUrl }
+        {
+            name: "X",
+            icon: "social_x",
+            url: AppUrls.xUrl
+        },
+        {
+            name: "Instagram",
+            icon: "social_instagram",
+            url: AppUrls.instagramUrl
+        },
+        {
+            name: "Threads",
+            icon: "social_threads",
+            url: AppUrls.threadsUrl
+        },
+        {
+            name: "LinkedIn",
+            icon: "social_linkedin",
+            url: AppUrls.linkedInUrl
+        },
+        {
+            name: "Facebook",
+            icon: "social_facebook",
+            url: AppUrls.facebookUrl
+        }
     ]
 
     // Asked once, as the window is created, so its answer is in long before the last step.
@@ -112,29 +131,31 @@ ApplicationWindow {
 
     readonly property string monitorMachine: {
         if (currentStep < 1)
-            return ""
-        const target = script.monitorMachineForStep(currentStep)
+            return "";
+        const target = script.monitorMachineForStep(currentStep);
         if (robotCtl.currentLine < 0 && target !== script.monitorMachineForStep(currentStep - 1))
-            return ""
-        return target
+            return "";
+        return target;
     }
 
     readonly property var monitorVm: {
-        const values = { accentColor: Theme.colors.accent }
+        const values = {
+            accentColor: Theme.colors.accent
+        };
         if (currentStep < 1 || robotCtl.currentLine < 0)
-            return values
-        const lineValues = script.monitorVmForLine(currentStep, robotCtl.currentLine)
+            return values;
+        const lineValues = script.monitorVmForLine(currentStep, robotCtl.currentLine);
         for (const key in lineValues)
-            values[key] = lineValues[key]
-        return values
+            values[key] = lineValues[key];
+        return values;
     }
 
     // The skip cue: a section left before its sequence played out bursts static. The monitor
     // still describes the outgoing machine here, since it is given the new one after this.
     onMonitorMachineChanged: {
         if (_lastMonitorMachine !== "" && !monitorScreen.watched)
-            monitorScreen.burstStatic()
-        _lastMonitorMachine = monitorMachine
+            monitorScreen.burstStatic();
+        _lastMonitorMachine = monitorMachine;
     }
 
     property var _screenModel: null
@@ -144,21 +165,21 @@ ApplicationWindow {
     // name, while the imported node names follow export order.
     function _findModelByMaterial(node, matName) {
         if (!node)
-            return null
-        const materials = node.materials
+            return null;
+        const materials = node.materials;
         if (materials) {
             for (let i = 0; i < materials.length; ++i) {
                 if (materials[i] && materials[i].objectName === matName)
-                    return node
+                    return node;
             }
         }
-        const children = node.children
+        const children = node.children;
         for (let i = 0; children && i < children.length; ++i) {
-            const found = _findModelByMaterial(children[i], matName)
+            const found = _findModelByMaterial(children[i], matName);
             if (found)
-                return found
+                return found;
         }
-        return null
+        return null;
     }
 
     // The live screen outside the closeup, the desk's baked wallpaper in it (nothing is
@@ -172,104 +193,103 @@ ApplicationWindow {
     on_ScreenShowsWallpaperChanged: _applyMonitorScreen()
 
     function _applyMonitorScreen() {
-        const desk = robotStage.deskLoader.item
+        const desk = robotStage.deskLoader.item;
         if (String(monitorRiveSource) === "" || !desk)
-            return
+            return;
         if (!_screenModel) {
-            const model = _findModelByMaterial(desk, "screen")
+            const model = _findModelByMaterial(desk, "screen");
             if (!model) {
-                Logger.warn("Onboarding", "no model found with the 'screen' material")
-                return
+                Logger.warn("Onboarding", "no model found with the 'screen' material");
+                return;
             }
-            _screenModel = model
-            _bakedScreenMaterial = model.materials[0]
+            _screenModel = model;
+            _bakedScreenMaterial = model.materials[0];
         }
-        _screenModel.materials = [_screenShowsWallpaper ? _bakedScreenMaterial : robotStage.liveScreenMaterial]
+        _screenModel.materials = [_screenShowsWallpaper ? _bakedScreenMaterial : robotStage.liveScreenMaterial];
     }
 
     onMonitorRiveSourceChanged: _applyMonitorScreen()
 
     // ---------------------------------------------------------------- navigation
     function goToStep(target, agreed) {
-        steps.goToStep(target, agreed)
+        steps.goToStep(target, agreed);
     }
 
     function advance() {
         if (framingTransition) {
-            Logger.debug("Onboarding", "press held off while the framing moves")
-            return
+            Logger.debug("Onboarding", "press held off while the framing moves");
+            return;
         }
         if (currentStep === 0) {
-            const wasLegalOnly = legalOnly
-            acceptTerms()
+            const wasLegalOnly = legalOnly;
+            acceptTerms();
             if (wasLegalOnly)
-                close()
+                close();
             else
-                goToStep(1, true)
-            return
+                goToStep(1, true);
+            return;
         }
-        robotCtl.advance()
+        robotCtl.advance();
     }
 
     function acceptTerms() {
-        const surveyShown = !legalOnly
-        SettingsManager.acceptLegal()
+        const surveyShown = !legalOnly;
+        SettingsManager.acceptLegal();
         if (surveyShown)
-            legalColumn.survey.reportReferralSource()
+            legalColumn.survey.reportReferralSource();
     }
 
     function skipOnboarding() {
-        acceptTerms()
-        close()
+        acceptTerms();
+        close();
     }
 
     function back() {
-        goToStep(Math.max(0, currentStep - 1))
+        goToStep(Math.max(0, currentStep - 1));
     }
 
     // The narration's next-step request: the next section, or after the last one (once the
     // finish is armed) the first capture.
     function _nextStepRequested() {
         if (currentStep < onboardingStepCount) {
-            goToStep(currentStep + 1)
-            return
+            goToStep(currentStep + 1);
+            return;
         }
         if (!_finishArmed)
-            return
-        WindowManager.showFirstCapturePrompt()
-        close()
+            return;
+        WindowManager.showFirstCapturePrompt();
+        close();
     }
 
     Connections {
         target: robotCtl
         function onCurrentLineChanged() {
             if (robotCtl.currentLine >= 0)
-                Logger.debug("Onboarding", "step " + onboardingWindow.currentStep + " line "
-                             + (robotCtl.currentLine + 1) + " of " + robotCtl.lineCount)
+                Logger.debug("Onboarding", "step " + onboardingWindow.currentStep + " line " + (robotCtl.currentLine + 1) + " of " + robotCtl.lineCount);
         }
         function onOnLastLineChanged() {
             if (robotCtl.onLastLine && onboardingWindow.currentStep >= onboardingWindow.onboardingStepCount)
-                steps.armFinish()
+                steps.armFinish();
         }
     }
 
     // ---------------------------------------------------------------- life of the window
     onVisibleChanged: {
         if (visible)
-            currentStep = 0
+            currentStep = 0;
     }
 
     onClosing: {
         if (!legalPending)
-            SettingsManager.onboardingDontShowAgain = true
-        startup.cancel()
-        WindowManager.destroyOnboardingWindow()
+            SettingsManager.onboardingDontShowAgain = true;
+        startup.cancel();
+        WindowManager.destroyOnboardingWindow();
     }
 
     Component.onCompleted: {
-        windowAgent.setup(onboardingWindow)
-        windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
-        currentStep = 0
+        windowAgent.setup(onboardingWindow);
+        windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark");
+        currentStep = 0;
     }
 
     WindowAgent {
@@ -279,7 +299,7 @@ ApplicationWindow {
     Connections {
         target: Theme
         function onCurrentThemeChanged() {
-            windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
+            windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark");
         }
     }
 
@@ -323,29 +343,28 @@ ApplicationWindow {
     // The loaders stay inactive while they are given their sources and initial properties,
     // then start together.
     function _loadScene() {
-        assetLoading = false
+        assetLoading = false;
         robotStage.deskLoader.setSource(Qt.resolvedUrl("set/Desk_set.qml"), {
             scale: Qt.vector3d(96, 96, 96),
             position: Qt.vector3d(0, -212, 0),
             reducedShadows: reducedQuality3D,
             reducedTranslucency: reducedQuality3D,
             bakedExposure: 1 - (1 - bakedExposure3) * closeupProgress
-        })
+        });
         robotStage.robotLoader.setSource(Qt.resolvedUrl("robot/Robot.qml"), {
             scale: Qt.vector3d(96, 96, 96),
             position: robotChildOffset,
             reducedShadows: reducedQuality3D,
             reducedTranslucency: reducedQuality3D
-        })
-        assetLoading = true
+        });
+        assetLoading = true;
     }
 
     // Deferred one pass after both scene files are in, and only if both still are.
     function _prepareScene() {
         if (!robotStage.assetsReady)
-            return
-        startup.prepare([robotStage.deskLoader.item, robotStage.robotLoader.item],
-                        model => startupFrames.meshSource(model))
+            return;
+        startup.prepare([robotStage.deskLoader.item, robotStage.robotLoader.item], model => startupFrames.meshSource(model));
     }
 
     OnboardingRobotController {
@@ -383,11 +402,11 @@ ApplicationWindow {
         HoverHandler {
             property point _last
             onPointChanged: {
-                const at = point.scenePosition
+                const at = point.scenePosition;
                 if (at.x === _last.x && at.y === _last.y)
-                    return
-                _last = at
-                robotCtl.wake()
+                    return;
+                _last = at;
+                robotCtl.wake();
             }
         }
 
@@ -419,11 +438,9 @@ ApplicationWindow {
                         // once the window is large; the view's own texture is drawn unfiltered.
                         Item {
                             id: stageUpscale
-                            readonly property real _pixels: Math.max(1, stageFrame.width * stageFrame.height)
-                                                            * Screen.devicePixelRatio * Screen.devicePixelRatio
+                            readonly property real _pixels: Math.max(1, stageFrame.width * stageFrame.height) * Screen.devicePixelRatio * Screen.devicePixelRatio
                             readonly property real _budgetScale: Math.sqrt(1024 * 576 / _pixels)
-                            readonly property real renderScale: onboardingWindow.reducedQuality3D && _budgetScale < 0.9
-                                                                ? _budgetScale : 1
+                            readonly property real renderScale: onboardingWindow.reducedQuality3D && _budgetScale < 0.9 ? _budgetScale : 1
                             width: Math.max(1, Math.round(stageFrame.width * renderScale))
                             height: Math.max(1, Math.round(stageFrame.height * renderScale))
                             transform: Scale {
@@ -440,29 +457,27 @@ ApplicationWindow {
                                 framing: framing
                                 startup: startup
                                 reducedQuality3D: onboardingWindow.reducedQuality3D
-                                loadersActive: onboardingWindow.assetLoading && startup._started
-                                               && onboardingWindow.visible && onboardingWindow.sceneDisplayed
+                                loadersActive: onboardingWindow.assetLoading && startup._started && onboardingWindow.visible && onboardingWindow.sceneDisplayed
                                 faceSource: faceTextureSource
                                 monitorSource: monitorScreen
-                                visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading"
-                                         && startup.phase !== "error" && startup.phase !== "cancelled"
+                                visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading" && startup.phase !== "error" && startup.phase !== "cancelled"
                                 onAssetsFailedChanged: {
                                     if (assetsFailed && startup._started)
-                                        startup.fail(qsTr("The scene could not load."))
+                                        startup.fail(qsTr("The scene could not load."));
                                 }
                                 onAssetsReadyChanged: {
                                     if (assetsReady)
-                                        Qt.callLater(onboardingWindow._prepareScene)
+                                        Qt.callLater(onboardingWindow._prepareScene);
                                 }
                                 onDeskLoaded: item => {
-                                    onboardingWindow._screenModel = null
-                                    onboardingWindow._bakedScreenMaterial = null
-                                    item.bakedExposure = Qt.binding(() => framing.bakedExposure)
-                                    onboardingWindow._applyMonitorScreen()
+                                    onboardingWindow._screenModel = null;
+                                    onboardingWindow._bakedScreenMaterial = null;
+                                    item.bakedExposure = Qt.binding(() => framing.bakedExposure);
+                                    onboardingWindow._applyMonitorScreen();
                                 }
                                 onRobotLoaded: item => {
-                                    item.position = Qt.binding(() => onboardingWindow.robotChildOffset)
-                                    robotCtl.ready()
+                                    item.position = Qt.binding(() => onboardingWindow.robotChildOffset);
+                                    robotCtl.ready();
                                 }
                             }
                         }
@@ -544,9 +559,18 @@ ApplicationWindow {
                 opacity: Math.max(1 - onboardingWindow.stepProgress, 0.95 * onboardingWindow.closeupProgress)
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0.0; color: "#D9000000" }
-                    GradientStop { position: 0.55; color: "#73000000" }
-                    GradientStop { position: 1.0; color: "#00000000" }
+                    GradientStop {
+                        position: 0.0
+                        color: "#D9000000"
+                    }
+                    GradientStop {
+                        position: 0.55
+                        color: "#73000000"
+                    }
+                    GradientStop {
+                        position: 1.0
+                        color: "#00000000"
+                    }
                 }
             }
 
@@ -569,54 +593,46 @@ ApplicationWindow {
                 readonly property var _screenModel: onboardingWindow._screenModel
                 // Every input that can move the framing; the mapping calls expose none of
                 // theirs to bindings, and an idle frame must not move the text.
-                readonly property var _anchorLayout: [
-                    _head, _earR, _headRest, _earRest, robotStage.robotLoader.item, _screenModel,
-                    _screenModel ? _screenModel.sceneTransform : null, _screenModel ? _screenModel.bounds : null,
-                    onboardingWindow.currentStep === 0, onboardingWindow.closeup,
-                    robotStage.robotLoader.sceneTransform, robotStage.stageCam.sceneTransform,
-                    robotStage.stageCam.fieldOfView, robotStage.stageCam.fieldOfViewOrientation,
-                    robotStage.x, robotStage.y, robotStage.width, robotStage.height,
-                    renderedStage.x, renderedStage.y, stageFrame.x, stageFrame.y, stageFrame.width, stageFrame.height
-                ]
+                readonly property var _anchorLayout: [_head, _earR, _headRest, _earRest, robotStage.robotLoader.item, _screenModel, _screenModel ? _screenModel.sceneTransform : null, _screenModel ? _screenModel.bounds : null, onboardingWindow.currentStep === 0, onboardingWindow.closeup, robotStage.robotLoader.sceneTransform, robotStage.stageCam.sceneTransform, robotStage.stageCam.fieldOfView, robotStage.stageCam.fieldOfViewOrientation, robotStage.x, robotStage.y, robotStage.width, robotStage.height, renderedStage.x, renderedStage.y, stageFrame.x, stageFrame.y, stageFrame.width, stageFrame.height]
 
                 on_HeadChanged: {
                     if (_head)
-                        _headRest = robotStage.robotLoader.mapPositionFromScene(_head.scenePosition)
+                        _headRest = robotStage.robotLoader.mapPositionFromScene(_head.scenePosition);
                 }
                 on_EarRChanged: {
                     if (_earR)
-                        _earRest = robotStage.robotLoader.mapPositionFromScene(_earR.scenePosition)
+                        _earRest = robotStage.robotLoader.mapPositionFromScene(_earR.scenePosition);
                 }
                 on_AnchorLayoutChanged: Qt.callLater(updateAnchor)
                 onSceneActiveChanged: {
                     if (sceneActive)
-                        Qt.callLater(updateAnchor)
+                        Qt.callLater(updateAnchor);
                 }
                 Component.onCompleted: Qt.callLater(updateAnchor)
 
                 function projectScenePoint(world) {
-                    const p = robotStage.mapFrom3DScene(world)
-                    const imagePoint = robotStage.mapToItem(sceneRoot, p.x, p.y)
-                    return sceneSurface.mapToItem(speech.parent, imagePoint.x, imagePoint.y)
+                    const p = robotStage.mapFrom3DScene(world);
+                    const imagePoint = robotStage.mapToItem(sceneRoot, p.x, p.y);
+                    return sceneSurface.mapToItem(speech.parent, imagePoint.x, imagePoint.y);
                 }
 
                 function projectAnchor() {
                     if (!_head || !_earR)
-                        return Qt.point(stageFrame.x + stageFrame.width / 2, stageFrame.y)
-                    const legal = onboardingWindow.currentStep === 0
-                    const rest = legal ? _headRest : onboardingWindow.closeup ? Qt.vector3d(0, 0, 0) : _earRest
-                    const scenePoint = robotStage.robotLoader.mapPositionToScene(rest)
-                    return projectScenePoint(legal ? scenePoint.plus(Qt.vector3d(0, 4, 0)) : scenePoint)
+                        return Qt.point(stageFrame.x + stageFrame.width / 2, stageFrame.y);
+                    const legal = onboardingWindow.currentStep === 0;
+                    const rest = legal ? _headRest : onboardingWindow.closeup ? Qt.vector3d(0, 0, 0) : _earRest;
+                    const scenePoint = robotStage.robotLoader.mapPositionToScene(rest);
+                    return projectScenePoint(legal ? scenePoint.plus(Qt.vector3d(0, 4, 0)) : scenePoint);
                 }
 
                 function updateAnchor() {
                     if (!sceneActive || !robotStage.robotLoader.item)
-                        return
-                    _projectedAnchor = projectAnchor()
-                    const model = onboardingWindow._screenModel
+                        return;
+                    _projectedAnchor = projectAnchor();
+                    const model = onboardingWindow._screenModel;
                     if (model) {
-                        const centre = model.bounds.minimum.plus(model.bounds.maximum).times(0.5)
-                        _monitorCenterX = projectScenePoint(model.mapPositionToScene(centre)).x
+                        const centre = model.bounds.minimum.plus(model.bounds.maximum).times(0.5);
+                        _monitorCenterX = projectScenePoint(model.mapPositionToScene(centre)).x;
                     }
                 }
 
@@ -628,35 +644,32 @@ ApplicationWindow {
                 sideTipDy: Theme.s(20)
                 minY: stageFrame.y + Theme.s(8)
                 placement: onboardingWindow.currentStep === 0 ? "top" : onboardingWindow.closeup ? "caption" : "left"
-                maxTextWidth: onboardingWindow.currentStep === 0 ? Theme.s(210)
-                              : onboardingWindow.closeup ? Theme.s(340) : Number.MAX_VALUE
+                maxTextWidth: onboardingWindow.currentStep === 0 ? Theme.s(210) : onboardingWindow.closeup ? Theme.s(340) : Number.MAX_VALUE
                 gap: onboardingWindow.closeup ? Theme.s(16) : Theme.s(6)
                 minX: {
                     if (onboardingWindow.closeup)
-                        return configPanel.x + configPanel.width + Theme.s(12)
+                        return configPanel.x + configPanel.width + Theme.s(12);
                     if (_monitorDialogue && configPanel.reveal > 0)
-                        return Math.max(Theme.s(8), configPanel.mapToItem(speech.parent, configPanel.width, 0).x + Theme.s(28))
-                    return Theme.s(8)
+                        return Math.max(Theme.s(8), configPanel.mapToItem(speech.parent, configPanel.width, 0).x + Theme.s(28));
+                    return Theme.s(8);
                 }
                 maxY: onboardingWindow.currentStep === 0 ? Number.MAX_VALUE : _captionMaxY
 
                 onTapped: {
                     if (onboardingWindow.currentStep < 1) {
-                        skip()
-                        return
+                        skip();
+                        return;
                     }
-                    if (onboardingWindow.currentStep >= onboardingWindow.onboardingStepCount
-                            && robotCtl.onLastLine && !typing)
-                        return
-                    robotCtl.advance()
+                    if (onboardingWindow.currentStep >= onboardingWindow.onboardingStepCount && robotCtl.onLastLine && !typing)
+                        return;
+                    robotCtl.advance();
                 }
             }
 
             Rectangle {
                 id: bubbleCounter
                 objectName: "bubbleCounter"
-                visible: onboardingWindow.currentStep >= 1 && robotCtl.lineCount > 1
-                         && speech.visible && speech.opacity > 0.5
+                visible: onboardingWindow.currentStep >= 1 && robotCtl.lineCount > 1 && speech.visible && speech.opacity > 0.5
                 anchors.top: speech.bottom
                 anchors.topMargin: Theme.s(6)
                 anchors.horizontalCenter: speech.horizontalCenter
@@ -668,8 +681,7 @@ ApplicationWindow {
                 Text {
                     id: counterLabel
                     anchors.centerIn: parent
-                    text: qsTr("Step %1 (%2 / %3)").arg(onboardingWindow.currentStep + 1)
-                                                   .arg(robotCtl.currentLine + 1).arg(robotCtl.lineCount)
+                    text: qsTr("Step %1 (%2 / %3)").arg(onboardingWindow.currentStep + 1).arg(robotCtl.currentLine + 1).arg(robotCtl.lineCount)
                     font: Theme.typography.labelSmall
                     color: Theme.colors.foreground
                 }
@@ -694,8 +706,7 @@ ApplicationWindow {
                 transientParent: onboardingWindow
                 progress: startup.progress
                 availableWidth: loadingAnchor.width
-                visible: onboardingWindow.sceneActive && startup.covered
-                         && startup.phase !== "error" && startup.phase !== "cancelled"
+                visible: onboardingWindow.sceneActive && startup.covered && startup.phase !== "error" && startup.phase !== "cancelled"
             }
 
             Column {
@@ -765,7 +776,7 @@ ApplicationWindow {
                 onCurrentStepChanged: dismissedStep = -1
                 onRevealChanged: {
                     if (reveal === 1)
-                        Logger.debug("Onboarding", "settings of step " + displayedStep + " shown")
+                        Logger.debug("Onboarding", "settings of step " + displayedStep + " shown");
                 }
 
                 Rectangle {
@@ -823,9 +834,9 @@ ApplicationWindow {
                         height: Theme.s(10)
                         icon: "qrc:/qt/qml/com/bramblecove/components/icons/close.qml"
                         onLoaded: {
-                            item.width = Qt.binding(() => width)
-                            item.height = Qt.binding(() => height)
-                            item.color = Qt.binding(() => panelCloseHover.hovered ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.7))
+                            item.width = Qt.binding(() => width);
+                            item.height = Qt.binding(() => height);
+                            item.color = Qt.binding(() => panelCloseHover.hovered ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.7));
                         }
                     }
                     HoverHandler {
@@ -844,8 +855,7 @@ ApplicationWindow {
                 x: Theme.s(12)
                 anchors.top: configPanel.top
                 anchors.topMargin: -Theme.s(16)
-                shown: configPanel.due && configPanel.dismissedStep === configPanel.currentStep
-                       && !onboardingWindow.closeup
+                shown: configPanel.due && configPanel.dismissedStep === configPanel.currentStep && !onboardingWindow.closeup
                 onShowRequested: configPanel.dismissedStep = -1
             }
 
@@ -862,8 +872,8 @@ ApplicationWindow {
                 ready: startup.ready
                 onLastLine: robotCtl.onLastLine
                 nextSectionTitle: {
-                    const next = onboardingWindow.stepScript[onboardingWindow.currentStep]
-                    return next ? next.title : ""
+                    const next = onboardingWindow.stepScript[onboardingWindow.currentStep];
+                    return next ? next.title : "";
                 }
                 windowVisible: onboardingWindow.visible
                 agreeTarget: legalColumn.agreeSlotPosition

@@ -34,9 +34,9 @@ QtObject {
     property int _cursor: 0
     property var _queue: []
 
-    signal loadRequested()
+    signal loadRequested
     signal frameRequested(int ticket)
-    signal playbackRequested()
+    signal playbackRequested
     signal milestone(string name)
 
     onShellPresentedChanged: startIfPresented()
@@ -44,186 +44,194 @@ QtObject {
     onActiveChanged: {
         if (!active) {
             // The frame in flight is burnt: its report will not match.
-            _waiting = 0
-            _serial += 1
-            return
+            _waiting = 0;
+            _serial += 1;
+            return;
         }
         if (!_started)
-            startIfPresented()
+            startIfPresented();
         else if (phase === "preparing" || phase === "complete" || phase === "revealing")
-            requestFrame()
+            requestFrame();
     }
 
     function startIfPresented() {
         if (phase !== "loading" || !active || !shellPresented || !indicatorPresented || _started)
-            return
-        _started = true
-        milestone("asset-construction-start")
-        loadRequested()
+            return;
+        _started = true;
+        milestone("asset-construction-start");
+        loadRequested();
     }
 
     function requestFrame() {
         if (!active)
-            return
-        _serial += 1
-        _waiting = _serial
-        frameRequested(_waiting)
+            return;
+        _serial += 1;
+        _waiting = _serial;
+        frameRequested(_waiting);
     }
 
     // Walks `roots` depth-first through their `data` lists: a texture ends its branch; a model
     // is hidden and, when it was shown, queues its materials' textures, its mesh and itself.
     function prepare(roots, resolveMesh) {
         if (phase !== "loading" || !_started)
-            return
-        const textures = []
-        const meshes = []
-        const models = []
-        const seen = new Set()
-        const seenMaterials = new Set()
-        const seenTextures = new Set()
-        const meshNames = new Set()
-        const isTexture = o => o.generateMipmaps !== undefined && o.source !== undefined
-        const isModel = o => o.materials !== undefined && o.source !== undefined
+            return;
+        const textures = [];
+        const meshes = [];
+        const models = [];
+        const seen = new Set();
+        const seenMaterials = new Set();
+        const seenTextures = new Set();
+        const meshNames = new Set();
+        const isTexture = o => o.generateMipmaps !== undefined && o.source !== undefined;
+        const isModel = o => o.materials !== undefined && o.source !== undefined;
 
         const addTexturesOf = material => {
             if (!material || seenMaterials.has(material))
-                return
-            seenMaterials.add(material)
+                return;
+            seenMaterials.add(material);
             for (const key in material) {
-                const value = material[key]
-                if (value && typeof value === "object" && isTexture(value)
-                        && String(value.source) !== "" && !seenTextures.has(value)) {
-                    seenTextures.add(value)
-                    textures.push(value)
+                const value = material[key];
+                if (value && typeof value === "object" && isTexture(value) && String(value.source) !== "" && !seenTextures.has(value)) {
+                    seenTextures.add(value);
+                    textures.push(value);
                 }
             }
-        }
+        };
 
         const walk = object => {
             if (!object || typeof object !== "object" || seen.has(object))
-                return
-            seen.add(object)
+                return;
+            seen.add(object);
             if (isTexture(object))
-                return
+                return;
             if (isModel(object)) {
-                const wasVisible = object.visible
-                object.visible = false
+                const wasVisible = object.visible;
+                object.visible = false;
                 if (wasVisible) {
-                    const materials = object.materials
+                    const materials = object.materials;
                     for (let i = 0; i < materials.length; ++i)
-                        addTexturesOf(materials[i])
-                    models.push(object)
-                    const mesh = String(resolveMesh ? resolveMesh(object) : object.source)
+                        addTexturesOf(materials[i]);
+                    models.push(object);
+                    const mesh = String(resolveMesh ? resolveMesh(object) : object.source);
                     if (mesh !== "" && !meshNames.has(mesh)) {
-                        meshNames.add(mesh)
-                        meshes.push(mesh)
+                        meshNames.add(mesh);
+                        meshes.push(mesh);
                     }
                 }
             }
-            const data = object.data
+            const data = object.data;
             if (data !== undefined && data !== null) {
                 for (let i = 0; i < data.length; ++i)
-                    walk(data[i])
+                    walk(data[i]);
             }
-        }
+        };
 
         for (let i = 0; i < roots.length; ++i)
-            walk(roots[i])
+            walk(roots[i]);
 
-        const queue = []
+        const queue = [];
         for (const texture of textures)
-            queue.push({ kind: "texture", value: texture })
+            queue.push({
+                kind: "texture",
+                value: texture
+            });
         for (const mesh of meshes)
-            queue.push({ kind: "mesh", value: mesh })
+            queue.push({
+                kind: "mesh",
+                value: mesh
+            });
         for (const model of models)
-            queue.push({ kind: "model", value: model })
-        _queue = queue
-        _totalTasks = queue.length + 2
-        _completedTasks = 1
-        _cursor = 0
-        _batch = 1
-        phase = "preparing"
-        milestone("asset-construction-end")
-        prepareNextBatch()
+            queue.push({
+                kind: "model",
+                value: model
+            });
+        _queue = queue;
+        _totalTasks = queue.length + 2;
+        _completedTasks = 1;
+        _cursor = 0;
+        _batch = 1;
+        phase = "preparing";
+        milestone("asset-construction-end");
+        prepareNextBatch();
     }
 
     function prepareNextBatch() {
-        const textures = startup.textures.slice()
-        const meshes = startup.meshes.slice()
-        const end = Math.min(_queue.length, _cursor + _batch)
+        const textures = startup.textures.slice();
+        const meshes = startup.meshes.slice();
+        const end = Math.min(_queue.length, _cursor + _batch);
         for (let i = _cursor; i < end; ++i) {
-            const entry = _queue[i]
+            const entry = _queue[i];
             if (entry.kind === "texture")
-                textures.push(entry.value)
+                textures.push(entry.value);
             else if (entry.kind === "mesh")
-                meshes.push(entry.value)
+                meshes.push(entry.value);
             else
-                entry.value.visible = true
+                entry.value.visible = true;
         }
-        _cursor = end
-        startup.textures = textures
-        startup.meshes = meshes
+        _cursor = end;
+        startup.textures = textures;
+        startup.meshes = meshes;
         if (_cursor >= _queue.length)
-            phase = "complete"
-        requestFrame()
+            phase = "complete";
+        requestFrame();
     }
 
     function completeFrame(ticket, workMs) {
         if (!active || _waiting === 0 || ticket !== _waiting)
-            return
-        _waiting = 0
+            return;
+        _waiting = 0;
         if (phase === "revealing") {
-            _completedTasks = _totalTasks
-            phase = "ready"
-            textures = []
-            meshes = []
-            _queue = []
-            milestone("scene-presented")
-            playbackRequested()
-            return
+            _completedTasks = _totalTasks;
+            phase = "ready";
+            textures = [];
+            meshes = [];
+            _queue = [];
+            milestone("scene-presented");
+            playbackRequested();
+            return;
         }
         if (phase !== "preparing" && phase !== "complete")
-            return
+            return;
         // An entry earns progress only once the frame that carried it has finished.
-        _completedTasks = _cursor + 1
+        _completedTasks = _cursor + 1;
         if (phase === "complete") {
-            phase = "revealing"
-            milestone("complete-frame-prepared")
-            requestFrame()
-            return
+            phase = "revealing";
+            milestone("complete-frame-prepared");
+            requestFrame();
+            return;
         }
         // Light frames double the batch, up to 16 entries: the view renders into a target of
         // a few pixels behind the cover, so a batch costs what building its resources costs.
         if (workMs > 12)
-            _batch = Math.max(1, Math.floor(_batch / 2))
+            _batch = Math.max(1, Math.floor(_batch / 2));
         else if (workMs < 8)
-            _batch = Math.min(16, Math.max(4, _batch * 2))
-        prepareNextBatch()
+            _batch = Math.min(16, Math.max(4, _batch * 2));
+        prepareNextBatch();
     }
 
     function cancel() {
-        _waiting = 0
-        _serial += 1
-        _queue = []
-        _totalTasks = 0
-        _completedTasks = 0
-        textures = []
-        meshes = []
-        _started = false
-        phase = "cancelled"
+        _waiting = 0;
+        _serial += 1;
+        _queue = [];
+        _totalTasks = 0;
+        _completedTasks = 0;
+        textures = [];
+        meshes = [];
+        _started = false;
+        phase = "cancelled";
     }
 
     function fail(message) {
-        cancel()
-        errorMessage = message
-        phase = "error"
-        milestone("error")
+        cancel();
+        errorMessage = message;
+        phase = "error";
+        milestone("error");
     }
 
     function retry() {
-        cancel()
-        errorMessage = ""
-        phase = "loading"
-        startIfPresented()
+        cancel();
+        errorMessage = "";
+        phase = "loading";
+        startIfPresented();
     }
 }

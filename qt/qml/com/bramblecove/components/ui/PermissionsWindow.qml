@@ -12,22 +12,35 @@ ApplicationWindow {
     id: permissionsWindow
 
     readonly property var permissions: [
-        { key: "screen-recording", animation: "Recording", icon: "recording",
-          title: qsTr("Screen Recording"), subtitle: qsTr("Required to capture your screen."),
-          section: qsTr("Required") },
-        { key: "accessibility", animation: "Accessibility", icon: "accessibility",
-          title: PlatformPermissions.accessibilityPermissionName,
-          subtitle: qsTr("Lets global capture shortcuts work."), section: qsTr("Highly Recommended") },
-        { key: "extension", animation: "Extension", icon: "quicklook",
-          title: qsTr("File Manager Previews"),
-          subtitle: qsTr("Preview captures in the file manager — verify it's enabled."),
-          section: qsTr("Optional") }
+        {
+            key: "screen-recording",
+            animation: "Recording",
+            icon: "recording",
+            title: qsTr("Screen Recording"),
+            subtitle: qsTr("Required to capture your screen."),
+            section: qsTr("Required")
+        },
+        {
+            key: "accessibility",
+            animation: "Accessibility",
+            icon: "accessibility",
+            title: PlatformPermissions.accessibilityPermissionName,
+            subtitle: qsTr("Lets global capture shortcuts work."),
+            section: qsTr("Highly Recommended")
+        },
+        {
+            key: "extension",
+            animation: "Extension",
+            icon: "quicklook",
+            title: qsTr("File Manager Previews"),
+            subtitle: qsTr("Preview captures in the file manager — verify it's enabled."),
+            section: qsTr("Optional")
+        }
     ]
     property int selectedIndex: 0
     property string pendingFocusKey: ""
     readonly property color accentTint: Qt.alpha(Theme.colors.accent, 0.12)
-    readonly property real settingsButtonWidth: settingsLabelMetrics.advanceWidth + Theme.spacing.xs + Theme.s(11)
-                                                + Theme.spacing.lg
+    readonly property real settingsButtonWidth: settingsLabelMetrics.advanceWidth + Theme.spacing.xs + Theme.s(11) + Theme.spacing.lg
 
     title: qsTr("Permissions")
     width: 960
@@ -41,57 +54,59 @@ ApplicationWindow {
 
     function _granted(key) {
         if (key === "screen-recording")
-            return PlatformPermissions.screenRecordingGranted
+            return PlatformPermissions.screenRecordingGranted;
         if (key === "accessibility")
-            return PlatformPermissions.accessibilityGranted
-        return false
+            return PlatformPermissions.accessibilityGranted;
+        return false;
     }
 
     function _selectOnShow() {
-        let index = -1
+        let index = -1;
         if (pendingFocusKey !== "") {
-            index = permissions.findIndex(p => p.key === pendingFocusKey)
-            pendingFocusKey = ""
+            index = permissions.findIndex(p => p.key === pendingFocusKey);
+            pendingFocusKey = "";
         }
         if (index < 0)
-            index = permissions.findIndex(p => !_granted(p.key))
+            index = permissions.findIndex(p => !_granted(p.key));
         if (index >= 0)
-            selectedIndex = index
+            selectedIndex = index;
     }
 
     function _openSettingsFor(key, button) {
         if (key === "extension") {
-            PlatformPermissions.openExtensionsSettings()
-            return
+            PlatformPermissions.openExtensionsSettings();
+            return;
         }
-        const origin = button.mapToGlobal(0, 0)
-        PlatformPermissions.openPermissionPane(key, Qt.rect(origin.x, origin.y, button.width, button.height))
+        const origin = button.mapToGlobal(0, 0);
+        PlatformPermissions.openPermissionPane(key, Qt.rect(origin.x, origin.y, button.width, button.height));
     }
 
     onVisibleChanged: {
         if (visible) {
-            PlatformPermissions.startPermissionPolling()
+            PlatformPermissions.startPermissionPolling();
             if (!PlatformPermissions.screenRecordingGranted)
-                PlatformPermissions.requestScreenRecording()
-            _selectOnShow()
+                PlatformPermissions.requestScreenRecording();
+            _selectOnShow();
         } else {
-            PlatformPermissions.stopPermissionPolling()
+            PlatformPermissions.stopPermissionPolling();
         }
     }
     onSelectedIndexChanged: riveView.playing = false
     onClosing: WindowManager.notifyPermissionsDismissed()
 
     Component.onCompleted: {
-        windowAgent.setup(permissionsWindow)
-        windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
+        windowAgent.setup(permissionsWindow);
+        windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark");
     }
 
-    WindowAgent { id: windowAgent }
+    WindowAgent {
+        id: windowAgent
+    }
 
     Connections {
         target: Theme
         function onCurrentThemeChanged() {
-            windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
+            windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark");
         }
     }
 
@@ -104,7 +119,7 @@ ApplicationWindow {
     component PermissionActionButton: Rectangle {
         id: actionButton
         property string text: ""
-        signal clicked()
+        signal clicked
 
         implicitWidth: actionRow.implicitWidth + Theme.spacing.lg
         implicitHeight: Theme.s(30)
@@ -131,8 +146,13 @@ ApplicationWindow {
                 iconColor: Theme.colors.foreground
             }
         }
-        HoverHandler { id: actionHover; cursorShape: Qt.PointingHandCursor }
-        TapHandler { onTapped: actionButton.clicked() }
+        HoverHandler {
+            id: actionHover
+            cursorShape: Qt.PointingHandCursor
+        }
+        TapHandler {
+            onTapped: actionButton.clicked()
+        }
     }
 
     component CornerMask: Shape {
@@ -146,17 +166,34 @@ ApplicationWindow {
         ShapePath {
             fillColor: Theme.colors.background
             strokeColor: "transparent"
-            startX: 0; startY: 0
-            PathLine { x: r; y: 0 }
-            PathArc { x: 0; y: r; radiusX: r; radiusY: r; direction: PathArc.Counterclockwise }
-            PathLine { x: 0; y: 0 }
+            startX: 0
+            startY: 0
+            PathLine {
+                x: r
+                y: 0
+            }
+            PathArc {
+                x: 0
+                y: r
+                radiusX: r
+                radiusY: r
+                direction: PathArc.Counterclockwise
+            }
+            PathLine {
+                x: 0
+                y: 0
+            }
         }
     }
 
     // The title strip that hosts the window buttons and lets the background show through.
     Item {
         id: titleStrip
-        anchors { left: parent.left; right: parent.right; top: parent.top }
+        anchors {
+            left: parent.left
+            right: parent.right
+            top: parent.top
+        }
         height: 30
         Component.onCompleted: Qt.callLater(() => windowAgent.setTitleBar(titleStrip))
 
@@ -169,26 +206,31 @@ ApplicationWindow {
             active: Qt.platform.os !== "osx"
             source: "qrc:/qt/qml/com/bramblecove/components/ui/components/titlebar/WindowsControls.qml"
             onLoaded: {
-                item.windowAgent = windowAgent
-                item.targetWindow = permissionsWindow
-                item.showMenuButton = false
-                item.showMinButton = false
-                item.showMaxButton = false
+                item.windowAgent = windowAgent;
+                item.targetWindow = permissionsWindow;
+                item.showMenuButton = false;
+                item.showMinButton = false;
+                item.showMaxButton = false;
             }
         }
     }
 
     RowLayout {
         anchors {
-            top: titleStrip.bottom; left: parent.left; right: parent.right; bottom: parent.bottom
-            leftMargin: Theme.spacing.xl; rightMargin: Theme.spacing.xl; bottomMargin: Theme.spacing.xl
+            top: titleStrip.bottom
+            left: parent.left
+            right: parent.right
+            bottom: parent.bottom
+            leftMargin: Theme.spacing.xl
+            rightMargin: Theme.spacing.xl
+            bottomMargin: Theme.spacing.xl
         }
         spacing: Theme.spacing.xl
         // Escape closes the window, as its close button does.
         focus: true
         Keys.onEscapePressed: event => {
-            event.accepted = true
-            permissionsWindow.close()
+            event.accepted = true;
+            permissionsWindow.close();
         }
 
         ColumnLayout {
@@ -236,13 +278,9 @@ ApplicationWindow {
                     readonly property bool tracksStatus: modelData.key !== "extension"
                     readonly property bool granted: tracksStatus && permissionsWindow._granted(modelData.key)
                     readonly property bool selected: permissionsWindow.selectedIndex === index
-                    readonly property color contentColor: granted ? Theme.colors.accentForeground
-                                                                  : Theme.colors.foreground
-                    readonly property color stepColor: granted ? Theme.colors.success
-                                                               : (selected ? Theme.colors.accent
-                                                                           : Theme.colors.foregroundMuted)
-                    readonly property bool isFirstOfSection: index === 0
-                        || permissionsWindow.permissions[index - 1].section !== modelData.section
+                    readonly property color contentColor: granted ? Theme.colors.accentForeground : Theme.colors.foreground
+                    readonly property color stepColor: granted ? Theme.colors.success : (selected ? Theme.colors.accent : Theme.colors.foregroundMuted)
+                    readonly property bool isFirstOfSection: index === 0 || permissionsWindow.permissions[index - 1].section !== modelData.section
 
                     Layout.fillWidth: true
                     spacing: Theme.spacing.sm
@@ -280,12 +318,13 @@ ApplicationWindow {
                             Layout.fillWidth: true
                             Layout.preferredHeight: cardContent.implicitHeight + 2 * Theme.spacing.md
                             radius: Theme.radius.sm
-                            color: stepRow.granted ? Theme.colors.success
-                                                   : (stepRow.selected ? permissionsWindow.accentTint : "transparent")
+                            color: stepRow.granted ? Theme.colors.success : (stepRow.selected ? permissionsWindow.accentTint : "transparent")
                             border.width: 1
                             border.color: stepRow.granted ? Theme.colors.success : Theme.colors.foregroundMuted
 
-                            TapHandler { onTapped: permissionsWindow.selectedIndex = stepRow.index }
+                            TapHandler {
+                                onTapped: permissionsWindow.selectedIndex = stepRow.index
+                            }
 
                             Rectangle {
                                 visible: stepRow.selected
@@ -307,8 +346,7 @@ ApplicationWindow {
                                     Layout.preferredWidth: Theme.s(26)
                                     Layout.preferredHeight: Theme.s(26)
                                     Layout.alignment: Qt.AlignVCenter
-                                    source: "qrc:/qt/qml/com/bramblecove/components/icons/permissions/"
-                                            + stepRow.modelData.icon + ".qml"
+                                    source: "qrc:/qt/qml/com/bramblecove/components/icons/permissions/" + stepRow.modelData.icon + ".qml"
                                     iconColor: stepRow.contentColor
                                 }
                                 ColumnLayout {
@@ -355,7 +393,9 @@ ApplicationWindow {
                 }
             }
 
-            Item { Layout.fillHeight: true }
+            Item {
+                Layout.fillHeight: true
+            }
         }
 
         ColumnLayout {
@@ -373,10 +413,10 @@ ApplicationWindow {
                 property bool _controlsShown: true
 
                 function _refreshControls() {
-                    _controlsShown = true
-                    hideTimer.stop()
+                    _controlsShown = true;
+                    hideTimer.stop();
                     if (riveView.playing && !playerHover.hovered)
-                        hideTimer.restart()
+                        hideTimer.restart();
                 }
 
                 Timer {
@@ -397,10 +437,26 @@ ApplicationWindow {
                     onPlayingChanged: playerArea._refreshControls()
                 }
 
-                CornerMask { corner: 0; anchors.left: parent.left; anchors.top: parent.top }
-                CornerMask { corner: 1; anchors.right: parent.right; anchors.top: parent.top }
-                CornerMask { corner: 2; anchors.right: parent.right; anchors.bottom: parent.bottom }
-                CornerMask { corner: 3; anchors.left: parent.left; anchors.bottom: parent.bottom }
+                CornerMask {
+                    corner: 0
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                }
+                CornerMask {
+                    corner: 1
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                }
+                CornerMask {
+                    corner: 2
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                }
+                CornerMask {
+                    corner: 3
+                    anchors.left: parent.left
+                    anchors.bottom: parent.bottom
+                }
 
                 HoverHandler {
                     id: playerHover
@@ -416,15 +472,26 @@ ApplicationWindow {
                 RiveTimelineControls {
                     objectName: "timelineControls"
                     target: riveView
-                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom
-                              margins: Theme.spacing.md }
+                    anchors {
+                        left: parent.left
+                        right: parent.right
+                        bottom: parent.bottom
+                        margins: Theme.spacing.md
+                    }
                     opacity: playerArea._controlsShown ? 1 : 0
                     visible: opacity > 0
-                    Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.Linear } }
+                    Behavior on opacity {
+                        NumberAnimation {
+                            duration: 150
+                            easing.type: Easing.Linear
+                        }
+                    }
                 }
             }
 
-            Item { Layout.fillHeight: true }
+            Item {
+                Layout.fillHeight: true
+            }
         }
     }
 }

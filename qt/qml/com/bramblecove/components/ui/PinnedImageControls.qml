@@ -23,13 +23,13 @@ Item {
     // the window: everywhere but macOS.
     readonly property bool hasScaleMenu: Qt.platform.os !== "osx"
 
-    signal copyClicked()
-    signal dragClicked()
-    signal lockClicked()
-    signal closeClicked()
+    signal copyClicked
+    signal dragClicked
+    signal lockClicked
+    signal closeClicked
     signal dragWindowStart(int mouseX, int mouseY)
     signal dragWindowMove(int mouseX, int mouseY)
-    signal dragWindowEnd()
+    signal dragWindowEnd
 
     Item {
         id: contentLayer
@@ -68,7 +68,7 @@ Item {
             onPressed: mouse => root.dragWindowStart(Math.trunc(mouse.x), Math.trunc(mouse.y))
             onPositionChanged: mouse => {
                 if (pressed)
-                    root.dragWindowMove(Math.trunc(mouse.x), Math.trunc(mouse.y))
+                    root.dragWindowMove(Math.trunc(mouse.x), Math.trunc(mouse.y));
             }
             onReleased: root.dragWindowEnd()
         }
@@ -168,37 +168,52 @@ Item {
                 // The scales offered, each with whether the pin can take it now.
                 ListModel {
                     id: scaleOptions
-                    ListElement { percent: 10; reachable: false }
-                    ListElement { percent: 25; reachable: false }
-                    ListElement { percent: 50; reachable: false }
-                    ListElement { percent: 100; reachable: false }
-                    ListElement { percent: 200; reachable: false }
+                    ListElement {
+                        percent: 10
+                        reachable: false
+                    }
+                    ListElement {
+                        percent: 25
+                        reachable: false
+                    }
+                    ListElement {
+                        percent: 50
+                        reachable: false
+                    }
+                    ListElement {
+                        percent: 100
+                        reachable: false
+                    }
+                    ListElement {
+                        percent: 200
+                        reachable: false
+                    }
                 }
 
                 function openBesidePill() {
-                    const pin = root.pinnedWidget
-                    const takes = p => !!pin && !root.isLocked && pin.scalePercentFor(p) === p
+                    const pin = root.pinnedWidget;
+                    const takes = p => !!pin && !root.isLocked && pin.scalePercentFor(p) === p;
                     for (let i = 0; i < scaleOptions.count; ++i)
-                        scaleOptions.setProperty(i, "reachable", takes(scaleOptions.get(i).percent))
-                    const area = pin ? pin.screenArea() : Qt.rect(0, 0, 0, 0)
-                    const origin = scalePill.mapToGlobal(0, 0)
-                    const gap = Theme.s(4)
-                    const w = implicitWidth
-                    const h = implicitHeight
-                    let above = -h - gap
+                        scaleOptions.setProperty(i, "reachable", takes(scaleOptions.get(i).percent));
+                    const area = pin ? pin.screenArea() : Qt.rect(0, 0, 0, 0);
+                    const origin = scalePill.mapToGlobal(0, 0);
+                    const gap = Theme.s(4);
+                    const w = implicitWidth;
+                    const h = implicitHeight;
+                    let above = -h - gap;
                     if (area.height > 0) {
-                        const roomAbove = origin.y - area.y
-                        const roomBelow = area.y + area.height - origin.y - scalePill.height
+                        const roomAbove = origin.y - area.y;
+                        const roomBelow = area.y + area.height - origin.y - scalePill.height;
                         if (h + gap > roomAbove && (h + gap <= roomBelow || roomBelow > roomAbove))
-                            above = scalePill.height + gap
-                        above = Math.max(area.y - origin.y, Math.min(above, area.y + area.height - h - origin.y))
+                            above = scalePill.height + gap;
+                        above = Math.max(area.y - origin.y, Math.min(above, area.y + area.height - h - origin.y));
                     }
-                    let left = 0
+                    let left = 0;
                     if (area.width > 0)
-                        left = Math.max(area.x - origin.x, Math.min(left, area.x + area.width - w - origin.x))
-                    x = left
-                    y = above
-                    open()
+                        left = Math.max(area.x - origin.x, Math.min(left, area.x + area.width - w - origin.x));
+                    x = left;
+                    y = above;
+                    open();
                 }
 
                 Instantiator {
@@ -212,7 +227,7 @@ Item {
                         enabled: scaleItem.reachable
                         onTriggered: {
                             if (root.pinnedWidget)
-                                root.pinnedWidget.setScalePercent(scaleItem.percent)
+                                root.pinnedWidget.setScalePercent(scaleItem.percent);
                         }
                     }
                     onObjectAdded: (index, object) => scaleMenu.insertItem(index, object)

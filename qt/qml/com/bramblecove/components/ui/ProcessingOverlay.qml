@@ -11,7 +11,7 @@ Window {
     property string message: qsTr("Processing capture...")
     property bool cancellable: false
 
-    signal cancelled()
+    signal cancelled
 
     flags: Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.Tool
     color: "transparent"
@@ -20,14 +20,16 @@ Window {
     visible: true
 
     function _shapeToCard() {
-        WindowGeometry.shapeToCard(overlay, Qt.rect(1, 1, width - 2, height - 2), Theme.radius.md)
+        WindowGeometry.shapeToCard(overlay, Qt.rect(1, 1, width - 2, height - 2), Theme.radius.md);
     }
-    onVisibleChanged: if (visible) _shapeToCard()
-    onHeightChanged: if (visible) _shapeToCard()
+    onVisibleChanged: if (visible)
+        _shapeToCard()
+    onHeightChanged: if (visible)
+        _shapeToCard()
     // It covers a composite capture while that is taken: never part of the picture.
     Component.onCompleted: {
-        PlatformWindows.excludeWindowFromCapture(overlay)
-        _shapeToCard()
+        PlatformWindows.excludeWindowFromCapture(overlay);
+        _shapeToCard();
     }
 
     Rectangle {

@@ -21,31 +21,36 @@ ApplicationWindow {
     width: Math.ceil(saveDialog.width) + 2 * shadowMargin
     height: Math.ceil(saveDialog.implicitHeight) + 2 * shadowMargin
 
-    function showPrompt() { saveDialog.requestExit() }
-    function dismissPrompt() { saveDialog.dismiss() }
+    function showPrompt() {
+        saveDialog.requestExit();
+    }
+    function dismissPrompt() {
+        saveDialog.dismiss();
+    }
 
     function _shapeToCard() {
-        WindowGeometry.shapeToCard(quitWindow, Qt.rect(shadowMargin, shadowMargin, width - 2 * shadowMargin,
-                                                       height - 2 * shadowMargin), Theme.radius.sm)
+        WindowGeometry.shapeToCard(quitWindow, Qt.rect(shadowMargin, shadowMargin, width - 2 * shadowMargin, height - 2 * shadowMargin), Theme.radius.sm);
     }
 
     onVisibleChanged: {
         if (visible) {
-            PlatformWindows.applyWindowRole(quitWindow, PlatformWindows.WindowRole.Dialog)
-            _shapeToCard()
+            PlatformWindows.applyWindowRole(quitWindow, PlatformWindows.WindowRole.Dialog);
+            _shapeToCard();
         }
     }
-    onWidthChanged: if (visible) _shapeToCard()
-    onHeightChanged: if (visible) _shapeToCard()
+    onWidthChanged: if (visible)
+        _shapeToCard()
+    onHeightChanged: if (visible)
+        _shapeToCard()
 
     onClosing: close => {
         // The quit itself closes every window on its way out.
         if (QuitFlow.quitting)
-            return
-        close.accepted = false
-        saveDialog.dismiss()
-        QuitFlow.cancelQuit()
-        quitWindow.hide()
+            return;
+        close.accepted = false;
+        saveDialog.dismiss();
+        QuitFlow.cancelQuit();
+        quitWindow.hide();
     }
 
     SaveCloseDialog {
@@ -56,15 +61,15 @@ ApplicationWindow {
         dim: false
 
         onAboutToShow: {
-            quitWindow.show()
-            quitWindow.raise()
-            quitWindow.requestActivate()
+            quitWindow.show();
+            quitWindow.raise();
+            quitWindow.requestActivate();
         }
         onSaveRequested: QuitFlow.saveDocumentsForQuit()
         onExitRequested: discard => QuitFlow.confirmQuit(discard)
         onCancelled: {
-            QuitFlow.cancelQuit()
-            quitWindow.hide()
+            QuitFlow.cancelQuit();
+            quitWindow.hide();
         }
     }
 }

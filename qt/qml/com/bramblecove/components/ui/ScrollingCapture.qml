@@ -14,8 +14,7 @@ Window {
     visible: false
     color: "transparent"
     // Override-redirect on X11, as the overlay it floats above.
-    flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
-           | (Qt.platform.os === "linux" ? Qt.BypassWindowManagerHint : 0)
+    flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint | (Qt.platform.os === "linux" ? Qt.BypassWindowManagerHint : 0)
     title: "__quillora_capture__"
 
     property int anchorScreenX: 0
@@ -23,16 +22,14 @@ Window {
     property int anchorScreenWidth: 800
     property double sessionGeneration: 0
 
-    signal cancelRequested()
+    signal cancelRequested
 
     readonly property int _minReliableWidth: 400
     readonly property int _minReliableHeight: 300
     readonly property bool _hasSession: ScrollSession !== null
     readonly property int _stitchedHeight: _hasSession ? ScrollSession.stitchedHeight : 0
     readonly property int _feedback: _hasSession ? ScrollSession.feedback : EditorTypes.ScrollFeedback.Idle
-    readonly property bool _shortSelectionWarning: _hasSession
-        && ((ScrollSession.regionWidth > 0 && ScrollSession.regionWidth < _minReliableWidth)
-            || (ScrollSession.regionHeight > 0 && ScrollSession.regionHeight < _minReliableHeight))
+    readonly property bool _shortSelectionWarning: _hasSession && ((ScrollSession.regionWidth > 0 && ScrollSession.regionWidth < _minReliableWidth) || (ScrollSession.regionHeight > 0 && ScrollSession.regionHeight < _minReliableHeight))
     readonly property bool _staticRegionWarning: _hasSession && ScrollSession.hasStaticRegion
     readonly property bool _anyWarning: _shortSelectionWarning || _staticRegionWarning
     readonly property real _mainHeight: Theme.s(132)
@@ -48,40 +45,36 @@ Window {
 
     // Label and detail by the session's verdict; h is the stitched height.
     function _statusParts(feedback, h) {
-        var F = EditorTypes.ScrollFeedback
+        var F = EditorTypes.ScrollFeedback;
         switch (feedback) {
         case F.Capturing:
-            return [qsTr("Capturing"), h > 0 ? qsTr("%1 px captured").arg(h) : ""]
+            return [qsTr("Capturing"), h > 0 ? qsTr("%1 px captured").arg(h) : ""];
         case F.TooFast:
-            return [qsTr("Slow down"), h > 0 ? qsTr("%1 px captured, scroll slower").arg(h)
-                                             : qsTr("too fast to align frames")]
+            return [qsTr("Slow down"), h > 0 ? qsTr("%1 px captured, scroll slower").arg(h) : qsTr("too fast to align frames")];
         case F.NoNewContent:
-            return [qsTr("No new content"), h > 0 ? qsTr("%1 px captured, keep scrolling or click Done").arg(h)
-                                                  : qsTr("keep scrolling")]
+            return [qsTr("No new content"), h > 0 ? qsTr("%1 px captured, keep scrolling or click Done").arg(h) : qsTr("keep scrolling")];
         case F.ReachedEnd:
-            return [qsTr("Reached end"), h > 0 ? qsTr("%1 px captured, click Done to finish").arg(h)
-                                               : qsTr("click Done to finish")]
+            return [qsTr("Reached end"), h > 0 ? qsTr("%1 px captured, click Done to finish").arg(h) : qsTr("click Done to finish")];
         case F.SizeLimit:
-            return [qsTr("Max size limit"), h > 0 ? qsTr("%1 px captured, click Done to finish").arg(h)
-                                                  : qsTr("click Done to finish")]
+            return [qsTr("Max size limit"), h > 0 ? qsTr("%1 px captured, click Done to finish").arg(h) : qsTr("click Done to finish")];
         default:
-            return [qsTr("Scroll to capture"), h > 0 ? qsTr("%1 px captured").arg(h) : ""]
+            return [qsTr("Scroll to capture"), h > 0 ? qsTr("%1 px captured").arg(h) : ""];
         }
     }
 
     function _dotColor(feedback) {
-        var F = EditorTypes.ScrollFeedback
+        var F = EditorTypes.ScrollFeedback;
         if (!_hasSession)
-            return Theme.colors.foregroundMuted
+            return Theme.colors.foregroundMuted;
         switch (feedback) {
         case F.Capturing:
         case F.ReachedEnd:
-            return Theme.colors.success
+            return Theme.colors.success;
         case F.TooFast:
         case F.SizeLimit:
-            return Theme.colors.warning
+            return Theme.colors.warning;
         default:
-            return Theme.colors.foregroundMuted
+            return Theme.colors.foregroundMuted;
         }
     }
 
@@ -94,14 +87,14 @@ Window {
 
     onVisibleChanged: {
         if (!visible)
-            return
-        sessionGeneration = Number(CaptureLifecycle.generation)
-        PlatformWindows.excludeWindowFromCapture(hud)
-        PlatformWindows.setWindowZOrder(hud, PlatformWindows.AboveOverlay)
-        PlatformWindows.setWindowHidesOnDeactivate(hud, false)
-        PlatformWindows.setWindowJoinsAllSpaces(hud, true)
-        PlatformWindows.setWindowNonActivating(hud, true)
-        hud.raise()
+            return;
+        sessionGeneration = Number(CaptureLifecycle.generation);
+        PlatformWindows.excludeWindowFromCapture(hud);
+        PlatformWindows.setWindowZOrder(hud, PlatformWindows.AboveOverlay);
+        PlatformWindows.setWindowHidesOnDeactivate(hud, false);
+        PlatformWindows.setWindowJoinsAllSpaces(hud, true);
+        PlatformWindows.setWindowNonActivating(hud, true);
+        hud.raise();
     }
 
     Rectangle {
@@ -135,8 +128,7 @@ Window {
                 smooth: true
                 asynchronous: true
                 cache: false
-                source: hud._hasSession && hud._stitchedHeight > 0
-                        ? "image://scrollPreview/frame?v=" + ScrollSession.previewVersion : ""
+                source: hud._hasSession && hud._stitchedHeight > 0 ? "image://scrollPreview/frame?v=" + ScrollSession.previewVersion : ""
                 visible: source != ""
             }
 
@@ -165,7 +157,11 @@ Window {
                 height: width
                 radius: width / 2
                 color: hud._dotColor(hud._feedback)
-                Behavior on color { ColorAnimation { duration: 180 } }
+                Behavior on color {
+                    ColorAnimation {
+                        duration: 180
+                    }
+                }
             }
 
             Text {
@@ -180,9 +176,9 @@ Window {
                 font.pixelSize: Theme.s(12)
                 text: {
                     if (!hud._hasSession)
-                        return "<b>" + qsTr("Scroll to capture") + "</b>"
-                    var parts = hud._statusParts(hud._feedback, hud._stitchedHeight)
-                    return "<b>" + parts[0] + "</b>" + (parts[1] !== "" ? "<br>" + parts[1] : "")
+                        return "<b>" + qsTr("Scroll to capture") + "</b>";
+                    var parts = hud._statusParts(hud._feedback, hud._stitchedHeight);
+                    return "<b>" + parts[0] + "</b>" + (parts[1] !== "" ? "<br>" + parts[1] : "");
                 }
             }
 
@@ -229,9 +225,9 @@ Window {
             height: Theme.s(14)
             source: "qrc:/qt/qml/com/bramblecove/components/icons/warning.qml"
             onLoaded: {
-                item.width = Theme.s(14)
-                item.height = Theme.s(14)
-                item.color = Qt.binding(() => Theme.colors.warningForeground)
+                item.width = Theme.s(14);
+                item.height = Theme.s(14);
+                item.color = Qt.binding(() => Theme.colors.warningForeground);
             }
         }
 
@@ -247,13 +243,12 @@ Window {
             font.pixelSize: Theme.s(11)
             font.weight: Font.Medium
             text: {
-                var lines = []
+                var lines = [];
                 if (hud._shortSelectionWarning)
-                    lines.push(qsTr("Small selection region: width <%1px or height <%2px may not stitch reliably. Try a larger region.")
-                               .arg(hud._minReliableWidth).arg(hud._minReliableHeight))
+                    lines.push(qsTr("Small selection region: width <%1px or height <%2px may not stitch reliably. Try a larger region.").arg(hud._minReliableWidth).arg(hud._minReliableHeight));
                 if (hud._staticRegionWarning)
-                    lines.push(qsTr("Fixed content detected: reselect a region containing only moving content."))
-                return lines.join("\n")
+                    lines.push(qsTr("Fixed content detected: reselect a region containing only moving content."));
+                return lines.join("\n");
             }
         }
     }

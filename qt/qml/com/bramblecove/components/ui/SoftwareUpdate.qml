@@ -23,18 +23,18 @@ ApplicationWindow {
     visible: UpdatePrompt.kind !== UpdatePrompt.Hidden
 
     onClosing: event => {
-        event.accepted = false
-        UpdatePrompt.close()
+        event.accepted = false;
+        UpdatePrompt.close();
     }
 
     Connections {
         target: UpdatePrompt
         function onChanged() {
             if (UpdatePrompt.kind === UpdatePrompt.Hidden)
-                return
-            notesScroll.contentItem.contentY = 0
-            updateWindow.raise()
-            updateWindow.requestActivate()
+                return;
+            notesScroll.contentItem.contentY = 0;
+            updateWindow.raise();
+            updateWindow.requestActivate();
         }
     }
 
@@ -65,9 +65,7 @@ ApplicationWindow {
                 Text {
                     objectName: "updateHeadline"
                     Layout.fillWidth: true
-                    text: updateWindow._offer ? qsTr("A new version of Quillora is available")
-                        : UpdatePrompt.kind === UpdatePrompt.UpToDate ? qsTr("You're up to date")
-                        : qsTr("The update check did not succeed")
+                    text: updateWindow._offer ? qsTr("A new version of Quillora is available") : UpdatePrompt.kind === UpdatePrompt.UpToDate ? qsTr("You're up to date") : qsTr("The update check did not succeed")
                     font: Theme.typography.headlineSmall
                     color: Theme.colors.foreground
                     wrapMode: Text.WordWrap
@@ -75,10 +73,7 @@ ApplicationWindow {
                 Text {
                     objectName: "updateSummary"
                     Layout.fillWidth: true
-                    text: updateWindow._offer
-                          ? qsTr("Quillora %1 is available; you have %2. Its package has been downloaded and its signature verified.")
-                                .arg(UpdatePrompt.version).arg(UpdatePrompt.currentVersion)
-                          : UpdatePrompt.message
+                    text: updateWindow._offer ? qsTr("Quillora %1 is available; you have %2. Its package has been downloaded and its signature verified.").arg(UpdatePrompt.version).arg(UpdatePrompt.currentVersion) : UpdatePrompt.message
                     textFormat: Text.PlainText
                     font: Theme.typography.bodyMedium
                     color: Theme.colors.foregroundSubtle
@@ -125,8 +120,7 @@ ApplicationWindow {
             selectByMouse: true
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
-            text: qsTr("Downloaded to %1. Installing is the package manager's work: Install Update opens the package in your package installer, and Quillora quits so that it can be replaced.")
-                      .arg(UpdatePrompt.downloadPath)
+            text: qsTr("Downloaded to %1. Installing is the package manager's work: Install Update opens the package in your package installer, and Quillora quits so that it can be replaced.").arg(UpdatePrompt.downloadPath)
             font: Theme.typography.bodySmall
             color: Theme.colors.foregroundMuted
         }
@@ -140,7 +134,9 @@ ApplicationWindow {
                 text: qsTr("Skip This Version")
                 onClicked: UpdatePrompt.skip()
             }
-            Item { Layout.fillWidth: true }
+            Item {
+                Layout.fillWidth: true
+            }
             ThemedButton {
                 objectName: "remindButton"
                 visible: updateWindow._offer

@@ -28,8 +28,8 @@ Item {
     readonly property color textColor: Theme.colors.accentForeground
     readonly property bool typing: typeTimer.running || _pendingText !== null
 
-    signal finished()
-    signal tapped()
+    signal finished
+    signal tapped
 
     property var _segs: []
     property string _plain: ""
@@ -47,183 +47,194 @@ Item {
     readonly property bool _side: placement === "left" || placement === "right"
     readonly property bool _centerSide: placement === "left" && isFinite(preferredCenterX)
     readonly property real _parentWidth: parent ? parent.width : Number.MAX_VALUE
-    readonly property real _laneRight: Math.min(_parentWidth - Theme.s(8),
-                                                placement === "left" ? _tip.x - _triH : Number.MAX_VALUE)
+    readonly property real _laneRight: Math.min(_parentWidth - Theme.s(8), placement === "left" ? _tip.x - _triH : Number.MAX_VALUE)
     readonly property real _laneLeft: Math.max(minX, 2 * preferredCenterX - _laneRight)
     readonly property real _laneTextWidth: Math.max(1, _laneRight - _laneLeft - 2 * _pad)
-    readonly property real _captionTextWidth: Math.max(1, 2 * Math.min(anchorPoint.x - minX,
-                                                                       _parentWidth - Theme.s(8) - anchorPoint.x) - 2 * _pad)
-    readonly property real _wrapWidth: placement === "caption" ? Math.min(maxTextWidth, _captionTextWidth)
-                                     : _centerSide ? Math.min(maxTextWidth, _laneTextWidth) : maxTextWidth
+    readonly property real _captionTextWidth: Math.max(1, 2 * Math.min(anchorPoint.x - minX, _parentWidth - Theme.s(8) - anchorPoint.x) - 2 * _pad)
+    readonly property real _wrapWidth: placement === "caption" ? Math.min(maxTextWidth, _captionTextWidth) : _centerSide ? Math.min(maxTextWidth, _laneTextWidth) : maxTextWidth
 
     readonly property point _tip: {
         if (placement === "left")
-            return Qt.point(anchorPoint.x - gap, anchorPoint.y + sideTipDy)
+            return Qt.point(anchorPoint.x - gap, anchorPoint.y + sideTipDy);
         if (placement === "right")
-            return Qt.point(anchorPoint.x + gap, anchorPoint.y + sideTipDy)
+            return Qt.point(anchorPoint.x + gap, anchorPoint.y + sideTipDy);
         if (placement === "caption")
-            return Qt.point(anchorPoint.x, anchorPoint.y + gap)
-        return Qt.point(anchorPoint.x + topTipDx, anchorPoint.y - gap + topTipDy)
+            return Qt.point(anchorPoint.x, anchorPoint.y + gap);
+        return Qt.point(anchorPoint.x + topTipDx, anchorPoint.y - gap + topTipDy);
     }
     readonly property real _sideTailCenterY: Math.max(Theme.s(16), Math.min(height - Theme.s(16), height / 2))
     readonly property point _tipLocal: {
         if (placement === "left")
-            return Qt.point(width + _triH, _sideTailCenterY)
+            return Qt.point(width + _triH, _sideTailCenterY);
         if (placement === "right")
-            return Qt.point(-_triH, _sideTailCenterY)
+            return Qt.point(-_triH, _sideTailCenterY);
         if (placement === "caption")
-            return Qt.point(width / 2, 0)
-        return Qt.point(width - Theme.s(20.5), height + _swooshH - 1)
+            return Qt.point(width / 2, 0);
+        return Qt.point(width - Theme.s(20.5), height + _swooshH - 1);
     }
 
     width: Math.ceil(meas.contentWidth) + 1 + 2 * _pad
     height: Math.ceil(meas.contentHeight) + 2 * _pad
-    x: Math.max(minX, Math.min((parent ? parent.width : width) - width - Theme.s(8),
-                               _centerSide ? (_laneLeft + _laneRight - width) / 2 : _tip.x - _tipLocal.x))
+    x: Math.max(minX, Math.min((parent ? parent.width : width) - width - Theme.s(8), _centerSide ? (_laneLeft + _laneRight - width) / 2 : _tip.x - _tipLocal.x))
     y: Math.min(maxY - height, Math.max(minY, _tip.y - _tipLocal.y)) + _motionY
     z: 10
     opacity: 0
 
     // ------------------------------------------------------------------ queue
     function say(text) {
-        play([{ say: text }])
+        play([
+            {
+                say: text
+            }
+        ]);
     }
 
     function play(steps) {
-        typeTimer.stop()
-        waitTimer.stop()
-        hideAnim.stop()
-        appearAnim.stop()
-        _pendingText = null
-        _queue = steps || []
-        _qi = 0
-        _next()
+        typeTimer.stop();
+        waitTimer.stop();
+        hideAnim.stop();
+        appearAnim.stop();
+        _pendingText = null;
+        _queue = steps || [];
+        _qi = 0;
+        _next();
     }
 
     function skip() {
         if (_pendingText !== null) {
-            hideAnim.stop()
-            _showPendingText()
+            hideAnim.stop();
+            _showPendingText();
         }
         if (typeTimer.running) {
-            typeTimer.stop()
-            _shown = _plain.length
-            _next()
+            typeTimer.stop();
+            _shown = _plain.length;
+            _next();
         }
     }
 
     function hide() {
-        typeTimer.stop()
-        waitTimer.stop()
-        appearAnim.stop()
-        _pendingText = null
-        hideAnim.restart()
+        typeTimer.stop();
+        waitTimer.stop();
+        appearAnim.stop();
+        _pendingText = null;
+        hideAnim.restart();
     }
 
     function hideNow() {
-        hideAnim.stop()
-        appearAnim.stop()
-        typeTimer.stop()
-        waitTimer.stop()
-        _queue = []
-        _qi = 0
-        _pendingText = null
-        opacity = 0
-        _motionY = 0
+        hideAnim.stop();
+        appearAnim.stop();
+        typeTimer.stop();
+        waitTimer.stop();
+        _queue = [];
+        _qi = 0;
+        _pendingText = null;
+        opacity = 0;
+        _motionY = 0;
     }
 
     function _next() {
         if (_qi >= _queue.length) {
-            finished()
-            return
+            finished();
+            return;
         }
-        const step = _queue[_qi++]
+        const step = _queue[_qi++];
         if (step.say !== undefined) {
-            appearAnim.stop()
-            _pendingText = String(step.say)
+            appearAnim.stop();
+            _pendingText = String(step.say);
             if (opacity > 0)
-                hideAnim.restart()
+                hideAnim.restart();
             else
-                _showPendingText()
+                _showPendingText();
         } else if (step.wait !== undefined) {
-            waitTimer.interval = Math.max(1, Math.floor(step.wait))
-            waitTimer.restart()
+            waitTimer.interval = Math.max(1, Math.floor(step.wait));
+            waitTimer.restart();
         } else if (step.call !== undefined) {
-            step.call()
-            _next()
+            step.call();
+            _next();
         } else if (step.hide !== undefined) {
-            hide()
+            hide();
         } else {
-            Logger.warn("SpeechBubble", "unknown step " + JSON.stringify(step))
-            _next()
+            Logger.warn("SpeechBubble", "unknown step " + JSON.stringify(step));
+            _next();
         }
     }
 
     function _showPendingText() {
-        _segs = _parse(_pendingText)
-        _plain = _segs.map(seg => seg.t).join("")
-        _shown = 0
-        opacity = 0
-        _motionY = -Theme.s(6)
-        appearAnim.restart()
-        typeTimer.interval = Math.floor(1000 / cps)
-        typeTimer.restart()
-        _pendingText = null
+        _segs = _parse(_pendingText);
+        _plain = _segs.map(seg => seg.t).join("");
+        _shown = 0;
+        opacity = 0;
+        _motionY = -Theme.s(6);
+        appearAnim.restart();
+        typeTimer.interval = Math.floor(1000 / cps);
+        typeTimer.restart();
+        _pendingText = null;
     }
 
     // ------------------------------------------------------------------ text
     // Bold, italic and link spans, flat; anything else is plain text.
     function _parse(text) {
-        const segs = []
-        const span = /<b>([\s\S]*?)<\/b>|<i>([\s\S]*?)<\/i>|<a\s+href="([^"]*)"\s*>([\s\S]*?)<\/a>/g
-        let last = 0
-        let match
+        const segs = [];
+        const span = /<b>([\s\S]*?)<\/b>|<i>([\s\S]*?)<\/i>|<a\s+href="([^"]*)"\s*>([\s\S]*?)<\/a>/g;
+        let last = 0;
+        let match;
         while ((match = span.exec(text)) !== null) {
             if (match.index > last)
-                segs.push({ t: text.slice(last, match.index) })
+                segs.push({
+                    t: text.slice(last, match.index)
+                });
             if (match[1] !== undefined)
-                segs.push({ t: match[1], b: true })
+                segs.push({
+                    t: match[1],
+                    b: true
+                });
             else if (match[2] !== undefined)
-                segs.push({ t: match[2], i: true })
+                segs.push({
+                    t: match[2],
+                    i: true
+                });
             else
-                segs.push({ t: match[4], href: match[3] })
-            last = span.lastIndex
+                segs.push({
+                    t: match[4],
+                    href: match[3]
+                });
+            last = span.lastIndex;
         }
         if (last < text.length)
-            segs.push({ t: text.slice(last) })
-        return segs.filter(seg => seg.t !== "" || seg.href !== undefined)
+            segs.push({
+                t: text.slice(last)
+            });
+        return segs.filter(seg => seg.t !== "" || seg.href !== undefined);
     }
 
     function _escape(text) {
-        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/\n/g, "<br>")
+        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/\n/g, "<br>");
     }
 
     function _cssColor(color) {
-        const hex = v => ("0" + Math.round(v * 255).toString(16)).slice(-2)
-        return "#" + hex(color.r) + hex(color.g) + hex(color.b)
+        const hex = v => ("0" + Math.round(v * 255).toString(16)).slice(-2);
+        return "#" + hex(color.r) + hex(color.g) + hex(color.b);
     }
 
     function _styled(count) {
-        let out = ""
-        let emitted = 0
+        let out = "";
+        let emitted = 0;
         for (const seg of _segs) {
             if (emitted >= count)
-                break
-            const chunk = seg.t.slice(0, count - emitted)
-            emitted += chunk.length
-            let html = _escape(chunk)
+                break;
+            const chunk = seg.t.slice(0, count - emitted);
+            emitted += chunk.length;
+            let html = _escape(chunk);
             if (seg.b)
-                html = "<span style=\"font-family:'" + Theme.archivoFont.name + "'; font-weight:800\">" + html + "</span>"
+                html = "<span style=\"font-family:'" + Theme.archivoFont.name + "'; font-weight:800\">" + html + "</span>";
             if (seg.i)
-                html = "<i>" + html + "</i>"
+                html = "<i>" + html + "</i>";
             if (seg.href !== undefined) {
-                html = chunk.length === seg.t.length
-                        ? "<a href=\"" + seg.href.replace(/"/g, "&quot;") + "\"><span style=\"color:" + _cssColor(textColor) + "\">" + html + "</span></a>"
-                        : "<u>" + html + "</u>"
+                html = chunk.length === seg.t.length ? "<a href=\"" + seg.href.replace(/"/g, "&quot;") + "\"><span style=\"color:" + _cssColor(textColor) + "\">" + html + "</span></a>" : "<u>" + html + "</u>";
             }
-            out += html
+            out += html;
         }
-        return out
+        return out;
     }
 
     // ------------------------------------------------------------------ drawing
@@ -269,7 +280,11 @@ Item {
             width: Theme.s(18)
             height: Theme.s(11)
             preferredRendererType: Shape.CurveRenderer
-            transform: Scale { origin.x: 9; xScale: Theme.s(1); yScale: Theme.s(1) }
+            transform: Scale {
+                origin.x: 9
+                xScale: Theme.s(1)
+                yScale: Theme.s(1)
+            }
             ShapePath {
                 strokeWidth: -1
                 strokeColor: "transparent"
@@ -289,8 +304,12 @@ Item {
             readonly property real dir: bubble.placement === "left" ? 1 : -1
             readonly property real baseX: bubble.placement === "left" ? bubble.width - 1 : 1
             readonly property real cy: bubble._sideTailCenterY
-            function ax(t) { return baseX + dir * bubble._triH * t }
-            function ay(t) { return cy + bubble._triW * t }
+            function ax(t) {
+                return baseX + dir * bubble._triH * t;
+            }
+            function ay(t) {
+                return cy + bubble._triW * t;
+            }
             ShapePath {
                 strokeWidth: -1
                 strokeColor: "transparent"
@@ -298,16 +317,25 @@ Item {
                 startX: sideTail.baseX
                 startY: sideTail.cy - bubble._triW / 2
                 PathCubic {
-                    x: sideTail.ax(1); y: sideTail.cy
-                    control1X: sideTail.ax(0.38); control1Y: sideTail.ay(-0.20)
-                    control2X: sideTail.ax(0.80); control2Y: sideTail.ay(-0.05)
+                    x: sideTail.ax(1)
+                    y: sideTail.cy
+                    control1X: sideTail.ax(0.38)
+                    control1Y: sideTail.ay(-0.20)
+                    control2X: sideTail.ax(0.80)
+                    control2Y: sideTail.ay(-0.05)
                 }
                 PathCubic {
-                    x: sideTail.baseX; y: sideTail.cy + bubble._triW / 2
-                    control1X: sideTail.ax(0.80); control1Y: sideTail.ay(0.05)
-                    control2X: sideTail.ax(0.38); control2Y: sideTail.ay(0.20)
+                    x: sideTail.baseX
+                    y: sideTail.cy + bubble._triW / 2
+                    control1X: sideTail.ax(0.80)
+                    control1Y: sideTail.ay(0.05)
+                    control2X: sideTail.ax(0.38)
+                    control2Y: sideTail.ay(0.20)
                 }
-                PathLine { x: sideTail.baseX; y: sideTail.cy - bubble._triW / 2 }
+                PathLine {
+                    x: sideTail.baseX
+                    y: sideTail.cy - bubble._triW / 2
+                }
             }
         }
     }
@@ -332,7 +360,7 @@ Item {
     TapHandler {
         onTapped: {
             if (!label.hoveredLink)
-                bubble.tapped()
+                bubble.tapped();
         }
     }
 
@@ -342,13 +370,13 @@ Item {
         repeat: true
         paused: running && !bubble.sceneActive
         onTriggered: {
-            bubble._shown += 1
-            const mark = bubble._plain.charAt(bubble._shown - 1)
-            const base = 1000 / bubble.cps
-            interval = Math.floor(base * (".!?".indexOf(mark) >= 0 ? 6 : mark === "," ? 3 : 1))
+            bubble._shown += 1;
+            const mark = bubble._plain.charAt(bubble._shown - 1);
+            const base = 1000 / bubble.cps;
+            interval = Math.floor(base * (".!?".indexOf(mark) >= 0 ? 6 : mark === "," ? 3 : 1));
             if (bubble._shown >= bubble._plain.length) {
-                stop()
-                bubble._next()
+                stop();
+                bubble._next();
             }
         }
     }
@@ -360,22 +388,46 @@ Item {
     ParallelAnimation {
         id: appearAnim
         paused: running && !bubble.sceneActive
-        NumberAnimation { target: bubble; property: "opacity"; to: 1; duration: 150; easing.type: Easing.OutCubic }
-        NumberAnimation { target: bubble; property: "_motionY"; to: 0; duration: 150; easing.type: Easing.OutCubic }
+        NumberAnimation {
+            target: bubble
+            property: "opacity"
+            to: 1
+            duration: 150
+            easing.type: Easing.OutCubic
+        }
+        NumberAnimation {
+            target: bubble
+            property: "_motionY"
+            to: 0
+            duration: 150
+            easing.type: Easing.OutCubic
+        }
     }
     SequentialAnimation {
         id: hideAnim
         paused: running && !bubble.sceneActive
         ParallelAnimation {
-            NumberAnimation { target: bubble; property: "opacity"; to: 0; duration: 100; easing.type: Easing.OutCubic }
-            NumberAnimation { target: bubble; property: "_motionY"; to: Theme.s(6); duration: 100; easing.type: Easing.OutCubic }
+            NumberAnimation {
+                target: bubble
+                property: "opacity"
+                to: 0
+                duration: 100
+                easing.type: Easing.OutCubic
+            }
+            NumberAnimation {
+                target: bubble
+                property: "_motionY"
+                to: Theme.s(6)
+                duration: 100
+                easing.type: Easing.OutCubic
+            }
         }
         ScriptAction {
             script: {
                 if (bubble._pendingText !== null)
-                    bubble._showPendingText()
+                    bubble._showPendingText();
                 else if (bubble._qi < bubble._queue.length)
-                    bubble._next()
+                    bubble._next();
             }
         }
     }

@@ -27,7 +27,7 @@ Window {
     // hint pill is drawn beneath the card from then until the fade.
     property bool drawsOverlayPanel: false
 
-    signal dismissed()
+    signal dismissed
 
     width: baseWidth
     height: baseHeight
@@ -36,38 +36,37 @@ Window {
     visible: false
 
     function showCentered() {
-        fadeOut.stop()
-        minimumTimer.stop()
-        minimumTimeElapsed = false
-        const screens = Qt.application.screens
+        fadeOut.stop();
+        minimumTimer.stop();
+        minimumTimeElapsed = false;
+        const screens = Qt.application.screens;
         if (screens.length > 0) {
-            const screen = screens[0]
-            const fit = Math.min(1.0, screen.width * maxScreenFraction / baseWidth,
-                                 screen.height * maxScreenFraction / baseHeight)
-            width = Math.round(baseWidth * fit)
-            height = Math.round(baseHeight * fit)
-            x = screen.virtualX + Math.floor((screen.width - width) / 2)
-            y = screen.virtualY + Math.floor((screen.height - height) / 2)
+            const screen = screens[0];
+            const fit = Math.min(1.0, screen.width * maxScreenFraction / baseWidth, screen.height * maxScreenFraction / baseHeight);
+            width = Math.round(baseWidth * fit);
+            height = Math.round(baseHeight * fit);
+            x = screen.virtualX + Math.floor((screen.width - width) / 2);
+            y = screen.virtualY + Math.floor((screen.height - height) / 2);
         }
-        content.opacity = 1.0
-        animating = true
-        visible = true
-        WindowGeometry.shapeToCard(splash, Qt.rect(0, 0, width, height), 12)
+        content.opacity = 1.0;
+        animating = true;
+        visible = true;
+        WindowGeometry.shapeToCard(splash, Qt.rect(0, 0, width, height), 12);
         if (autoDismiss)
-            minimumTimer.start()
+            minimumTimer.start();
     }
 
     function dismiss() {
         if (!visible || fadeOut.running)
-            return
-        minimumTimer.stop()
-        animating = false
-        fadeOut.start()
+            return;
+        minimumTimer.stop();
+        animating = false;
+        fadeOut.start();
     }
 
     function _maybeDismiss() {
         if (autoDismiss && ready && minimumTimeElapsed)
-            dismiss()
+            dismiss();
     }
 
     onReadyChanged: _maybeDismiss()
@@ -88,8 +87,8 @@ Window {
         duration: 200
         easing.type: Easing.Linear
         onFinished: {
-            splash.visible = false
-            splash.dismissed()
+            splash.visible = false;
+            splash.dismissed();
         }
     }
 
@@ -149,10 +148,22 @@ Window {
                     SequentialAnimation on opacity {
                         running: splash.animating
                         loops: Animation.Infinite
-                        PauseAnimation { duration: bar.index * 250 }
-                        NumberAnimation { from: 0.3; to: 1.0; duration: 300 }
-                        NumberAnimation { from: 1.0; to: 0.3; duration: 300 }
-                        PauseAnimation { duration: (2 - bar.index) * 250 }
+                        PauseAnimation {
+                            duration: bar.index * 250
+                        }
+                        NumberAnimation {
+                            from: 0.3
+                            to: 1.0
+                            duration: 300
+                        }
+                        NumberAnimation {
+                            from: 1.0
+                            to: 0.3
+                            duration: 300
+                        }
+                        PauseAnimation {
+                            duration: (2 - bar.index) * 250
+                        }
                     }
                 }
             }
@@ -171,9 +182,9 @@ Window {
                 anchors.fill: parent
                 source: "qrc:/qt/qml/com/bramblecove/components/icons/bramblecove_wordmark.qml"
                 onLoaded: {
-                    item.color = splash.brandBlue
-                    item.outlineColor = splash.brandBlue
-                    item.outlineWidth = 3.0
+                    item.color = splash.brandBlue;
+                    item.outlineColor = splash.brandBlue;
+                    item.outlineWidth = 3.0;
                 }
             }
             Loader {
@@ -211,10 +222,22 @@ Window {
                     fillColor: splash.brandOrange
                     startX: 0
                     startY: 0
-                    PathLine { x: panel.width; y: 0 }
-                    PathLine { x: panel.width; y: panel.height }
-                    PathLine { x: panel.slant; y: panel.height }
-                    PathLine { x: 0; y: 0 }
+                    PathLine {
+                        x: panel.width
+                        y: 0
+                    }
+                    PathLine {
+                        x: panel.width
+                        y: panel.height
+                    }
+                    PathLine {
+                        x: panel.slant
+                        y: panel.height
+                    }
+                    PathLine {
+                        x: 0
+                        y: 0
+                    }
                 }
             }
 
@@ -228,9 +251,9 @@ Window {
                 anchors.topMargin: panel.topPadding
                 source: "qrc:/qt/qml/com/bramblecove/components/icons/quillora_logo_wordmark.qml"
                 onLoaded: {
-                    item.width = lockup.width
-                    item.height = lockup.height
-                    item.color = splash.markColor
+                    item.width = lockup.width;
+                    item.height = lockup.height;
+                    item.color = splash.markColor;
                 }
             }
 

@@ -28,49 +28,51 @@ Item {
     // Set by the application as it loads the tray: the menus are then made when it calls
     // buildMenus(), once the icon is in the tray, so that the icon is not kept waiting for them.
     property bool menusDeferred: false
-    function buildMenus() { menusDeferred = false }
+    function buildMenus() {
+        menusDeferred = false;
+    }
 
     function hotkeyShortcut(id) {
-        var stored = SettingsManager.hotkeys[id]
-        return SettingsManager.hotkeyDisplayShortcut(stored || "")
+        var stored = SettingsManager.hotkeys[id];
+        return SettingsManager.hotkeyDisplayShortcut(stored || "");
     }
 
     function _capture(mode) {
-        root.startCapture(mode, AnalyticsEvents.valSourceTray)
+        root.startCapture(mode, AnalyticsEvents.valSourceTray);
     }
 
     function hotkeyIssueText(count, labels) {
-        return count === 1 ? qsTr("⚠️ Fix Shortcut: %1").arg(labels) : qsTr("⚠️ Fix %1 Shortcuts").arg(count)
+        return count === 1 ? qsTr("⚠️ Fix Shortcut: %1").arg(labels) : qsTr("⚠️ Fix %1 Shortcuts").arg(count);
     }
 
     function recentItemText(displayName, loadError) {
-        return loadError !== "" ? qsTr("%1 — Unavailable").arg(displayName) : displayName
+        return loadError !== "" ? qsTr("%1 — Unavailable").arg(displayName) : displayName;
     }
 
     function recentItemIcon(thumbnailUrl, loadError, readable) {
-        var url = String(thumbnailUrl || "")
+        var url = String(thumbnailUrl || "");
         if (loadError !== "" || (readable && url === "")) {
-            brokenImageIcon.active = true
-            return brokenImageIcon.item ? brokenImageIcon.item.nativeSource : ""
+            brokenImageIcon.active = true;
+            return brokenImageIcon.item ? brokenImageIcon.item.nativeSource : "";
         }
-        return url
+        return url;
     }
 
     function openRecent(path) {
         if (!path)
-            return
-        WindowManager.openDocumentOnScreen(path, Qt.rect(0, 0, 0, 0))
+            return;
+        WindowManager.openDocumentOnScreen(path, Qt.rect(0, 0, 0, 0));
     }
 
     function useRecentCode(payload, isUrl, actionUrl) {
         if (isUrl)
-            Qt.openUrlExternally(actionUrl)
+            Qt.openUrlExternally(actionUrl);
         else
-            BarcodeService.copyToClipboard(payload)
-        var properties = {}
-        properties[AnalyticsEvents.keyAction] = isUrl ? AnalyticsEvents.valOpenUrl : AnalyticsEvents.valCopy
-        properties[AnalyticsEvents.keySource] = AnalyticsEvents.valSourceHistory
-        AnalyticsService.recordEvent(AnalyticsEvents.barcodeScanUsed, properties)
+            BarcodeService.copyToClipboard(payload);
+        var properties = {};
+        properties[AnalyticsEvents.keyAction] = isUrl ? AnalyticsEvents.valOpenUrl : AnalyticsEvents.valCopy;
+        properties[AnalyticsEvents.keySource] = AnalyticsEvents.valSourceHistory;
+        AnalyticsService.recordEvent(AnalyticsEvents.barcodeScanUsed, properties);
     }
 
     // One definition per command; the menu items only refer to it. The capture commands are
@@ -81,35 +83,45 @@ Item {
             readonly property var shortcut: StandardKey.Open
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { WindowManager.openDocument(SettingsManager.saveDirectory) }
+            function trigger() {
+                WindowManager.openDocument(SettingsManager.saveDirectory);
+            }
         }
         readonly property QtObject openSaveDir: QtObject {
             readonly property string text: qsTr("Open Save Folder…")
             readonly property var shortcut: ""
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { CaptureHistoryModel.openSaveDirectory() }
+            function trigger() {
+                CaptureHistoryModel.openSaveDirectory();
+            }
         }
         readonly property QtObject quickAccessPanel: QtObject {
             readonly property string text: qsTr("Quick Access Panel")
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.quickAccessPanel)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { WindowManager.toggleQuickAccessPanel() }
+            function trigger() {
+                WindowManager.toggleQuickAccessPanel();
+            }
         }
         readonly property QtObject showFolderPane: QtObject {
             readonly property string text: qsTr("Show/Hide Folder Pane")
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.showHistory)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { WindowManager.togglePreviewFolder(AnalyticsEvents.valSourceTray) }
+            function trigger() {
+                WindowManager.togglePreviewFolder(AnalyticsEvents.valSourceTray);
+            }
         }
         readonly property QtObject showOnboarding: QtObject {
             readonly property string text: qsTr("Show Onboarding")
             readonly property var shortcut: ""
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root.showWindow(WindowManager.Onboarding) }
+            function trigger() {
+                root.showWindow(WindowManager.Onboarding);
+            }
         }
         readonly property QtObject showPermissions: QtObject {
             readonly property string text: qsTr("Show Permissions Setup")
@@ -118,7 +130,9 @@ Item {
             // Wherever the system can refuse what captures need (on X11, a display that
             // refuses this client its pixels or keys).
             readonly property bool visible: Qt.platform.os === "osx" || PlatformPermissions.needsPermissions()
-            function trigger() { root.showWindow(WindowManager.Permissions) }
+            function trigger() {
+                root.showWindow(WindowManager.Permissions);
+            }
         }
         readonly property QtObject checkForUpdates: QtObject {
             readonly property string text: qsTr("Check for Updates...")
@@ -126,8 +140,8 @@ Item {
             readonly property bool enabled: AppUpdater.canCheckForUpdates
             readonly property bool visible: true
             function trigger() {
-                AnalyticsService.recordEvent(AnalyticsEvents.updateCheckManual, {})
-                AppUpdater.checkForUpdates()
+                AnalyticsService.recordEvent(AnalyticsEvents.updateCheckManual, {});
+                AppUpdater.checkForUpdates();
             }
         }
         readonly property QtObject settings: QtObject {
@@ -135,14 +149,18 @@ Item {
             readonly property var shortcut: StandardKey.Preferences
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root.showWindow(WindowManager.Settings) }
+            function trigger() {
+                root.showWindow(WindowManager.Settings);
+            }
         }
         readonly property QtObject quit: QtObject {
             readonly property string text: qsTr("Quit quillora")
             readonly property var shortcut: ""
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { WindowManager.triggerEditorClose(true) }
+            function trigger() {
+                WindowManager.triggerEditorClose(true);
+            }
         }
     }
 
@@ -162,11 +180,13 @@ Item {
         active: false
         sourceComponent: {
             if (!active)
-                return null
-            var component = Qt.createComponent(root.iconFolder + "image_broken.qml", Component.PreferSynchronous)
-            return component.status === Component.Ready ? component : null
+                return null;
+            var component = Qt.createComponent(root.iconFolder + "image_broken.qml", Component.PreferSynchronous);
+            return component.status === Component.Ready ? component : null;
         }
-        onLoaded: item.color = Qt.binding(function() { return Theme.colors.warningText })
+        onLoaded: item.color = Qt.binding(function () {
+            return Theme.colors.warningText;
+        })
     }
 
     Component {
@@ -273,11 +293,11 @@ Item {
         // Where `anchor` (an item or a submenu) stands in the menu, or its end.
         function indexOf(anchor) {
             for (var i = 0; i < menu.items.length; ++i) {
-                var item = menu.items[i]
+                var item = menu.items[i];
                 if (anchor && (item === anchor || item.subMenu === anchor))
-                    return i
+                    return i;
             }
-            return menu.items.length
+            return menu.items.length;
         }
     }
 
@@ -303,27 +323,28 @@ Item {
         readonly property bool schemeKnown: Application.styleHints.colorScheme !== Qt.Unknown
 
         readonly property url iconUrl: {
-            var name
+            var name;
             if (isMac)
-                name = hasUpdate ? "quillmark_dark_badge" : "quillmark_dark"
+                name = hasUpdate ? "quillmark_dark_badge" : "quillmark_dark";
             else if (!schemeKnown)
-                name = hasUpdate ? "quillmark_contrast_badge" : "quillmark_contrast"
+                name = hasUpdate ? "quillmark_contrast_badge" : "quillmark_contrast";
             else if (hasUpdate)
-                name = isDark ? "quillmark_light_badge" : "quillmark_dark_badge"
+                name = isDark ? "quillmark_light_badge" : "quillmark_dark_badge";
             else
-                name = isDark ? "quillmark_light" : "quillmark_dark"
+                name = isDark ? "quillmark_light" : "quillmark_dark";
             // Through the module's icon provider, which reads the drawing without first loading
             // every image format (as a file URL would, while the start waits for the tray).
-            return "image://moduleicons/" + name
+            return "image://moduleicons/" + name;
         }
 
         function applyTemplate() {
             if (isMac)
-                LinuxAbsentFeatures.setTrayIconTemplate(true)
+                LinuxAbsentFeatures.setTrayIconTemplate(true);
         }
 
         onHasUpdateChanged: Qt.callLater(applyTemplate)
-        onIconUrlChanged: if (iconSet) icon.source = iconUrl
+        onIconUrlChanged: if (iconSet)
+            icon.source = iconUrl
 
         // The tray item starts loading an icon given while it is made only as it shows, so it
         // would dock an empty icon (with a warning) and draw it again: the icon is given once the
@@ -331,15 +352,15 @@ Item {
         property bool iconSet: false
 
         Component.onCompleted: {
-            icon.source = iconUrl
-            iconSet = true
-            visible = Qt.binding(() => available)
-            Qt.callLater(() => LinuxAbsentFeatures.setTrayAutosaveName(root.trayAutosaveName))
-            Qt.callLater(applyTemplate)
-            Qt.callLater(() => PlatformApplication.installHoldToQuit())
-            Qt.callLater(() => LinuxAbsentFeatures.installAppReopenHandler())
+            icon.source = iconUrl;
+            iconSet = true;
+            visible = Qt.binding(() => available);
+            Qt.callLater(() => LinuxAbsentFeatures.setTrayAutosaveName(root.trayAutosaveName));
+            Qt.callLater(applyTemplate);
+            Qt.callLater(() => PlatformApplication.installHoldToQuit());
+            Qt.callLater(() => LinuxAbsentFeatures.installAppReopenHandler());
             if (!available)
-                Logger.info("SystemTray", "No system tray is available on this desktop; captures stay reachable through their hotkeys")
+                Logger.info("SystemTray", "No system tray is available on this desktop; captures stay reachable through their hotkeys");
         }
 
         menu: root.trayMenu
@@ -353,8 +374,8 @@ Item {
             id: trayMenu
 
             onAboutToShow: {
-                PlatformDesktop.refreshStartupEnabled()
-                launchAtStartupItem.checked = PlatformDesktop.startupEnabled
+                PlatformDesktop.refreshStartupEnabled();
+                launchAtStartupItem.checked = PlatformDesktop.startupEnabled;
             }
 
             Platform.MenuItem {
@@ -365,36 +386,55 @@ Item {
                 visible: issueCount > 0
                 onTriggered: WindowManager.showSettingsAtTab(WindowManager.tabShortcuts)
             }
-            Platform.MenuSeparator { visible: hotkeyIssuesItem.visible }
+            Platform.MenuSeparator {
+                visible: hotkeyIssuesItem.visible
+            }
 
-            ActionItem { action: root.act.openDoc; showShortcut: false }
+            ActionItem {
+                action: root.act.openDoc
+                showShortcut: false
+            }
             OpenRecentMenu {}
             Platform.MenuSeparator {}
-            ActionItem { action: root.act.quickAccessPanel }
+            ActionItem {
+                action: root.act.quickAccessPanel
+            }
             // The Captures group here, then the delay submenu, Experimental, and Codes apart.
             property Instantiator captureModes: CaptureModeItems {
                 menu: trayMenu
                 before: trayDelayMenu
                 groups: [CaptureModes.MenuGroup.Captures]
             }
-            DelayMenu { id: trayDelayMenu }
+            DelayMenu {
+                id: trayDelayMenu
+            }
             property Instantiator experimentalModes: CaptureModeItems {
                 menu: trayMenu
                 before: trayCodesSeparator
                 groups: [CaptureModes.MenuGroup.Experimental]
             }
-            Platform.MenuSeparator { id: trayCodesSeparator }
+            Platform.MenuSeparator {
+                id: trayCodesSeparator
+            }
             property Instantiator codeModes: CaptureModeItems {
                 menu: trayMenu
                 before: trayRecentCodes
                 groups: [CaptureModes.MenuGroup.Codes]
             }
-            RecentCodesMenu { id: trayRecentCodes }
+            RecentCodesMenu {
+                id: trayRecentCodes
+            }
             Platform.MenuSeparator {}
-            ActionItem { action: root.act.showFolderPane }
+            ActionItem {
+                action: root.act.showFolderPane
+            }
             Platform.MenuSeparator {}
-            ActionItem { action: root.act.showOnboarding }
-            ActionItem { action: root.act.showPermissions }
+            ActionItem {
+                action: root.act.showOnboarding
+            }
+            ActionItem {
+                action: root.act.showPermissions
+            }
             Platform.MenuSeparator {}
             Platform.MenuItem {
                 id: launchAtStartupItem
@@ -406,14 +446,24 @@ Item {
                 text: qsTr("Show Splash Screen")
                 onTriggered: WindowManager.showSplashScreen()
             }
-            ActionItem { action: root.act.checkForUpdates }
+            ActionItem {
+                action: root.act.checkForUpdates
+            }
             Platform.MenuSeparator {}
-            ActionItem { action: root.act.settings; showShortcut: false }
+            ActionItem {
+                action: root.act.settings
+                showShortcut: false
+            }
             Platform.MenuSeparator {}
-            ActionItem { action: root.act.quit; visible: true }
+            ActionItem {
+                action: root.act.quit
+                visible: true
+            }
             property Connections startupFollower: Connections {
                 target: PlatformDesktop
-                function onStartupEnabledChanged() { launchAtStartupItem.checked = PlatformDesktop.startupEnabled }
+                function onStartupEnabledChanged() {
+                    launchAtStartupItem.checked = PlatformDesktop.startupEnabled;
+                }
             }
         }
     }
@@ -427,13 +477,23 @@ Item {
 
             Platform.Menu {
                 title: qsTr("File")
-                ActionItem { action: root.act.openDoc }
+                ActionItem {
+                    action: root.act.openDoc
+                }
                 OpenRecentMenu {}
                 RecentCodesMenu {}
                 Platform.MenuSeparator {}
-                ActionItem { action: root.act.settings; visible: true; role: Platform.MenuItem.PreferencesRole }
+                ActionItem {
+                    action: root.act.settings
+                    visible: true
+                    role: Platform.MenuItem.PreferencesRole
+                }
                 Platform.MenuSeparator {}
-                ActionItem { action: root.act.quit; visible: true; role: Platform.MenuItem.QuitRole }
+                ActionItem {
+                    action: root.act.quit
+                    visible: true
+                    role: Platform.MenuItem.QuitRole
+                }
             }
             Platform.Menu {
                 id: captureMenu
@@ -445,7 +505,9 @@ Item {
                     before: captureMenuSeparator
                     groups: [CaptureModes.MenuGroup.Captures, CaptureModes.MenuGroup.Codes]
                 }
-                Platform.MenuSeparator { id: captureMenuSeparator }
+                Platform.MenuSeparator {
+                    id: captureMenuSeparator
+                }
                 DelayMenu {}
                 property Instantiator experimentalModes: CaptureModeItems {
                     menu: captureMenu
@@ -454,14 +516,24 @@ Item {
             }
             Platform.Menu {
                 title: qsTr("View")
-                ActionItem { action: root.act.quickAccessPanel }
-                ActionItem { action: root.act.showFolderPane }
+                ActionItem {
+                    action: root.act.quickAccessPanel
+                }
+                ActionItem {
+                    action: root.act.showFolderPane
+                }
             }
             Platform.Menu {
                 title: qsTr("Help")
-                ActionItem { action: root.act.showOnboarding }
-                ActionItem { action: root.act.showPermissions }
-                ActionItem { action: root.act.checkForUpdates }
+                ActionItem {
+                    action: root.act.showOnboarding
+                }
+                ActionItem {
+                    action: root.act.showPermissions
+                }
+                ActionItem {
+                    action: root.act.checkForUpdates
+                }
             }
         }
     }

@@ -9,7 +9,10 @@ Item {
     id: host
 
     required property var document
-    property var guides: ({ vertical: [], horizontal: [] })
+    property var guides: ({
+            vertical: [],
+            horizontal: []
+        })
     readonly property alias artboard: artboard
     readonly property var capture: document.captureModel
 
@@ -33,8 +36,16 @@ Item {
 
         // The test capture: dark blue on the left half, orange on the right.
         Row {
-            Rectangle { width: content.width / 2; height: content.height; color: "#203050" }
-            Rectangle { width: content.width / 2; height: content.height; color: "#e08030" }
+            Rectangle {
+                width: content.width / 2
+                height: content.height
+                color: "#203050"
+            }
+            Rectangle {
+                width: content.width / 2
+                height: content.height
+                color: "#e08030"
+            }
         }
 
         Artboard {
@@ -48,18 +59,24 @@ Item {
     }
 
     function _logical(r) {
-        const l = host.capture.toLogicalPixels(r)
-        return Qt.rect(Math.round(l.x), Math.round(l.y), Math.round(l.width), Math.round(l.height))
+        const l = host.capture.toLogicalPixels(r);
+        return Qt.rect(Math.round(l.x), Math.round(l.y), Math.round(l.width), Math.round(l.height));
     }
 
     function _update(newBounds) {
-        host.document.commandStack.updateArtboardDimensions(_logical(artboard.dragOriginalBounds), _logical(newBounds))
+        host.document.commandStack.updateArtboardDimensions(_logical(artboard.dragOriginalBounds), _logical(newBounds));
     }
 
     Connections {
         target: artboard
-        function onBoundsDragged(newBounds) { host._update(newBounds) }
-        function onBoundsMoved(newBounds) { host._update(newBounds) }
-        function onBoundsEnded(finalBounds) { host.document.commandStack.endDragSession() }
+        function onBoundsDragged(newBounds) {
+            host._update(newBounds);
+        }
+        function onBoundsMoved(newBounds) {
+            host._update(newBounds);
+        }
+        function onBoundsEnded(finalBounds) {
+            host.document.commandStack.endDragSession();
+        }
     }
 }

@@ -23,74 +23,90 @@ TestCase {
         }
     }
 
-    SignalSpy { id: startedSpy; target: EditorEvents; signalName: "artboardDragStarted" }
-    SignalSpy { id: updateSpy; target: EditorEvents; signalName: "artboardBoundsUpdateRequested" }
-    SignalSpy { id: committedSpy; target: EditorEvents; signalName: "artboardBoundsCommitted" }
+    SignalSpy {
+        id: startedSpy
+        target: EditorEvents
+        signalName: "artboardDragStarted"
+    }
+    SignalSpy {
+        id: updateSpy
+        target: EditorEvents
+        signalName: "artboardBoundsUpdateRequested"
+    }
+    SignalSpy {
+        id: committedSpy
+        target: EditorEvents
+        signalName: "artboardBoundsCommitted"
+    }
 
     function init() {
-        testDocument.captureModel.updateCurrentSelection(0, 0, 400, 300)
-        testDocument.commandStack.clear()
-        startedSpy.clear()
-        updateSpy.clear()
-        committedSpy.clear()
+        testDocument.captureModel.updateCurrentSelection(0, 0, 400, 300);
+        testDocument.commandStack.clear();
+        startedSpy.clear();
+        updateSpy.clear();
+        committedSpy.clear();
     }
 
     function cleanup() {
-        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select;
     }
 
     function openCanvas() {
-        const loader = createTemporaryObject(harnessComponent, testCase)
-        tryCompare(loader, "status", Loader.Ready)
-        const harness = loader.item
-        harness.document = testDocument
-        harness.initializeView()
-        tryCompare(harness.zoomableCanvas, "initialCenteringDone", true)
-        EditorSession.viewport.zoom = 1.0
-        EditorSession.viewport.pan = Qt.point(200, 150)
-        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard
-        const holder = TestHelpers.findNamed(harness, "artboard")
-        tryVerify(() => holder.item !== null)
-        const east = TestHelpers.findNamed(holder.item, "handleEast")
-        tryCompare(east, "opacity", 1)
-        waitForRendering(harness)
-        return { harness: harness, artboard: holder.item, east: east }
+        const loader = createTemporaryObject(harnessComponent, testCase);
+        tryCompare(loader, "status", Loader.Ready);
+        const harness = loader.item;
+        harness.document = testDocument;
+        harness.initializeView();
+        tryCompare(harness.zoomableCanvas, "initialCenteringDone", true);
+        EditorSession.viewport.zoom = 1.0;
+        EditorSession.viewport.pan = Qt.point(200, 150);
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard;
+        const holder = TestHelpers.findNamed(harness, "artboard");
+        tryVerify(() => holder.item !== null);
+        const east = TestHelpers.findNamed(holder.item, "handleEast");
+        tryCompare(east, "opacity", 1);
+        waitForRendering(harness);
+        return {
+            harness: harness,
+            artboard: holder.item,
+            east: east
+        };
     }
 
     function test_handlesLieOnTheCrop() {
-        const c = openCanvas()
-        const crop = testDocument.captureModel.nativeSelectionMask
-        compare(c.artboard.dimensions, crop)
-        const centre = c.east.mapToItem(testCase, c.east.width / 2, c.east.height / 2)
-        fuzzyCompare(centre.x, 200 + crop.x + crop.width, 0.5)
-        fuzzyCompare(centre.y, 150 + crop.y + crop.height / 2, 0.5)
-        const south = TestHelpers.findNamed(c.artboard, "handleSouthEast")
-        const corner = south.mapToItem(testCase, south.width / 2, south.height / 2)
-        fuzzyCompare(corner.x, 200 + crop.width + c.artboard.handleSize / 2, 0.5)
-        fuzzyCompare(corner.y, 150 + crop.height + c.artboard.handleSize / 2, 0.5)
+        const c = openCanvas();
+        const crop = testDocument.captureModel.nativeSelectionMask;
+        compare(c.artboard.dimensions, crop);
+        const centre = c.east.mapToItem(testCase, c.east.width / 2, c.east.height / 2);
+        fuzzyCompare(centre.x, 200 + crop.x + crop.width, 0.5);
+        fuzzyCompare(centre.y, 150 + crop.y + crop.height / 2, 0.5);
+        const south = TestHelpers.findNamed(c.artboard, "handleSouthEast");
+        const corner = south.mapToItem(testCase, south.width / 2, south.height / 2);
+        fuzzyCompare(corner.x, 200 + crop.width + c.artboard.handleSize / 2, 0.5);
+        fuzzyCompare(corner.y, 150 + crop.height + c.artboard.handleSize / 2, 0.5);
     }
 
     function test_cropDragReachesTheEventBus() {
-        const c = openCanvas()
-        const x = 200 + 400
-        const y = 150 + 150
-        mousePress(testCase, x, y, Qt.LeftButton)
-        mouseMove(testCase, x - 50, y, -1, Qt.LeftButton)
-        mouseMove(testCase, x - 100, y, -1, Qt.LeftButton)
-        mouseRelease(testCase, x - 100, y, Qt.LeftButton)
-        compare(startedSpy.count, 1)
-        compare(startedSpy.signalArguments[0][0], Qt.rect(0, 0, 400, 300))
-        compare(updateSpy.count, 2)
-        compare(updateSpy.signalArguments[1][0], Qt.rect(0, 0, 400, 300), "every update carries the press rectangle")
-        compare(updateSpy.signalArguments[1][1], Qt.rect(0, 0, 300, 300))
-        compare(committedSpy.count, 1)
+        const c = openCanvas();
+        const x = 200 + 400;
+        const y = 150 + 150;
+        mousePress(testCase, x, y, Qt.LeftButton);
+        mouseMove(testCase, x - 50, y, -1, Qt.LeftButton);
+        mouseMove(testCase, x - 100, y, -1, Qt.LeftButton);
+        mouseRelease(testCase, x - 100, y, Qt.LeftButton);
+        compare(startedSpy.count, 1);
+        compare(startedSpy.signalArguments[0][0], Qt.rect(0, 0, 400, 300));
+        compare(updateSpy.count, 2);
+        compare(updateSpy.signalArguments[1][0], Qt.rect(0, 0, 400, 300), "every update carries the press rectangle");
+        compare(updateSpy.signalArguments[1][1], Qt.rect(0, 0, 300, 300));
+        compare(committedSpy.count, 1);
     }
 
     function test_backgroundRendererSitsInTheExportableContent() {
-        const c = openCanvas()
-        const holder = TestHelpers.findNamed(c.harness, "artboardBackground")
-        tryVerify(() => holder.item !== null)
-        compare(holder.item.document, testDocument)
-        compare(holder.item.cropDimensions, Qt.rect(0, 0, 400, 300))
+        const c = openCanvas();
+        const holder = TestHelpers.findNamed(c.harness, "artboardBackground");
+        tryVerify(() => holder.item !== null);
+        compare(holder.item.document, testDocument);
+        compare(holder.item.cropDimensions, Qt.rect(0, 0, 400, 300));
     }
 }

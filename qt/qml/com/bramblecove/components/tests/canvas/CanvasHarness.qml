@@ -15,14 +15,14 @@ Item {
     readonly property alias annotationCanvas: annotationCanvas
 
     onDocumentChanged: {
-        EditorSession.currentDocument = document
-        EditorSession.viewport.devicePixelRatio = captureModel ? captureModel.captureScaleFactor() : 1.0
-        EditorSession.reset()
+        EditorSession.currentDocument = document;
+        EditorSession.viewport.devicePixelRatio = captureModel ? captureModel.captureScaleFactor() : 1.0;
+        EditorSession.reset();
     }
 
     function initializeView() {
-        zoomableCanvas.grabFocus()
-        EditorEvents.viewportInitializationRequested()
+        zoomableCanvas.grabFocus();
+        EditorEvents.viewportInitializationRequested();
     }
 
     ZoomableCanvas {
@@ -48,11 +48,10 @@ Item {
             viewportHeight: zoomableCanvas.height
             placingOpeningView: zoomableCanvas.placingOpeningView
             dragEnabled: true
-            onDragStarted: (position) => EditorSession.handleDragStarted(position)
-            onDragUpdated: (startPoint, currentPoint, distance, modifiers) =>
-                           EditorSession.handleDragUpdated(startPoint, currentPoint, distance, modifiers)
+            onDragStarted: position => EditorSession.handleDragStarted(position)
+            onDragUpdated: (startPoint, currentPoint, distance, modifiers) => EditorSession.handleDragUpdated(startPoint, currentPoint, distance, modifiers)
             onDragEnded: (startPoint, endPoint, modifiers) => EditorSession.handleDragEnded(startPoint, endPoint, modifiers)
-            onClicked: (position) => EditorSession.handleClick(position)
+            onClicked: position => EditorSession.handleClick(position)
         }
 
         Rectangle {
@@ -72,11 +71,11 @@ Item {
         target: EditorEvents
         enabled: !!root.document
         function onAnnotationMoveRequested(annotationIds, delta) {
-            const stack = root.document.commandStack
+            const stack = root.document.commandStack;
             if (typeof annotationIds === "string")
-                stack.moveAnnotation(annotationIds, delta)
+                stack.moveAnnotation(annotationIds, delta);
             else
-                stack.batchMoveAnnotations(annotationIds, delta)
+                stack.batchMoveAnnotations(annotationIds, delta);
         }
     }
 }

@@ -32,234 +32,322 @@ TestCase {
         }
     }
 
-    SignalSpy { id: copySpy; signalName: "copyRequested" }
-    SignalSpy { id: openSpy; signalName: "openRequested" }
+    SignalSpy {
+        id: copySpy
+        signalName: "copyRequested"
+    }
+    SignalSpy {
+        id: openSpy
+        signalName: "openRequested"
+    }
 
     function make(properties) {
-        const callout = createTemporaryObject(calloutComponent, testCase, properties || {})
-        copySpy.clear(); openSpy.clear()
-        copySpy.target = callout; openSpy.target = callout
-        testCase.beneathClicks = 0
-        return callout
+        const callout = createTemporaryObject(calloutComponent, testCase, properties || {});
+        copySpy.clear();
+        openSpy.clear();
+        copySpy.target = callout;
+        openSpy.target = callout;
+        testCase.beneathClicks = 0;
+        return callout;
     }
 
     function named(callout, name) {
-        return Helpers.findNamed(callout, name)
+        return Helpers.findNamed(callout, name);
     }
 
     function cleanup() {
-        Theme.uiScale = 1.0
-        mouseMove(testCase, 1, 1)
+        Theme.uiScale = 1.0;
+        mouseMove(testCase, 1, 1);
     }
 
     // Card placement against a 800x600 clamp area: gap 4 and margin 8 at scale 1, box inset 4
     // and radius 8.
     function test_placement_data() {
         return [
-            { tag: "room above", code: Qt.rect(300, 300, 100, 100), where: "above", xs: "box" },
-            { tag: "near the top", code: Qt.rect(300, 20, 100, 100), where: "below", xs: "box" },
-            { tag: "fits neither", code: Qt.rect(300, 20, 100, 560), where: "inside", xs: "box" },
-            { tag: "near the right edge", code: Qt.rect(760, 300, 30, 30), where: "above", xs: "max" },
-            { tag: "near the left edge", code: Qt.rect(-10, 300, 30, 30), where: "above", xs: "min" },
-        ]
+            {
+                tag: "room above",
+                code: Qt.rect(300, 300, 100, 100),
+                where: "above",
+                xs: "box"
+            },
+            {
+                tag: "near the top",
+                code: Qt.rect(300, 20, 100, 100),
+                where: "below",
+                xs: "box"
+            },
+            {
+                tag: "fits neither",
+                code: Qt.rect(300, 20, 100, 560),
+                where: "inside",
+                xs: "box"
+            },
+            {
+                tag: "near the right edge",
+                code: Qt.rect(760, 300, 30, 30),
+                where: "above",
+                xs: "max"
+            },
+            {
+                tag: "near the left edge",
+                code: Qt.rect(-10, 300, 30, 30),
+                where: "above",
+                xs: "min"
+            },
+        ];
     }
 
     function test_placement(data) {
-        const callout = make({ codeRect: data.code })
-        const box = callout.boxRect
-        compare(box, Qt.rect(data.code.x - 4, data.code.y - 4, data.code.width + 8, data.code.height + 8))
-        const card = callout.cardRect
-        verify(card.width > 0 && card.height > 0)
-        const expectedY = data.where === "above" ? box.y - 4 - card.height
-                        : data.where === "below" ? box.y + box.height + 4 : box.y + 4
-        compare(card.y, expectedY)
-        compare(callout.cardBaseY, expectedY)
-        compare(callout.cardBelowY, box.y + box.height + 4)
-        const expectedX = data.xs === "box" ? box.x + 8 : data.xs === "max" ? 800 - card.width - 8 : 8
-        compare(card.x, expectedX)
+        const callout = make({
+            codeRect: data.code
+        });
+        const box = callout.boxRect;
+        compare(box, Qt.rect(data.code.x - 4, data.code.y - 4, data.code.width + 8, data.code.height + 8));
+        const card = callout.cardRect;
+        verify(card.width > 0 && card.height > 0);
+        const expectedY = data.where === "above" ? box.y - 4 - card.height : data.where === "below" ? box.y + box.height + 4 : box.y + 4;
+        compare(card.y, expectedY);
+        compare(callout.cardBaseY, expectedY);
+        compare(callout.cardBelowY, box.y + box.height + 4);
+        const expectedX = data.xs === "box" ? box.x + 8 : data.xs === "max" ? 800 - card.width - 8 : 8;
+        compare(card.x, expectedX);
         // The drawn card sits where cardRect says.
-        const anchor = named(callout, "cardAnchor")
-        compare(anchor.x, card.x)
-        compare(anchor.y, card.y)
+        const anchor = named(callout, "cardAnchor");
+        compare(anchor.x, card.x);
+        compare(anchor.y, card.y);
     }
 
     function test_limitsCountAsFitting() {
-        const callout = make()
-        const h = callout.cardRect.height
+        const callout = make();
+        const h = callout.cardRect.height;
         // Top exactly on the margin: above.
-        callout.codeRect = Qt.rect(300, 8 + h + 4 + 4, 100, 100)
-        compare(callout.cardRect.y, 8)
+        callout.codeRect = Qt.rect(300, 8 + h + 4 + 4, 100, 100);
+        compare(callout.cardRect.y, 8);
         // One unit higher: below.
-        callout.codeRect = Qt.rect(300, 8 + h + 4 + 4 - 1, 100, 100)
-        compare(callout.cardRect.y, callout.cardBelowY)
+        callout.codeRect = Qt.rect(300, 8 + h + 4 + 4 - 1, 100, 100);
+        compare(callout.cardRect.y, callout.cardBelowY);
         // Bottom exactly on the bottom limit while above does not fit: below.
-        const boxH = 600 - 8 - h - 4 - (8 + h + 4 + 4 - 1) - 4
-        callout.codeRect = Qt.rect(300, 8 + h + 4 + 4 - 1, 100, boxH)
-        compare(callout.cardRect.y + h, 600 - 8)
-        callout.codeRect = Qt.rect(300, 8 + h + 4 + 4 - 1, 100, boxH + 1)
-        compare(callout.cardRect.y, callout.boxRect.y + 4)
+        const boxH = 600 - 8 - h - 4 - (8 + h + 4 + 4 - 1) - 4;
+        callout.codeRect = Qt.rect(300, 8 + h + 4 + 4 - 1, 100, boxH);
+        compare(callout.cardRect.y + h, 600 - 8);
+        callout.codeRect = Qt.rect(300, 8 + h + 4 + 4 - 1, 100, boxH + 1);
+        compare(callout.cardRect.y, callout.boxRect.y + 4);
     }
 
     function test_shifts() {
-        const callout = make({ codeRect: Qt.rect(700, 300, 50, 50) })
-        const baseY = callout.cardRect.y
-        const width = callout.cardRect.width
-        callout.cardShiftX = 400
-        compare(callout.cardRect.x, 800 - width - 8)
-        callout.cardShiftX = -2000
-        compare(callout.cardRect.x, 8)
-        callout.cardShiftX = 0
-        callout.cardShiftY = -1000
-        compare(callout.cardRect.y, baseY - 1000)
-        compare(callout.cardBaseY, baseY)
+        const callout = make({
+            codeRect: Qt.rect(700, 300, 50, 50)
+        });
+        const baseY = callout.cardRect.y;
+        const width = callout.cardRect.width;
+        callout.cardShiftX = 400;
+        compare(callout.cardRect.x, 800 - width - 8);
+        callout.cardShiftX = -2000;
+        compare(callout.cardRect.x, 8);
+        callout.cardShiftX = 0;
+        callout.cardShiftY = -1000;
+        compare(callout.cardRect.y, baseY - 1000);
+        compare(callout.cardBaseY, baseY);
     }
 
     function test_payloadShowsOneLiteralLine_data() {
         return [
-            { tag: "markup", text: "<b>bold</b> &amp; <img src=x>", shown: "<b>bold</b> &amp; <img src=x>" },
-            { tag: "line breaks", text: "first\nsecond\r\nthird", shown: "first second third" },
-            { tag: "wifi password", text: "WIFI:S:Harbour;T:WPA;P:lant\\;ern;H:false;;",
-              shown: "WIFI:S:Harbour;T:WPA;P:\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022;H:false;;" },
-            { tag: "wifi without password", text: "wifi:T:nopass;S:Cafe;P:;;", shown: "wifi:T:nopass;S:Cafe;P:;;" },
-            { tag: "one-time password key", text: "otpauth://totp/Bank:me?secret=JBSWY3DPEHPK3PXP&issuer=Bank",
-              shown: "otpauth://totp/Bank:me?secret=\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022&issuer=Bank" },
-        ]
+            {
+                tag: "markup",
+                text: "<b>bold</b> &amp; <img src=x>",
+                shown: "<b>bold</b> &amp; <img src=x>"
+            },
+            {
+                tag: "line breaks",
+                text: "first\nsecond\r\nthird",
+                shown: "first second third"
+            },
+            {
+                tag: "wifi password",
+                text: "WIFI:S:Harbour;T:WPA;P:lant\\;ern;H:false;;",
+                shown: "WIFI:S:Harbour;T:WPA;P:\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022;H:false;;"
+            },
+            {
+                tag: "wifi without password",
+                text: "wifi:T:nopass;S:Cafe;P:;;",
+                shown: "wifi:T:nopass;S:Cafe;P:;;"
+            },
+            {
+                tag: "one-time password key",
+                text: "otpauth://totp/Bank:me?secret=JBSWY3DPEHPK3PXP&issuer=Bank",
+                shown: "otpauth://totp/Bank:me?secret=\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022&issuer=Bank"
+            },
+        ];
     }
 
     function test_payloadShowsOneLiteralLine(data) {
-        const callout = make({ text: data.text })
-        const payload = named(callout, "payload")
-        compare(payload.text, data.shown)
-        compare(payload.textFormat, Text.PlainText)
-        compare(payload.lineCount, 1)
-        mouseClick(named(callout, "copyButton"))
-        compare(copySpy.count, 1)
-        compare(copySpy.signalArguments[0][0], data.text)
+        const callout = make({
+            text: data.text
+        });
+        const payload = named(callout, "payload");
+        compare(payload.text, data.shown);
+        compare(payload.textFormat, Text.PlainText);
+        compare(payload.lineCount, 1);
+        mouseClick(named(callout, "copyButton"));
+        compare(copySpy.count, 1);
+        compare(copySpy.signalArguments[0][0], data.text);
     }
 
     function test_longPayloadIsElidedInTheMiddle() {
-        const longText = "X".repeat(20) + "y".repeat(400) + "Z".repeat(20)
-        const callout = make({ text: longText })
-        const payload = named(callout, "payload")
-        compare(payload.width, 320)
-        compare(payload.elide, Text.ElideMiddle)
-        verify(payload.truncated)
-        mouseClick(named(callout, "copyButton"))
-        compare(copySpy.signalArguments[0][0], longText)
+        const longText = "X".repeat(20) + "y".repeat(400) + "Z".repeat(20);
+        const callout = make({
+            text: longText
+        });
+        const payload = named(callout, "payload");
+        compare(payload.width, 320);
+        compare(payload.elide, Text.ElideMiddle);
+        verify(payload.truncated);
+        mouseClick(named(callout, "copyButton"));
+        compare(copySpy.signalArguments[0][0], longText);
     }
 
     function test_aLinksHostIsNeverElided() {
-        const host = "accounts." + "a-very-long-subdomain.".repeat(12) + "example.net"
-        const link = "https://" + host + "/" + "path/".repeat(60)
-        const callout = make({ text: link, actionUrl: link })
-        const payload = named(callout, "payload")
-        verify(payload.truncated)
-        compare(payload.elide, Text.ElideRight)
-        const head = Qt.createQmlObject('import QtQuick; TextMetrics {}', testCase)
-        head.font = payload.font
-        head.text = "https://" + host + "\u2026"
-        verify(payload.width >= head.advanceWidth)
-        head.destroy()
+        const host = "accounts." + "a-very-long-subdomain.".repeat(12) + "example.net";
+        const link = "https://" + host + "/" + "path/".repeat(60);
+        const callout = make({
+            text: link,
+            actionUrl: link
+        });
+        const payload = named(callout, "payload");
+        verify(payload.truncated);
+        compare(payload.elide, Text.ElideRight);
+        const head = Qt.createQmlObject('import QtQuick; TextMetrics {}', testCase);
+        head.font = payload.font;
+        head.text = "https://" + host + "\u2026";
+        verify(payload.width >= head.advanceWidth);
+        head.destroy();
         // A short link is shown whole.
-        const shortLink = make({ text: "https://example.org/a", actionUrl: "https://example.org/a" })
-        verify(!named(shortLink, "payload").truncated)
+        const shortLink = make({
+            text: "https://example.org/a",
+            actionUrl: "https://example.org/a"
+        });
+        verify(!named(shortLink, "payload").truncated);
     }
 
     function test_cardParts() {
-        const full = make({ text: "payload", actionUrl: "https://example.org" })
-        const noUrl = make({ text: "payload" })
-        const empty = make({ text: "" })
-        const noFormat = make({ text: "payload", format: "" })
-        const wideFormat = make({ text: "", format: "A very long symbology name indeed" })
+        const full = make({
+            text: "payload",
+            actionUrl: "https://example.org"
+        });
+        const noUrl = make({
+            text: "payload"
+        });
+        const empty = make({
+            text: ""
+        });
+        const noFormat = make({
+            text: "payload",
+            format: ""
+        });
+        const wideFormat = make({
+            text: "",
+            format: "A very long symbology name indeed"
+        });
 
-        verify(named(full, "openButton").visible)
-        verify(!named(noUrl, "openButton").visible)
-        compare(named(full, "card").width - named(noUrl, "card").width, named(full, "openButton").width + 4)
+        verify(named(full, "openButton").visible);
+        verify(!named(noUrl, "openButton").visible);
+        compare(named(full, "card").width - named(noUrl, "card").width, named(full, "openButton").width + 4);
 
         // No payload: the buttons only, with no gap before Copy.
-        compare(named(empty, "card").width, named(empty, "copyButton").width + 8)
+        compare(named(empty, "card").width, named(empty, "copyButton").width + 8);
 
         // No format: no tab, and the card's top is the anchor's top.
-        compare(named(noFormat, "tab").height, 0)
-        compare(named(noFormat, "card").y, 0)
-        compare(noFormat.cardRect.height, named(noFormat, "card").height)
-        const tab = named(noUrl, "tab")
-        compare(named(noUrl, "card").y, tab.height - 1)
-        compare(tab.x, 8)
+        compare(named(noFormat, "tab").height, 0);
+        compare(named(noFormat, "card").y, 0);
+        compare(noFormat.cardRect.height, named(noFormat, "card").height);
+        const tab = named(noUrl, "tab");
+        compare(named(noUrl, "card").y, tab.height - 1);
+        compare(tab.x, 8);
 
         // A format wider than the card widens the footprint to the tab's right edge.
-        const wideTab = named(wideFormat, "tab")
-        verify(wideTab.x + wideTab.width > named(wideFormat, "card").width)
-        compare(wideFormat.cardRect.width, wideTab.x + wideTab.width)
+        const wideTab = named(wideFormat, "tab");
+        verify(wideTab.x + wideTab.width > named(wideFormat, "card").width);
+        compare(wideFormat.cardRect.width, wideTab.x + wideTab.width);
     }
 
     function test_copyLabelAndTimer() {
-        const callout = make({ codeRect: Qt.rect(770, 300, 20, 20) })
-        const copy = named(callout, "copyButton")
-        const widthAtRest = callout.cardRect.width
-        const xAtRest = callout.cardRect.x
-        mouseClick(copy)
-        mouseClick(copy)
-        compare(copySpy.count, 2)
-        verify(callout.copied)
-        compare(Helpers.findNamed(copy, "label").text, "Copied")
+        const callout = make({
+            codeRect: Qt.rect(770, 300, 20, 20)
+        });
+        const copy = named(callout, "copyButton");
+        const widthAtRest = callout.cardRect.width;
+        const xAtRest = callout.cardRect.x;
+        mouseClick(copy);
+        mouseClick(copy);
+        compare(copySpy.count, 2);
+        verify(callout.copied);
+        compare(Helpers.findNamed(copy, "label").text, "Copied");
         // Held at the right limit, the wider card moves left by the difference.
-        tryVerify(() => callout.cardRect.width > widthAtRest)
-        const grown = callout.cardRect.width - widthAtRest
-        compare(callout.cardRect.x, xAtRest - grown)
-        tryCompare(callout, "copied", false)
-        compare(Helpers.findNamed(copy, "label").text, "Copy")
-        tryCompare(callout.cardRect, "x", xAtRest)
+        tryVerify(() => callout.cardRect.width > widthAtRest);
+        const grown = callout.cardRect.width - widthAtRest;
+        compare(callout.cardRect.x, xAtRest - grown);
+        tryCompare(callout, "copied", false);
+        compare(Helpers.findNamed(copy, "label").text, "Copy");
+        tryCompare(callout.cardRect, "x", xAtRest);
     }
 
     function test_openEmitsTheUrl() {
-        const callout = make({ text: "https://example.org/x", actionUrl: "https://example.org/x" })
-        mouseClick(named(callout, "openButton"))
-        compare(openSpy.count, 1)
-        compare(openSpy.signalArguments[0][0].toString(), "https://example.org/x")
-        compare(copySpy.count, 0)
+        const callout = make({
+            text: "https://example.org/x",
+            actionUrl: "https://example.org/x"
+        });
+        mouseClick(named(callout, "openButton"));
+        compare(openSpy.count, 1);
+        compare(openSpy.signalArguments[0][0].toString(), "https://example.org/x");
+        compare(copySpy.count, 0);
     }
 
     function test_pressesOutsideTheButtonsReachTheHost() {
-        const callout = make()
-        const card = callout.cardRect
-        mouseClick(testCase, 350, 350)                       // inside the box
-        mouseClick(testCase, card.x + 2, card.y + card.height - 3) // the card's background
-        compare(testCase.beneathClicks, 2)
-        mouseClick(named(callout, "copyButton"))
-        compare(testCase.beneathClicks, 2)
-        compare(copySpy.count, 1)
+        const callout = make();
+        const card = callout.cardRect;
+        mouseClick(testCase, 350, 350);                       // inside the box
+        mouseClick(testCase, card.x + 2, card.y + card.height - 3); // the card's background
+        compare(testCase.beneathClicks, 2);
+        mouseClick(named(callout, "copyButton"));
+        compare(testCase.beneathClicks, 2);
+        compare(copySpy.count, 1);
     }
 
     function test_hoverAndGlow() {
-        const callout = make({ glowEnabled: true })
-        const glow = named(callout, "glow")
-        verify(glow.visible)
-        compare(glow.x, callout.boxRect.x - 18)
-        compare(glow.width, callout.boxRect.width + 36)
-        compare(glow.glowIntensity, 0.85)
-        mouseMove(testCase, 350, 350)
-        tryCompare(callout, "hovered", true)
-        compare(glow.glowIntensity, 1.0)
-        const tab = named(callout, "tab")
-        const tabPoint = tab.mapToItem(testCase, tab.width / 2, 2)
-        mouseMove(testCase, tabPoint.x, tabPoint.y)
-        tryCompare(callout, "hovered", false)
+        const callout = make({
+            glowEnabled: true
+        });
+        const glow = named(callout, "glow");
+        verify(glow.visible);
+        compare(glow.x, callout.boxRect.x - 18);
+        compare(glow.width, callout.boxRect.width + 36);
+        compare(glow.glowIntensity, 0.85);
+        mouseMove(testCase, 350, 350);
+        tryCompare(callout, "hovered", true);
+        compare(glow.glowIntensity, 1.0);
+        const tab = named(callout, "tab");
+        const tabPoint = tab.mapToItem(testCase, tab.width / 2, 2);
+        mouseMove(testCase, tabPoint.x, tabPoint.y);
+        tryCompare(callout, "hovered", false);
 
-        const plain = make({ glowEnabled: false })
-        verify(!named(plain, "glow").visible)
+        const plain = make({
+            glowEnabled: false
+        });
+        verify(!named(plain, "glow").visible);
     }
 
     function test_halfChromeScale() {
-        const full = make()
-        const half = make({ chromeScale: 0.5 })
-        compare(named(half, "box").border.width, 1)
-        compare(named(full, "box").border.width, 2)
-        compare(half.boxInset, 2)
-        compare(half.boxRadius, 4)
-        compare(half.cardRect.width, full.cardRect.width / 2)
-        compare(half.cardRect.height, full.cardRect.height / 2)
-        compare(named(half, "cardAnchor").scale, 0.5)
-        compare(half.cardRect.y, half.boxRect.y - 2 - half.cardRect.height)
+        const full = make();
+        const half = make({
+            chromeScale: 0.5
+        });
+        compare(named(half, "box").border.width, 1);
+        compare(named(full, "box").border.width, 2);
+        compare(half.boxInset, 2);
+        compare(half.boxRadius, 4);
+        compare(half.cardRect.width, full.cardRect.width / 2);
+        compare(half.cardRect.height, full.cardRect.height / 2);
+        compare(named(half, "cardAnchor").scale, 0.5);
+        compare(half.cardRect.y, half.boxRect.y - 2 - half.cardRect.height);
     }
 }

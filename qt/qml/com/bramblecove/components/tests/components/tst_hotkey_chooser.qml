@@ -17,9 +17,9 @@ TestCase {
     }
 
     function test_printScreenIsOffered() {
-        const chooser = createTemporaryObject(chooserComponent, testCase)
-        verify(chooser)
-        verify(chooser.keyChoices.indexOf("Print") >= 0)
-        compare(chooser.keyLabel("Print"), "PrtSc")
+        const chooser = createTemporaryObject(chooserComponent, testCase);
+        verify(chooser);
+        verify(chooser.keyChoices.indexOf("Print") >= 0);
+        compare(chooser.keyLabel("Print"), "PrtSc");
     }
 }

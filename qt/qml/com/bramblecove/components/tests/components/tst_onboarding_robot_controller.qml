@@ -40,14 +40,26 @@ TestCase {
         KeyframeGroup {
             target: clip.node
             property: "position"
-            Keyframe { frame: 0; value: clip.fromPosition }
-            Keyframe { frame: clip.frames; value: clip.toPosition }
+            Keyframe {
+                frame: 0
+                value: clip.fromPosition
+            }
+            Keyframe {
+                frame: clip.frames
+                value: clip.toPosition
+            }
         }
         KeyframeGroup {
             target: clip.node
             property: "rotation"
-            Keyframe { frame: 0; value: clip.fromRotation }
-            Keyframe { frame: clip.frames; value: clip.toRotation }
+            Keyframe {
+                frame: 0
+                value: clip.fromRotation
+            }
+            Keyframe {
+                frame: clip.frames
+                value: clip.toRotation
+            }
         }
     }
 
@@ -72,35 +84,106 @@ TestCase {
             Node {
                 id: body
                 objectName: "Body"
-                Node { id: arm; objectName: "Arm.R" }
-                Node { id: heart; objectName: "Heart" }
+                Node {
+                    id: arm
+                    objectName: "Arm.R"
+                }
+                Node {
+                    id: heart
+                    objectName: "Heart"
+                }
                 Node {
                     id: headTurn
                     objectName: robot.withAnchors ? "HeadTurn" : "Neck"
                     Node {
                         objectName: "Head"
-                        Node { objectName: robot.withAnchors ? "BubbleAnchor" : "Crown"; y: 0.3 }
-                        Node { objectName: robot.withAnchors ? "EarAnchor.L" : "Ear1"; x: 0.2 }
-                        Node { objectName: robot.withAnchors ? "EarAnchor.R" : "Ear2"; x: -0.2 }
+                        Node {
+                            objectName: robot.withAnchors ? "BubbleAnchor" : "Crown"
+                            y: 0.3
+                        }
+                        Node {
+                            objectName: robot.withAnchors ? "EarAnchor.L" : "Ear1"
+                            x: 0.2
+                        }
+                        Node {
+                            objectName: robot.withAnchors ? "EarAnchor.R" : "Ear2"
+                            x: -0.2
+                        }
                         Model {
                             id: face
                             objectName: robot.withAnchors ? "Face" : "Visor"
                             source: "#Rectangle"
-                            materials: PrincipledMaterial { objectName: "Black Carbon" }
+                            materials: PrincipledMaterial {
+                                objectName: "Black Carbon"
+                            }
                         }
                     }
                 }
             }
 
-            Clip { objectName: "[Action Stash]"; node: arm; fromRotation: robot.q0; toRotation: robot.q0; frames: 10 }
-            Clip { objectName: "Idle"; node: arm; fromRotation: robot.q0; toRotation: robot.q0; frames: 200 }
-            Clip { objectName: "Wave"; node: arm; fromRotation: robot.q1; toRotation: robot.q1; frames: 120 }
-            Clip { objectName: "Giggling"; node: arm; fromRotation: robot.q2; toRotation: robot.q2; frames: 150 }
-            Clip { objectName: "WalkStart"; node: arm; fromRotation: robot.q0; toRotation: robot.q1; frames: 50 }
-            Clip { objectName: "WalkCycle"; node: arm; fromRotation: robot.q1; toRotation: robot.q1; frames: 80 }
-            Clip { objectName: "WalkEnd"; node: arm; fromRotation: robot.q1; toRotation: robot.q0; frames: 80 }
-            Clip { objectName: "Pointing"; node: arm; fromRotation: robot.q2; toRotation: robot.q1; frames: 100 }
-            Clip { objectName: "Tummy Idle"; node: heart; fromRotation: robot.q0; toRotation: robot.q1; frames: 300 }
+            Clip {
+                objectName: "[Action Stash]"
+                node: arm
+                fromRotation: robot.q0
+                toRotation: robot.q0
+                frames: 10
+            }
+            Clip {
+                objectName: "Idle"
+                node: arm
+                fromRotation: robot.q0
+                toRotation: robot.q0
+                frames: 200
+            }
+            Clip {
+                objectName: "Wave"
+                node: arm
+                fromRotation: robot.q1
+                toRotation: robot.q1
+                frames: 120
+            }
+            Clip {
+                objectName: "Giggling"
+                node: arm
+                fromRotation: robot.q2
+                toRotation: robot.q2
+                frames: 150
+            }
+            Clip {
+                objectName: "WalkStart"
+                node: arm
+                fromRotation: robot.q0
+                toRotation: robot.q1
+                frames: 50
+            }
+            Clip {
+                objectName: "WalkCycle"
+                node: arm
+                fromRotation: robot.q1
+                toRotation: robot.q1
+                frames: 80
+            }
+            Clip {
+                objectName: "WalkEnd"
+                node: arm
+                fromRotation: robot.q1
+                toRotation: robot.q0
+                frames: 80
+            }
+            Clip {
+                objectName: "Pointing"
+                node: arm
+                fromRotation: robot.q2
+                toRotation: robot.q1
+                frames: 100
+            }
+            Clip {
+                objectName: "Tummy Idle"
+                node: heart
+                fromRotation: robot.q0
+                toRotation: robot.q1
+                frames: 300
+            }
         }
     }
 
@@ -137,305 +220,399 @@ TestCase {
 
     Component {
         id: materialComponent
-        PrincipledMaterial { objectName: "liveFace" }
+        PrincipledMaterial {
+            objectName: "liveFace"
+        }
     }
 
     readonly property var script: [
-        { title: "One", lines: [
-            { text: "First line", face: "happy", clip: "Pointing", look: { x: 30, yaw: 10 } },
-            { text: "Second line", face: "surprised" },
-            { text: "Third line", clip: "Unknown" }
-        ] },
-        { title: "Two", lines: [
-            { text: "Only line" }
-        ] }
+        {
+            title: "One",
+            lines: [
+                {
+                    text: "First line",
+                    face: "happy",
+                    clip: "Pointing",
+                    look: {
+                        x: 30,
+                        yaw: 10
+                    }
+                },
+                {
+                    text: "Second line",
+                    face: "surprised"
+                },
+                {
+                    text: "Third line",
+                    clip: "Unknown"
+                }
+            ]
+        },
+        {
+            title: "Two",
+            lines: [
+                {
+                    text: "Only line"
+                }
+            ]
+        }
     ]
 
     function clipNamed(robot, name) {
         for (let i = 0; i < robot.data.length; ++i) {
             if (robot.data[i].objectName === name)
-                return robot.data[i]
+                return robot.data[i];
         }
-        return null
+        return null;
     }
 
     function enabledBodyClips(robot) {
-        const names = []
+        const names = [];
         for (let i = 0; i < robot.data.length; ++i) {
-            const entry = robot.data[i]
+            const entry = robot.data[i];
             if (entry.startFrame !== undefined && entry.enabled && entry.objectName !== "Tummy Idle")
-                names.push(entry.objectName)
+                names.push(entry.objectName);
         }
-        return names
+        return names;
     }
 
     // Every body clip that starts a run, in order.
     function recordEnabled(robot) {
-        const log = []
+        const log = [];
         for (let i = 0; i < robot.data.length; ++i) {
-            const entry = robot.data[i]
+            const entry = robot.data[i];
             if (entry.startFrame === undefined || entry.objectName === "Tummy Idle")
-                continue
-            entry.animations[0].started.connect(() => log.push(entry.objectName))
+                continue;
+            entry.animations[0].started.connect(() => log.push(entry.objectName));
         }
-        return log
+        return log;
     }
 
     function make(props) {
-        const robot = createTemporaryObject(robotComponent, holder, props && props.robot ? props.robot : {})
-        const speech = createTemporaryObject(speechComponent, testCase)
-        const face = createTemporaryObject(faceComponent, testCase)
-        const material = createTemporaryObject(materialComponent, holder)
-        const settings = Object.assign({ robot: robot, speech: speech, faceRig: face, faceMaterial: material,
-                                         stepScript: script, playbackReady: false },
-                                       props && props.controller ? props.controller : {})
-        const ctl = createTemporaryObject(controllerComponent, testCase, settings)
-        return { robot: robot, speech: speech, face: face, material: material, ctl: ctl }
+        const robot = createTemporaryObject(robotComponent, holder, props && props.robot ? props.robot : {});
+        const speech = createTemporaryObject(speechComponent, testCase);
+        const face = createTemporaryObject(faceComponent, testCase);
+        const material = createTemporaryObject(materialComponent, holder);
+        const settings = Object.assign({
+            robot: robot,
+            speech: speech,
+            faceRig: face,
+            faceMaterial: material,
+            stepScript: script,
+            playbackReady: false
+        }, props && props.controller ? props.controller : {});
+        const ctl = createTemporaryObject(controllerComponent, testCase, settings);
+        return {
+            robot: robot,
+            speech: speech,
+            face: face,
+            material: material,
+            ctl: ctl
+        };
     }
 
     function test_readyWiresTheLoadedRobot() {
-        const s = make()
-        s.ctl.ready()
-        compare(s.robot.face.materials.length, 1)
-        compare(s.robot.face.materials[0], s.material)
-        compare(s.speech._head.objectName, "BubbleAnchor")
-        compare(s.speech._earL.objectName, "EarAnchor.L")
-        compare(s.speech._earR.objectName, "EarAnchor.R")
-        compare(s.ctl._headTurn, s.robot.headTurn)
-        compare(enabledBodyClips(s.robot), ["Idle"])
-        verify(clipNamed(s.robot, "Tummy Idle").enabled)
-        verify(clipNamed(s.robot, "Tummy Idle").animations[0].running)
+        const s = make();
+        s.ctl.ready();
+        compare(s.robot.face.materials.length, 1);
+        compare(s.robot.face.materials[0], s.material);
+        compare(s.speech._head.objectName, "BubbleAnchor");
+        compare(s.speech._earL.objectName, "EarAnchor.L");
+        compare(s.speech._earR.objectName, "EarAnchor.R");
+        compare(s.ctl._headTurn, s.robot.headTurn);
+        compare(enabledBodyClips(s.robot), ["Idle"]);
+        verify(clipNamed(s.robot, "Tummy Idle").enabled);
+        verify(clipNamed(s.robot, "Tummy Idle").animations[0].running);
         // The stash, Idle, Wave, Giggling, the walk and Pointing across the one animated arm.
-        compare(Object.keys(s.ctl._startPoses).length, 8)
-        compare(s.ctl._poseNodes, [s.robot.arm])
+        compare(Object.keys(s.ctl._startPoses).length, 8);
+        compare(s.ctl._poseNodes, [s.robot.arm]);
     }
 
     function test_readyWithoutNamedNodesWarns() {
-        const s = make({ robot: { withAnchors: false } })
-        ignoreWarning(/Face model not found for live-face override/)
-        ignoreWarning(/HeadTurn wrapper not found — head aim disabled/)
-        s.ctl.ready()
-        compare(s.robot.face.materials[0].objectName, "Black Carbon")
-        compare(s.speech._head, null)
-        compare(s.speech._earR, null)
+        const s = make({
+            robot: {
+                withAnchors: false
+            }
+        });
+        ignoreWarning(/Face model not found for live-face override/);
+        ignoreWarning(/HeadTurn wrapper not found — head aim disabled/);
+        s.ctl.ready();
+        compare(s.robot.face.materials[0].objectName, "Black Carbon");
+        compare(s.speech._head, null);
+        compare(s.speech._earR, null);
         // Gaze moves the eyes only.
-        s.ctl._applyLook({ x: 12, yaw: 20 })
-        compare(s.face.lookX, 12)
+        s.ctl._applyLook({
+            x: 12,
+            yaw: 20
+        });
+        compare(s.face.lookX, 12);
     }
 
     function test_identicalStartPosesDisableTheCrossfade() {
-        const s = make({ robot: { identicalPoses: true } })
-        ignoreWarning(/start-pose capture produced identical poses for every clip — crossfade disabled, clips will hard-cut/)
-        s.ctl.ready()
-        compare(s.ctl._poseNodes, [])
+        const s = make({
+            robot: {
+                identicalPoses: true
+            }
+        });
+        ignoreWarning(/start-pose capture produced identical poses for every clip — crossfade disabled, clips will hard-cut/);
+        s.ctl.ready();
+        compare(s.ctl._poseNodes, []);
         // A crossfade is a hard cut now.
-        s.ctl.crossfadeToClip("Wave", 180, true)
-        compare(enabledBodyClips(s.robot), ["Wave"])
+        s.ctl.crossfadeToClip("Wave", 180, true);
+        compare(enabledBodyClips(s.robot), ["Wave"]);
     }
 
     function test_clipNames_data() {
         return [
-            { tag: "empty name", name: "", robot: true, has: false },
-            { tag: "accessory", name: "Tummy Idle", robot: true, has: true },
-            { tag: "body clip", name: "Wave", robot: true, has: true },
-            { tag: "unknown", name: "Moonwalk", robot: true, has: false },
-            { tag: "no robot", name: "Wave", robot: false, has: false }
-        ]
+            {
+                tag: "empty name",
+                name: "",
+                robot: true,
+                has: false
+            },
+            {
+                tag: "accessory",
+                name: "Tummy Idle",
+                robot: true,
+                has: true
+            },
+            {
+                tag: "body clip",
+                name: "Wave",
+                robot: true,
+                has: true
+            },
+            {
+                tag: "unknown",
+                name: "Moonwalk",
+                robot: true,
+                has: false
+            },
+            {
+                tag: "no robot",
+                name: "Wave",
+                robot: false,
+                has: false
+            }
+        ];
     }
     function test_clipNames(data) {
-        const s = make()
+        const s = make();
         if (!data.robot)
-            s.ctl.robot = null
-        compare(s.ctl.hasClip(data.name), data.has)
-        compare(s.ctl.totalWalkMs(0), data.robot ? 50 + 80 : 0)
-        compare(s.ctl.totalWalkMs(2), data.robot ? 50 + 2 * 80 + 80 : 0)
+            s.ctl.robot = null;
+        compare(s.ctl.hasClip(data.name), data.has);
+        compare(s.ctl.totalWalkMs(0), data.robot ? 50 + 80 : 0);
+        compare(s.ctl.totalWalkMs(2), data.robot ? 50 + 2 * 80 + 80 : 0);
     }
 
     function test_unknownClipFreezesTheBodyButNotTheAccessory() {
-        const s = make()
-        s.ctl.ready()
-        ignoreWarning(/no clip timeline named Moonwalk$/)
-        s.ctl.setActiveClip("Moonwalk")
-        compare(enabledBodyClips(s.robot), [])
-        verify(clipNamed(s.robot, "Tummy Idle").animations[0].running)
+        const s = make();
+        s.ctl.ready();
+        ignoreWarning(/no clip timeline named Moonwalk$/);
+        s.ctl.setActiveClip("Moonwalk");
+        compare(enabledBodyClips(s.robot), []);
+        verify(clipNamed(s.robot, "Tummy Idle").animations[0].running);
     }
 
     // A gesture played once blends in, runs to its end and blends back into a looping Idle.
     function test_oneShotReturnsToIdle() {
-        const s = make()
-        s.ctl.ready()
-        const log = recordEnabled(s.robot)
-        s.ctl.crossfadeToClip("Wave", 40, true)
-        compare(enabledBodyClips(s.robot), [])
-        tryCompare(s.ctl, "_blendTarget", "Idle", 3000)
-        compare(log, ["Wave"])
-        tryCompare(s.ctl, "_blendTarget", "", 3000)
-        compare(log, ["Wave", "Idle"])
-        const idle = clipNamed(s.robot, "Idle")
-        verify(idle.animations[0].loops < 0, "Idle loops")
+        const s = make();
+        s.ctl.ready();
+        const log = recordEnabled(s.robot);
+        s.ctl.crossfadeToClip("Wave", 40, true);
+        compare(enabledBodyClips(s.robot), []);
+        tryCompare(s.ctl, "_blendTarget", "Idle", 3000);
+        compare(log, ["Wave"]);
+        tryCompare(s.ctl, "_blendTarget", "", 3000);
+        compare(log, ["Wave", "Idle"]);
+        const idle = clipNamed(s.robot, "Idle");
+        verify(idle.animations[0].loops < 0, "Idle loops");
         // The arm reached Wave's pose through the blend, then Idle's.
-        fuzzyCompare(s.robot.arm.rotation.scalar, 1, 0.001)
+        fuzzyCompare(s.robot.arm.rotation.scalar, 1, 0.001);
     }
 
     function test_switchDuringAOneShotCancelsItsReturn() {
-        const s = make()
-        s.ctl.ready()
-        s.ctl.setActiveClip("Wave", true)
-        s.ctl.setActiveClip("Pointing")
-        wait(300)
-        compare(enabledBodyClips(s.robot), ["Pointing"])
-        compare(s.ctl._blendTarget, "")
+        const s = make();
+        s.ctl.ready();
+        s.ctl.setActiveClip("Wave", true);
+        s.ctl.setActiveClip("Pointing");
+        wait(300);
+        compare(enabledBodyClips(s.robot), ["Pointing"]);
+        compare(s.ctl._blendTarget, "");
     }
 
     // A blend interrupted by a switch never hands over; a second blend replaces the target.
     function test_interruptedBlends() {
-        const s = make()
-        s.ctl.ready()
-        s.ctl.crossfadeToClip("Wave", 200, true)
-        s.ctl.setActiveClip("Pointing")
-        wait(300)
-        compare(enabledBodyClips(s.robot), ["Pointing"])
+        const s = make();
+        s.ctl.ready();
+        s.ctl.crossfadeToClip("Wave", 200, true);
+        s.ctl.setActiveClip("Pointing");
+        wait(300);
+        compare(enabledBodyClips(s.robot), ["Pointing"]);
 
-        const log = recordEnabled(s.robot)
-        s.ctl.crossfadeToClip("Wave", 200, true)
-        tryVerify(() => s.ctl._blendT > 0.1)
-        s.ctl.crossfadeToClip("Giggling", 40, true)
-        tryCompare(s.ctl, "_blendTarget", "Idle", 3000)
-        compare(log, ["Giggling"])
+        const log = recordEnabled(s.robot);
+        s.ctl.crossfadeToClip("Wave", 200, true);
+        tryVerify(() => s.ctl._blendT > 0.1);
+        s.ctl.crossfadeToClip("Giggling", 40, true);
+        tryCompare(s.ctl, "_blendTarget", "Idle", 3000);
+        compare(log, ["Giggling"]);
     }
 
     function test_walk_data() {
         return [
-            { tag: "two cycles", cycles: 2, clips: ["WalkStart", "WalkCycle", "WalkCycle", "WalkEnd", "Idle"] },
-            { tag: "negative", cycles: -3, clips: ["WalkStart", "WalkEnd", "Idle"] }
-        ]
+            {
+                tag: "two cycles",
+                cycles: 2,
+                clips: ["WalkStart", "WalkCycle", "WalkCycle", "WalkEnd", "Idle"]
+            },
+            {
+                tag: "negative",
+                cycles: -3,
+                clips: ["WalkStart", "WalkEnd", "Idle"]
+            }
+        ];
     }
     function test_walk(data) {
-        const s = make()
-        s.ctl.ready()
-        const log = recordEnabled(s.robot)
-        s.ctl.startWalk(data.cycles)
-        tryCompare(log, "length", data.clips.length, 5000)
-        compare(log, data.clips)
+        const s = make();
+        s.ctl.ready();
+        const log = recordEnabled(s.robot);
+        s.ctl.startWalk(data.cycles);
+        tryCompare(log, "length", data.clips.length, 5000);
+        compare(log, data.clips);
         // Hard cuts all the way: no blend ran.
-        compare(s.ctl._blendTarget, "")
-        verify(clipNamed(s.robot, "Idle").animations[0].loops < 0, "Idle loops")
+        compare(s.ctl._blendTarget, "");
+        verify(clipNamed(s.robot, "Idle").animations[0].loops < 0, "Idle loops");
     }
 
     // The greeting waves, types the welcome and giggles after the wave; the bubble's end
     // clears `busy`, and it plays once per arrival on the legal step.
     function test_greeting() {
-        const s = make()
-        s.ctl.ready()
-        const log = recordEnabled(s.robot)
-        s.ctl.playbackReady = true
-        s.ctl.beginPlayback()
-        verify(s.ctl.greeted)
-        verify(s.ctl.busy)
-        compare(s.face.expression, "delighted")
-        verify(s.speech.typing)
-        tryCompare(s.ctl, "busy", false, 5000)
-        compare(s.face.expression, "neutral happy")
-        tryVerify(() => log.indexOf("Giggling") >= 0, 5000)
-        compare(log.slice(0, 2), ["Wave", "Giggling"])
-        s.ctl.ready()
-        verify(!s.speech.typing)
+        const s = make();
+        s.ctl.ready();
+        const log = recordEnabled(s.robot);
+        s.ctl.playbackReady = true;
+        s.ctl.beginPlayback();
+        verify(s.ctl.greeted);
+        verify(s.ctl.busy);
+        compare(s.face.expression, "delighted");
+        verify(s.speech.typing);
+        tryCompare(s.ctl, "busy", false, 5000);
+        compare(s.face.expression, "neutral happy");
+        tryVerify(() => log.indexOf("Giggling") >= 0, 5000);
+        compare(log.slice(0, 2), ["Wave", "Giggling"]);
+        s.ctl.ready();
+        verify(!s.speech.typing);
     }
 
     function test_narration() {
-        const s = make({ controller: { playbackReady: true, currentStep: 0 } })
-        s.ctl.ready()
-        tryCompare(s.ctl, "busy", false, 5000)
-        s.ctl.currentStep = 1
-        compare(s.ctl.currentLine, -1)
-        verify(!s.ctl.onLastLine)
-        compare(s.ctl.lineCount, 3)
+        const s = make({
+            controller: {
+                playbackReady: true,
+                currentStep: 0
+            }
+        });
+        s.ctl.ready();
+        tryCompare(s.ctl, "busy", false, 5000);
+        s.ctl.currentStep = 1;
+        compare(s.ctl.currentLine, -1);
+        verify(!s.ctl.onLastLine);
+        compare(s.ctl.lineCount, 3);
         // Continue before the narration's beat opens it at once.
-        s.ctl.advance()
-        compare(s.ctl.currentLine, 0)
-        compare(s.face.expression, "happy")
-        compare(s.face.lookX, 30)
-        compare(s.face.lookY, 0)
-        verify(s.speech.typing)
-        s.ctl.advance()
-        verify(!s.speech.typing)
-        compare(s.ctl.currentLine, 0)
-        tryVerify(() => Math.abs(s.robot.headTurn.eulerRotation.y - 10) < 0.01, 3000)
-        s.ctl.advance()
-        compare(s.ctl.currentLine, 1)
-        compare(s.face.lookX, 0)
-        tryVerify(() => Math.abs(s.robot.headTurn.eulerRotation.y) < 0.01, 3000)
-        s.speech.skip()
-        s.ctl.advance()
-        verify(s.ctl.onLastLine)
-        s.speech.skip()
-        s.ctl.advance()
-        compare(s.ctl.nextRequests, 1)
+        s.ctl.advance();
+        compare(s.ctl.currentLine, 0);
+        compare(s.face.expression, "happy");
+        compare(s.face.lookX, 30);
+        compare(s.face.lookY, 0);
+        verify(s.speech.typing);
+        s.ctl.advance();
+        verify(!s.speech.typing);
+        compare(s.ctl.currentLine, 0);
+        tryVerify(() => Math.abs(s.robot.headTurn.eulerRotation.y - 10) < 0.01, 3000);
+        s.ctl.advance();
+        compare(s.ctl.currentLine, 1);
+        compare(s.face.lookX, 0);
+        tryVerify(() => Math.abs(s.robot.headTurn.eulerRotation.y) < 0.01, 3000);
+        s.speech.skip();
+        s.ctl.advance();
+        verify(s.ctl.onLastLine);
+        s.speech.skip();
+        s.ctl.advance();
+        compare(s.ctl.nextRequests, 1);
 
         // Back from the first line asks for the previous step, which opens at its last line.
-        s.ctl.currentStep = 2
-        s.ctl.advance()
-        compare(s.ctl.currentLine, 0)
-        s.ctl.retreat()
-        compare(s.ctl.prevRequests, 1)
-        s.ctl.currentStep = 1
-        compare(s.ctl.currentLine, -1)
-        tryCompare(s.ctl, "currentLine", 2, 3000)
+        s.ctl.currentStep = 2;
+        s.ctl.advance();
+        compare(s.ctl.currentLine, 0);
+        s.ctl.retreat();
+        compare(s.ctl.prevRequests, 1);
+        s.ctl.currentStep = 1;
+        compare(s.ctl.currentLine, -1);
+        tryCompare(s.ctl, "currentLine", 2, 3000);
     }
 
     function test_withoutPlaybackOnlyStepRequests() {
-        const s = make()
-        s.ctl.ready()
-        s.ctl.currentStep = 1
-        s.ctl.advance()
-        s.ctl.retreat()
-        compare(s.ctl.nextRequests, 1)
-        compare(s.ctl.prevRequests, 1)
-        compare(s.ctl.currentLine, -1)
-        verify(!s.speech.typing)
-        s.ctl.playbackReady = true
-        s.ctl.beginPlayback()
-        compare(s.ctl.currentLine, 0)
+        const s = make();
+        s.ctl.ready();
+        s.ctl.currentStep = 1;
+        s.ctl.advance();
+        s.ctl.retreat();
+        compare(s.ctl.nextRequests, 1);
+        compare(s.ctl.prevRequests, 1);
+        compare(s.ctl.currentLine, -1);
+        verify(!s.speech.typing);
+        s.ctl.playbackReady = true;
+        s.ctl.beginPlayback();
+        compare(s.ctl.currentLine, 0);
     }
 
     // A hidden scene holds the clips and the narration's beat where they stand.
     function test_hiddenSceneHoldsEverything() {
-        const s = make({ controller: { playbackReady: true } })
-        s.ctl.ready()
-        s.ctl.setActiveClip("Wave", true)
-        s.ctl.sceneActive = false
-        const anim = clipNamed(s.robot, "Wave").animations[0]
-        verify(anim.paused)
-        const frame = clipNamed(s.robot, "Wave").currentFrame
-        wait(200)
-        compare(clipNamed(s.robot, "Wave").currentFrame, frame)
-        s.ctl.sceneActive = true
-        tryCompare(s.ctl, "_blendTarget", "Idle", 3000)
+        const s = make({
+            controller: {
+                playbackReady: true
+            }
+        });
+        s.ctl.ready();
+        s.ctl.setActiveClip("Wave", true);
+        s.ctl.sceneActive = false;
+        const anim = clipNamed(s.robot, "Wave").animations[0];
+        verify(anim.paused);
+        const frame = clipNamed(s.robot, "Wave").currentFrame;
+        wait(200);
+        compare(clipNamed(s.robot, "Wave").currentFrame, frame);
+        s.ctl.sceneActive = true;
+        tryCompare(s.ctl, "_blendTarget", "Idle", 3000);
     }
 
     // Once nothing is asked of it the robot rests: its idle clips hold until it is woken, and a
     // walk asked for meanwhile plays in full before it rests again.
     function test_restsWhenNothingIsAsked() {
-        const s = make({ controller: { playbackReady: true, currentStep: 0, restDelayMs: 100 } })
-        s.ctl.ready()
-        tryCompare(s.ctl, "busy", false, 5000)
-        tryCompare(s.ctl, "resting", true, 5000)
-        const idle = clipNamed(s.robot, "Idle").animations[0]
-        const tummy = clipNamed(s.robot, "Tummy Idle").animations[0]
-        verify(idle.running && idle.paused)
-        verify(tummy.running && tummy.paused)
+        const s = make({
+            controller: {
+                playbackReady: true,
+                currentStep: 0,
+                restDelayMs: 100
+            }
+        });
+        s.ctl.ready();
+        tryCompare(s.ctl, "busy", false, 5000);
+        tryCompare(s.ctl, "resting", true, 5000);
+        const idle = clipNamed(s.robot, "Idle").animations[0];
+        const tummy = clipNamed(s.robot, "Tummy Idle").animations[0];
+        verify(idle.running && idle.paused);
+        verify(tummy.running && tummy.paused);
 
-        s.ctl.wake()
-        verify(!s.ctl.resting)
-        verify(!idle.paused && !tummy.paused)
-        tryCompare(s.ctl, "resting", true, 5000)
+        s.ctl.wake();
+        verify(!s.ctl.resting);
+        verify(!idle.paused && !tummy.paused);
+        tryCompare(s.ctl, "resting", true, 5000);
 
-        const log = recordEnabled(s.robot)
-        s.ctl.startWalk(1)
-        verify(!s.ctl.resting)
-        verify(!clipNamed(s.robot, "WalkStart").animations[0].paused)
-        tryCompare(s.ctl, "resting", true, 5000)
-        compare(log.slice(0, 3), ["WalkStart", "WalkCycle", "WalkEnd"])
-        verify(idle.paused)
+        const log = recordEnabled(s.robot);
+        s.ctl.startWalk(1);
+        verify(!s.ctl.resting);
+        verify(!clipNamed(s.robot, "WalkStart").animations[0].paused);
+        tryCompare(s.ctl, "resting", true, 5000);
+        compare(log.slice(0, 3), ["WalkStart", "WalkCycle", "WalkEnd"]);
+        verify(idle.paused);
     }
 }

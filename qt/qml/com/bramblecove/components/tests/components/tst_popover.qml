@@ -25,61 +25,77 @@ TestCase {
         ToolPopover {
             id: popover
             property alias block: block
-            Rectangle { id: block; width: 184; height: 184; color: "gray" }
+            Rectangle {
+                id: block
+                width: 184
+                height: 184
+                color: "gray"
+            }
         }
     }
 
     function cleanup() {
-        Theme.uiScale = 1.0
+        Theme.uiScale = 1.0;
     }
 
     function openPopover(properties) {
-        const popover = createTemporaryObject(popoverComponent, testCase, properties)
-        popover.open()
-        tryCompare(popover, "opened", true)
-        return popover
+        const popover = createTemporaryObject(popoverComponent, testCase, properties);
+        popover.open();
+        tryCompare(popover, "opened", true);
+        return popover;
     }
 
     function tail(popover) {
-        return Helpers.findNamed(popover.background, "tail")
+        return Helpers.findNamed(popover.background, "tail");
     }
 
     function test_tokensAtScaleOne() {
-        const popover = openPopover({ anchorItem: anchor })
-        compare(popover.padding, 8)
-        compare(popover.anchorGap, 6)
-        compare(popover.windowMargin, 8)
-        compare(tail(popover).width, 12)
-        compare(tail(popover).height, 6)
-        compare(popover.background.radius, 4)
-        compare(popover.width, 200)
-        compare(popover.height, 200)
+        const popover = openPopover({
+            anchorItem: anchor
+        });
+        compare(popover.padding, 8);
+        compare(popover.anchorGap, 6);
+        compare(popover.windowMargin, 8);
+        compare(tail(popover).width, 12);
+        compare(tail(popover).height, 6);
+        compare(popover.background.radius, 4);
+        compare(popover.width, 200);
+        compare(popover.height, 200);
     }
 
     function test_flipsToTheSideWithRoom() {
-        const popover = openPopover({ anchorItem: anchor, placement: ToolPopover.Placement.Below,
-                                      constrainToWindow: true })
-        compare(popover.effectivePlacement, ToolPopover.Placement.Above)
-        compare(popover.y, 294)
-        compare(tail(popover).y, popover.height - 1)
-        compare(tail(popover).rotation, 0)
+        const popover = openPopover({
+            anchorItem: anchor,
+            placement: ToolPopover.Placement.Below,
+            constrainToWindow: true
+        });
+        compare(popover.effectivePlacement, ToolPopover.Placement.Above);
+        compare(popover.y, 294);
+        compare(tail(popover).y, popover.height - 1);
+        compare(tail(popover).rotation, 0);
     }
 
     function test_slidesAlongTheEdgeWithTheTailOnTheAnchor() {
-        const popover = openPopover({ anchorItem: anchor, constrainToWindow: true })
-        compare(popover.x, 8)
-        compare(tail(popover).x, 16)
-        compare(popover.x + tail(popover).x + tail(popover).width / 2, 30)
+        const popover = openPopover({
+            anchorItem: anchor,
+            constrainToWindow: true
+        });
+        compare(popover.x, 8);
+        compare(tail(popover).x, 16);
+        compare(popover.x + tail(popover).x + tail(popover).width / 2, 30);
     }
 
     function test_unconstrainedNeitherFlipsNorClamps() {
-        const popover = openPopover({ anchorItem: anchor, placement: ToolPopover.Placement.Below })
-        compare(popover.effectivePlacement, ToolPopover.Placement.Below)
-        compare(popover.x, 30 - 100)
-        compare(popover.y, 500 + 24 + 6)
-        compare(tail(popover).x, (200 - 12) / 2)
-        compare(tail(popover).rotation, 180)
-        compare(tail(popover).y, 1 - 6)
+        const popover = openPopover({
+            anchorItem: anchor,
+            placement: ToolPopover.Placement.Below
+        });
+        compare(popover.effectivePlacement, ToolPopover.Placement.Below);
+        compare(popover.x, 30 - 100);
+        compare(popover.y, 500 + 24 + 6);
+        compare(tail(popover).x, (200 - 12) / 2);
+        compare(tail(popover).rotation, 180);
+        compare(tail(popover).y, 1 - 6);
     }
 
     // Beside the anchor (40 x 24 at x 10..50, y 500..524) the panel stands level with its
@@ -87,63 +103,120 @@ TestCase {
     // with its centre; without room on the asked side it goes to the other one.
     function test_besideTheAnchor_data() {
         return [
-            { tag: "right", placement: ToolPopover.Placement.Right, anchorX: 10, effective: ToolPopover.Placement.Right,
-              x: 50 + 6, rotation: 90, tailX: 1 - 3 - 6 },
-            { tag: "left without room flips right", placement: ToolPopover.Placement.Left, anchorX: 10,
-              effective: ToolPopover.Placement.Right, x: 50 + 6, rotation: 90, tailX: 1 - 3 - 6 },
-            { tag: "left", placement: ToolPopover.Placement.Left, anchorX: 300, effective: ToolPopover.Placement.Left,
-              x: 300 - 6 - 200, rotation: -90, tailX: 200 - 1 + 3 - 6 },
-            { tag: "right without room flips left", placement: ToolPopover.Placement.Right, anchorX: 300,
-              effective: ToolPopover.Placement.Left, x: 300 - 6 - 200, rotation: -90, tailX: 200 - 1 + 3 - 6 }
-        ]
+            {
+                tag: "right",
+                placement: ToolPopover.Placement.Right,
+                anchorX: 10,
+                effective: ToolPopover.Placement.Right,
+                x: 50 + 6,
+                rotation: 90,
+                tailX: 1 - 3 - 6
+            },
+            {
+                tag: "left without room flips right",
+                placement: ToolPopover.Placement.Left,
+                anchorX: 10,
+                effective: ToolPopover.Placement.Right,
+                x: 50 + 6,
+                rotation: 90,
+                tailX: 1 - 3 - 6
+            },
+            {
+                tag: "left",
+                placement: ToolPopover.Placement.Left,
+                anchorX: 300,
+                effective: ToolPopover.Placement.Left,
+                x: 300 - 6 - 200,
+                rotation: -90,
+                tailX: 200 - 1 + 3 - 6
+            },
+            {
+                tag: "right without room flips left",
+                placement: ToolPopover.Placement.Right,
+                anchorX: 300,
+                effective: ToolPopover.Placement.Left,
+                x: 300 - 6 - 200,
+                rotation: -90,
+                tailX: 200 - 1 + 3 - 6
+            }
+        ];
     }
     function test_besideTheAnchor(data) {
-        anchor.x = data.anchorX
-        const popover = openPopover({ anchorItem: anchor, placement: data.placement, constrainToWindow: true })
-        compare(popover.effectivePlacement, data.effective)
-        compare(popover.x, data.x)
+        anchor.x = data.anchorX;
+        const popover = openPopover({
+            anchorItem: anchor,
+            placement: data.placement,
+            constrainToWindow: true
+        });
+        compare(popover.effectivePlacement, data.effective);
+        compare(popover.x, data.x);
         // Level with the anchor's centre (512) as far as the window's bottom margin lets it.
-        compare(popover.y, 600 - 8 - 200)
-        compare(tail(popover).rotation, data.rotation)
-        compare(tail(popover).x, data.tailX)
-        compare(popover.y + tail(popover).y + tail(popover).height / 2, 512)
-        anchor.x = 30 - anchor.width / 2
+        compare(popover.y, 600 - 8 - 200);
+        compare(tail(popover).rotation, data.rotation);
+        compare(tail(popover).x, data.tailX);
+        compare(popover.y + tail(popover).y + tail(popover).height / 2, 512);
+        anchor.x = 30 - anchor.width / 2;
     }
 
     function test_tooWideSitsAtTheLeftMargin() {
-        const popover = openPopover({ anchorItem: anchor, constrainToWindow: true })
-        popover.block.width = 500
-        compare(popover.x, 8)
+        const popover = openPopover({
+            anchorItem: anchor,
+            constrainToWindow: true
+        });
+        popover.block.width = 500;
+        compare(popover.x, 8);
     }
 
     function test_withoutAnchor_data() {
-        return [ { tag: "free", constrained: false, x: 0, y: 0 }, { tag: "constrained", constrained: true, x: 8, y: 8 } ]
+        return [
+            {
+                tag: "free",
+                constrained: false,
+                x: 0,
+                y: 0
+            },
+            {
+                tag: "constrained",
+                constrained: true,
+                x: 8,
+                y: 8
+            }
+        ];
     }
     function test_withoutAnchor(data) {
-        const popover = openPopover({ constrainToWindow: data.constrained })
-        compare(popover.x, data.x)
-        compare(popover.y, data.y)
+        const popover = openPopover({
+            constrainToWindow: data.constrained
+        });
+        compare(popover.x, data.x);
+        compare(popover.y, data.y);
     }
 
     function test_growingContentStaysOnTheAnchor() {
-        const popover = openPopover({ anchorItem: anchor })
-        const bottomBefore = popover.y + popover.height
-        popover.block.height = 250
-        compare(popover.y + popover.height, bottomBefore, "above the anchor it grows upwards")
-        compare(popover.x + popover.width / 2, 30)
+        const popover = openPopover({
+            anchorItem: anchor
+        });
+        const bottomBefore = popover.y + popover.height;
+        popover.block.height = 250;
+        compare(popover.y + popover.height, bottomBefore, "above the anchor it grows upwards");
+        compare(popover.x + popover.width / 2, 30);
     }
 
     function test_scaleChangeWhileOpenRemeasures() {
-        const popover = openPopover({ anchorItem: anchor })
-        anchor.y = 450
-        Theme.uiScale = 1.5
-        compare(popover.y, 450 - popover.height - Theme.s(6))
-        anchor.y = 500
+        const popover = openPopover({
+            anchorItem: anchor
+        });
+        anchor.y = 450;
+        Theme.uiScale = 1.5;
+        compare(popover.y, 450 - popover.height - Theme.s(6));
+        anchor.y = 500;
     }
 
     function test_escapeCloses() {
-        const popover = openPopover({ anchorItem: anchor, focus: true })
-        keyClick(Qt.Key_Escape)
-        tryCompare(popover, "visible", false)
+        const popover = openPopover({
+            anchorItem: anchor,
+            focus: true
+        });
+        keyClick(Qt.Key_Escape);
+        tryCompare(popover, "visible", false);
     }
 }

@@ -12,7 +12,7 @@ Item {
     signal textOutlineRequested(bool enabled, color outlineColor, real outlineWidth, real opacity)
 
     function updateEffects() {
-        textOutlineRequested(true, outlineColour, 6, 1.0)
+        textOutlineRequested(true, outlineColour, 6, 1.0);
     }
 
     onAnnotationChanged: updateEffects()

@@ -19,15 +19,22 @@ Window {
     property bool withSpotlight: true
 
     readonly property var renderers: ({
-        "arrow": arrowRenderer, "line": lineRenderer, "rectangle": rectangleRenderer,
-        "ellipse": ellipseRenderer, "spotlight": spotlightRenderer, "redact": redactRenderer,
-        "media": mediaRenderer, "counter": counterRenderer, "pen": penRenderer,
-        "highlight": highlighterRenderer, "outlined": outlinedRenderer
-    })
+            "arrow": arrowRenderer,
+            "line": lineRenderer,
+            "rectangle": rectangleRenderer,
+            "ellipse": ellipseRenderer,
+            "spotlight": spotlightRenderer,
+            "redact": redactRenderer,
+            "media": mediaRenderer,
+            "counter": counterRenderer,
+            "pen": penRenderer,
+            "highlight": highlighterRenderer,
+            "outlined": outlinedRenderer
+        })
 
     function rendererFor(type) {
-        const name = overrides[type] !== undefined ? overrides[type] : type
-        return renderers[name] !== undefined ? renderers[name] : null
+        const name = overrides[type] !== undefined ? overrides[type] : type;
+        return renderers[name] !== undefined ? renderers[name] : null;
     }
 
     width: 640
@@ -37,17 +44,50 @@ Window {
     // The captured-image layer announces itself once it exists and again when its image is ready.
     Component.onCompleted: EditorEvents.combinedImageChanged(capturedImage)
 
-    Component { id: arrowRenderer; ArrowRenderer {} }
-    Component { id: lineRenderer; LineRenderer {} }
-    Component { id: rectangleRenderer; RectangleRenderer {} }
-    Component { id: ellipseRenderer; EllipseRenderer {} }
-    Component { id: spotlightRenderer; SpotlightRenderer {} }
-    Component { id: redactRenderer; RedactRenderer {} }
-    Component { id: mediaRenderer; MediaRenderer {} }
-    Component { id: counterRenderer; CounterRenderer {} }
-    Component { id: penRenderer; PenRenderer {} }
-    Component { id: highlighterRenderer; HighlighterRenderer {} }
-    Component { id: outlinedRenderer; OutlinedTestRenderer {} }
+    Component {
+        id: arrowRenderer
+        ArrowRenderer {}
+    }
+    Component {
+        id: lineRenderer
+        LineRenderer {}
+    }
+    Component {
+        id: rectangleRenderer
+        RectangleRenderer {}
+    }
+    Component {
+        id: ellipseRenderer
+        EllipseRenderer {}
+    }
+    Component {
+        id: spotlightRenderer
+        SpotlightRenderer {}
+    }
+    Component {
+        id: redactRenderer
+        RedactRenderer {}
+    }
+    Component {
+        id: mediaRenderer
+        MediaRenderer {}
+    }
+    Component {
+        id: counterRenderer
+        CounterRenderer {}
+    }
+    Component {
+        id: penRenderer
+        PenRenderer {}
+    }
+    Component {
+        id: highlighterRenderer
+        HighlighterRenderer {}
+    }
+    Component {
+        id: outlinedRenderer
+        OutlinedTestRenderer {}
+    }
 
     Item {
         id: canvas
@@ -77,7 +117,7 @@ Window {
                     cache: false
                     onStatusChanged: {
                         if (status === Image.Ready)
-                            EditorEvents.combinedImageChanged(capturedImage)
+                            EditorEvents.combinedImageChanged(capturedImage);
                     }
                 }
             }
@@ -115,13 +155,12 @@ Window {
                 required property bool visibleOnFrame
                 required property int annotationLayer
 
-                readonly property real angle: annotationTransform && annotationTransform.m11 !== undefined
-                                              ? Math.atan2(annotationTransform.m12, annotationTransform.m11) * 180 / Math.PI : 0
+                readonly property real angle: annotationTransform && annotationTransform.m11 !== undefined ? Math.atan2(annotationTransform.m12, annotationTransform.m11) * 180 / Math.PI : 0
                 readonly property rect annotationBounds: {
                     if (!annotation)
-                        return Qt.rect(0, 0, 100, 100)
-                    annotation.controlPoints
-                    return stage.document.compositionModel.getLocalBounds(annotationId)
+                        return Qt.rect(0, 0, 100, 100);
+                    annotation.controlPoints;
+                    return stage.document.compositionModel.getLocalBounds(annotationId);
                 }
 
                 x: annotationTransform && annotationTransform.m31 !== undefined ? annotationTransform.m31 : 0
@@ -129,7 +168,9 @@ Window {
                 z: annotation && annotation.type === "redact" ? annotationLayer + 1 : 1000 + annotationLayer + 1
                 opacity: annotationOpacity
                 visible: visibleOnFrame
-                transform: Rotation { angle: wrapper.angle }
+                transform: Rotation {
+                    angle: wrapper.angle
+                }
 
                 BaseAnnotationRenderer {
                     id: frame
@@ -149,26 +190,26 @@ Window {
                         sourceComponent: wrapper.annotation ? stage.rendererFor(wrapper.annotation.type) : null
 
                         onLoaded: {
-                            const r = item
-                            r.annotation = wrapper.annotation
+                            const r = item;
+                            r.annotation = wrapper.annotation;
                             if ("annotationId" in r)
-                                r.annotationId = wrapper.annotationId
+                                r.annotationId = wrapper.annotationId;
                             if ("canvasRef" in r)
-                                r.canvasRef = canvas
+                                r.canvasRef = canvas;
                             if ("dimensions" in r)
-                                r.dimensions = Qt.binding(() => stage.crop)
+                                r.dimensions = Qt.binding(() => stage.crop);
                             if ("exportableBounds" in r)
-                                r.exportableBounds = Qt.binding(() => stage.exportable)
+                                r.exportableBounds = Qt.binding(() => stage.exportable);
                             if ("wrapperRef" in r)
-                                r.wrapperRef = wrapper
+                                r.wrapperRef = wrapper;
                             if ("backgroundColor" in r)
-                                r.backgroundColor = Qt.binding(() => stage.document ? stage.document.backgroundColor : "#1a1a1a")
+                                r.backgroundColor = Qt.binding(() => stage.document ? stage.document.backgroundColor : "#1a1a1a");
                             if ("flipX" in r)
-                                r.flipX = Qt.binding(() => wrapper.flipX)
+                                r.flipX = Qt.binding(() => wrapper.flipX);
                             if ("flipY" in r)
-                                r.flipY = Qt.binding(() => wrapper.flipY)
-                            frame.loaderItem = loader
-                            frame.contentItem = r
+                                r.flipY = Qt.binding(() => wrapper.flipY);
+                            frame.loaderItem = loader;
+                            frame.contentItem = r;
                         }
                     }
                 }

@@ -20,21 +20,33 @@ Item {
     property bool reducedMotion: false
 
     property real _glowOpacity: ready ? 1 : 0
-    Behavior on _glowOpacity { NumberAnimation { duration: 150 } }
+    Behavior on _glowOpacity {
+        NumberAnimation {
+            duration: 150
+        }
+    }
     readonly property real _padding: _glowOpacity > 0 ? Theme.s(16) : Theme.s(1)
     property real _phase: 0
     property real _sweepOpacity: 0
     property real _hoverAmount: hovered ? 1 : 0
-    Behavior on _hoverAmount { NumberAnimation { duration: 120 } }
+    Behavior on _hoverAmount {
+        NumberAnimation {
+            duration: 120
+        }
+    }
     property real _pressAmount: pressed ? 1 : 0
-    Behavior on _pressAmount { NumberAnimation { duration: 90 } }
+    Behavior on _pressAmount {
+        NumberAnimation {
+            duration: 90
+        }
+    }
 
     function restartCue() {
-        cue.stop()
-        _phase = 0
-        _sweepOpacity = 0
+        cue.stop();
+        _phase = 0;
+        _sweepOpacity = 0;
         if (ready && !reducedMotion)
-            cue.start()
+            cue.start();
     }
 
     onReadyChanged: Qt.callLater(restartCue)
@@ -67,7 +79,20 @@ Item {
     ParallelAnimation {
         id: cue
         paused: running && (!root.sceneActive || !root.visible || root._glowOpacity <= 0)
-        NumberAnimation { target: root; property: "_sweepOpacity"; from: 0; to: 1; duration: 180 }
-        NumberAnimation { target: root; property: "_phase"; from: 0; to: 1; duration: 2200; loops: Animation.Infinite }
+        NumberAnimation {
+            target: root
+            property: "_sweepOpacity"
+            from: 0
+            to: 1
+            duration: 180
+        }
+        NumberAnimation {
+            target: root
+            property: "_phase"
+            from: 0
+            to: 1
+            duration: 2200
+            loops: Animation.Infinite
+        }
     }
 }

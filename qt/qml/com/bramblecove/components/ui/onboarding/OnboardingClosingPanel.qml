@@ -27,43 +27,42 @@ OnboardingStepPanel {
 
     // One local part, one at sign and a domain with a full stop inside it.
     function looksLikeEmail(text) {
-        const address = String(text).trim()
+        const address = String(text).trim();
         if (address.length > 254)
-            return false
-        const match = /^([^\s@]+)@([^\s@]+)$/.exec(address)
-        return match !== null && match[2].slice(1, -1).indexOf(".") >= 0
+            return false;
+        const match = /^([^\s@]+)@([^\s@]+)$/.exec(address);
+        return match !== null && match[2].slice(1, -1).indexOf(".") >= 0;
     }
 
     function submit() {
         if (!emailLooksValid || signupState === "busy")
-            return
-        signupState = "busy"
-        const request = new XMLHttpRequest() // qmllint disable unqualified
-        _signup = request
+            return;
+        signupState = "busy";
+        const request = new XMLHttpRequest(); // qmllint disable unqualified
+        _signup = request;
         // The outcome is known with the status line; the body is never read.
         request.onreadystatechange = () => {
             if (!closing || request !== closing._signup || request.readyState < closing._headersReceived)
-                return
-            closing._finishSignup(request, request.status)
-        }
-        request.open("POST", newsletterSignupUrl)
-        request.setRequestHeader("Content-Type", "application/x-www-form-urlencoded")
-        request.setRequestHeader("Accept", "application/json")
-        request.send("email=" + encodeURIComponent(emailField.text.trim())
-                     + "&source=" + encodeURIComponent(newsletterSource) + "&newsletter-confirm=")
-        _signupDeadline.restart()
+                return;
+            closing._finishSignup(request, request.status);
+        };
+        request.open("POST", newsletterSignupUrl);
+        request.setRequestHeader("Content-Type", "application/x-www-form-urlencoded");
+        request.setRequestHeader("Accept", "application/json");
+        request.send("email=" + encodeURIComponent(emailField.text.trim()) + "&source=" + encodeURIComponent(newsletterSource) + "&newsletter-confirm=");
+        _signupDeadline.restart();
     }
 
     function _finishSignup(request, status) {
-        _signup = null
-        _signupDeadline.stop()
+        _signup = null;
+        _signupDeadline.stop();
         // Aborted after the request's own callback has returned, never from inside it.
         if (request.readyState !== _done)
-            Qt.callLater(() => request.abort())
-        const ok = status >= 200 && status <= 299
+            Qt.callLater(() => request.abort());
+        const ok = status >= 200 && status <= 299;
         if (!ok)
-            Logger.warn("Onboarding", "newsletter signup failed: HTTP " + status)
-        signupState = ok ? "ok" : "error"
+            Logger.warn("Onboarding", "newsletter signup failed: HTTP " + status);
+        signupState = ok ? "ok" : "error";
     }
 
     Timer {
@@ -71,7 +70,7 @@ OnboardingStepPanel {
         interval: closing.signupTimeoutMs
         onTriggered: {
             if (closing._signup)
-                closing._finishSignup(closing._signup, 0)
+                closing._finishSignup(closing._signup, 0);
         }
     }
 
@@ -102,7 +101,7 @@ OnboardingStepPanel {
             onAccepted: closing.submit()
             onTextEdited: {
                 if (closing.signupState === "error")
-                    closing.signupState = "idle"
+                    closing.signupState = "idle";
             }
         }
         ThemedButton {
@@ -119,8 +118,7 @@ OnboardingStepPanel {
         wrapMode: Text.Wrap
         visible: closing.signupState === "ok" || closing.signupState === "error"
         font: Theme.typography.bodySmall
-        text: closing.signupState === "ok" ? qsTr("Check your email. We've sent you a link to confirm your address.")
-                                           : qsTr("Something went wrong. Please try again or contact us.")
+        text: closing.signupState === "ok" ? qsTr("Check your email. We've sent you a link to confirm your address.") : qsTr("Something went wrong. Please try again or contact us.")
         color: closing.signupState === "ok" ? Theme.colors.success : Theme.colors.danger
     }
     TextButton {
@@ -128,8 +126,8 @@ OnboardingStepPanel {
         visible: closing.signupState === "ok"
         text: qsTr("Add another email")
         onClicked: {
-            emailField.clear()
-            closing.signupState = "idle"
+            emailField.clear();
+            closing.signupState = "idle";
         }
     }
     Row {
@@ -143,7 +141,11 @@ OnboardingStepPanel {
                 width: Theme.s(28)
                 height: Theme.s(28)
                 opacity: socialHover.hovered ? 1 : 0.7
-                Behavior on opacity { NumberAnimation { duration: Theme.animation.fast } }
+                Behavior on opacity {
+                    NumberAnimation {
+                        duration: Theme.animation.fast
+                    }
+                }
                 Accessible.role: Accessible.Link
                 Accessible.name: modelData.name
                 ThemedIconLoader {
@@ -168,5 +170,7 @@ OnboardingStepPanel {
         catalog: closing.catalog
         source: closing.newsletterSource
     }
-    Item { Layout.fillHeight: true }
+    Item {
+        Layout.fillHeight: true
+    }
 }

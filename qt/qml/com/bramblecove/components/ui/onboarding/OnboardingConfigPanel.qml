@@ -29,23 +29,23 @@ Item {
 
     function syncStep() {
         if (expanded || reveal === 0)
-            displayedStep = currentStep
+            displayedStep = currentStep;
     }
 
     function updateReveal() {
-        syncStep()
-        slide.stop()
-        slide.from = reveal
-        slide.to = expanded ? 1 : 0
-        slide.duration = expanded ? 240 : 180
-        slide.start()
+        syncStep();
+        slide.stop();
+        slide.from = reveal;
+        slide.to = expanded ? 1 : 0;
+        slide.duration = expanded ? 240 : 180;
+        slide.start();
     }
 
     onCurrentStepChanged: Qt.callLater(syncStep)
     onExpandedChanged: Qt.callLater(updateReveal)
     onRevealChanged: {
         if (reveal === 0)
-            syncStep()
+            syncStep();
     }
     Component.onCompleted: updateReveal()
 

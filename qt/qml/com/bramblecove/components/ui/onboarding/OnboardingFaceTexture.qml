@@ -25,9 +25,9 @@ FocusScope {
     readonly property alias faceRig: faceRig
     readonly property real dotMix: {
         if (!head)
-            return 1
-        const d = cameraPosition.minus(head.scenePosition).length()
-        return Math.max(0, Math.min(1, (900 - d) / 450))
+            return 1;
+        const d = cameraPosition.minus(head.scenePosition).length();
+        return Math.max(0, Math.min(1, (900 - d) / 450));
     }
 
     x: -width * 4

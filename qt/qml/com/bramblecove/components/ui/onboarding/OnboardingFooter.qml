@@ -27,8 +27,8 @@ Rectangle {
     readonly property color ink: ColorUtil.darken(Theme.colors.accent, 15)
 
     signal stepRequested(int step)
-    signal backRequested()
-    signal advanceRequested()
+    signal backRequested
+    signal advanceRequested
 
     height: Theme.s(48)
     color: Theme.colors.accent
@@ -89,8 +89,16 @@ Rectangle {
         opacity: enabled ? 1 : 0.5
         focusPolicy: Qt.StrongFocus
         onClicked: navFooter.backRequested()
-        Keys.onReturnPressed: event => { if (!event.isAutoRepeat) clicked(); event.accepted = true }
-        Keys.onEnterPressed: event => { if (!event.isAutoRepeat) clicked(); event.accepted = true }
+        Keys.onReturnPressed: event => {
+            if (!event.isAutoRepeat)
+                clicked();
+            event.accepted = true;
+        }
+        Keys.onEnterPressed: event => {
+            if (!event.isAutoRepeat)
+                clicked();
+            event.accepted = true;
+        }
 
         contentItem: Text {
             id: backLabel
@@ -102,8 +110,7 @@ Rectangle {
         }
         background: Rectangle {
             radius: Theme.s(6)
-            color: backButton.pressed ? Qt.rgba(1, 1, 1, 0.18)
-                                      : backButton.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
+            color: backButton.pressed ? Qt.rgba(1, 1, 1, 0.18) : backButton.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
             border.color: backButton.visualFocus ? "#FFFFFF" : "transparent"
             border.width: Theme.s(1)
         }
@@ -119,17 +126,20 @@ Rectangle {
         property real away: navFooter.currentStep === 0 ? 1 : 0
         Behavior on away {
             enabled: navFooter.windowVisible
-            NumberAnimation { duration: 450; easing.type: Easing.InOutQuad }
+            NumberAnimation {
+                duration: 450
+                easing.type: Easing.InOutQuad
+            }
         }
 
         readonly property string label: {
             if (navFooter.currentStep === 0)
-                return qsTr("I agree")
+                return qsTr("I agree");
             if (!navFooter.onLastLine)
-                return qsTr("Continue")
+                return qsTr("Continue");
             if (navFooter.currentStep >= navFooter.stepCount)
-                return qsTr("Start Capturing")
-            return qsTr("Next: %1").arg(navFooter.nextSectionTitle)
+                return qsTr("Start Capturing");
+            return qsTr("Next: %1").arg(navFooter.nextSectionTitle);
         }
 
         anchors.right: parent.right
@@ -151,9 +161,9 @@ Rectangle {
 
         Keys.onPressed: event => {
             if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                event.accepted = true
+                event.accepted = true;
                 if (!event.isAutoRepeat)
-                    navFooter.advanceRequested()
+                    navFooter.advanceRequested();
             }
         }
 

@@ -26,9 +26,7 @@ QtObject {
     readonly property real camBack2: -370
     readonly property real camUp2: 35
     readonly property real camSide2: -230
-    readonly property vector3d camPos2: Qt.vector3d(_camPos2Base.x - _camFwd2.x * camBack2,
-                                                    _camPos2Base.y - _camFwd2.y * camBack2 + camUp2,
-                                                    _camPos2Base.z - _camFwd2.z * camBack2 + camSide2)
+    readonly property vector3d camPos2: Qt.vector3d(_camPos2Base.x - _camFwd2.x * camBack2, _camPos2Base.y - _camFwd2.y * camBack2 + camUp2, _camPos2Base.z - _camFwd2.z * camBack2 + camSide2)
     readonly property quaternion camQuat2: Qt.quaternion(0.706262, -0.008738, 0.707843, 0.008757)
     readonly property real camFov2: 39.6
 
@@ -40,11 +38,8 @@ QtObject {
     readonly property real camAimY3: -131
     readonly property real camAimYaw3: 8
     readonly property vector3d _robotCenter3: robotSpinCenter.plus(robotStepShift)
-    readonly property vector3d camPos3: Qt.vector3d(_robotCenter3.x + camDist3 * Math.cos(_rad(camOrbit3)),
-                                                    camHeight3,
-                                                    _robotCenter3.z - camDist3 * Math.sin(_rad(camOrbit3)))
-    readonly property quaternion camQuat3: _quatYawPitch(90 + camOrbit3 + camAimYaw3,
-                                                         Math.atan2(camAimY3 - camHeight3, camDist3) * 180 / Math.PI)
+    readonly property vector3d camPos3: Qt.vector3d(_robotCenter3.x + camDist3 * Math.cos(_rad(camOrbit3)), camHeight3, _robotCenter3.z - camDist3 * Math.sin(_rad(camOrbit3)))
+    readonly property quaternion camQuat3: _quatYawPitch(90 + camOrbit3 + camAimYaw3, Math.atan2(camAimY3 - camHeight3, camDist3) * 180 / Math.PI)
 
     // ---------------------------------------------------------------- lights and exposure
     readonly property real keyPitch3: -48
@@ -65,13 +60,12 @@ QtObject {
     readonly property vector3d robotStepShift: Qt.vector3d(237, 0, 80)
     readonly property vector3d robotMonitorShift: Qt.vector3d(-300, 0, -230)
     readonly property real robotShiftRight3: 24
-    readonly property vector3d robotCloseupShift: Qt.vector3d(-Math.sin(_rad(camOrbit3 + camAimYaw3)) * robotShiftRight3, 0,
-                                                              -Math.cos(_rad(camOrbit3 + camAimYaw3)) * robotShiftRight3)
+    readonly property vector3d robotCloseupShift: Qt.vector3d(-Math.sin(_rad(camOrbit3 + camAimYaw3)) * robotShiftRight3, 0, -Math.cos(_rad(camOrbit3 + camAimYaw3)) * robotShiftRight3)
     readonly property real robotYaw2: 30
     readonly property real robotRestYaw: 48.28
     readonly property real robotYaw3: {
-        const d = camPos3.minus(_robotCenter3.plus(robotCloseupShift))
-        return Math.atan2(d.x, d.z) * 180 / Math.PI - robotRestYaw
+        const d = camPos3.minus(_robotCenter3.plus(robotCloseupShift));
+        return Math.atan2(d.x, d.z) * 180 / Math.PI - robotRestYaw;
     }
 
     // ---------------------------------------------------------------- the poses
@@ -84,38 +78,35 @@ QtObject {
     readonly property real rimBrightness: 0.4 * _s
     readonly property vector3d fillPosition: _lerp3(camPos3, _robotCenter3, 0.35).plus(Qt.vector3d(0, 80, 0))
     readonly property real fillBrightness: fillBrightness3 * _c
-    readonly property vector3d robotPosition: robotSpinCenter.plus(robotStepShift.times(_s))
-                                                             .plus(robotCloseupShift.times(_c))
-                                                             .plus(robotMonitorShift.times(_s * (1 - _c)))
+    readonly property vector3d robotPosition: robotSpinCenter.plus(robotStepShift.times(_s)).plus(robotCloseupShift.times(_c)).plus(robotMonitorShift.times(_s * (1 - _c)))
     readonly property vector3d robotEulerRotation: Qt.vector3d(0, robotYaw2 * _s + (robotYaw3 - robotYaw2) * _c, 0)
     readonly property real bakedExposure: 1 - (1 - bakedExposure3) * _c
 
     // ---------------------------------------------------------------- interpolation
     function _rad(degrees) {
-        return degrees * Math.PI / 180
+        return degrees * Math.PI / 180;
     }
 
     function _lerp3(a, b, t) {
-        return Qt.vector3d(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t)
+        return Qt.vector3d(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
     }
 
     // Normalised linear blend along the shorter arc; no spherical interpolation.
     function _nlerpQ(a, b, t) {
-        const d = a.scalar * b.scalar + a.x * b.x + a.y * b.y + a.z * b.z
-        const k = d < 0 ? -1 : 1
-        const w = a.scalar * (1 - t) + k * b.scalar * t
-        const x = a.x * (1 - t) + k * b.x * t
-        const y = a.y * (1 - t) + k * b.y * t
-        const z = a.z * (1 - t) + k * b.z * t
-        const length = Math.sqrt(w * w + x * x + y * y + z * z) || 1
-        return Qt.quaternion(w / length, x / length, y / length, z / length)
+        const d = a.scalar * b.scalar + a.x * b.x + a.y * b.y + a.z * b.z;
+        const k = d < 0 ? -1 : 1;
+        const w = a.scalar * (1 - t) + k * b.scalar * t;
+        const x = a.x * (1 - t) + k * b.x * t;
+        const y = a.y * (1 - t) + k * b.y * t;
+        const z = a.z * (1 - t) + k * b.z * t;
+        const length = Math.sqrt(w * w + x * x + y * y + z * z) || 1;
+        return Qt.quaternion(w / length, x / length, y / length, z / length);
     }
 
     // A yaw about world Y followed by a pitch about the camera's own X, no roll.
     function _quatYawPitch(yaw, pitch) {
-        const hy = yaw * Math.PI / 360
-        const hp = pitch * Math.PI / 360
-        return Qt.quaternion(Math.cos(hy) * Math.cos(hp), Math.cos(hy) * Math.sin(hp),
-                             Math.sin(hy) * Math.cos(hp), -Math.sin(hy) * Math.sin(hp))
+        const hy = yaw * Math.PI / 360;
+        const hp = pitch * Math.PI / 360;
+        return Qt.quaternion(Math.cos(hy) * Math.cos(hp), Math.cos(hy) * Math.sin(hp), Math.sin(hy) * Math.cos(hp), -Math.sin(hy) * Math.sin(hp));
     }
 }

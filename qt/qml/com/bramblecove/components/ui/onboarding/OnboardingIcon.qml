@@ -6,8 +6,8 @@ Loader {
 
     sourceComponent: {
         if (icon.toString() === "")
-            return null
-        const component = Qt.createComponent(icon)
-        return component.status === Component.Ready ? component : null
+            return null;
+        const component = Qt.createComponent(icon);
+        return component.status === Component.Ready ? component : null;
     }
 }

@@ -20,7 +20,7 @@ ColumnLayout {
     readonly property int _year: new Date().getFullYear()
     readonly property color ink: Qt.rgba(1, 1, 1, 0.75)
 
-    signal returningUserChosen()
+    signal returningUserChosen
     signal linkActivated(string link, string source)
 
     spacing: Theme.spacing.sm
@@ -52,7 +52,9 @@ ColumnLayout {
         textColor: legalColumn.ink
     }
 
-    Item { implicitHeight: Theme.spacing.xs }
+    Item {
+        implicitHeight: Theme.spacing.xs
+    }
 
     OnboardingSectionBand {
         text: qsTr("Optional")
@@ -70,13 +72,7 @@ ColumnLayout {
             anchors.verticalCenter: parent.verticalCenter
             ink: Qt.rgba(1, 1, 1, 0.75)
             hoverFill: Qt.rgba(1, 1, 1, 0.12)
-            tooltipText: [
-                qsTr("Usage data tells us which features get used and where quillora crashes."),
-                qsTr("It's tied to an ID for this computer."),
-                qsTr("No screenshots or image content is ever collected."),
-                qsTr("Sharing is enabled by default; you can turn it off here or anytime in Settings."),
-                qsTr("Thank you for helping us fix the right bugs and build what you actually need!")
-            ].join(" ")
+            tooltipText: [qsTr("Usage data tells us which features get used and where quillora crashes."), qsTr("It's tied to an ID for this computer."), qsTr("No screenshots or image content is ever collected."), qsTr("Sharing is enabled by default; you can turn it off here or anytime in Settings."), qsTr("Thank you for helping us fix the right bugs and build what you actually need!")].join(" ")
         }
     }
     ThemedCheckbox {
@@ -99,14 +95,13 @@ ColumnLayout {
         Layout.preferredWidth: Theme.s(340)
         wrapMode: Text.WordWrap
         textFormat: Text.StyledText
-        text: qsTr("By continuing, you accept our <a href=\"%1\">EULA</a> and <a href=\"%2\">Terms of Service</a>.")
-                  .arg(eulaLink.url).arg(termsLink.url)
+        text: qsTr("By continuing, you accept our <a href=\"%1\">EULA</a> and <a href=\"%2\">Terms of Service</a>.").arg(eulaLink.url).arg(termsLink.url)
         font: Theme.typography.bodySmall
         color: Qt.rgba(1, 1, 1, 0.85)
         linkColor: Theme.colors.accent
         onLinkActivated: link => {
-            WebsiteLinks.open(link, "legal")
-            legalColumn.linkActivated(link, "legal")
+            WebsiteLinks.open(link, "legal");
+            legalColumn.linkActivated(link, "legal");
         }
 
         HoverHandler {
@@ -134,8 +129,16 @@ ColumnLayout {
             rightPadding: Theme.s(16)
             focusPolicy: Qt.StrongFocus
             onClicked: legalColumn.returningUserChosen()
-            Keys.onReturnPressed: event => { if (!event.isAutoRepeat) clicked(); event.accepted = true }
-            Keys.onEnterPressed: event => { if (!event.isAutoRepeat) clicked(); event.accepted = true }
+            Keys.onReturnPressed: event => {
+                if (!event.isAutoRepeat)
+                    clicked();
+                event.accepted = true;
+            }
+            Keys.onEnterPressed: event => {
+                if (!event.isAutoRepeat)
+                    clicked();
+                event.accepted = true;
+            }
 
             contentItem: Text {
                 text: returningButton.text
@@ -148,8 +151,7 @@ ColumnLayout {
                 radius: legalColumn.agreeButtonRadius
                 border.width: 1
                 border.color: returningButton.visualFocus ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.35)
-                color: returningButton.pressed ? Qt.rgba(1, 1, 1, 0.18)
-                                               : returningHover.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
+                color: returningButton.pressed ? Qt.rgba(1, 1, 1, 0.18) : returningHover.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
             }
             HoverHandler {
                 id: returningHover
@@ -176,5 +178,7 @@ ColumnLayout {
         }
     }
 
-    Item { Layout.fillHeight: true }
+    Item {
+        Layout.fillHeight: true
+    }
 }

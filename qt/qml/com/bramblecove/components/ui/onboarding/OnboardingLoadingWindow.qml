@@ -13,8 +13,7 @@ Window {
     property real progress: 0
     property real availableWidth: Theme.s(320)
     readonly property int percent: Math.floor(progress * 100)
-    readonly property var quips: ["Bibbity Boppiting...", "Casting Magic Missile...", "Rolling for Initiative...",
-                                  "Chomping Bytes...", "Polishing Pixels...", "Teaching Robots to Wave..."]
+    readonly property var quips: ["Bibbity Boppiting...", "Casting Magic Missile...", "Rolling for Initiative...", "Chomping Bytes...", "Polishing Pixels...", "Teaching Robots to Wave..."]
 
     flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
@@ -61,11 +60,36 @@ Window {
                     SequentialAnimation {
                         running: loadingWindow.visible
                         loops: Animation.Infinite
-                        OpacityAnimator { target: quip; from: 0; to: 0; duration: quip.index * 2000 }
-                        OpacityAnimator { target: quip; from: 0; to: 1; duration: 180 }
-                        OpacityAnimator { target: quip; from: 1; to: 1; duration: 1640 }
-                        OpacityAnimator { target: quip; from: 1; to: 0; duration: 180 }
-                        OpacityAnimator { target: quip; from: 0; to: 0; duration: (5 - quip.index) * 2000 }
+                        OpacityAnimator {
+                            target: quip
+                            from: 0
+                            to: 0
+                            duration: quip.index * 2000
+                        }
+                        OpacityAnimator {
+                            target: quip
+                            from: 0
+                            to: 1
+                            duration: 180
+                        }
+                        OpacityAnimator {
+                            target: quip
+                            from: 1
+                            to: 1
+                            duration: 1640
+                        }
+                        OpacityAnimator {
+                            target: quip
+                            from: 1
+                            to: 0
+                            duration: 180
+                        }
+                        OpacityAnimator {
+                            target: quip
+                            from: 0
+                            to: 0
+                            duration: (5 - quip.index) * 2000
+                        }
                     }
                 }
             }

@@ -27,14 +27,13 @@ FocusScope {
     // A playing machine keeps the grab alive through its playhead: each frame the player
     // draws moves it and requests a refresh, so a machine that has come to rest (its timeline
     // played out, or waiting on the view model) costs no grabs.
-    readonly property bool refreshing: sceneActive && refreshEnabled
-        && (forceRefresh || staticFx.amount > 0 || _refreshFrames > 0)
+    readonly property bool refreshing: sceneActive && refreshEnabled && (forceRefresh || staticFx.amount > 0 || _refreshFrames > 0)
     property url source
     property string machine: ""
     readonly property real progress: {
         if (machine === "" || _measuredTotal <= 0)
-            return 0
-        return Math.min(1, (_measuredBefore + _stateTime) / _measuredTotal)
+            return 0;
+        return Math.min(1, (_measuredBefore + _stateTime) / _measuredTotal);
     }
     readonly property bool watched: machine === "" || _measuredTotal <= 0 || _loopSeen
     property var vm: ({})
@@ -46,10 +45,10 @@ FocusScope {
     readonly property string _restingAnimation: "intro"
     property url _liveSource
     readonly property var _graph: {
-        const names = rive.stateMachineNames
+        const names = rive.stateMachineNames;
         if (machine === "" || names.indexOf(machine) < 0)
-            return ({})
-        return rive.stateMachineGraph(machine)
+            return ({});
+        return rive.stateMachineGraph(machine);
     }
     readonly property var _sequence: _deriveSpine(_graph)
     readonly property var _chain: _sequence.chain
@@ -59,22 +58,20 @@ FocusScope {
     readonly property string _stateName: _sm ? _sm.currentStateTimeline : ""
     readonly property real _stateTime: _sm ? _sm.currentStateTime : 0
     readonly property real _secsBefore: {
-        let sum = 0
+        let sum = 0;
         for (const name of _chain) {
             if (name === _stateName)
-                break
-            sum += rive.animationDuration(name)
+                break;
+            sum += rive.animationDuration(name);
         }
-        return sum
+        return sum;
     }
     readonly property string _tailName: _chain.length > 0 ? _chain[_chain.length - 1] : ""
     readonly property bool _onSpine: _stateName !== "" && _chain.indexOf(_stateName) >= 0
     readonly property real _measuredBefore: _onSpine ? _secsBefore : 0
-    readonly property real _measuredTotal: _onSpine ? _totalSecs
-                                           : (_stateName !== "" ? rive.animationDuration(_stateName) : 0)
+    readonly property real _measuredTotal: _onSpine ? _totalSecs : (_stateName !== "" ? rive.animationDuration(_stateName) : 0)
     readonly property string _endName: _onSpine ? _tailName : _stateName
-    readonly property bool _endLoops: _onSpine ? _loopName !== ""
-                                      : (_endName !== "" && rive.animationLoops(_endName))
+    readonly property bool _endLoops: _onSpine ? _loopName !== "" : (_endName !== "" && rive.animationLoops(_endName))
     readonly property real _endSecs: _endName !== "" ? rive.animationDuration(_endName) : 0
     property bool _loopSeen: false
     property real _lastStateTime: 0
@@ -87,149 +84,155 @@ FocusScope {
     y: 0
 
     function requestRefresh() {
-        _refreshFrames = 2
+        _refreshFrames = 2;
     }
 
     // The player keeps its artboard when only the machine changes, so what the outgoing
     // states moved would stay; reloading the file is the reset. The blank must last at least
     // one rendered frame for the player to see it.
     function reset() {
-        _liveSource = ""
-        reloadTimer.restart()
+        _liveSource = "";
+        reloadTimer.restart();
     }
 
     function burstStatic() {
-        staticBurst.restart()
+        staticBurst.restart();
     }
 
     function _deriveSpine(graph) {
-        const empty = { chain: [], loop: "" }
+        const empty = {
+            chain: [],
+            loop: ""
+        };
         if (!graph || !graph.states)
-            return empty
-        const onward = ({})
+            return empty;
+        const onward = ({});
         for (const transition of graph.transitions || []) {
             if (!transition.from)
-                continue
+                continue;
             if (!onward[transition.from])
-                onward[transition.from] = []
-            onward[transition.from].push(transition.to)
+                onward[transition.from] = [];
+            onward[transition.from].push(transition.to);
         }
-        const chain = []
-        const seen = new Set()
-        let current = graph.entry || ""
+        const chain = [];
+        const seen = new Set();
+        let current = graph.entry || "";
         while (current !== "") {
-            const next = (onward[current] || []).filter(name => name !== "")
+            const next = (onward[current] || []).filter(name => name !== "");
             if (next.length > 1) {
-                Logger.warn("OnboardingMonitor", "state machine \"" + machine + "\" isn't a simple spine (state \""
-                            + current + "\" branches) — can't derive a sequence")
-                return empty
+                Logger.warn("OnboardingMonitor", "state machine \"" + machine + "\" isn't a simple spine (state \"" + current + "\" branches) — can't derive a sequence");
+                return empty;
             }
-            seen.add(current)
+            seen.add(current);
             if (next.length === 0) {
-                chain.push(current)
-                return { chain: chain, loop: rive.animationLoops(current) ? current : "" }
+                chain.push(current);
+                return {
+                    chain: chain,
+                    loop: rive.animationLoops(current) ? current : ""
+                };
             }
             if (seen.has(next[0])) {
-                chain.push(current)
-                return { chain: chain, loop: current }
+                chain.push(current);
+                return {
+                    chain: chain,
+                    loop: current
+                };
             }
-            chain.push(current)
-            current = next[0]
+            chain.push(current);
+            current = next[0];
         }
-        return { chain: chain, loop: "" }
+        return {
+            chain: chain,
+            loop: ""
+        };
     }
 
     function _applyVm() {
-        requestRefresh()
-        const instance = monitor._vmInstance
+        requestRefresh();
+        const instance = monitor._vmInstance;
         if (!instance || vm === null || vm === undefined)
-            return
+            return;
         for (const key in vm) {
-            const trigger = instance.trigger(key)
+            const trigger = instance.trigger(key);
             if (trigger) {
-                trigger.fire()
-                continue
+                trigger.fire();
+                continue;
             }
             if (!instance.property(key)) {
-                Logger.warn("OnboardingMonitor", "no view-model property \"" + key + "\" — have: "
-                            + instance.propertyNames.join(", "))
-                continue
+                Logger.warn("OnboardingMonitor", "no view-model property \"" + key + "\" — have: " + instance.propertyNames.join(", "));
+                continue;
             }
-            instance.props[key] = vm[key]
+            instance.props[key] = vm[key];
         }
     }
 
     function _logSequence() {
-        const timelines = rive.animationNames
+        const timelines = rive.animationNames;
         if (timelines.length > 0 && timelines.indexOf(_restingAnimation) < 0)
-            Logger.warn("OnboardingMonitor", "no timeline \"" + _restingAnimation + "\" for the resting frame — have: "
-                        + timelines.join(", "))
+            Logger.warn("OnboardingMonitor", "no timeline \"" + _restingAnimation + "\" for the resting frame — have: " + timelines.join(", "));
         // Nothing listed yet: the file is still loading, and the names are checked again
         // once its machines are announced.
         if (machine === "" || rive.stateMachineNames.length === 0)
-            return
+            return;
         if (rive.stateMachineNames.indexOf(machine) < 0) {
-            Logger.warn("OnboardingMonitor", "no state machine \"" + machine + "\" — have: "
-                        + rive.stateMachineNames.join(", "))
-            return
+            Logger.warn("OnboardingMonitor", "no state machine \"" + machine + "\" — have: " + rive.stateMachineNames.join(", "));
+            return;
         }
         if (_chain.length === 0) {
-            Logger.warn("OnboardingMonitor", "state machine \"" + machine + "\" yielded no chain from its entry state")
-            return
+            Logger.warn("OnboardingMonitor", "state machine \"" + machine + "\" yielded no chain from its entry state");
+            return;
         }
-        Logger.debug("OnboardingMonitor", "\"" + machine + "\" states: " + (_graph.states || []).join(", "))
-        Logger.debug("OnboardingMonitor", "\"" + machine + "\" sequence: "
-                     + _chain.map(name => name + "=" + rive.animationDuration(name).toFixed(2) + "s"
-                                  + (rive.animationLoops(name) ? " (loops)" : "")).join(" -> ")
-                     + " | total " + _totalSecs.toFixed(2) + "s")
+        Logger.debug("OnboardingMonitor", "\"" + machine + "\" states: " + (_graph.states || []).join(", "));
+        Logger.debug("OnboardingMonitor", "\"" + machine + "\" sequence: " + _chain.map(name => name + "=" + rive.animationDuration(name).toFixed(2) + "s" + (rive.animationLoops(name) ? " (loops)" : "")).join(" -> ") + " | total " + _totalSecs.toFixed(2) + "s");
     }
 
     onSceneActiveChanged: {
         if (sceneActive)
-            requestRefresh()
+            requestRefresh();
     }
     onVmChanged: _applyVm()
     on_VmInstanceChanged: _applyVm()
     onSourceChanged: _liveSource = source
     on_LiveSourceChanged: requestRefresh()
     onMachineChanged: {
-        _loopSeen = false
-        _lastStateTime = 0
-        _lastStateName = ""
+        _loopSeen = false;
+        _lastStateTime = 0;
+        _lastStateName = "";
         if (machine === "")
-            reset()
-        Qt.callLater(_logSequence)
+            reset();
+        Qt.callLater(_logSequence);
     }
     on_SmChanged: {
-        requestRefresh()
-        _loopSeen = false
-        _lastStateTime = 0
-        _lastStateName = ""
+        requestRefresh();
+        _loopSeen = false;
+        _lastStateTime = 0;
+        _lastStateName = "";
     }
     on_StateTimeChanged: {
         if (rive.playing)
-            requestRefresh()
+            requestRefresh();
         if (_stateName !== _lastStateName) {
-            _loopSeen = false
+            _loopSeen = false;
             if (_stateName !== "")
-                Logger.debug("OnboardingMonitor", "segment \"" + _stateName + "\" (" + (_onSpine ? "on" : "off")
-                             + " spine) " + _measuredTotal.toFixed(2) + "s" + (_endLoops ? " (loops)" : ""))
+                Logger.debug("OnboardingMonitor", "segment \"" + _stateName + "\" (" + (_onSpine ? "on" : "off") + " spine) " + _measuredTotal.toFixed(2) + "s" + (_endLoops ? " (loops)" : ""));
         } else if (_stateName !== "" && _stateName === _endName) {
             if (_endLoops) {
                 if (_stateTime < _lastStateTime)
-                    _loopSeen = true
+                    _loopSeen = true;
             } else if (_endSecs > 0 && _stateTime >= _endSecs - 0.05) {
-                _loopSeen = true
+                _loopSeen = true;
             }
         }
-        _lastStateTime = _stateTime
-        _lastStateName = _stateName
+        _lastStateTime = _stateTime;
+        _lastStateName = _stateName;
     }
     Component.onCompleted: _liveSource = source
 
     Connections {
         target: Theme
-        function onCurrentThemeChanged() { monitor.requestRefresh() }
+        function onCurrentThemeChanged() {
+            monitor.requestRefresh();
+        }
     }
 
     Rectangle {
@@ -269,8 +272,8 @@ FocusScope {
             yScale: monitor.flipV ? -1 : 1
         }
         onStateMachineNamesChanged: {
-            Qt.callLater(monitor._logSequence)
-            monitor.requestRefresh()
+            Qt.callLater(monitor._logSequence);
+            monitor.requestRefresh();
         }
         onAnimationNamesChanged: monitor.requestRefresh()
         onPlayingChanged: monitor.requestRefresh()
@@ -292,7 +295,9 @@ FocusScope {
             color: "#FFFFFF"
             Behavior on width {
                 enabled: monitor.sceneActive
-                NumberAnimation { duration: 120 }
+                NumberAnimation {
+                    duration: 120
+                }
             }
         }
     }
@@ -332,7 +337,18 @@ FocusScope {
     SequentialAnimation {
         id: staticBurst
         paused: running && !monitor.sceneActive
-        NumberAnimation { target: staticFx; property: "amount"; to: 0.9; duration: 70 }
-        NumberAnimation { target: staticFx; property: "amount"; to: 0; duration: 200; easing.type: Easing.OutQuad }
+        NumberAnimation {
+            target: staticFx
+            property: "amount"
+            to: 0.9
+            duration: 70
+        }
+        NumberAnimation {
+            target: staticFx
+            property: "amount"
+            to: 0
+            duration: 200
+            easing.type: Easing.OutQuad
+        }
     }
 }

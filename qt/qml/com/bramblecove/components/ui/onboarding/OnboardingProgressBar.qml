@@ -29,41 +29,33 @@ Item {
     readonly property real _lineEnd: _lastX + _dotCx * _sc + Theme.s(6)
     readonly property real _cy: height / 2
     property real _badgeX: _centerX(Math.max(0, Math.min(_n - 1, currentStep - 1)))
-    Behavior on _badgeX { NumberAnimation { duration: Theme.animation.normal; easing.type: Easing.OutCubic } }
+    Behavior on _badgeX {
+        NumberAnimation {
+            duration: Theme.animation.normal
+            easing.type: Easing.OutCubic
+        }
+    }
 
     implicitWidth: _lineEnd + Theme.s(4)
     implicitHeight: 5.03 * _sc
 
     function _centerX(i) {
-        return _x0 + i * _spacing
+        return _x0 + i * _spacing;
     }
 
     // A disc of radius `r` about (cx, cy) merged through concave fillets with a horizontal
     // band from `left` to `right`, `h` above and below cy: the outline of a bead or a badge.
     function _swelling(cx, cy, r, left, right, h, fillet) {
-        const dx = Math.sqrt(r * r - h * h)
-        const meet = Math.asin(h / r) + 0.42
-        const ex = r * Math.cos(meet)
-        const ey = r * Math.sin(meet)
-        const tx = Math.sin(meet) * fillet * 0.55
-        const ty = Math.cos(meet) * fillet * 0.55
-        const f = n => n.toFixed(4)
-        const startL = cx - dx - fillet
-        const startR = cx + dx + fillet
-        return "M" + f(left) + " " + f(cy - h)
-             + "H" + f(startL)
-             + "C" + f(cx - dx - fillet * 0.35) + " " + f(cy - h) + " " + f(cx - ex - tx) + " " + f(cy - ey + ty)
-             + " " + f(cx - ex) + " " + f(cy - ey)
-             + "A" + f(r) + " " + f(r) + " 0 0 1 " + f(cx + ex) + " " + f(cy - ey)
-             + "C" + f(cx + ex + tx) + " " + f(cy - ey + ty) + " " + f(cx + dx + fillet * 0.35) + " " + f(cy - h)
-             + " " + f(startR) + " " + f(cy - h)
-             + "H" + f(right) + "V" + f(cy + h) + "H" + f(startR)
-             + "C" + f(cx + dx + fillet * 0.35) + " " + f(cy + h) + " " + f(cx + ex + tx) + " " + f(cy + ey - ty)
-             + " " + f(cx + ex) + " " + f(cy + ey)
-             + "A" + f(r) + " " + f(r) + " 0 0 1 " + f(cx - ex) + " " + f(cy + ey)
-             + "C" + f(cx - ex - tx) + " " + f(cy + ey - ty) + " " + f(cx - dx - fillet * 0.35) + " " + f(cy + h)
-             + " " + f(startL) + " " + f(cy + h)
-             + "H" + f(left) + "Z"
+        const dx = Math.sqrt(r * r - h * h);
+        const meet = Math.asin(h / r) + 0.42;
+        const ex = r * Math.cos(meet);
+        const ey = r * Math.sin(meet);
+        const tx = Math.sin(meet) * fillet * 0.55;
+        const ty = Math.cos(meet) * fillet * 0.55;
+        const f = n => n.toFixed(4);
+        const startL = cx - dx - fillet;
+        const startR = cx + dx + fillet;
+        return "M" + f(left) + " " + f(cy - h) + "H" + f(startL) + "C" + f(cx - dx - fillet * 0.35) + " " + f(cy - h) + " " + f(cx - ex - tx) + " " + f(cy - ey + ty) + " " + f(cx - ex) + " " + f(cy - ey) + "A" + f(r) + " " + f(r) + " 0 0 1 " + f(cx + ex) + " " + f(cy - ey) + "C" + f(cx + ex + tx) + " " + f(cy - ey + ty) + " " + f(cx + dx + fillet * 0.35) + " " + f(cy - h) + " " + f(startR) + " " + f(cy - h) + "H" + f(right) + "V" + f(cy + h) + "H" + f(startR) + "C" + f(cx + dx + fillet * 0.35) + " " + f(cy + h) + " " + f(cx + ex + tx) + " " + f(cy + ey - ty) + " " + f(cx + ex) + " " + f(cy + ey) + "A" + f(r) + " " + f(r) + " 0 0 1 " + f(cx - ex) + " " + f(cy + ey) + "C" + f(cx - ex - tx) + " " + f(cy + ey - ty) + " " + f(cx - dx - fillet * 0.35) + " " + f(cy + h) + " " + f(startL) + " " + f(cy + h) + "H" + f(left) + "Z";
     }
 
     readonly property string _badgeBack: _swelling(3.08, 2.515, 2.515, 0, 6.16, 0.915, 0.6)
@@ -80,13 +72,18 @@ Item {
         x: gx - gcx * root._sc
         y: root._cy - gcy * root._sc
         preferredRendererType: Shape.CurveRenderer
-        transform: Scale { xScale: root._sc; yScale: root._sc }
+        transform: Scale {
+            xScale: root._sc
+            yScale: root._sc
+        }
         ShapePath {
             strokeWidth: -1
             strokeColor: "transparent"
             fillColor: fill
             fillRule: ShapePath.WindingFill
-            PathSvg { path: d }
+            PathSvg {
+                path: d
+            }
         }
     }
 

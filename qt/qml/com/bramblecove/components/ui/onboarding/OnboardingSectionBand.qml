@@ -14,8 +14,7 @@ Item {
     property string source: ""
     property string source2: ""
     readonly property bool twoLinks: text2 !== "" && url2 !== ""
-    readonly property bool overSecond: twoLinks && bandMouse.containsMouse
-                                       && bandMouse.mouseX - Theme.s(56) >= bandDivider.x
+    readonly property bool overSecond: twoLinks && bandMouse.containsMouse && bandMouse.mouseX - Theme.s(56) >= bandDivider.x
 
     readonly property url _linkGlyph: "qrc:/qt/qml/com/bramblecove/components/icons/external_link.qml"
 
@@ -30,7 +29,11 @@ Item {
         topRightRadius: Theme.radius.xxs
         bottomRightRadius: Theme.radius.xxs
         color: bandMouse.containsMouse ? Theme.colors.surfaceHover : Theme.colors.surface
-        Behavior on color { ColorAnimation { duration: Theme.animation.fast } }
+        Behavior on color {
+            ColorAnimation {
+                duration: Theme.animation.fast
+            }
+        }
 
         MouseArea {
             id: bandMouse
@@ -40,9 +43,9 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: {
                 if (bandRoot.overSecond)
-                    WebsiteLinks.open(bandRoot.url2, bandRoot.source2)
+                    WebsiteLinks.open(bandRoot.url2, bandRoot.source2);
                 else
-                    WebsiteLinks.open(bandRoot.url, bandRoot.source)
+                    WebsiteLinks.open(bandRoot.url, bandRoot.source);
             }
         }
     }
@@ -54,8 +57,7 @@ Item {
         spacing: Theme.s(4)
 
         readonly property color firstInk: bandRoot.overSecond ? Theme.colors.foregroundMuted : Theme.colors.foreground
-        readonly property color secondInk: bandRoot.twoLinks && bandMouse.containsMouse && !bandRoot.overSecond
-                                           ? Theme.colors.foregroundMuted : Theme.colors.foreground
+        readonly property color secondInk: bandRoot.twoLinks && bandMouse.containsMouse && !bandRoot.overSecond ? Theme.colors.foregroundMuted : Theme.colors.foreground
 
         Text {
             id: bandLabel

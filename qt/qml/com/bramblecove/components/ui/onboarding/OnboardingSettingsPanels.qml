@@ -23,7 +23,7 @@ ColumnLayout {
     property string docsUrl: ""
 
     // "Browse" of the save directory panel: the window opens its folder dialog.
-    signal browseRequested()
+    signal browseRequested
 
     readonly property Item filmstrip: strip
 
@@ -37,7 +37,9 @@ ColumnLayout {
         font: Theme.typography.bodySmall
         color: Qt.rgba(1, 1, 1, 0.8)
     }
-    component Filler: Item { Layout.fillHeight: true }
+    component Filler: Item {
+        Layout.fillHeight: true
+    }
 
     // One section's panel, built when its section first becomes current and kept after.
     component SectionLoader: Loader {
@@ -63,13 +65,27 @@ ColumnLayout {
                 current: panels.displayedStep
                 spacing: Theme.spacing.sm
 
-                PanelHeading { text: qsTr("Capture Shortcuts") }
+                PanelHeading {
+                    text: qsTr("Capture Shortcuts")
+                }
                 Repeater {
                     model: [
-                        { label: qsTr("Region"), id: HotkeyIds.regionCapture },
-                        { label: qsTr("Window"), id: HotkeyIds.windowCapture },
-                        { label: qsTr("Screen"), id: HotkeyIds.screenCapture },
-                        { label: qsTr("OCR"), id: HotkeyIds.ocrCapture }
+                        {
+                            label: qsTr("Region"),
+                            id: HotkeyIds.regionCapture
+                        },
+                        {
+                            label: qsTr("Window"),
+                            id: HotkeyIds.windowCapture
+                        },
+                        {
+                            label: qsTr("Screen"),
+                            id: HotkeyIds.screenCapture
+                        },
+                        {
+                            label: qsTr("OCR"),
+                            id: HotkeyIds.ocrCapture
+                        }
                     ]
                     delegate: OnboardingConfigRow {
                         required property var modelData
@@ -89,7 +105,9 @@ ColumnLayout {
                 Row {
                     Layout.topMargin: Theme.spacing.sm
                     spacing: Theme.spacing.xs
-                    OnboardingLightbulb { anchors.verticalCenter: parent.verticalCenter }
+                    OnboardingLightbulb {
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("Find more shortcuts in")
@@ -131,7 +149,9 @@ ColumnLayout {
                 current: panels.displayedStep
                 spacing: Theme.spacing.md
 
-                PanelHeading { text: qsTr("Save Directory") }
+                PanelHeading {
+                    text: qsTr("Save Directory")
+                }
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: Theme.spacing.sm
@@ -191,7 +211,9 @@ ColumnLayout {
                 current: panels.displayedStep
                 spacing: Theme.spacing.lg
 
-                PanelHeading { text: qsTr("Screenshots") }
+                PanelHeading {
+                    text: qsTr("Screenshots")
+                }
                 OnboardingConfigRow {
                     label: qsTr("Capture window")
                     labelWidth: Theme.s(112)
@@ -208,7 +230,7 @@ ColumnLayout {
                         value: SettingsManager.rollingWindowDuration
                         onPressedChanged: {
                             if (!pressed)
-                                SettingsManager.rollingWindowDuration = value
+                                SettingsManager.rollingWindowDuration = value;
                         }
                     }
                     PanelNote {
@@ -222,7 +244,9 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: Theme.spacing.xs
-                    PanelNote { text: qsTr("After capture") }
+                    PanelNote {
+                        text: qsTr("After capture")
+                    }
                     AfterCaptureControl {
                         Layout.fillWidth: true
                         stacked: true
@@ -232,7 +256,9 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: Theme.spacing.sm
-                    PanelNote { text: qsTr("Reticle Style (hover to preview)") }
+                    PanelNote {
+                        text: qsTr("Reticle Style (hover to preview)")
+                    }
                     ReticleStylePicker {
                         Layout.fillWidth: true
                         labelColor: "#FFFFFF"
@@ -257,7 +283,9 @@ ColumnLayout {
                 readonly property var options: [qsTr("Auto"), qsTr("Light"), qsTr("Dark")]
                 readonly property var _modes: ["auto", "light", "dark"]
 
-                PanelHeading { text: qsTr("Editor") }
+                PanelHeading {
+                    text: qsTr("Editor")
+                }
                 OnboardingConfigRow {
                     label: qsTr("Accent")
                     AccentColorPicker {
@@ -265,7 +293,9 @@ ColumnLayout {
                         Layout.preferredHeight: implicitHeight
                         swatchBorderColor: "#FFFFFF"
                     }
-                    Item { Layout.fillWidth: true }
+                    Item {
+                        Layout.fillWidth: true
+                    }
                 }
                 OnboardingConfigRow {
                     label: qsTr("UI scale")
@@ -284,9 +314,9 @@ ColumnLayout {
                         // away from under the pointer.
                         onPressedChanged: {
                             if (pressed)
-                                return
-                            Theme.uiScale = value
-                            SettingsManager.uiScale = value
+                                return;
+                            Theme.uiScale = value;
+                            SettingsManager.uiScale = value;
                         }
                     }
                     PanelNote {
@@ -302,13 +332,13 @@ ColumnLayout {
                         Layout.fillWidth: true
                         options: editorPanel.options
                         currentValue: {
-                            const index = editorPanel._modes.indexOf(SettingsManager.themeMode)
-                            return editorPanel.options[index >= 0 ? index : 0]
+                            const index = editorPanel._modes.indexOf(SettingsManager.themeMode);
+                            return editorPanel.options[index >= 0 ? index : 0];
                         }
                         onValueChanged: newValue => {
-                            const index = editorPanel.options.indexOf(newValue)
+                            const index = editorPanel.options.indexOf(newValue);
                             if (index >= 0)
-                                SettingsManager.themeMode = editorPanel._modes[index]
+                                SettingsManager.themeMode = editorPanel._modes[index];
                         }
                     }
                 }
@@ -322,8 +352,7 @@ ColumnLayout {
             property bool visited: false
             anchors.fill: parent
             asynchronous: true
-            active: panels.closingPanel !== null
-                    && (panels.currentStep === panels.closingStep || visited || panels.buildClosingPanelEarly)
+            active: panels.closingPanel !== null && (panels.currentStep === panels.closingStep || visited || panels.buildClosingPanelEarly)
             sourceComponent: panels.closingPanel
             onLoaded: visited = true
         }

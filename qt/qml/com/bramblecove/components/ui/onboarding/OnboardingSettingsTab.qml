@@ -7,7 +7,7 @@ Rectangle {
 
     property bool shown: false
 
-    signal showRequested()
+    signal showRequested
 
     width: settingsTabRow.implicitWidth + Theme.s(24)
     height: Theme.s(30)
@@ -18,7 +18,11 @@ Rectangle {
     opacity: shown ? 1 : 0
     visible: opacity > 0
     enabled: shown
-    Behavior on opacity { NumberAnimation { duration: 180 } }
+    Behavior on opacity {
+        NumberAnimation {
+            duration: 180
+        }
+    }
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Show settings")
     Accessible.onPressAction: showRequested()
@@ -34,9 +38,9 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             icon: "qrc:/qt/qml/com/bramblecove/components/icons/panel_settings.qml"
             onLoaded: {
-                item.width = Qt.binding(() => width)
-                item.height = Qt.binding(() => height)
-                item.color = "#FFFFFF"
+                item.width = Qt.binding(() => width);
+                item.height = Qt.binding(() => height);
+                item.color = "#FFFFFF";
             }
         }
         Text {

@@ -111,18 +111,18 @@ View3D {
     // blurs of levels One and Two and the screen pass only.
     function trimGlowPasses() {
         if (environment !== fullEnvironment || !fullEnvironment.glowEnabled)
-            return
-        let effect = null
+            return;
+        let effect = null;
         for (const child of fullEnvironment.children) {
             if (child && child.passes !== undefined && child.passes.length === 15)
-                effect = child
+                effect = child;
         }
-        const passes = effect ? effect.passes : null
+        const passes = effect ? effect.passes : null;
         if (!effect || !passes[0].output || !passes[3].output || passes[14].output) {
-            Logger.warn("Onboarding", "glow pass trim skipped: unexpected ExtendedSceneEnvironment pass layout")
-            return
+            Logger.warn("Onboarding", "glow pass trim skipped: unexpected ExtendedSceneEnvironment pass layout");
+            return;
         }
-        effect.passes = [passes[0], passes[1], passes[2], passes[3], passes[14]]
+        effect.passes = [passes[0], passes[1], passes[2], passes[3], passes[14]];
     }
     Component.onCompleted: Qt.callLater(trimGlowPasses)
 
@@ -132,7 +132,7 @@ View3D {
     // in front of the user. The floor is far below anything visible, so the shaders that the
     // staged start-up builds behind the cover serve every framing.
     function lit(brightness) {
-        return Math.max(brightness, 0.001)
+        return Math.max(brightness, 0.001);
     }
 
     PerspectiveCamera {
@@ -226,9 +226,7 @@ View3D {
             baseColor: "#171717"
             roughness: 0.25
             cullMode: Material.NoCulling
-            emissiveFactor: Qt.vector3d(Math.pow(faceColor.r, 2.2) * faceBoost,
-                                        Math.pow(faceColor.g, 2.2) * faceBoost,
-                                        Math.pow(faceColor.b, 2.2) * faceBoost)
+            emissiveFactor: Qt.vector3d(Math.pow(faceColor.r, 2.2) * faceBoost, Math.pow(faceColor.g, 2.2) * faceBoost, Math.pow(faceColor.b, 2.2) * faceBoost)
             emissiveMap: Texture {
                 objectName: "faceTexture"
                 sourceItem: robotStage.startup?._started ? robotStage.faceSource : null
@@ -244,7 +242,9 @@ View3D {
             shadingMode: CustomMaterial.Unshaded
             cullMode: Material.NoCulling
             property real sharpness: 0.45
-            property TextureInput screenMap: TextureInput { texture: monitorTexture }
+            property TextureInput screenMap: TextureInput {
+                texture: monitorTexture
+            }
             vertexShader: "qrc:/qt/qml/com/bramblecove/components/ui/shaders/monitorsharpen.vert"
             fragmentShader: "qrc:/qt/qml/com/bramblecove/components/ui/shaders/monitorsharpen.frag"
         }

@@ -15,6 +15,15 @@ ColumnLayout {
     opacity: step === current ? 1 : 0
     visible: opacity > 0.01
     enabled: visible
-    Behavior on x { NumberAnimation { duration: Theme.animation.normal; easing.type: Easing.OutCubic } }
-    Behavior on opacity { NumberAnimation { duration: Theme.animation.fast } }
+    Behavior on x {
+        NumberAnimation {
+            duration: Theme.animation.normal
+            easing.type: Easing.OutCubic
+        }
+    }
+    Behavior on opacity {
+        NumberAnimation {
+            duration: Theme.animation.fast
+        }
+    }
 }

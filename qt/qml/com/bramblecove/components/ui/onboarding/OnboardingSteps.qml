@@ -30,31 +30,31 @@ QtObject {
 
     function goToStep(target, agreed) {
         if (target < 0 || target > stepCount || target === currentStep)
-            return
+            return;
         if (currentStep === 0 && agreed !== true)
-            return
-        finishArmed = false
-        _finishArmTimer.stop()
-        const crossing = (currentStep === 0) !== (target === 0)
+            return;
+        finishArmed = false;
+        _finishArmTimer.stop();
+        const crossing = (currentStep === 0) !== (target === 0);
         if (crossing)
-            transitionMs = 700
-        leaving(target, crossing)
-        currentStep = target
+            transitionMs = 700;
+        leaving(target, crossing);
+        currentStep = target;
     }
 
     function armFinish() {
-        _finishArmTimer.restart()
+        _finishArmTimer.restart();
     }
 
     function _moveDriver(animation, name, value) {
-        animation.stop()
+        animation.stop();
         if (!ready || steps[name] === value) {
-            steps[name] = value
-            return
+            steps[name] = value;
+            return;
         }
-        animation.from = steps[name]
-        animation.to = value
-        animation.start()
+        animation.from = steps[name];
+        animation.to = value;
+        animation.start();
     }
 
     onCloseupChanged: _moveDriver(_closeupTransition, "closeupProgress", closeup ? 1 : 0)

@@ -7,25 +7,21 @@ import com.bramblecove.components
 ColumnLayout {
     id: survey
 
-    readonly property var referralOptions: [
-        "Twitter / X", "Reddit", "TikTok", "Instagram", "YouTube", "Hacker News", "Product Hunt",
-        "Blog / Article", "Google Search", "AI Recommended", "Friend / Colleague", "Other"
-    ]
+    readonly property var referralOptions: ["Twitter / X", "Reddit", "TikTok", "Instagram", "YouTube", "Hacker News", "Product Hunt", "Blog / Article", "Google Search", "AI Recommended", "Friend / Colleague", "Other"]
     readonly property string referralUnanswered: "unanswered"
     property bool _referralReported: false
 
     function recordReferralSource(source) {
-        SettingsManager.onboardingReferralSource = source
+        SettingsManager.onboardingReferralSource = source;
     }
 
     function reportReferralSource() {
         if (_referralReported)
-            return
-        _referralReported = true
-        const properties = {}
-        properties[AnalyticsEvents.keyValue] = SettingsManager.onboardingReferralSource !== ""
-                ? SettingsManager.onboardingReferralSource : referralUnanswered
-        AnalyticsService.recordEvent(AnalyticsEvents.onboardingSurvey, properties)
+            return;
+        _referralReported = true;
+        const properties = {};
+        properties[AnalyticsEvents.keyValue] = SettingsManager.onboardingReferralSource !== "" ? SettingsManager.onboardingReferralSource : referralUnanswered;
+        AnalyticsService.recordEvent(AnalyticsEvents.onboardingSurvey, properties);
     }
 
     spacing: Theme.spacing.sm
@@ -49,11 +45,14 @@ ColumnLayout {
                 width: chipLabel.implicitWidth + Theme.s(20)
                 height: Theme.s(24)
                 radius: height / 2
-                color: selected ? Theme.colors.accent
-                                : chipHover.hovered ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.08)
+                color: selected ? Theme.colors.accent : chipHover.hovered ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.08)
                 border.width: selected ? 0 : 1
                 border.color: Qt.rgba(1, 1, 1, 0.2)
-                Behavior on color { ColorAnimation { duration: Theme.animation.fast } }
+                Behavior on color {
+                    ColorAnimation {
+                        duration: Theme.animation.fast
+                    }
+                }
 
                 Text {
                     id: chipLabel

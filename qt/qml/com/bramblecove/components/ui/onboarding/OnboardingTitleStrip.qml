@@ -16,7 +16,7 @@ Item {
 
     Component.onCompleted: Qt.callLater(() => {
         if (titleStrip.agent)
-            titleStrip.agent.setTitleBar(titleStrip)
+            titleStrip.agent.setTitleBar(titleStrip);
     })
 
     Text {
@@ -32,8 +32,8 @@ Item {
 
     // Until the shared controls row exists, a plain close button stands in for it.
     readonly property Component _controls: {
-        const component = Qt.createComponent("qrc:/qt/qml/com/bramblecove/components/ui/components/titlebar/WindowsControls.qml")
-        return component.status === Component.Ready ? component : null
+        const component = Qt.createComponent("qrc:/qt/qml/com/bramblecove/components/ui/components/titlebar/WindowsControls.qml");
+        return component.status === Component.Ready ? component : null;
     }
     Loader {
         anchors.right: parent.right
@@ -43,13 +43,13 @@ Item {
         sourceComponent: titleStrip._controls ? titleStrip._controls : fallbackClose
         onLoaded: {
             if (titleStrip._controls) {
-                item.windowAgent = titleStrip.agent
-                item.targetWindow = titleStrip.targetWindow
-                item.showMenuButton = false
-                item.showMinButton = false
-                item.showMaxButton = false
+                item.windowAgent = titleStrip.agent;
+                item.targetWindow = titleStrip.targetWindow;
+                item.showMenuButton = false;
+                item.showMinButton = false;
+                item.showMaxButton = false;
             } else if (titleStrip.agent) {
-                titleStrip.agent.setHitTestVisible(item, true)
+                titleStrip.agent.setHitTestVisible(item, true);
             }
         }
     }

@@ -31,85 +31,82 @@ QtObject {
 
     function load() {
         if (_status === "busy")
-            return
+            return;
         if (!/^https?:\/\/[^\s\/?#]+/i.test(url)) {
-            Logger.debug("StoreCatalog", "no catalogue address")
-            _status = "error"
-            return
+            Logger.debug("StoreCatalog", "no catalogue address");
+            _status = "error";
+            return;
         }
-        _status = "busy"
-        const request = new XMLHttpRequest() // qmllint disable unqualified
-        _xhr = request
+        _status = "busy";
+        const request = new XMLHttpRequest(); // qmllint disable unqualified
+        _xhr = request;
         // (a window closed meanwhile has taken its catalogue with it)
         request.onreadystatechange = () => {
             if (catalog)
-                catalog._progress(request)
-        }
-        request.open("GET", url + "?app=" + encodeURIComponent(app)
-                     + "&version=" + encodeURIComponent(appVersion)
-                     + "&platform=" + encodeURIComponent(platform)
-                     + "&source=" + encodeURIComponent(source))
-        request.setRequestHeader("Accept", "application/json")
-        request.send()
-        _deadline.restart()
+                catalog._progress(request);
+        };
+        request.open("GET", url + "?app=" + encodeURIComponent(app) + "&version=" + encodeURIComponent(appVersion) + "&platform=" + encodeURIComponent(platform) + "&source=" + encodeURIComponent(source));
+        request.setRequestHeader("Accept", "application/json");
+        request.send();
+        _deadline.restart();
     }
 
     function _progress(request) {
         if (request !== _xhr)
-            return
+            return;
         if (request.readyState === _loading && request.responseText.length > maxResponseBytes) {
-            _fail(request, "store unavailable: answer larger than " + maxResponseBytes + " bytes")
-            return
+            _fail(request, "store unavailable: answer larger than " + maxResponseBytes + " bytes");
+            return;
         }
         if (request.readyState !== _done)
-            return
-        _xhr = null
-        _deadline.stop()
-        const products = request.status >= 200 && request.status <= 299 ? _productsOf(request.responseText) : null
+            return;
+        _xhr = null;
+        _deadline.stop();
+        const products = request.status >= 200 && request.status <= 299 ? _productsOf(request.responseText) : null;
         if (products === null) {
             // No connection at all is the ordinary offline case; a server that answers wrongly is not.
             if (request.status === 0)
-                Logger.info("StoreCatalog", "store unreachable")
+                Logger.info("StoreCatalog", "store unreachable");
             else
-                Logger.warn("StoreCatalog", "store unavailable: HTTP " + request.status)
-            _status = "error"
-            return
+                Logger.warn("StoreCatalog", "store unavailable: HTTP " + request.status);
+            _status = "error";
+            return;
         }
-        _otherProducts = products
-        _status = "ok"
+        _otherProducts = products;
+        _status = "ok";
     }
 
     function _fail(request, message) {
-        _xhr = null
-        _deadline.stop()
+        _xhr = null;
+        _deadline.stop();
         // Aborted after the request's own callback has returned, never from inside it.
-        Qt.callLater(() => request.abort())
-        Logger.warn("StoreCatalog", message)
-        _status = "error"
+        Qt.callLater(() => request.abort());
+        Logger.warn("StoreCatalog", message);
+        _status = "error";
     }
 
     // The entries for other apps in an answer's text, or null when it is no JSON object.
     function _productsOf(text) {
         if (text.length > maxResponseBytes)
-            return null
-        let answer
+            return null;
+        let answer;
         try {
-            answer = JSON.parse(text)
+            answer = JSON.parse(text);
         } catch (error) {
-            return null
+            return null;
         }
         if (answer === null || typeof answer !== "object" || Array.isArray(answer))
-            return null
-        const entries = Array.isArray(answer.products) ? answer.products : []
-        const kept = []
+            return null;
+        const entries = Array.isArray(answer.products) ? answer.products : [];
+        const kept = [];
         for (const entry of entries) {
-            const product = productOf(entry)
+            const product = productOf(entry);
             if (product)
-                kept.push(product)
+                kept.push(product);
             if (kept.length >= maxProducts)
-                break
+                break;
         }
-        return kept
+        return kept;
     }
 
     // One catalogue entry rebuilt from its checked fields, or null when it is not one of the
@@ -117,68 +114,71 @@ QtObject {
     // hex colour, and texts are bounded.
     function productOf(entry) {
         if (entry === null || typeof entry !== "object" || Array.isArray(entry))
-            return null
-        const name = _text(entry.name, 80)
-        const owner = _text(entry.app, 80)
+            return null;
+        const name = _text(entry.name, 80);
+        const owner = _text(entry.app, 80);
         if (name === "" || owner === "" || owner === app)
-            return null
-        const product = { app: owner, name: name }
-        const page = _webAddress(entry.url)
+            return null;
+        const product = {
+            app: owner,
+            name: name
+        };
+        const page = _webAddress(entry.url);
         if (page !== "")
-            product.url = page
+            product.url = page;
         if (entry.links !== null && typeof entry.links === "object" && !Array.isArray(entry.links)) {
-            product.links = {}
+            product.links = {};
             for (const key of ["mac", "windows"]) {
-                const link = _webAddress(entry.links[key])
+                const link = _webAddress(entry.links[key]);
                 if (link !== "")
-                    product.links[key] = link
+                    product.links[key] = link;
             }
         }
         if (!product.url && !product.links)
-            return null
-        const tagline = _text(entry.tagline, 240)
+            return null;
+        const tagline = _text(entry.tagline, 240);
         if (tagline !== "")
-            product.tagline = tagline
-        const price = _text(entry.price, 24)
+            product.tagline = tagline;
+        const price = _text(entry.price, 24);
         if (price !== "")
-            product.price = price
-        const banner = entry.banner
+            product.price = price;
+        const banner = entry.banner;
         if (banner !== null && typeof banner === "object" && !Array.isArray(banner)) {
-            product.banner = {}
+            product.banner = {};
             for (const key of ["background", "foreground"]) {
                 if (typeof banner[key] === "string" && /^#([0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$/.test(banner[key]))
-                    product.banner[key] = banner[key]
+                    product.banner[key] = banner[key];
             }
             // The mark and the loop are downloaded, and only ever over https.
             for (const key of ["markUrl", "webpUrl"]) {
-                const address = _webAddress(banner[key])
+                const address = _webAddress(banner[key]);
                 if (/^https:/i.test(address))
-                    product.banner[key] = address
+                    product.banner[key] = address;
             }
         }
-        return product
+        return product;
     }
 
     function _text(value, limit) {
-        return typeof value === "string" ? value.trim().slice(0, limit) : ""
+        return typeof value === "string" ? value.trim().slice(0, limit) : "";
     }
 
     function _webAddress(value) {
         if (typeof value !== "string" || value.length > 2048)
-            return ""
-        return /^https?:\/\/[^\s\/?#]+[^\s]*$/i.test(value) ? value : ""
+            return "";
+        return /^https?:\/\/[^\s\/?#]+[^\s]*$/i.test(value) ? value : "";
     }
 
     readonly property Timer _deadline: Timer {
         interval: catalog.timeoutMs
         onTriggered: {
             if (catalog._xhr)
-                catalog._fail(catalog._xhr, "store unavailable: no answer in " + catalog.timeoutMs + " ms")
+                catalog._fail(catalog._xhr, "store unavailable: no answer in " + catalog.timeoutMs + " ms");
         }
     }
 
     Component.onCompleted: {
         if (autoLoad)
-            load()
+            load();
     }
 }

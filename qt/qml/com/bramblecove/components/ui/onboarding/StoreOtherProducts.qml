@@ -27,44 +27,44 @@ ColumnLayout {
     spacing: Theme.spacing.sm
 
     function withSource(url) {
-        return url + (url.indexOf("?") >= 0 ? "&" : "?") + "source=" + encodeURIComponent(source)
+        return url + (url.indexOf("?") >= 0 ? "&" : "?") + "source=" + encodeURIComponent(source);
     }
 
     function downloadFor(entry) {
         if (!entry || !entry.links)
-            return ""
-        const link = platform === "osx" ? entry.links.mac : platform === "windows" ? entry.links.windows : undefined
-        return link ? String(link) : ""
+            return "";
+        const link = platform === "osx" ? entry.links.mac : platform === "windows" ? entry.links.windows : undefined;
+        return link ? String(link) : "";
     }
 
     function inter(weight, px) {
-        return StoreFont.inter(Theme.interFont.name, weight, px)
+        return StoreFont.inter(Theme.interFont.name, weight, px);
     }
 
     function _rows() {
-        const rows = []
+        const rows = [];
         for (let i = 0; i < rowRepeater.count; ++i) {
-            const row = rowRepeater.itemAt(i)
+            const row = rowRepeater.itemAt(i);
             if (row)
-                rows.push(row)
+                rows.push(row);
         }
-        return rows
+        return rows;
     }
 
     function _updateLoopAspect() {
-        let aspect = defaultLoopAspect
+        let aspect = defaultLoopAspect;
         for (const row of _rows()) {
             if (row.clipAspect > 0)
-                aspect = Math.min(aspect, row.clipAspect)
+                aspect = Math.min(aspect, row.clipAspect);
         }
-        loopAspect = aspect
+        loopAspect = aspect;
     }
 
     function _updateBrandWidth() {
-        let widest = 0
+        let widest = 0;
         for (const row of _rows())
-            widest = Math.max(widest, row.brandContentWidth)
-        brandWidth = widest
+            widest = Math.max(widest, row.brandContentWidth);
+        brandWidth = widest;
     }
 
     Text {
@@ -91,8 +91,7 @@ ColumnLayout {
             readonly property color bg: banner.background || Theme.colors.accent
             readonly property color fg: banner.foreground || Theme.colors.accentForeground
             readonly property real brandContentWidth: markUrl !== "" ? markBox.width : nameText.implicitWidth
-            readonly property real clipAspect: loop.status === AnimatedImage.Ready && loop.implicitHeight > 0
-                                               ? loop.implicitWidth / loop.implicitHeight : 0
+            readonly property real clipAspect: loop.status === AnimatedImage.Ready && loop.implicitHeight > 0 ? loop.implicitWidth / loop.implicitHeight : 0
             readonly property real bandHeight: Math.round(media.width / panel.loopAspect) + 2 * Theme.s(2)
 
             Layout.fillWidth: true
@@ -100,16 +99,16 @@ ColumnLayout {
 
             function _resolveLoop() {
                 if (mediaUrl === "") {
-                    loopFile = ""
-                    return
+                    loopFile = "";
+                    return;
                 }
                 // Played from a local copy: a loop played from the network would play once.
-                loopFile = RemoteFileCache.fetch(mediaUrl)
+                loopFile = RemoteFileCache.fetch(mediaUrl);
             }
 
             Component.onCompleted: {
-                panel._updateBrandWidth()
-                _resolveLoop()
+                panel._updateBrandWidth();
+                _resolveLoop();
             }
             onMediaUrlChanged: _resolveLoop()
             onBrandContentWidthChanged: panel._updateBrandWidth()
@@ -119,7 +118,7 @@ ColumnLayout {
                 target: RemoteFileCache
                 function onFetched(url, localUrl) {
                     if (String(url) === row.mediaUrl)
-                        row.loopFile = localUrl
+                        row.loopFile = localUrl;
                 }
             }
 
@@ -191,8 +190,7 @@ ColumnLayout {
                         anchors.bottom: parent.bottom
                         anchors.right: parent.right
                         anchors.margins: Theme.s(2)
-                        width: Math.max(0, Math.round(band.width - Theme.s(2)
-                                                      - (2 * Theme.spacing.sm + panel.brandWidth) + slant / 2))
+                        width: Math.max(0, Math.round(band.width - Theme.s(2) - (2 * Theme.spacing.sm + panel.brandWidth) + slant / 2))
                         layer.enabled: true
                         layer.effect: MultiEffect {
                             maskEnabled: true
@@ -265,12 +263,34 @@ ColumnLayout {
                             fillColor: "white"
                             startX: media.slant
                             startY: 0
-                            PathLine { x: media.width - media.cornerR; y: 0 }
-                            PathArc { x: media.width; y: media.cornerR; radiusX: media.cornerR; radiusY: media.cornerR }
-                            PathLine { x: media.width; y: media.height - media.cornerR }
-                            PathArc { x: media.width - media.cornerR; y: media.height; radiusX: media.cornerR; radiusY: media.cornerR }
-                            PathLine { x: 0; y: media.height }
-                            PathLine { x: media.slant; y: 0 }
+                            PathLine {
+                                x: media.width - media.cornerR
+                                y: 0
+                            }
+                            PathArc {
+                                x: media.width
+                                y: media.cornerR
+                                radiusX: media.cornerR
+                                radiusY: media.cornerR
+                            }
+                            PathLine {
+                                x: media.width
+                                y: media.height - media.cornerR
+                            }
+                            PathArc {
+                                x: media.width - media.cornerR
+                                y: media.height
+                                radiusX: media.cornerR
+                                radiusY: media.cornerR
+                            }
+                            PathLine {
+                                x: 0
+                                y: media.height
+                            }
+                            PathLine {
+                                x: media.slant
+                                y: 0
+                            }
                         }
                     }
                 }
@@ -281,7 +301,11 @@ ColumnLayout {
                     Layout.preferredHeight: row.bandHeight
                     radius: Theme.radius.sm
                     color: buttonArea.containsMouse ? Qt.lighter(row.bg, 1.08) : row.bg
-                    Behavior on color { ColorAnimation { duration: Theme.animation.fast } }
+                    Behavior on color {
+                        ColorAnimation {
+                            duration: Theme.animation.fast
+                        }
+                    }
                     Accessible.role: Accessible.Button
                     Accessible.name: buttonLabel.text
 
@@ -319,9 +343,9 @@ ColumnLayout {
                         hoverEnabled: true
                         cursorShape: Qt.PointingHandCursor
                         onClicked: {
-                            const link = row.download !== "" ? row.download : (row.modelData.url || "")
+                            const link = row.download !== "" ? row.download : (row.modelData.url || "");
                             if (link !== "")
-                                WebsiteLinks.open(panel.withSource(link), panel.source)
+                                WebsiteLinks.open(panel.withSource(link), panel.source);
                         }
                     }
                 }

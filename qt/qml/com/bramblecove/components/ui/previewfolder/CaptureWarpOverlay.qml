@@ -18,14 +18,13 @@ Item {
     property int durationMs: 500
     readonly property real _stretchEnd: 0.62
     readonly property real _bouncePeakAmplitude: 0.09
-    readonly property real _bounceScale: warp.t < _stretchEnd ? 1.0
-        : 1.0 + _bouncePeakAmplitude * Math.sin((warp.t - _stretchEnd) / (1.0 - _stretchEnd) * Math.PI)
+    readonly property real _bounceScale: warp.t < _stretchEnd ? 1.0 : 1.0 + _bouncePeakAmplitude * Math.sin((warp.t - _stretchEnd) / (1.0 - _stretchEnd) * Math.PI)
 
-    signal finished()
+    signal finished
 
     function play() {
-        visible = true
-        animator.restart()
+        visible = true;
+        animator.restart();
     }
 
     anchors.fill: parent
@@ -67,7 +66,9 @@ Item {
         y: overlay.sourceRect.y - overlay.windowOrigin.y
         width: overlay.sourceRect.width
         height: overlay.sourceRect.height
-        mesh: GridMesh { resolution: Qt.size(48, 48) }
+        mesh: GridMesh {
+            resolution: Qt.size(48, 48)
+        }
         vertexShader: "qrc:/shaders/ui/shaders/capture_warp.vert.qsb"
         fragmentShader: "qrc:/shaders/ui/shaders/capture_warp.frag.qsb"
 
@@ -75,8 +76,7 @@ Item {
         property real t: 0.0
         property real staggerScale: 0.4
         property point anchorUV: overlay.anchorCorner === 1 ? Qt.point(1, 1) : Qt.point(0, 1)
-        property point targetTopLeftPx: Qt.point(overlay.targetRect.x - overlay.windowOrigin.x - x,
-                                                 overlay.targetRect.y - overlay.windowOrigin.y - y)
+        property point targetTopLeftPx: Qt.point(overlay.targetRect.x - overlay.windowOrigin.x - x, overlay.targetRect.y - overlay.windowOrigin.y - y)
         property point targetSizePx: Qt.point(overlay.targetRect.width, overlay.targetRect.height)
     }
 
@@ -89,8 +89,8 @@ Item {
         duration: overlay.durationMs
         easing.type: Easing.OutCubic
         onFinished: {
-            overlay.visible = false
-            overlay.finished()
+            overlay.visible = false;
+            overlay.finished();
         }
     }
 }

@@ -77,70 +77,73 @@ Window {
         windowOrigin: Qt.point(previewWindow.x, previewWindow.y)
     }
 
-    readonly property int _zOrder: (_confirmingDelete || _sharing) ? PlatformWindows.BelowPopupMenu
-                                   : _disabled ? PlatformWindows.Normal : PlatformWindows.AboveOverlay
+    readonly property int _zOrder: (_confirmingDelete || _sharing) ? PlatformWindows.BelowPopupMenu : _disabled ? PlatformWindows.Normal : PlatformWindows.AboveOverlay
     readonly property bool _wantsPressTracking: visible && stage.state === "expanded"
 
     // ------------------------------------------------------------------ platform treatment
     // The folder's role, then its level, which follows what the folder is doing.
     function _applyPlatformOverrides() {
-        PlatformWindows.applyWindowRole(previewWindow, PlatformWindows.WindowRole.PreviewFolder)
+        PlatformWindows.applyWindowRole(previewWindow, PlatformWindows.WindowRole.PreviewFolder);
         if (_editorWindowRef)
-            PlatformWindows.setWindowZOrder(previewWindow, _zOrder, _editorWindowRef)
+            PlatformWindows.setWindowZOrder(previewWindow, _zOrder, _editorWindowRef);
         else
-            PlatformWindows.setWindowZOrder(previewWindow, _zOrder)
+            PlatformWindows.setWindowZOrder(previewWindow, _zOrder);
     }
 
     on_WantsPressTrackingChanged: {
-        PlatformWindows.setGlobalMousePressTrackingEnabled(previewWindow, _wantsPressTracking)
+        PlatformWindows.setGlobalMousePressTrackingEnabled(previewWindow, _wantsPressTracking);
     }
-    on_SharingChanged: if (visible) _applyPlatformOverrides()
-    on_ConfirmingDeleteChanged: if (visible) _applyPlatformOverrides()
-    onActiveChanged: if (visible) _applyPlatformOverrides()
+    on_SharingChanged: if (visible)
+        _applyPlatformOverrides()
+    on_ConfirmingDeleteChanged: if (visible)
+        _applyPlatformOverrides()
+    onActiveChanged: if (visible)
+        _applyPlatformOverrides()
 
     // While the dimmed folder sits behind the editor, the mouse goes past it altogether.
     readonly property bool _inputBlocked: _disabled && WindowManager.editorActive
-    on_InputBlockedChanged: if (visible) _reshape()
+    on_InputBlockedChanged: if (visible)
+        _reshape()
 
     // What the window shows, for its shape, and where it takes the mouse: the folder, its
     // button and its cards (the flight of a landing capture takes none).
     function _reshape() {
-        const drawn = [folderChrome.outline, dismissBtn]
+        const drawn = [folderChrome.outline, dismissBtn];
         for (let i = 0; i < cardStack.count; ++i)
-            drawn.push(cardStack.itemAt(i))
-        WindowGeometry.shapeToItems(previewWindow, drawn.concat([warp.overlayShown ? warp : null]), _shapedToContent)
-        WindowGeometry.takeInputOver(previewWindow, _inputBlocked ? [] : drawn)
+            drawn.push(cardStack.itemAt(i));
+        WindowGeometry.shapeToItems(previewWindow, drawn.concat([warp.overlayShown ? warp : null]), _shapedToContent);
+        WindowGeometry.takeInputOver(previewWindow, _inputBlocked ? [] : drawn);
     }
     onAfterAnimating: _reshape()
 
     onVisibleChanged: {
-        PlatformWindows.setGlobalMouseTrackingEnabled(previewWindow, visible)
+        PlatformWindows.setGlobalMouseTrackingEnabled(previewWindow, visible);
         if (!visible) {
-            deleteConfirm.dismiss()
-            return
+            deleteConfirm.dismiss();
+            return;
         }
-        _shapedToContent = !PlatformDesktop.compositingManagerRunning()
-        _reshape()
-        _applyPlatformOverrides()
+        _shapedToContent = !PlatformDesktop.compositingManagerRunning();
+        _reshape();
+        _applyPlatformOverrides();
     }
 
     Component.onDestruction: {
-        deleteConfirm.dismiss()
-        PlatformWindows.setGlobalMouseTrackingEnabled(previewWindow, false)
+        deleteConfirm.dismiss();
+        PlatformWindows.setGlobalMouseTrackingEnabled(previewWindow, false);
     }
 
     Connections {
         target: PlatformWindows
         function onGlobalMouseMoved(pos) {
-            previewWindow._globalCursor = Qt.point(pos.x, pos.y)
-            previewWindow._hasGlobalCursor = true
-            cursorFollowDebounce.restart()
+            previewWindow._globalCursor = Qt.point(pos.x, pos.y);
+            previewWindow._hasGlobalCursor = true;
+            cursorFollowDebounce.restart();
         }
         function onGlobalMousePressed(pos) {
             if (stage.state !== "expanded" || previewWindow._confirmingDelete)
-                return
+                return;
             if (!hitTest.inside(Qt.point(pos.x, pos.y), hitTest.uiHitRect))
-                stage.collapseFromExpanded()
+                stage.collapseFromExpanded();
         }
     }
 
@@ -148,8 +151,8 @@ Window {
     // the screen back to the folder it found there.
     function _returnAfterCapture() {
         if (_wasVisibleBeforeCapture)
-            visible = true
-        _wasVisibleBeforeCapture = false
+            visible = true;
+        _wasVisibleBeforeCapture = false;
     }
 
     // ------------------------------------------------------------------ window manager
@@ -157,66 +160,70 @@ Window {
         target: WindowManager
 
         function onCaptureStarted() {
-            deleteConfirm.dismiss()
-            previewWindow._wasVisibleBeforeCapture = previewWindow.visible
-            stage.transitionTo("condensed")
-            previewWindow.visible = false
+            deleteConfirm.dismiss();
+            previewWindow._wasVisibleBeforeCapture = previewWindow.visible;
+            stage.transitionTo("condensed");
+            previewWindow.visible = false;
         }
-        function onCaptureEscapePressed() { previewWindow._returnAfterCapture() }
-        function onCaptureEndedWithoutCard() { previewWindow._returnAfterCapture() }
+        function onCaptureEscapePressed() {
+            previewWindow._returnAfterCapture();
+        }
+        function onCaptureEndedWithoutCard() {
+            previewWindow._returnAfterCapture();
+        }
         function onCaptureCompleted(document, captureScreenGeometry, captureSource) {
-            previewWindow._wasVisibleBeforeCapture = false
-            previewWindow._captureScreen = folderScreens.screenForGeometry(captureScreenGeometry)
-            warp.expect()
-            stage.transitionTo("incoming")
-            previewWindow._fitToCaptureScreen()
-            previewWindow.visible = true
-            Qt.callLater(() => warp.play(document, captureSource))
+            previewWindow._wasVisibleBeforeCapture = false;
+            previewWindow._captureScreen = folderScreens.screenForGeometry(captureScreenGeometry);
+            warp.expect();
+            stage.transitionTo("incoming");
+            previewWindow._fitToCaptureScreen();
+            previewWindow.visible = true;
+            Qt.callLater(() => warp.play(document, captureSource));
         }
         function onEditorOpenedForDocument(editorWindow) {
-            deleteConfirm.dismiss()
-            previewWindow._editorWindowRef = editorWindow || null
-            previewWindow._disabled = true
-            stage.transitionTo("condensed")
+            deleteConfirm.dismiss();
+            previewWindow._editorWindowRef = editorWindow || null;
+            previewWindow._disabled = true;
+            stage.transitionTo("condensed");
             if (previewWindow._editorWindowRef)
-                PlatformWindows.setWindowZOrder(previewWindow, PlatformWindows.Normal, previewWindow._editorWindowRef)
+                PlatformWindows.setWindowZOrder(previewWindow, PlatformWindows.Normal, previewWindow._editorWindowRef);
             else
-                PlatformWindows.setWindowZOrder(previewWindow, PlatformWindows.Normal)
+                PlatformWindows.setWindowZOrder(previewWindow, PlatformWindows.Normal);
         }
         function onEditorWindowDestroyed() {
-            previewWindow._editorWindowRef = null
-            previewWindow._disabled = false
+            previewWindow._editorWindowRef = null;
+            previewWindow._disabled = false;
             if (previewWindow.visible)
-                PlatformWindows.setWindowZOrder(previewWindow, PlatformWindows.AboveOverlay)
+                PlatformWindows.setWindowZOrder(previewWindow, PlatformWindows.AboveOverlay);
         }
         function onShowPreviewFolderRequested(cursorPos) {
-            previewWindow._globalCursor = Qt.point(cursorPos.x, cursorPos.y)
-            previewWindow._hasGlobalCursor = true
-            const screen = folderScreens.screenForPoint(cursorPos.x, cursorPos.y)
+            previewWindow._globalCursor = Qt.point(cursorPos.x, cursorPos.y);
+            previewWindow._hasGlobalCursor = true;
+            const screen = folderScreens.screenForPoint(cursorPos.x, cursorPos.y);
             if (screen)
-                previewWindow._captureScreen = screen
-            previewWindow._fitToCaptureScreen()
-            stage.transitionTo("condensed")
-            previewWindow.visible = true
+                previewWindow._captureScreen = screen;
+            previewWindow._fitToCaptureScreen();
+            stage.transitionTo("condensed");
+            previewWindow.visible = true;
         }
         function onHidePreviewFolderRequested(source) {
             if (previewWindow._deleting || previewWindow._sharing)
-                return
-            deleteConfirm.dismiss()
-            folderActions.dismissFolder(source !== "" ? source : AnalyticsEvents.valSourceHotkey)
+                return;
+            deleteConfirm.dismiss();
+            folderActions.dismissFolder(source !== "" ? source : AnalyticsEvents.valSourceHotkey);
         }
         function onPreviewFolderRestackRequested() {
             if (previewWindow.visible)
-                Qt.callLater(previewWindow._applyPlatformOverrides)
+                Qt.callLater(previewWindow._applyPlatformOverrides);
         }
         function onAppWindowClicked() {
             if (previewWindow._sharing || previewWindow._disabled || previewWindow._confirmingDelete)
-                return
+                return;
             if (stage.state === "expanded" || stage.state === "rollover")
-                stage.transitionTo("condensed")
+                stage.transitionTo("condensed");
         }
         function onProcessingOverlayCancelled() {
-            folderActions.cancelDelete()
+            folderActions.cancelDelete();
         }
     }
 
@@ -224,45 +231,45 @@ Window {
         target: Qt.application
         function onStateChanged() {
             if (Qt.application.state === Qt.ApplicationActive || previewWindow._sharing || previewWindow._confirmingDelete)
-                return
+                return;
             if (stage.state === "expanded" || stage.state === "rollover")
-                stage.transitionTo("condensed")
+                stage.transitionTo("condensed");
         }
     }
 
     Connections {
         target: SettingsManager
         function onSaveDirectoryChanged() {
-            CaptureHistoryModel.refresh()
+            CaptureHistoryModel.refresh();
         }
     }
 
     // ------------------------------------------------------------------ following the cursor
     function _fitToCaptureScreen() {
-        const s = folderScreens.captureScreenOrPrimary()
+        const s = folderScreens.captureScreenOrPrimary();
         if (!s)
-            return
-        const r = folderScreens.captureScreenRect()
-        previewWindow.setGeometry(r.x, r.y, r.width, r.height)
-        _applyPlatformOverrides()
+            return;
+        const r = folderScreens.captureScreenRect();
+        previewWindow.setGeometry(r.x, r.y, r.width, r.height);
+        _applyPlatformOverrides();
         if (!_initialGeometryApplied)
-            _initialGeometryApplied = true
+            _initialGeometryApplied = true;
     }
 
     function _followCursorIfIdle() {
         if (!_hasGlobalCursor || warp.playing || _disabled || _confirmingDelete)
-            return
+            return;
         if (stage.state !== "condensed" && stage.state !== "expanded")
-            return
-        const screen = folderScreens.screenForPoint(_globalCursor.x, _globalCursor.y)
+            return;
+        const screen = folderScreens.screenForPoint(_globalCursor.x, _globalCursor.y);
         if (!screen || screen === _captureScreen)
-            return
+            return;
         if (visible) {
-            monitorFadeTransition.pendingScreen = screen
-            monitorFadeTransition.restart()
+            monitorFadeTransition.pendingScreen = screen;
+            monitorFadeTransition.restart();
         } else {
-            _captureScreen = screen
-            _fitToCaptureScreen()
+            _captureScreen = screen;
+            _fitToCaptureScreen();
         }
     }
 
@@ -275,16 +282,22 @@ Window {
     SequentialAnimation {
         id: monitorFadeTransition
         property var pendingScreen: null
-        NumberAnimation { target: stage; property: "opacity"; to: 0; duration: 70; easing.type: Easing.OutCubic }
+        NumberAnimation {
+            target: stage
+            property: "opacity"
+            to: 0
+            duration: 70
+            easing.type: Easing.OutCubic
+        }
         ScriptAction {
             script: {
                 if (!monitorFadeTransition.pendingScreen)
-                    return
-                previewWindow.visible = false
-                previewWindow._captureScreen = monitorFadeTransition.pendingScreen
-                monitorFadeTransition.pendingScreen = null
-                previewWindow._fitToCaptureScreen()
-                previewWindow.visible = true
+                    return;
+                previewWindow.visible = false;
+                previewWindow._captureScreen = monitorFadeTransition.pendingScreen;
+                monitorFadeTransition.pendingScreen = null;
+                previewWindow._fitToCaptureScreen();
+                previewWindow.visible = true;
             }
         }
         NumberAnimation {
@@ -303,28 +316,27 @@ Window {
         interval: 80
         onTriggered: {
             if (!previewWindow.visible)
-                return
-            const s = previewWindow._captureScreen
-            Logger.debug("PreviewFolder", "hopSettle: win " + Math.round(previewWindow.x) + "," + Math.round(previewWindow.y)
-                         + " " + Math.round(previewWindow.width) + "x" + Math.round(previewWindow.height)
-                         + " chromeBaseY=" + Math.round(folderLayout.chromeBaseY) + " chromeY=" + Math.round(folderChrome.y)
-                         + " chromeX=" + Math.round(folderChrome.x)
-                         + " captureScreen=" + (s ? Math.round(s.width) + "x" + Math.round(s.height) : "null")
-                         + " attachedDpr=" + Math.round(previewWindow.screen ? previewWindow.screen.devicePixelRatio : 1))
+                return;
+            const s = previewWindow._captureScreen;
+            Logger.debug("PreviewFolder", "hopSettle: win " + Math.round(previewWindow.x) + "," + Math.round(previewWindow.y) + " " + Math.round(previewWindow.width) + "x" + Math.round(previewWindow.height) + " chromeBaseY=" + Math.round(folderLayout.chromeBaseY) + " chromeY=" + Math.round(folderChrome.y) + " chromeX=" + Math.round(folderChrome.x) + " captureScreen=" + (s ? Math.round(s.width) + "x" + Math.round(s.height) : "null") + " attachedDpr=" + Math.round(previewWindow.screen ? previewWindow.screen.devicePixelRatio : 1));
             if (s && (Math.round(previewWindow.width) !== Math.round(s.width) || Math.round(previewWindow.height) !== Math.round(s.height))) {
-                Logger.debug("PreviewFolder", "hopSettle: logical size mismatch - refitting")
-                previewWindow._fitToCaptureScreen()
+                Logger.debug("PreviewFolder", "hopSettle: logical size mismatch - refitting");
+                previewWindow._fitToCaptureScreen();
             }
-            LinuxAbsentFeatures.fitWindowToItsMonitorNative(previewWindow)
-            previewWindow._reshape()
+            LinuxAbsentFeatures.fitWindowToItsMonitorNative(previewWindow);
+            previewWindow._reshape();
         }
     }
 
     Connections {
         target: previewWindow._captureScreen
         ignoreUnknownSignals: true
-        function onGeometryChanged() { previewWindow._fitToCaptureScreen() }
-        function onVirtualGeometryChanged() { previewWindow._fitToCaptureScreen() }
+        function onGeometryChanged() {
+            previewWindow._fitToCaptureScreen();
+        }
+        function onVirtualGeometryChanged() {
+            previewWindow._fitToCaptureScreen();
+        }
     }
 
     // ------------------------------------------------------------------ actions
@@ -356,41 +368,46 @@ Window {
         property string _lastState: "condensed"
         readonly property bool _fanMotion: state === "expanded" || (state === "condensed" && _lastState === "expanded")
         readonly property bool _uiHovered: hitTest.hovered
-        readonly property bool _animate: previewWindow._initialGeometryApplied && !monitorFadeTransition.running
-                                         && !previewWindow._deleting
+        readonly property bool _animate: previewWindow._initialGeometryApplied && !monitorFadeTransition.running && !previewWindow._deleting
         opacity: previewWindow._disabled ? previewWindow._disabledOpacity : 1.0
         Behavior on opacity {
             enabled: !monitorFadeTransition.running
-            NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
+            NumberAnimation {
+                duration: 180
+                easing.type: Easing.OutCubic
+            }
         }
         enabled: !previewWindow._disabled && !previewWindow._deleting
 
         function transitionTo(newState) {
             if (newState === state)
-                return
-            _lastState = state
-            state = newState
+                return;
+            _lastState = state;
+            state = newState;
         }
 
         function collapseFromExpanded() {
             if (state !== "expanded")
-                return
-            transitionTo(hitTest.hovered ? "rollover" : "condensed")
+                return;
+            transitionTo(hitTest.hovered ? "rollover" : "condensed");
         }
 
         on_UiHoveredChanged: {
             if (_uiHovered && state === "condensed")
-                transitionTo("rollover")
+                transitionTo("rollover");
             else if (!_uiHovered && state === "rollover")
-                transitionTo("condensed")
+                transitionTo("condensed");
         }
 
         onStateChanged: {
             if (state !== "condensed" || previewWindow._disabled || _lastState === "expanded" || !previewWindow._hasGlobalCursor)
-                return
+                return;
             if (!hitTest.inside(previewWindow._globalCursor, hitTest.hoverRect))
-                return
-            Qt.callLater(() => { if (stage.state === "condensed") stage.transitionTo("rollover") })
+                return;
+            Qt.callLater(() => {
+                if (stage.state === "condensed")
+                    stage.transitionTo("rollover");
+            });
         }
 
         MouseArea {
@@ -400,11 +417,11 @@ Window {
             acceptedButtons: Qt.LeftButton
             propagateComposedEvents: true
             onClicked: mouse => {
-                folderActions.endShareFreeze()
+                folderActions.endShareFreeze();
                 if (stage.state === "expanded")
-                    stage.collapseFromExpanded()
+                    stage.collapseFromExpanded();
                 else
-                    mouse.accepted = false
+                    mouse.accepted = false;
             }
         }
 
@@ -437,14 +454,14 @@ Window {
                     hoveredIndex: hitTest.topHoveredCardIndex
 
                     onClicked: {
-                        folderActions.endShareFreeze()
+                        folderActions.endShareFreeze();
                         if (stage.state !== "expanded")
-                            stage.transitionTo("expanded")
+                            stage.transitionTo("expanded");
                     }
                     onDoubleClicked: {
                         if (stage.state !== "expanded" || card.previewUnavailable)
-                            return
-                        folderActions.editFromFan(card.capturePath)
+                            return;
+                        folderActions.editFromFan(card.capturePath);
                     }
                 }
             }
@@ -459,11 +476,11 @@ Window {
             chrome: folderChrome
             flies: !previewWindow._shapedToContent
             onLanded: {
-                stage.transitionTo("condensed")
-                CaptureHistoryModel.refresh()
+                stage.transitionTo("condensed");
+                CaptureHistoryModel.refresh();
             }
             onRevealSettled: {
-                WindowManager.notifyCaptureRevealSettled()
+                WindowManager.notifyCaptureRevealSettled();
             }
         }
 
@@ -478,12 +495,17 @@ Window {
             captureCount: CaptureHistoryModel.count
             sizeText: CaptureHistoryModel.totalSizeText
             opacity: stage.state === "incoming" ? 0 : 1
-            Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: 220
+                    easing.type: Easing.OutCubic
+                }
+            }
 
             onOpenFolderRequested: {
-                folderActions.openSaveDirectory()
+                folderActions.openSaveDirectory();
                 if (stage.state === "expanded" || stage.state === "rollover")
-                    stage.transitionTo("condensed")
+                    stage.transitionTo("condensed");
             }
             onDeleteAllRequested: folderActions.requestDelete("")
 
@@ -493,11 +515,11 @@ Window {
                 gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: {
                     if (folderChrome.openFolderHovered || folderChrome.deleteAllHovered || dismissBtn.hovered)
-                        return
+                        return;
                     if (stage.state === "expanded")
-                        stage.collapseFromExpanded()
+                        stage.collapseFromExpanded();
                     else if (stage.state === "condensed" || stage.state === "rollover")
-                        stage.transitionTo("expanded")
+                        stage.transitionTo("expanded");
                 }
             }
         }
@@ -510,8 +532,7 @@ Window {
             globalCursor: previewWindow._globalCursor
             hasGlobalCursor: previewWindow._hasGlobalCursor
             windowOrigin: Qt.point(previewWindow.x, previewWindow.y)
-            shown: stage.state !== "incoming" && !previewWindow._confirmingDelete
-                   && (stage._uiHovered || stage.state === "expanded")
+            shown: stage.state !== "incoming" && !previewWindow._confirmingDelete && (stage._uiHovered || stage.state === "expanded")
             onClicked: folderActions.dismissFolder(AnalyticsEvents.valSourcePreviewFolder)
         }
     }
@@ -523,16 +544,16 @@ Window {
         opacity: stage.opacity
         bounds: {
             if (warp.overlayShown)
-                return Qt.rect(0, 0, previewWindow.width, previewWindow.height)
-            const fanHeight = folderLayout.fanLift
-            const fanWidth = folderLayout.expandedMaxXOffset
-            const margin = Theme.s(48) + Math.max(fanWidth, fanHeight) * 0.125
-            const span = folderLayout.mirrorSpan(-margin, folderLayout.folderWidth + folderLayout.cardWidth + fanWidth + margin)
-            const left = Math.max(0, Math.floor(folderLayout.chromeBaseX + span[0]))
-            const top = Math.max(0, Math.floor(folderLayout.chromeBaseY - fanHeight - margin))
-            const right = Math.min(previewWindow.width, Math.ceil(folderLayout.chromeBaseX + span[1]))
-            const bottom = Math.min(previewWindow.height, Math.ceil(folderLayout.chromeBaseY + folderLayout.folderHeight + margin))
-            return Qt.rect(left, top, Math.max(1, right - left), Math.max(1, bottom - top))
+                return Qt.rect(0, 0, previewWindow.width, previewWindow.height);
+            const fanHeight = folderLayout.fanLift;
+            const fanWidth = folderLayout.expandedMaxXOffset;
+            const margin = Theme.s(48) + Math.max(fanWidth, fanHeight) * 0.125;
+            const span = folderLayout.mirrorSpan(-margin, folderLayout.folderWidth + folderLayout.cardWidth + fanWidth + margin);
+            const left = Math.max(0, Math.floor(folderLayout.chromeBaseX + span[0]));
+            const top = Math.max(0, Math.floor(folderLayout.chromeBaseY - fanHeight - margin));
+            const right = Math.min(previewWindow.width, Math.ceil(folderLayout.chromeBaseX + span[1]));
+            const bottom = Math.min(previewWindow.height, Math.ceil(folderLayout.chromeBaseY + folderLayout.folderHeight + margin));
+            return Qt.rect(left, top, Math.max(1, right - left), Math.max(1, bottom - top));
         }
     }
 

@@ -17,19 +17,50 @@ Rectangle {
     readonly property color _bgTint: Theme.colors.background
     readonly property color _fgTint: Theme.colors.foreground
 
-    signal editRequested()
-    signal copyRequested()
-    signal saveRequested()
+    signal editRequested
+    signal copyRequested
+    signal saveRequested
     signal shareRequested(point pos)
-    signal deleteRequested()
-    signal revealRequested()
+    signal deleteRequested
+    signal revealRequested
 
-    readonly property var _entries: (captureError === "" && previewAvailable)
-        ? [{ kind: "edit", tip: qsTr("Edit") }, { kind: "copy", tip: qsTr("Copy") },
-           { kind: "save", tip: qsTr("Save As…") }, { kind: "share", tip: qsTr("Share") },
-           { kind: "trash", tip: qsTr("Delete") }]
-        : [captureError !== "" ? { kind: "info", tip: captureError } : { kind: "edit", tip: qsTr("Edit") },
-           { kind: "panel_folder", tip: qsTr("Show in folder") }, { kind: "trash", tip: qsTr("Delete") }]
+    readonly property var _entries: (captureError === "" && previewAvailable) ? [
+        {
+            kind: "edit",
+            tip: qsTr("Edit")
+        },
+        {
+            kind: "copy",
+            tip: qsTr("Copy")
+        },
+        {
+            kind: "save",
+            tip: qsTr("Save As…")
+        },
+        {
+            kind: "share",
+            tip: qsTr("Share")
+        },
+        {
+            kind: "trash",
+            tip: qsTr("Delete")
+        }
+    ] : [captureError !== "" ? {
+            kind: "info",
+            tip: captureError
+        } : {
+            kind: "edit",
+            tip: qsTr("Edit")
+        },
+        {
+            kind: "panel_folder",
+            tip: qsTr("Show in folder")
+        },
+        {
+            kind: "trash",
+            tip: qsTr("Delete")
+        }
+    ]
 
     implicitHeight: Theme.s(34)
     implicitWidth: buttonRow.width + Theme.s(14) * 2
@@ -41,41 +72,43 @@ Rectangle {
     border.color: Qt.rgba(_fgTint.r, _fgTint.g, _fgTint.b, 0.10)
 
     function _record(name, extra) {
-        const segmentation = extra || {}
-        segmentation[AnalyticsEvents.keySource] = AnalyticsEvents.valSourcePreviewFolder
-        AnalyticsService.recordEvent(name, segmentation)
+        const segmentation = extra || {};
+        segmentation[AnalyticsEvents.keySource] = AnalyticsEvents.valSourcePreviewFolder;
+        AnalyticsService.recordEvent(name, segmentation);
     }
 
     function _tap(kind, button) {
         switch (kind) {
         case "info":
-            button.showReason = true
-            break
+            button.showReason = true;
+            break;
         case "panel_folder":
-            revealRequested()
-            break
-        case "edit": {
-            const extra = {}
-            extra[AnalyticsEvents.keyAction] = AnalyticsEvents.valEdit
-            _record(AnalyticsEvents.uiAction, extra)
-            editRequested()
-            break
-        }
+            revealRequested();
+            break;
+        case "edit":
+            {
+                const extra = {};
+                extra[AnalyticsEvents.keyAction] = AnalyticsEvents.valEdit;
+                _record(AnalyticsEvents.uiAction, extra);
+                editRequested();
+                break;
+            }
         case "copy":
-            _record(AnalyticsEvents.copyToClipboard)
-            copyRequested()
-            break
+            _record(AnalyticsEvents.copyToClipboard);
+            copyRequested();
+            break;
         case "save":
-            saveRequested()
-            break
-        case "share": {
-            const local = mapRoot ? button.mapToItem(mapRoot, button.width / 2, button.height) : Qt.point(0, 0)
-            shareRequested(Qt.point(local.x + windowOriginX, local.y + windowOriginY))
-            break
-        }
+            saveRequested();
+            break;
+        case "share":
+            {
+                const local = mapRoot ? button.mapToItem(mapRoot, button.width / 2, button.height) : Qt.point(0, 0);
+                shareRequested(Qt.point(local.x + windowOriginX, local.y + windowOriginY));
+                break;
+            }
         case "trash":
-            deleteRequested()
-            break
+            deleteRequested();
+            break;
         }
     }
 
@@ -94,10 +127,13 @@ Rectangle {
                 property bool showReason: false
                 readonly property bool _hovered: {
                     if (!bar.hasGlobalCursor || !bar.mapRoot)
-                        return false
-                    void bar.x; void bar.y; void bar.parent; void width; void height
-                    return GeometryUtils.pointInside(bar.mapRoot, btn, bar.globalCursor.x - bar.windowOriginX,
-                                                     bar.globalCursor.y - bar.windowOriginY)
+                        return false;
+                    void bar.x;
+                    void bar.y;
+                    void bar.parent;
+                    void width;
+                    void height;
+                    return GeometryUtils.pointInside(bar.mapRoot, btn, bar.globalCursor.x - bar.windowOriginX, bar.globalCursor.y - bar.windowOriginY);
                 }
                 objectName: "previewFolderAction_" + modelData.kind
 
@@ -105,12 +141,20 @@ Rectangle {
                 height: Theme.s(24)
                 radius: Theme.radius.sm
                 color: _hovered ? Qt.rgba(bar._fgTint.r, bar._fgTint.g, bar._fgTint.b, 0.12) : "transparent"
-                Behavior on color { ColorAnimation { duration: 100 } }
+                Behavior on color {
+                    ColorAnimation {
+                        duration: 100
+                    }
+                }
 
-                on_HoveredChanged: if (!_hovered) showReason = false
+                on_HoveredChanged: if (!_hovered)
+                    showReason = false
                 Connections {
                     target: bar
-                    function onVisibleChanged() { if (!bar.visible) btn.showReason = false }
+                    function onVisibleChanged() {
+                        if (!bar.visible)
+                            btn.showReason = false;
+                    }
                 }
 
                 ThemedIconLoader {

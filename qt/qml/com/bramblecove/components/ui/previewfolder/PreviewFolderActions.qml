@@ -22,161 +22,172 @@ Item {
     property bool _pendingDeleteWasTrash: false
 
     function record(name, properties) {
-        const segmentation = properties || {}
-        segmentation[AnalyticsEvents.keySource] = segmentation[AnalyticsEvents.keySource] || AnalyticsEvents.valSourcePreviewFolder
-        AnalyticsService.recordEvent(name, segmentation)
+        const segmentation = properties || {};
+        segmentation[AnalyticsEvents.keySource] = segmentation[AnalyticsEvents.keySource] || AnalyticsEvents.valSourcePreviewFolder;
+        AnalyticsService.recordEvent(name, segmentation);
     }
 
     function dismissFolder(source) {
-        const props = {}
-        props[AnalyticsEvents.keyAction] = AnalyticsEvents.valDismissFolder
-        props[AnalyticsEvents.keySource] = source
-        record(AnalyticsEvents.uiAction, props)
-        folderWindow.visible = false
-        WindowManager.destroyPreviewFolderWindow()
+        const props = {};
+        props[AnalyticsEvents.keyAction] = AnalyticsEvents.valDismissFolder;
+        props[AnalyticsEvents.keySource] = source;
+        record(AnalyticsEvents.uiAction, props);
+        folderWindow.visible = false;
+        WindowManager.destroyPreviewFolderWindow();
     }
 
     function endSharing() {
-        sharing = false
-        sharingCardIndex = -1
+        sharing = false;
+        sharingCardIndex = -1;
     }
 
     function endShareFreeze() {
         if (sharing)
-            endSharing()
+            endSharing();
     }
 
     function openCapture(path) {
-        endShareFreeze()
-        WindowManager.openDocumentOnScreen(path, screens.captureScreenRect())
+        endShareFreeze();
+        WindowManager.openDocumentOnScreen(path, screens.captureScreenRect());
     }
 
     // A double-click on a card of the fan opens it in the editor.
     function editFromFan(path) {
-        const props = {}
-        props[AnalyticsEvents.keyAction] = AnalyticsEvents.valEdit
-        record(AnalyticsEvents.uiAction, props)
-        openCapture(path)
+        const props = {};
+        props[AnalyticsEvents.keyAction] = AnalyticsEvents.valEdit;
+        record(AnalyticsEvents.uiAction, props);
+        openCapture(path);
     }
 
     function openSaveDirectory() {
-        const props = {}
-        props[AnalyticsEvents.keyAction] = AnalyticsEvents.valRevealInFinder
-        record(AnalyticsEvents.viewAction, props)
-        CaptureHistoryModel.openSaveDirectory()
+        const props = {};
+        props[AnalyticsEvents.keyAction] = AnalyticsEvents.valRevealInFinder;
+        record(AnalyticsEvents.viewAction, props);
+        CaptureHistoryModel.openSaveDirectory();
     }
 
     function copy(path) {
-        endShareFreeze()
-        ExportManager.renderDocumentToTempAsync(path, { action: "copy" })
+        endShareFreeze();
+        ExportManager.renderDocumentToTempAsync(path, {
+            action: "copy"
+        });
     }
 
     function saveAs(path) {
-        endShareFreeze()
-        ExportManager.renderDocumentToTempAsync(path, { action: "save", name: displayNameFor(path) })
+        endShareFreeze();
+        ExportManager.renderDocumentToTempAsync(path, {
+            action: "save",
+            name: displayNameFor(path)
+        });
     }
 
     function share(cardIndex, path, pos) {
-        sharing = true
-        sharingCardIndex = cardIndex
-        ExportManager.renderDocumentToTempAsync(path, { action: "share", x: pos.x, y: pos.y })
+        sharing = true;
+        sharingCardIndex = cardIndex;
+        ExportManager.renderDocumentToTempAsync(path, {
+            action: "share",
+            x: pos.x,
+            y: pos.y
+        });
     }
 
     // The card being dragged out, until its capture is drawn.
     property Item _draggedCard: null
 
     function dragOut(card) {
-        _draggedCard = card
-        ExportManager.renderDocumentToTempAsync(card.capturePath, { action: "drag" })
+        _draggedCard = card;
+        ExportManager.renderDocumentToTempAsync(card.capturePath, {
+            action: "drag"
+        });
     }
 
     function deleteCapture(path) {
-        endShareFreeze()
-        requestDelete(path)
+        endShareFreeze();
+        requestDelete(path);
     }
 
     function reveal(row) {
-        CaptureHistoryModel.revealInFinder(row)
+        CaptureHistoryModel.revealInFinder(row);
     }
 
     function displayNameFor(path) {
         if (!path)
-            return ""
-        const cut = Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"))
-        const name = path.substring(cut + 1)
-        const dot = name.lastIndexOf(".")
-        return dot > 0 ? name.substring(0, dot) : name
+            return "";
+        const cut = Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"));
+        const name = path.substring(cut + 1);
+        const dot = name.lastIndexOf(".");
+        return dot > 0 ? name.substring(0, dot) : name;
     }
 
     // Deletes one capture, or every capture when `path` is empty, asking first when the
     // settings say so.
     function requestDelete(path) {
-        const behavior = SettingsManager.deleteBehavior
+        const behavior = SettingsManager.deleteBehavior;
         if (behavior === SettingsManager.AskEveryTime) {
-            confirmation.ask(path, displayNameFor(path))
-            return
+            confirmation.ask(path, displayNameFor(path));
+            return;
         }
-        runDelete(path, behavior === SettingsManager.MoveToTrashWithoutAsking ? CaptureHistoryModel.MoveToTrash
-                                                                              : CaptureHistoryModel.DeletePermanently)
+        runDelete(path, behavior === SettingsManager.MoveToTrashWithoutAsking ? CaptureHistoryModel.MoveToTrash : CaptureHistoryModel.DeletePermanently);
     }
 
     function runDelete(path, disposition) {
-        _pendingDeleteWasAll = path === ""
-        _pendingDeleteWasTrash = disposition === CaptureHistoryModel.MoveToTrash
+        _pendingDeleteWasAll = path === "";
+        _pendingDeleteWasTrash = disposition === CaptureHistoryModel.MoveToTrash;
         if (_pendingDeleteWasAll)
-            CaptureHistoryModel.deleteAllCaptures(disposition)
+            CaptureHistoryModel.deleteAllCaptures(disposition);
         else
-            CaptureHistoryModel.deleteCapture(path, disposition)
+            CaptureHistoryModel.deleteCapture(path, disposition);
     }
 
     function cancelDelete() {
         if (!deleting)
-            return
-        CaptureHistoryModel.cancelDelete()
-        WindowManager.setProcessingOverlayMessage(qsTr("Cancelling..."))
+            return;
+        CaptureHistoryModel.cancelDelete();
+        WindowManager.setProcessingOverlayMessage(qsTr("Cancelling..."));
     }
 
     Connections {
         target: ExportManager
         function onDocumentRendered(context, tempPath) {
-            const dragged = context.action === "drag" ? actions._draggedCard : null
+            const dragged = context.action === "drag" ? actions._draggedCard : null;
             if (context.action === "drag")
-                actions._draggedCard = null
+                actions._draggedCard = null;
             if (!tempPath) {
                 if (context.action === "share")
-                    actions.endShareFreeze()
-                return
+                    actions.endShareFreeze();
+                return;
             }
             if (context.action === "copy") {
-                ExportManager.copyImageFile(tempPath)
+                ExportManager.copyImageFile(tempPath);
             } else if (context.action === "save") {
-                actions._pendingSaveSource = tempPath
+                actions._pendingSaveSource = tempPath;
                 // In the save folder, the capture's name proposed in the first offered format.
-                saveAsDialog.selectedNameFilter.index = 0
-                saveAsDialog.openIn(SettingsManager.saveDirectoryUrl,
-                                    (context.name ? context.name : "Capture") + "." + saveAsDialog.defaultSuffix)
+                saveAsDialog.selectedNameFilter.index = 0;
+                saveAsDialog.openIn(SettingsManager.saveDirectoryUrl, (context.name ? context.name : "Capture") + "." + saveAsDialog.defaultSuffix);
             } else if (context.action === "drag") {
                 // A card let go before its capture was drawn is no longer dragged.
                 if (!dragged || !dragged.dragHeld)
-                    return
-                const segmentation = {}
-                segmentation[AnalyticsEvents.keySource] = AnalyticsEvents.valSourcePreviewFolder
-                AnalyticsService.recordEvent(AnalyticsEvents.dragExported, segmentation)
-                ExportManager.dragImageFile(tempPath, actions.folderWindow)
+                    return;
+                const segmentation = {};
+                segmentation[AnalyticsEvents.keySource] = AnalyticsEvents.valSourcePreviewFolder;
+                AnalyticsService.recordEvent(AnalyticsEvents.dragExported, segmentation);
+                ExportManager.dragImageFile(tempPath, actions.folderWindow);
             } else if (context.action === "share" && actions.sharing) {
-                ShareManager.showSharePanel(tempPath, actions.folderWindow, Qt.point(context.x, context.y))
+                ShareManager.showSharePanel(tempPath, actions.folderWindow, Qt.point(context.x, context.y));
             }
         }
         function onExportCompleted(destination) {
-            const pending = actions._pendingSave
+            const pending = actions._pendingSave;
             if (!pending || destination !== pending.path)
-                return
-            actions._pendingSave = null
-            const props = {}
-            props[AnalyticsEvents.keyFormat] = pending.format
-            actions.record(AnalyticsEvents.imageExported, props)
+                return;
+            actions._pendingSave = null;
+            const props = {};
+            props[AnalyticsEvents.keyFormat] = pending.format;
+            actions.record(AnalyticsEvents.imageExported, props);
         }
-        function onExportFailed(error) { actions._pendingSave = null }
+        function onExportFailed(error) {
+            actions._pendingSave = null;
+        }
     }
 
     // A share ends, and is recorded, when an application took the file.
@@ -184,12 +195,16 @@ Item {
         target: ShareManager
         function onShareCompleted(service) {
             if (!actions.sharing)
-                return
-            actions.record(AnalyticsEvents.sharedViaOs)
-            actions.endSharing()
+                return;
+            actions.record(AnalyticsEvents.sharedViaOs);
+            actions.endSharing();
         }
-        function onShareCancelled() { actions.endShareFreeze() }
-        function onShareFailed(error) { actions.endShareFreeze() }
+        function onShareCancelled() {
+            actions.endShareFreeze();
+        }
+        function onShareFailed(error) {
+            actions.endShareFreeze();
+        }
     }
 
     // The save in flight, recorded once its file is written.
@@ -198,21 +213,17 @@ Item {
     Connections {
         target: CaptureHistoryModel
         function onDeleteStarted(count) {
-            actions.deleting = true
-            WindowManager.showProcessingOverlay(actions.screens.captureScreenRect(),
-                                                count === 1 ? qsTr("Deleting capture...") : qsTr("Deleting captures..."),
-                                                true)
+            actions.deleting = true;
+            WindowManager.showProcessingOverlay(actions.screens.captureScreenRect(), count === 1 ? qsTr("Deleting capture...") : qsTr("Deleting captures..."), true);
         }
         function onDeleteFinished(deleted, failed, cancelled) {
-            actions.deleting = false
-            WindowManager.hideProcessingOverlay()
-            const props = {}
-            props[AnalyticsEvents.keyAction] = actions._pendingDeleteWasAll ? AnalyticsEvents.valDeleteAllCaptures
-                                                                            : AnalyticsEvents.valDeleteCapture
-            props[AnalyticsEvents.keyType] = actions._pendingDeleteWasTrash ? AnalyticsEvents.valMoveToTrash
-                                                                            : AnalyticsEvents.valDeletePermanently
-            props[AnalyticsEvents.keyCount] = String(deleted)
-            actions.record(AnalyticsEvents.uiAction, props)
+            actions.deleting = false;
+            WindowManager.hideProcessingOverlay();
+            const props = {};
+            props[AnalyticsEvents.keyAction] = actions._pendingDeleteWasAll ? AnalyticsEvents.valDeleteAllCaptures : AnalyticsEvents.valDeleteCapture;
+            props[AnalyticsEvents.keyType] = actions._pendingDeleteWasTrash ? AnalyticsEvents.valMoveToTrash : AnalyticsEvents.valDeletePermanently;
+            props[AnalyticsEvents.keyCount] = String(deleted);
+            actions.record(AnalyticsEvents.uiAction, props);
         }
     }
 
@@ -226,15 +237,17 @@ Item {
         onAccepted: {
             if (actions._pendingSaveSource !== "" && selectedFile.toString() !== "") {
                 // A name typed without an extension is saved in the selected filter's format.
-                let text = selectedFile.toString()
+                let text = selectedFile.toString();
                 if (text.substring(text.lastIndexOf("/") + 1).lastIndexOf(".") <= 0)
-                    text += "." + defaultSuffix
-                const dot = text.lastIndexOf(".")
-                actions._pendingSave = { path: decodeURIComponent(text.replace(/^file:\/\//, "")),
-                                         format: text.substring(dot + 1).toLowerCase() }
-                ExportManager.saveImageFileAs(actions._pendingSaveSource, text)
+                    text += "." + defaultSuffix;
+                const dot = text.lastIndexOf(".");
+                actions._pendingSave = {
+                    path: decodeURIComponent(text.replace(/^file:\/\//, "")),
+                    format: text.substring(dot + 1).toLowerCase()
+                };
+                ExportManager.saveImageFileAs(actions._pendingSaveSource, text);
             }
-            actions._pendingSaveSource = ""
+            actions._pendingSaveSource = "";
         }
         onRejected: actions._pendingSaveSource = ""
     }

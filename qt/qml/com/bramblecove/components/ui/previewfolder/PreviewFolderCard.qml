@@ -27,17 +27,21 @@ Item {
     // The cursor inside this card's own (rotated) outline, edges included.
     readonly property bool _cursorInside: {
         if (!hasGlobalCursor || !mapRoot)
-            return false
+            return false;
         // Re-evaluated when the card moves or turns.
-        void x; void y; void rotation; void width; void height
-        return GeometryUtils.pointInside(mapRoot, card, globalCursor.x - windowOriginX, globalCursor.y - windowOriginY)
+        void x;
+        void y;
+        void rotation;
+        void width;
+        void height;
+        return GeometryUtils.pointInside(mapRoot, card, globalCursor.x - windowOriginX, globalCursor.y - windowOriginY);
     }
     readonly property bool isHovered: _cursorInside && cardIndex === hoveredIndex
 
-    signal clicked()
-    signal doubleClicked()
+    signal clicked
+    signal doubleClicked
     // The card was dragged past the threshold; `dragHeld` says whether it is still held.
-    signal dragStarted()
+    signal dragStarted
     readonly property bool dragHeld: gesture.pressed
 
     implicitWidth: Theme.s(153)
@@ -45,8 +49,8 @@ Item {
 
     function _thumbnailSource() {
         if (!loadEnabled || capturePath === "")
-            return ""
-        return "image://capturehistory/" + encodeURIComponent(capturePath) + "?gen=" + CaptureHistoryModel.scanGeneration
+            return "";
+        return "image://capturehistory/" + encodeURIComponent(capturePath) + "?gen=" + CaptureHistoryModel.scanGeneration;
     }
 
     Rectangle {
@@ -73,8 +77,7 @@ Item {
             fillMode: Image.PreserveAspectFit
             asynchronous: true
             cache: false
-            readonly property real _dpr: card.Window.window && card.Window.window.screen
-                                         ? card.Window.window.screen.devicePixelRatio : 1
+            readonly property real _dpr: card.Window.window && card.Window.window.screen ? card.Window.window.screen.devicePixelRatio : 1
             sourceSize: Qt.size(Math.max(1, width * _dpr), Math.max(1, height * _dpr))
             source: card._thumbnailSource()
             visible: status === Image.Ready && card.captureError === ""
@@ -114,8 +117,7 @@ Item {
         }
 
         // The frame count, made the first time it shows (a hovered card of several frames).
-        readonly property bool _badgeShown: card.captureFrameCount > 1 && card.captureError === ""
-                                            && thumb.status === Image.Ready && card.isHovered && card.hoverUiActive
+        readonly property bool _badgeShown: card.captureFrameCount > 1 && card.captureError === "" && thumb.status === Image.Ready && card.isHovered && card.hoverUiActive
 
         LatchedLoader {
             anchors.top: parent.top
@@ -140,10 +142,14 @@ Item {
             visible: false
             opacity: 0
             Component.onCompleted: {
-                visible = Qt.binding(() => cardBody._badgeShown)
-                opacity = Qt.binding(() => cardBody._badgeShown ? 1 : 0)
+                visible = Qt.binding(() => cardBody._badgeShown);
+                opacity = Qt.binding(() => cardBody._badgeShown ? 1 : 0);
             }
-            Behavior on opacity { NumberAnimation { duration: 120 } }
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: 120
+                }
+            }
 
             Row {
                 id: badgeRow
@@ -183,36 +189,36 @@ Item {
         readonly property int dragThreshold: 6
 
         onPressed: mouse => {
-            pressX = mouse.x
-            pressY = mouse.y
-            dragArmed = true
-            dragOccurred = false
+            pressX = mouse.x;
+            pressY = mouse.y;
+            dragArmed = true;
+            dragOccurred = false;
         }
         onPositionChanged: mouse => {
             if (!dragArmed)
-                return
+                return;
             if (Math.abs(mouse.x - pressX) < dragThreshold && Math.abs(mouse.y - pressY) < dragThreshold)
-                return
-            dragArmed = false
-            dragOccurred = true
+                return;
+            dragArmed = false;
+            dragOccurred = true;
             if (card.previewUnavailable || card.captureIndex < 0)
-                return
-            card.dragStarted()
+                return;
+            card.dragStarted();
         }
         onReleased: mouse => {
-            dragArmed = false
-            const open = doubleClickPending && contains(Qt.point(mouse.x, mouse.y)) && !dragOccurred
-            doubleClickPending = false
+            dragArmed = false;
+            const open = doubleClickPending && contains(Qt.point(mouse.x, mouse.y)) && !dragOccurred;
+            doubleClickPending = false;
             if (open)
-                Qt.callLater(card.doubleClicked)
+                Qt.callLater(card.doubleClicked);
         }
         onCanceled: {
-            dragArmed = false
-            doubleClickPending = false
+            dragArmed = false;
+            doubleClickPending = false;
         }
         onClicked: {
             if (!dragOccurred)
-                card.clicked()
+                card.clicked();
         }
         onDoubleClicked: doubleClickPending = !dragOccurred
     }

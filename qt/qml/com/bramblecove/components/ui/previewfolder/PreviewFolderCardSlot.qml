@@ -41,9 +41,7 @@ PreviewFolderCard {
 
     x: folderState === "expanded" ? _expandedX : folderState === "condensed" ? _condensedX : _rolloverX
     y: folderState === "expanded" ? layout.cardBaseY - index * layout.expandedYStep : layout.cardBaseY
-    rotation: folderState === "expanded"
-              ? (layout.mirrored ? -1 : 1) * index * layout.expandedRotationStep
-              : (index === 0 ? 0 : Math.sin(index * 543.21 + 7.13) * 11)
+    rotation: folderState === "expanded" ? (layout.mirrored ? -1 : 1) * index * layout.expandedRotationStep : (index === 0 ? 0 : Math.sin(index * 543.21 + 7.13) * 11)
     opacity: folderState === "incoming" ? (index === 0 && revealed ? 1 : 0) : 1
 
     Behavior on x {
@@ -70,12 +68,16 @@ PreviewFolderCard {
             easing.overshoot: 1.0
         }
     }
-    Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
+    Behavior on opacity {
+        NumberAnimation {
+            duration: 180
+            easing.type: Easing.OutQuad
+        }
+    }
 
     // The bar is made the first time the folder offers hover (it shows only then), so that a card
     // that comes in with a capture costs no buttons and tooltips before it is on the screen.
-    readonly property bool _barShown: (isHovered || (actions && actions.sharing && actions.sharingCardIndex === index))
-                                      && (folderState === "rollover" || folderState === "expanded")
+    readonly property bool _barShown: (isHovered || (actions && actions.sharing && actions.sharingCardIndex === index)) && (folderState === "rollover" || folderState === "expanded")
 
     LatchedLoader {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -87,10 +89,14 @@ PreviewFolderCard {
             visible: false
             opacity: 0
             Component.onCompleted: {
-                visible = Qt.binding(() => card._barShown)
-                opacity = Qt.binding(() => card._barShown ? 1 : 0)
+                visible = Qt.binding(() => card._barShown);
+                opacity = Qt.binding(() => card._barShown ? 1 : 0);
             }
-            Behavior on opacity { NumberAnimation { duration: 120 } }
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: 120
+                }
+            }
             captureError: card.captureError
             previewAvailable: !card.previewUnavailable
             globalCursor: card.globalCursor
@@ -107,5 +113,6 @@ PreviewFolderCard {
             onRevealRequested: card.actions.reveal(card.captureIndex)
         }
     }
-    onDragStarted: if (card.actions) card.actions.dragOut(card)
+    onDragStarted: if (card.actions)
+        card.actions.dragOut(card)
 }

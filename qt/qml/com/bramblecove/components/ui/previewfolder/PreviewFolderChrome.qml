@@ -26,15 +26,21 @@ Item {
     readonly property real contentX: px(bodyLeftSvg + 14)
     readonly property real contentRightX: px(svgW - bodyLeftSvg - 14)
 
-    signal openFolderRequested()
-    signal deleteAllRequested()
+    signal openFolderRequested
+    signal deleteAllRequested
 
     implicitWidth: Theme.s(136)
     implicitHeight: Theme.s(197)
 
-    function px(svgVal) { return Math.floor(svgVal / svgW * width + 0.5) }
-    function py(svgVal) { return Math.floor(svgVal / svgH * height + 0.5) }
-    function contentLeft(itemWidth) { return mirrored ? contentRightX - itemWidth : contentX }
+    function px(svgVal) {
+        return Math.floor(svgVal / svgW * width + 0.5);
+    }
+    function py(svgVal) {
+        return Math.floor(svgVal / svgH * height + 0.5);
+    }
+    function contentLeft(itemWidth) {
+        return mirrored ? contentRightX - itemWidth : contentX;
+    }
 
     // One silhouette layer: the folder path scaled from SVG units, optionally moved down by
     // `shiftPx`, and mirrored about the chrome's centre for the right corner.
@@ -46,9 +52,17 @@ Item {
         antialiasing: true
         smooth: true
         transform: [
-            Scale { xScale: root.chromeScale; yScale: root.height / root.svgH },
-            Translate { y: layer.shiftPx },
-            Scale { origin.x: root.width / 2; xScale: root.mirrored ? -1 : 1 }
+            Scale {
+                xScale: root.chromeScale
+                yScale: root.height / root.svgH
+            },
+            Translate {
+                y: layer.shiftPx
+            },
+            Scale {
+                origin.x: root.width / 2
+                xScale: root.mirrored ? -1 : 1
+            }
         ]
     }
 
@@ -62,7 +76,9 @@ Item {
                 strokeColor: "transparent"
                 fillColor: "black"
                 fillRule: ShapePath.OddEvenFill
-                PathSvg { path: root.folderPath }
+                PathSvg {
+                    path: root.folderPath
+                }
             }
         }
     }
@@ -73,12 +89,22 @@ Item {
             strokeColor: "transparent"
             fillRule: ShapePath.OddEvenFill
             fillGradient: LinearGradient {
-                x1: 74.3608; y1: 0
-                x2: 74.3608; y2: 191.929
-                GradientStop { position: 0.0; color: Theme.colors.surfaceActive }
-                GradientStop { position: 1.0; color: Theme.colors.surface }
+                x1: 74.3608
+                y1: 0
+                x2: 74.3608
+                y2: 191.929
+                GradientStop {
+                    position: 0.0
+                    color: Theme.colors.surfaceActive
+                }
+                GradientStop {
+                    position: 1.0
+                    color: Theme.colors.surface
+                }
             }
-            PathSvg { path: root.folderPath }
+            PathSvg {
+                path: root.folderPath
+            }
         }
     }
 
@@ -104,7 +130,9 @@ Item {
                 strokeWidth: 1 / root.chromeScale
                 fillColor: "transparent"
                 fillRule: ShapePath.OddEvenFill
-                PathSvg { path: root.folderPath }
+                PathSvg {
+                    path: root.folderPath
+                }
             }
         }
     }
@@ -120,7 +148,9 @@ Item {
                 strokeWidth: 1 / root.chromeScale
                 fillColor: "transparent"
                 fillRule: ShapePath.OddEvenFill
-                PathSvg { path: root.folderPath }
+                PathSvg {
+                    path: root.folderPath
+                }
             }
         }
     }
@@ -134,7 +164,7 @@ Item {
         y: root.py(root.bodyTopSvg + 16)
         source: "qrc:/qt/qml/com/bramblecove/components/icons/quillora_wordmark.qml"
         onLoaded: if (item && item.color !== undefined)
-                      item.color = Qt.binding(() => Theme.colors.foreground)
+            item.color = Qt.binding(() => Theme.colors.foreground)
     }
 
     Column {
@@ -189,11 +219,16 @@ Item {
                 preferredRendererType: Shape.CurveRenderer
                 antialiasing: true
                 smooth: true
-                transform: Scale { xScale: openFolderBtn.width / 20; yScale: openFolderBtn.height / 16 }
+                transform: Scale {
+                    xScale: openFolderBtn.width / 20
+                    yScale: openFolderBtn.height / 16
+                }
                 ShapePath {
                     strokeColor: "transparent"
                     fillColor: openFolderHover.hovered ? Theme.colors.surfaceHover : Theme.colors.surfacePressed
-                    PathSvg { path: "M8.87191 0.083 C8.5235 0.0 8.16472 0.0 7.75783 0.0 L4.16146 0.0 C3.63431 0.0 3.17955 0.0 2.80497 0.0307 C2.40963 0.063 2.01641 0.1343 1.63803 0.3271 C1.07354 0.6147 0.6146 1.0736 0.32698 1.6381 C0.13419 2.0165 0.06287 2.4097 0.03057 2.8051 C0 3.1796 0 3.6344 0 4.1615 V11.8386 C0 12.3658 0 12.8206 0.03057 13.1951 C0.06287 13.5905 0.13419 13.9837 0.32698 14.3621 C0.6146 14.9266 1.07355 15.3855 1.63803 15.6731 C2.01641 15.8659 2.40963 15.9372 2.80497 15.9695 C3.17952 16.0 3.63425 16.0 4.16136 16.0 H15.8385 C16.3656 16.0 16.8205 16.0 17.195 15.9695 C17.5904 15.9372 17.9836 15.8659 18.362 15.6731 C18.9265 15.3855 19.3854 14.9266 19.673 14.3621 C19.8658 13.9837 19.9371 13.5905 19.9694 13.1951 C20 12.8206 20 12.3658 20 11.8387 V6.1615 C20 5.6344 20 5.1796 19.9694 4.8051 C19.9371 4.4097 19.8658 4.0165 19.673 3.6381 C19.3854 3.0736 18.9265 2.6147 18.362 2.3271 C17.9836 2.1343 17.5904 2.063 17.195 2.0307 C16.8205 2.0 16.3657 2.0 15.8386 2.0 L11.4142 2.0 L10.5855 1.1713 C10.298 0.8833 10.0446 0.6294 9.73907 0.4422 C9.47065 0.2777 9.17802 0.1565 8.87191 0.083 Z" }
+                    PathSvg {
+                        path: "M8.87191 0.083 C8.5235 0.0 8.16472 0.0 7.75783 0.0 L4.16146 0.0 C3.63431 0.0 3.17955 0.0 2.80497 0.0307 C2.40963 0.063 2.01641 0.1343 1.63803 0.3271 C1.07354 0.6147 0.6146 1.0736 0.32698 1.6381 C0.13419 2.0165 0.06287 2.4097 0.03057 2.8051 C0 3.1796 0 3.6344 0 4.1615 V11.8386 C0 12.3658 0 12.8206 0.03057 13.1951 C0.06287 13.5905 0.13419 13.9837 0.32698 14.3621 C0.6146 14.9266 1.07355 15.3855 1.63803 15.6731 C2.01641 15.8659 2.40963 15.9372 2.80497 15.9695 C3.17952 16.0 3.63425 16.0 4.16136 16.0 H15.8385 C16.3656 16.0 16.8205 16.0 17.195 15.9695 C17.5904 15.9372 17.9836 15.8659 18.362 15.6731 C18.9265 15.3855 19.3854 14.9266 19.673 14.3621 C19.8658 13.9837 19.9371 13.5905 19.9694 13.1951 C20 12.8206 20 12.3658 20 11.8387 V6.1615 C20 5.6344 20 5.1796 19.9694 4.8051 C19.9371 4.4097 19.8658 4.0165 19.673 3.6381 C19.3854 3.0736 18.9265 2.6147 18.362 2.3271 C17.9836 2.1343 17.5904 2.063 17.195 2.0307 C16.8205 2.0 16.3657 2.0 15.8386 2.0 L11.4142 2.0 L10.5855 1.1713 C10.298 0.8833 10.0446 0.6294 9.73907 0.4422 C9.47065 0.2777 9.17802 0.1565 8.87191 0.083 Z"
+                    }
                 }
             }
 
@@ -206,8 +241,12 @@ Item {
                 onLoaded: item.color = Qt.binding(() => Theme.colors.foreground)
             }
 
-            HoverHandler { id: openFolderHover }
-            TapHandler { onTapped: root.openFolderRequested() }
+            HoverHandler {
+                id: openFolderHover
+            }
+            TapHandler {
+                onTapped: root.openFolderRequested()
+            }
 
             ThemedToolTip {
                 parent: openFolderBtn
@@ -224,7 +263,11 @@ Item {
             id: trashBtn
             objectName: "previewFolderDeleteAll"
             property color _tint: trashHover.hovered ? Theme.colors.danger : Theme.colors.foreground
-            Behavior on _tint { ColorAnimation { duration: 100 } }
+            Behavior on _tint {
+                ColorAnimation {
+                    duration: 100
+                }
+            }
             width: Theme.s(20)
             height: Theme.s(19)
             visible: root.captureCount > 0
@@ -237,8 +280,12 @@ Item {
                 onLoaded: item.color = Qt.binding(() => trashBtn._tint)
             }
 
-            HoverHandler { id: trashHover }
-            TapHandler { onTapped: root.deleteAllRequested() }
+            HoverHandler {
+                id: trashHover
+            }
+            TapHandler {
+                onTapped: root.deleteAllRequested()
+            }
 
             ThemedToolTip {
                 parent: trashBtn

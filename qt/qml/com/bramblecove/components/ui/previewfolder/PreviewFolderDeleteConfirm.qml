@@ -26,44 +26,43 @@ Window {
     signal deleteChosen(string path, int disposition)
 
     function ask(path, displayName) {
-        targetPath = path
-        targetName = displayName || ""
-        asking = true
-        const cursor = PlatformWindows.cursorPosition()
-        const screen = screens.screenForPoint(cursor.x, cursor.y) || screens.captureScreenOrPrimary()
+        targetPath = path;
+        targetName = displayName || "";
+        asking = true;
+        const cursor = PlatformWindows.cursorPosition();
+        const screen = screens.screenForPoint(cursor.x, cursor.y) || screens.captureScreenOrPrimary();
         if (screen) {
-            const sx = screen.virtualX !== undefined ? screen.virtualX : 0
-            const sy = screen.virtualY !== undefined ? screen.virtualY : 0
-            x = sx + Math.round((screen.width - width) / 2)
-            y = sy + Math.round((screen.height - height) / 2)
+            const sx = screen.virtualX !== undefined ? screen.virtualX : 0;
+            const sy = screen.virtualY !== undefined ? screen.virtualY : 0;
+            x = sx + Math.round((screen.width - width) / 2);
+            y = sy + Math.round((screen.height - height) / 2);
         }
-        PlatformWindows.applyWindowRole(deleteConfirm, PlatformWindows.WindowRole.FloatingDialog)
-        visible = true
-        confirmPopup.open()
-        raise()
-        requestActivate()
-        confirmPopup.forceActiveFocus()
-        Logger.debug("PreviewFolder", "deleteConfirm shown: " + PlatformWindows.describeWindowPlacement(deleteConfirm))
+        PlatformWindows.applyWindowRole(deleteConfirm, PlatformWindows.WindowRole.FloatingDialog);
+        visible = true;
+        confirmPopup.open();
+        raise();
+        requestActivate();
+        confirmPopup.forceActiveFocus();
+        Logger.debug("PreviewFolder", "deleteConfirm shown: " + PlatformWindows.describeWindowPlacement(deleteConfirm));
     }
 
     function dismiss() {
         if (confirmPopup.opened)
-            confirmPopup.close()
-        visible = false
-        targetPath = ""
-        targetName = ""
-        asking = false
+            confirmPopup.close();
+        visible = false;
+        targetPath = "";
+        targetName = "";
+        asking = false;
     }
 
-    onVisibleChanged: if (visible) PlatformWindows.applyWindowRole(deleteConfirm, PlatformWindows.WindowRole.FloatingDialog)
+    onVisibleChanged: if (visible)
+        PlatformWindows.applyWindowRole(deleteConfirm, PlatformWindows.WindowRole.FloatingDialog)
 
     ConfirmDialog {
         id: confirmPopup
         modal: false
         title: deleteConfirm.targetPath === "" ? qsTr("Delete all captures?") : qsTr("Delete this capture?")
-        message: deleteConfirm.targetPath === ""
-                 ? qsTr("Are you sure you want to delete every capture in this folder?")
-                 : qsTr("Are you sure you want to delete “%1”?").arg(deleteConfirm.targetName)
+        message: deleteConfirm.targetPath === "" ? qsTr("Are you sure you want to delete every capture in this folder?") : qsTr("Are you sure you want to delete “%1”?").arg(deleteConfirm.targetName)
         detailText: deleteConfirm.targetPath === "" ? CaptureHistoryModel.saveDirectory : ""
         saveText: qsTr("Move to Trash")
         confirmText: qsTr("Delete")
@@ -73,14 +72,14 @@ Window {
 
         onSaved: {
             if (dontAskAgain)
-                SettingsManager.deleteBehavior = SettingsManager.MoveToTrashWithoutAsking
-            deleteConfirm.deleteChosen(deleteConfirm.targetPath, CaptureHistoryModel.MoveToTrash)
-            close()
+                SettingsManager.deleteBehavior = SettingsManager.MoveToTrashWithoutAsking;
+            deleteConfirm.deleteChosen(deleteConfirm.targetPath, CaptureHistoryModel.MoveToTrash);
+            close();
         }
         onConfirmed: {
             if (dontAskAgain)
-                SettingsManager.deleteBehavior = SettingsManager.DeletePermanentlyWithoutAsking
-            deleteConfirm.deleteChosen(deleteConfirm.targetPath, CaptureHistoryModel.DeletePermanently)
+                SettingsManager.deleteBehavior = SettingsManager.DeletePermanentlyWithoutAsking;
+            deleteConfirm.deleteChosen(deleteConfirm.targetPath, CaptureHistoryModel.DeletePermanently);
         }
         onCancelled: deleteConfirm.dismiss()
     }

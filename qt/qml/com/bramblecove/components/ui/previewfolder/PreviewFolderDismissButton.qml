@@ -14,22 +14,25 @@ Rectangle {
 
     readonly property bool hovered: {
         if (!hasGlobalCursor)
-            return false
-        const lx = globalCursor.x - windowOrigin.x - x
-        const ly = globalCursor.y - windowOrigin.y - y
-        return lx >= 0 && lx <= width && ly >= 0 && ly <= height
+            return false;
+        const lx = globalCursor.x - windowOrigin.x - x;
+        const ly = globalCursor.y - windowOrigin.y - y;
+        return lx >= 0 && lx <= width && ly >= 0 && ly <= height;
     }
 
-    signal clicked()
+    signal clicked
 
     width: Theme.s(17)
     height: width
     radius: width / 2
     visible: shown
     opacity: shown ? 1 : 0
-    Behavior on opacity { NumberAnimation { duration: 120 } }
-    color: Qt.rgba(Theme.colors.background.r, Theme.colors.background.g, Theme.colors.background.b,
-                   hovered ? 0.85 : 0.70)
+    Behavior on opacity {
+        NumberAnimation {
+            duration: 120
+        }
+    }
+    color: Qt.rgba(Theme.colors.background.r, Theme.colors.background.g, Theme.colors.background.b, hovered ? 0.85 : 0.70)
     border.width: 1
     border.color: Qt.rgba(Theme.colors.background.r, Theme.colors.background.g, Theme.colors.background.b, 0.90)
 

@@ -27,9 +27,9 @@ Item {
     readonly property url _overlayUrl: Qt.resolvedUrl("CaptureWarpOverlay.qml")
 
     // The warp has landed: the top card stands in its slot.
-    signal landed()
+    signal landed
     // The folder has come to rest after a landing.
-    signal revealSettled()
+    signal revealSettled
 
     Loader {
         id: loader
@@ -39,44 +39,43 @@ Item {
 
     // A capture is on its way: its card stays hidden until the warp brings it in.
     function expect() {
-        topCardRevealed = false
-        playing = true
+        topCardRevealed = false;
+        playing = true;
     }
 
     function play(document, captureSource) {
         if (!document || !document.captureModel)
-            return
+            return;
         if (!flies) {
-            playing = true
-            topCardRevealed = true
-            chrome.opacity = 1
-            Qt.callLater(_onLanded)
-            return
+            playing = true;
+            topCardRevealed = true;
+            chrome.opacity = 1;
+            Qt.callLater(_onLanded);
+            return;
         }
-        let selection = (captureSource && captureSource.width > 0 && captureSource.height > 0)
-            ? captureSource : document.captureModel.selectionMask
+        let selection = (captureSource && captureSource.width > 0 && captureSource.height > 0) ? captureSource : document.captureModel.selectionMask;
         if (!selection || !(selection.width > 0) || !(selection.height > 0)) {
-            Logger.warn("PreviewFolder", "_playWarp: empty selection: " + JSON.stringify(selection))
-            return
+            Logger.warn("PreviewFolder", "_playWarp: empty selection: " + JSON.stringify(selection));
+            return;
         }
-        const cardX = layout.chromeBaseX + layout.cardRelX(layout.rolloverCardRelX)
-        const cardY = layout.cardBaseY
-        const cardWidth = layout.cardWidth
-        const cardHeight = layout.cardHeight
-        const sourceAspect = selection.width / selection.height
-        const cardAspect = cardWidth / cardHeight
-        let w, h
+        const cardX = layout.chromeBaseX + layout.cardRelX(layout.rolloverCardRelX);
+        const cardY = layout.cardBaseY;
+        const cardWidth = layout.cardWidth;
+        const cardHeight = layout.cardHeight;
+        const sourceAspect = selection.width / selection.height;
+        const cardAspect = cardWidth / cardHeight;
+        let w, h;
         if (sourceAspect > cardAspect) {
-            w = cardWidth
-            h = cardWidth / sourceAspect
+            w = cardWidth;
+            h = cardWidth / sourceAspect;
         } else {
-            h = cardHeight
-            w = cardHeight * sourceAspect
+            h = cardHeight;
+            w = cardHeight * sourceAspect;
         }
-        const path = document.filePath()
+        const path = document.filePath();
         if (!path) {
-            Logger.warn("PreviewFolder", "_playWarp: document has no file path")
-            return
+            Logger.warn("PreviewFolder", "_playWarp: document has no file path");
+            return;
         }
         loader.setSource(_overlayUrl, {
             sourceImagePath: "image://capturehistory/" + encodeURIComponent(path),
@@ -86,23 +85,23 @@ Item {
             cardRect: Qt.rect(cardX, cardY, cardWidth, cardHeight),
             windowOrigin: Qt.point(0, 0),
             anchorCorner: warp.anchorCorner
-        })
-        const overlay = loader.item
+        });
+        const overlay = loader.item;
         if (!overlay)
-            return
-        playing = true
-        overlay.finished.connect(_onLanded)
-        overlay.play()
-        topCardRevealTimer.restart()
-        chromeRevealAnim.restart()
+            return;
+        playing = true;
+        overlay.finished.connect(_onLanded);
+        overlay.play();
+        topCardRevealTimer.restart();
+        chromeRevealAnim.restart();
     }
 
     function _onLanded() {
-        playing = false
-        loader.source = ""
-        landed()
-        _settleNotifyPending = true
-        chromeBumpAnim.restart()
+        playing = false;
+        loader.source = "";
+        landed();
+        _settleNotifyPending = true;
+        chromeBumpAnim.restart();
     }
 
     Timer {
@@ -123,17 +122,29 @@ Item {
 
     SequentialAnimation {
         id: chromeBumpAnim
-        PauseAnimation { duration: 260 }
-        NumberAnimation {
-            target: warp; property: "chromeBumpX"; from: 0
-            to: warp.layout.mirrored ? 4 : -4; duration: 80; easing.type: Easing.OutQuad
+        PauseAnimation {
+            duration: 260
         }
-        NumberAnimation { target: warp; property: "chromeBumpX"; to: 0; duration: 240; easing.type: Easing.OutCubic }
+        NumberAnimation {
+            target: warp
+            property: "chromeBumpX"
+            from: 0
+            to: warp.layout.mirrored ? 4 : -4
+            duration: 80
+            easing.type: Easing.OutQuad
+        }
+        NumberAnimation {
+            target: warp
+            property: "chromeBumpX"
+            to: 0
+            duration: 240
+            easing.type: Easing.OutCubic
+        }
         onFinished: {
             if (!warp._settleNotifyPending)
-                return
-            warp._settleNotifyPending = false
-            warp.revealSettled()
+                return;
+            warp._settleNotifyPending = false;
+            warp.revealSettled();
         }
     }
 }

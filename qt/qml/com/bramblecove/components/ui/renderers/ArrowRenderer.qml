@@ -14,23 +14,31 @@ Shape {
     // The vertex method has no change signal: the binding reads every geometry property first so
     // that a change of any of them rebuilds the polygon.
     property var vertices: {
-        const a = annotation
+        const a = annotation;
         if (!a)
-            return []
-        a.startPoint; a.endPoint; a.controlPoint; a.strokeWidth
-        a.taperRatio; a.headTaperRatio; a.headTaperOffset; a.headWidthRatio; a.headLengthRatio
-        a.hasDoubleHead; a.rounded
-        return a.computePolygonVertices()
+            return [];
+        a.startPoint;
+        a.endPoint;
+        a.controlPoint;
+        a.strokeWidth;
+        a.taperRatio;
+        a.headTaperRatio;
+        a.headTaperOffset;
+        a.headWidthRatio;
+        a.headLengthRatio;
+        a.hasDoubleHead;
+        a.rounded;
+        return a.computePolygonVertices();
     }
 
     // Everything its drawing depends on, measured from drawingOrigin: its colour and outline.
     readonly property point drawingOrigin: vertices.length > 0 ? vertices[0] : Qt.point(0, 0)
     readonly property string drawingKey: {
-        const origin = drawingOrigin
-        const parts = ["arrow", arrowColor]
+        const origin = drawingOrigin;
+        const parts = ["arrow", arrowColor];
         for (let i = 0; i < vertices.length; ++i)
-            parts.push(vertices[i].x - origin.x, vertices[i].y - origin.y)
-        return parts.join(",")
+            parts.push(vertices[i].x - origin.x, vertices[i].y - origin.y);
+        return parts.join(",");
     }
 
     preferredRendererType: Shape.CurveRenderer

@@ -18,8 +18,7 @@ Item {
     // The annotation's rotation in degrees, handed to the shadow.
     property real rotationAngle: 0
 
-    readonly property bool shadowActive: annotation !== null && annotation !== undefined
-                                         && annotation.shadowEnabled === true
+    readonly property bool shadowActive: annotation !== null && annotation !== undefined && annotation.shadowEnabled === true
     // False while the host holds the shadow back (the canvas makes a few a frame, within a
     // budget of their textures' memory).
     property bool shadowReleased: true
@@ -32,42 +31,36 @@ Item {
     readonly property var _renderer: contentItem
     readonly property bool _stillShadow: !!_renderer && _renderer.drawsFromItsPropertiesOnly === true
     readonly property real _inkReach: _stillShadow && _renderer.inkReach !== undefined ? _renderer.inkReach : -1
-    readonly property rect _inkRect: _inkReach < 0 ? Qt.rect(0, 0, 0, 0)
-                                                   : Qt.rect(visualMargin - _inkReach, visualMargin - _inkReach,
-                                                             Math.max(0, width - 2 * visualMargin) + 2 * _inkReach,
-                                                             Math.max(0, height - 2 * visualMargin) + 2 * _inkReach)
+    readonly property rect _inkRect: _inkReach < 0 ? Qt.rect(0, 0, 0, 0) : Qt.rect(visualMargin - _inkReach, visualMargin - _inkReach, Math.max(0, width - 2 * visualMargin) + 2 * _inkReach, Math.max(0, height - 2 * visualMargin) + 2 * _inkReach)
     // A renderer that says what it draws (drawingKey: everything its drawing depends on, measured
     // from its drawingOrigin) casts the same shadow as every other frame of the same size, turn
     // and ink reach with the same key at the same place in it: a host that shares shadows draws
     // that shadow once, and each such frame shows the one texture (see _acquireSharedShadow).
     // Read from the renderer itself, so that it is never behind the renderer as it comes.
     function _shareKeyNow() {
-        return _shareKeyOf(contentItem)
+        return _shareKeyOf(contentItem);
     }
     function _shareKeyOf(r) {
-        if (!r || r.drawsFromItsPropertiesOnly !== true || !loaderItem || typeof r.drawingKey !== "string"
-                || r.drawingKey === "")
-            return ""
-        const origin = r.drawingOrigin
-        return [width, height, rotationAngle, r.inkReach !== undefined ? r.inkReach : -1, origin.x + loaderItem.x,
-                origin.y + loaderItem.y, r.drawingKey].join("|")
+        if (!r || r.drawsFromItsPropertiesOnly !== true || !loaderItem || typeof r.drawingKey !== "string" || r.drawingKey === "")
+            return "";
+        const origin = r.drawingOrigin;
+        return [width, height, rotationAngle, r.inkReach !== undefined ? r.inkReach : -1, origin.x + loaderItem.x, origin.y + loaderItem.y, r.drawingKey].join("|");
     }
     function _sharesShadowNow() {
-        return !!shadowHost && shadowHost.sharesShadows === true && _shareKeyNow() !== ""
+        return !!shadowHost && shadowHost.sharesShadows === true && _shareKeyNow() !== "";
     }
     readonly property string _shadowShareKey: _shareKeyNow()
     readonly property bool _shadowShared: _sharesShadowNow()
     // What a shadow of its own holds; a shared one's textures are the host's to count.
     readonly property real shadowBytes: _shadowShared ? 0 : _ownShadowBytes
     readonly property real _ownShadowBytes: {
-        const inked = _inkRect.width > 0 && _inkRect.height > 0
-        const cached = Math.min(2048, Math.ceil(((inked ? _inkRect.width : width) + 140) / 2) + 2)
-                       * Math.min(2048, Math.ceil(((inked ? _inkRect.height : height) + 140) / 2) + 2)
+        const inked = _inkRect.width > 0 && _inkRect.height > 0;
+        const cached = Math.min(2048, Math.ceil(((inked ? _inkRect.width : width) + 140) / 2) + 2) * Math.min(2048, Math.ceil(((inked ? _inkRect.height : height) + 140) / 2) + 2);
         if (_stillShadow)
-            return 8 * cached
-        const tw = Math.min(1024, Math.max(256, Math.ceil(width * 0.25)))
-        const th = Math.min(1024, Math.max(256, Math.ceil(height * 0.25)))
-        return 8 * (3 * tw * th + cached)
+            return 8 * cached;
+        const tw = Math.min(1024, Math.max(256, Math.ceil(width * 0.25)));
+        const th = Math.min(1024, Math.max(256, Math.ceil(height * 0.25)));
+        return 8 * (3 * tw * th + cached);
     }
     // The host that holds the shadow back or counted it against its budget, and what it counted;
     // the host is told when the shadow goes.
@@ -76,22 +69,23 @@ Item {
 
     function _refundShadow() {
         if (shadowHost && shadowCharge > 0)
-            shadowHost._refundShadow(shadowCharge)
-        shadowCharge = 0
+            shadowHost._refundShadow(shadowCharge);
+        shadowCharge = 0;
     }
-    onShadowActiveChanged: if (!shadowActive) _refundShadow()
+    onShadowActiveChanged: if (!shadowActive)
+        _refundShadow()
     // A charge taken before the renderer came (its estimate then the largest) follows the estimate.
     onShadowBytesChanged: {
         if (shadowHost && shadowCharge > 0) {
-            shadowHost._rechargeShadow(shadowCharge, shadowBytes)
-            shadowCharge = shadowBytes
+            shadowHost._rechargeShadow(shadowCharge, shadowBytes);
+            shadowCharge = shadowBytes;
         }
     }
     Component.onDestruction: {
-        _refundShadow()
+        _refundShadow();
         // A shadow still held back leaves the host's queue with its renderer.
         if (shadowHost && !shadowReleased)
-            shadowHost._forgetShadow(root)
+            shadowHost._forgetShadow(root);
     }
     readonly property alias rendererWrapper: wrapper
     readonly property real visualMargin: 80
@@ -105,39 +99,39 @@ Item {
     readonly property bool textOutlineActive: visible && textOutlineEnabled
 
     function setTextOutlineEnabled(enabled, outlineColor, outlineWidth, opacity) {
-        textOutlineEnabled = enabled
+        textOutlineEnabled = enabled;
         if (enabled) {
             if (outlineColor !== undefined)
-                textOutlineColor = outlineColor
+                textOutlineColor = outlineColor;
             if (outlineWidth !== undefined)
-                textOutlineWidth = outlineWidth
-            textOutlineOpacity = opacity !== undefined ? opacity : 1.0
+                textOutlineWidth = outlineWidth;
+            textOutlineOpacity = opacity !== undefined ? opacity : 1.0;
         } else {
-            textOutlineOpacity = 1.0
+            textOutlineOpacity = 1.0;
         }
     }
 
     function hasEffects(item) {
-        return item !== null && item !== undefined && typeof item.updateEffects === "function"
+        return item !== null && item !== undefined && typeof item.updateEffects === "function";
     }
 
     // The renderer whose outline requests the frame listens to.
     property Item _effectsSource: null
     function _outlineRequestsOf(renderer) {
-        return hasEffects(renderer) ? renderer.textOutlineRequested : undefined
+        return hasEffects(renderer) ? renderer.textOutlineRequested : undefined;
     }
     onContentItemChanged: {
-        const previous = _outlineRequestsOf(_effectsSource)
+        const previous = _outlineRequestsOf(_effectsSource);
         if (previous)
-            previous.disconnect(root.setTextOutlineEnabled)
-        const requests = _outlineRequestsOf(contentItem)
-        _effectsSource = requests ? contentItem : null
+            previous.disconnect(root.setTextOutlineEnabled);
+        const requests = _outlineRequestsOf(contentItem);
+        _effectsSource = requests ? contentItem : null;
         if (requests)
-            requests.connect(root.setTextOutlineEnabled)
+            requests.connect(root.setTextOutlineEnabled);
         // Ask again now that the frame listens: a request made while the canvas filled the
         // renderer's inputs came before the connection existed.
         if (hasEffects(contentItem))
-            Qt.callLater(contentItem.updateEffects)
+            Qt.callLater(contentItem.updateEffects);
     }
 
     // The renderer's own layer, which casts the shadow; the shadow and the outline lie beneath it.
@@ -154,24 +148,24 @@ Item {
         z: -2
         sourceComponent: {
             if (!root.shadowActive || !root.shadowReleased || !root.contentItem)
-                return null
-            return root._sharesShadowNow() ? sharedShadow : ownShadow
+                return null;
+            return root._sharesShadowNow() ? sharedShadow : ownShadow;
         }
         onLoaded: {
             if (sourceComponent === sharedShadow) {
-                const view = item
-                view.frame = root
-                view.content = wrapper
-                view.key = Qt.binding(() => root._shareKeyNow())
-                return
+                const view = item;
+                view.frame = root;
+                view.content = wrapper;
+                view.key = Qt.binding(() => root._shareKeyNow());
+                return;
             }
-            item.width = Qt.binding(() => root.width)
-            item.height = Qt.binding(() => root.height)
-            item.annotation = Qt.binding(() => root.annotation)
-            item.inkRect = Qt.binding(() => root._inkRect)
-            item.stillWhenUnchanged = Qt.binding(() => root._stillShadow)
+            item.width = Qt.binding(() => root.width);
+            item.height = Qt.binding(() => root.height);
+            item.annotation = Qt.binding(() => root.annotation);
+            item.inkRect = Qt.binding(() => root._inkRect);
+            item.stillWhenUnchanged = Qt.binding(() => root._stillShadow);
             if (root.shadowHost && typeof root.shadowHost._noteShadowBlur === "function")
-                root.shadowHost._noteShadowBlur()
+                root.shadowHost._noteShadowBlur();
         }
     }
 
@@ -198,18 +192,18 @@ Item {
             readonly property Item _cache: holder ? holder.cacheItem : null
 
             function _take() {
-                const host = sharedView.frame ? sharedView.frame.shadowHost : null
+                const host = sharedView.frame ? sharedView.frame.shadowHost : null;
                 if (sharedView._heldKey !== "" && host)
-                    host._releaseSharedShadow(sharedView._heldKey, sharedView)
-                sharedView._heldKey = host ? sharedView.key : ""
-                sharedView.holder = sharedView._heldKey !== "" ? host._acquireSharedShadow(sharedView.key, sharedView) : null
+                    host._releaseSharedShadow(sharedView._heldKey, sharedView);
+                sharedView._heldKey = host ? sharedView.key : "";
+                sharedView.holder = sharedView._heldKey !== "" ? host._acquireSharedShadow(sharedView.key, sharedView) : null;
             }
             onKeyChanged: sharedView._take()
             Component.onDestruction: {
-                const host = sharedView.frame ? sharedView.frame.shadowHost : null
+                const host = sharedView.frame ? sharedView.frame.shadowHost : null;
                 if (sharedView._heldKey !== "" && host)
-                    host._releaseSharedShadow(sharedView._heldKey, sharedView)
-                sharedView._heldKey = ""
+                    host._releaseSharedShadow(sharedView._heldKey, sharedView);
+                sharedView._heldKey = "";
             }
 
             // Over the place of the host's texture in the frame.
@@ -234,12 +228,12 @@ Item {
                 outlineColor: Qt.binding(() => root.textOutlineColor),
                 outlineWidth: Qt.binding(() => root.textOutlineWidth),
                 outlineOpacity: Qt.binding(() => root.textOutlineOpacity)
-            })
+            });
         } else if (!textOutlineActive && _outline) {
-            const gone = _outline
-            _outline = null
-            gone.visible = false
-            gone.destroy()
+            const gone = _outline;
+            _outline = null;
+            gone.visible = false;
+            gone.destroy();
         }
     }
 }

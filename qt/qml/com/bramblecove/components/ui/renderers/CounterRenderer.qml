@@ -30,10 +30,10 @@ Item {
     readonly property color contrastColor: ColorUtil.isDark(counterColor) ? "#FFFFFF" : "#000000"
 
     function updateDisplayNumber() {
-        const doc = EditorSession.currentDocument
+        const doc = EditorSession.currentDocument;
         if (annotationId === "" || !doc || !doc.compositionModel)
-            return
-        displayNumber = doc.compositionModel.getCounterDisplayNumber(annotationId)
+            return;
+        displayNumber = doc.compositionModel.getCounterDisplayNumber(annotationId);
     }
 
     onAnnotationIdChanged: updateDisplayNumber()
@@ -41,12 +41,16 @@ Item {
 
     Connections {
         target: EditorSession.currentDocument ? EditorSession.currentDocument.compositionModel : null
-        function onAnnotationsChanged() { counterRenderer.updateDisplayNumber() }
+        function onAnnotationsChanged() {
+            counterRenderer.updateDisplayNumber();
+        }
     }
 
     Connections {
         target: EditorSession
-        function onCurrentDocumentChanged() { counterRenderer.updateDisplayNumber() }
+        function onCurrentDocumentChanged() {
+            counterRenderer.updateDisplayNumber();
+        }
     }
 
     ShaderEffect {
@@ -92,23 +96,31 @@ Item {
             startY: counterRenderer.centerY
 
             PathArc {
-                x: counterRenderer.centerX; y: counterRenderer.centerY - counterRenderer.radiusY
-                radiusX: counterRenderer.radiusX; radiusY: counterRenderer.radiusY
+                x: counterRenderer.centerX
+                y: counterRenderer.centerY - counterRenderer.radiusY
+                radiusX: counterRenderer.radiusX
+                radiusY: counterRenderer.radiusY
                 direction: PathArc.Counterclockwise
             }
             PathArc {
-                x: counterRenderer.centerX - counterRenderer.radiusX; y: counterRenderer.centerY
-                radiusX: counterRenderer.radiusX; radiusY: counterRenderer.radiusY
+                x: counterRenderer.centerX - counterRenderer.radiusX
+                y: counterRenderer.centerY
+                radiusX: counterRenderer.radiusX
+                radiusY: counterRenderer.radiusY
                 direction: PathArc.Counterclockwise
             }
             PathArc {
-                x: counterRenderer.centerX; y: counterRenderer.centerY + counterRenderer.radiusY
-                radiusX: counterRenderer.radiusX; radiusY: counterRenderer.radiusY
+                x: counterRenderer.centerX
+                y: counterRenderer.centerY + counterRenderer.radiusY
+                radiusX: counterRenderer.radiusX
+                radiusY: counterRenderer.radiusY
                 direction: PathArc.Counterclockwise
             }
             PathArc {
-                x: counterRenderer.centerX + counterRenderer.radiusX; y: counterRenderer.centerY
-                radiusX: counterRenderer.radiusX; radiusY: counterRenderer.radiusY
+                x: counterRenderer.centerX + counterRenderer.radiusX
+                y: counterRenderer.centerY
+                radiusX: counterRenderer.radiusX
+                radiusY: counterRenderer.radiusY
                 direction: PathArc.Counterclockwise
             }
         }

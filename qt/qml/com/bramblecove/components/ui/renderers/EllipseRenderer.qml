@@ -29,8 +29,7 @@ Shape {
     readonly property real radiusY: (maxY - minY) / 2
     // Everything its drawing depends on, measured from drawingOrigin.
     readonly property point drawingOrigin: Qt.point(minX, minY)
-    readonly property string drawingKey: ["ellipse", strokeColor, strokeWidth, fillStyle, maxX - minX,
-                                          maxY - minY].join(",")
+    readonly property string drawingKey: ["ellipse", strokeColor, strokeWidth, fillStyle, maxX - minX, maxY - minY].join(",")
 
     preferredRendererType: Shape.CurveRenderer
     antialiasing: true
@@ -46,23 +45,31 @@ Shape {
         startY: ellipseShape.centerY
 
         PathArc {
-            x: ellipseShape.centerX; y: ellipseShape.centerY - ellipseShape.radiusY
-            radiusX: ellipseShape.radiusX; radiusY: ellipseShape.radiusY
+            x: ellipseShape.centerX
+            y: ellipseShape.centerY - ellipseShape.radiusY
+            radiusX: ellipseShape.radiusX
+            radiusY: ellipseShape.radiusY
             direction: PathArc.Counterclockwise
         }
         PathArc {
-            x: ellipseShape.centerX - ellipseShape.radiusX; y: ellipseShape.centerY
-            radiusX: ellipseShape.radiusX; radiusY: ellipseShape.radiusY
+            x: ellipseShape.centerX - ellipseShape.radiusX
+            y: ellipseShape.centerY
+            radiusX: ellipseShape.radiusX
+            radiusY: ellipseShape.radiusY
             direction: PathArc.Counterclockwise
         }
         PathArc {
-            x: ellipseShape.centerX; y: ellipseShape.centerY + ellipseShape.radiusY
-            radiusX: ellipseShape.radiusX; radiusY: ellipseShape.radiusY
+            x: ellipseShape.centerX
+            y: ellipseShape.centerY + ellipseShape.radiusY
+            radiusX: ellipseShape.radiusX
+            radiusY: ellipseShape.radiusY
             direction: PathArc.Counterclockwise
         }
         PathArc {
-            x: ellipseShape.centerX + ellipseShape.radiusX; y: ellipseShape.centerY
-            radiusX: ellipseShape.radiusX; radiusY: ellipseShape.radiusY
+            x: ellipseShape.centerX + ellipseShape.radiusX
+            y: ellipseShape.centerY
+            radiusX: ellipseShape.radiusX
+            radiusY: ellipseShape.radiusY
             direction: PathArc.Counterclockwise
         }
     }

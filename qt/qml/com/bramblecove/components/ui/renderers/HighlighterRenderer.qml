@@ -27,7 +27,6 @@ Item {
         y: -root.y
         annotation: root.annotation
         wantsLayer: root.highlightColor.a < 1.0
-        strokeColor: stroke.layerGranted ? Qt.rgba(root.highlightColor.r, root.highlightColor.g, root.highlightColor.b, 1.0)
-                                         : root.highlightColor
+        strokeColor: stroke.layerGranted ? Qt.rgba(root.highlightColor.r, root.highlightColor.g, root.highlightColor.b, 1.0) : root.highlightColor
     }
 }

@@ -19,9 +19,7 @@ Shape {
     readonly property bool squareCaps: annotation !== null && annotation.capStyle === 1
     // Everything its drawing depends on, measured from drawingOrigin.
     readonly property point drawingOrigin: startPoint
-    readonly property string drawingKey: ["line", strokeColor, strokeWidth, squareCaps, endPoint.x - startPoint.x,
-                                          endPoint.y - startPoint.y, controlPoint.x - startPoint.x,
-                                          controlPoint.y - startPoint.y].join(",")
+    readonly property string drawingKey: ["line", strokeColor, strokeWidth, squareCaps, endPoint.x - startPoint.x, endPoint.y - startPoint.y, controlPoint.x - startPoint.x, controlPoint.y - startPoint.y].join(",")
 
     preferredRendererType: Shape.CurveRenderer
     antialiasing: true

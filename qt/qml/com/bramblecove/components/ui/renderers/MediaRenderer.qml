@@ -28,8 +28,8 @@ Item {
     readonly property real boundsHeight: maxY - minY
     readonly property string imageUrl: assetId === "" ? "" : "image://media/" + assetId
     readonly property real rotationRad: {
-        const t = wrapperRef ? wrapperRef.annotationTransform : null
-        return t && t.m11 !== undefined ? Math.atan2(t.m12, t.m11) : 0
+        const t = wrapperRef ? wrapperRef.annotationTransform : null;
+        return t && t.m11 !== undefined ? Math.atan2(t.m12, t.m11) : 0;
     }
     readonly property real wrapperX: wrapperRef ? wrapperRef.x : 0
     readonly property real wrapperY: wrapperRef ? wrapperRef.y : 0
@@ -43,14 +43,14 @@ Item {
     readonly property size decodedSize: _decodedSizeOf(annotation, _drawScale)
     function _decodedSizeOf(a, scale) {
         if (!a)
-            return Qt.size(-1, -1)
-        const step = value => Math.pow(2, Math.ceil(2 * Math.log(value) / Math.LN2 - 0.001) / 2)
-        const w = Math.min(16384, Math.max(1, Math.abs(a.endPoint.x - a.startPoint.x) * scale))
-        const h = Math.min(16384, Math.max(1, Math.abs(a.endPoint.y - a.startPoint.y) * scale))
+            return Qt.size(-1, -1);
+        const step = value => Math.pow(2, Math.ceil(2 * Math.log(value) / Math.LN2 - 0.001) / 2);
+        const w = Math.min(16384, Math.max(1, Math.abs(a.endPoint.x - a.startPoint.x) * scale));
+        const h = Math.min(16384, Math.max(1, Math.abs(a.endPoint.y - a.startPoint.y) * scale));
         if (!(a.originalWidth > 0) || !(a.originalHeight > 0))
-            return Qt.size(Math.ceil(step(w)), Math.ceil(step(h)))
-        const f = Math.min(1, step(Math.max(w / a.originalWidth, h / a.originalHeight)))
-        return Qt.size(Math.max(1, Math.ceil(a.originalWidth * f)), Math.max(1, Math.ceil(a.originalHeight * f)))
+            return Qt.size(Math.ceil(step(w)), Math.ceil(step(h)));
+        const f = Math.min(1, step(Math.max(w / a.originalWidth, h / a.originalHeight)));
+        return Qt.size(Math.max(1, Math.ceil(a.originalWidth * f)), Math.max(1, Math.ceil(a.originalHeight * f)));
     }
     // Size and source are set together, from the annotation itself, so that the image is asked
     // for once, at its size, and not first at the size of a rectangle not yet its own; an
@@ -58,9 +58,9 @@ Item {
     // its way out.
     function _askForImage() {
         if (!annotation)
-            return
-        mediaImage.sourceSize = _decodedSizeOf(annotation, _drawScale)
-        mediaImage.source = annotation.assetId ? "image://media/" + annotation.assetId : ""
+            return;
+        mediaImage.sourceSize = _decodedSizeOf(annotation, _drawScale);
+        mediaImage.source = annotation.assetId ? "image://media/" + annotation.assetId : "";
     }
     onAnnotationChanged: _askForImage()
     onDecodedSizeChanged: _askForImage()
@@ -83,9 +83,8 @@ Item {
 
         onStatusChanged: {
             if (status === Image.Error)
-                Logger.warn("MediaRenderer", "Failed to load image: " + mediaImage.source)
+                Logger.warn("MediaRenderer", "Failed to load image: " + mediaImage.source);
         }
-
     }
 
     // Samples the image's own texture, mirrored as the image draws it: no copy of it is made.
@@ -96,14 +95,12 @@ Item {
         height: root.boundsHeight
 
         property var source: mediaImage
-        property vector4d artboard: Qt.vector4d(root.exportableBounds.x, root.exportableBounds.y,
-                                                root.exportableBounds.width, root.exportableBounds.height)
+        property vector4d artboard: Qt.vector4d(root.exportableBounds.x, root.exportableBounds.y, root.exportableBounds.width, root.exportableBounds.height)
         property vector2d wrapperPos: Qt.vector2d(root.wrapperX, root.wrapperY)
         property real rotationRad: root.rotationRad
         property real flipX: root.flipX ? 1 : 0
         property vector4d mediaBounds: Qt.vector4d(root.minX, root.minY, root.boundsWidth, root.boundsHeight)
-        property vector4d bgColor: Qt.vector4d(root.backgroundColor.r, root.backgroundColor.g,
-                                               root.backgroundColor.b, root.backgroundColor.a)
+        property vector4d bgColor: Qt.vector4d(root.backgroundColor.r, root.backgroundColor.g, root.backgroundColor.b, root.backgroundColor.a)
         property real dimAmount: root.dimAmount
         property real flipY: root.flipY ? 1 : 0
 

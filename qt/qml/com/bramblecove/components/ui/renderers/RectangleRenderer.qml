@@ -22,8 +22,7 @@ Shape {
     // Everything its drawing depends on, measured from drawingOrigin (its top-left corner): two
     // rectangles with the same key draw the same pixels around their origins.
     readonly property point drawingOrigin: Qt.point(Math.min(startPoint.x, endPoint.x), Math.min(startPoint.y, endPoint.y))
-    readonly property string drawingKey: ["rectangle", strokeColor, strokeWidth, cornerStyle, fillStyle,
-                                          Math.abs(endPoint.x - startPoint.x), Math.abs(endPoint.y - startPoint.y)].join(",")
+    readonly property string drawingKey: ["rectangle", strokeColor, strokeWidth, cornerStyle, fillStyle, Math.abs(endPoint.x - startPoint.x), Math.abs(endPoint.y - startPoint.y)].join(",")
 
     preferredRendererType: Shape.CurveRenderer
     antialiasing: true
@@ -40,14 +39,13 @@ Shape {
         // starts and ends.
         PathPolyline {
             path: {
-                const s = rectangleShape.startPoint
-                const e = rectangleShape.endPoint
-                const left = Math.min(s.x, e.x)
-                const right = Math.max(s.x, e.x)
-                const top = Math.min(s.y, e.y)
-                const bottom = Math.max(s.y, e.y)
-                return [Qt.point(left, top), Qt.point(right, top), Qt.point(right, bottom), Qt.point(left, bottom),
-                        Qt.point(left, top)]
+                const s = rectangleShape.startPoint;
+                const e = rectangleShape.endPoint;
+                const left = Math.min(s.x, e.x);
+                const right = Math.max(s.x, e.x);
+                const top = Math.min(s.y, e.y);
+                const bottom = Math.max(s.y, e.y);
+                return [Qt.point(left, top), Qt.point(right, top), Qt.point(right, bottom), Qt.point(left, bottom), Qt.point(left, top)];
             }
         }
     }

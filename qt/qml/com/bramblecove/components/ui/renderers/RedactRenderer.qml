@@ -29,12 +29,9 @@ Item {
     // One texel per canvas pixel, whatever the zoom, up to the largest redaction the editor
     // makes: one read from a file may be larger than a texture can be (it then hides what it
     // covers in coarser samples).
-    readonly property size samplesSize: Qt.size(Math.min(rectWidth, SizeConstraints.maxAnnotationWidth),
-                                                Math.min(rectHeight, SizeConstraints.maxAnnotationHeight))
+    readonly property size samplesSize: Qt.size(Math.min(rectWidth, SizeConstraints.maxAnnotationWidth), Math.min(rectHeight, SizeConstraints.maxAnnotationHeight))
     // The blur's textures, at the screen's pixels, unless that is more than the samples above.
-    readonly property size blurTextureSize: rectWidth > SizeConstraints.maxAnnotationWidth
-                                            || rectHeight > SizeConstraints.maxAnnotationHeight
-                                            ? samplesSize : Qt.size(0, 0)
+    readonly property size blurTextureSize: rectWidth > SizeConstraints.maxAnnotationWidth || rectHeight > SizeConstraints.maxAnnotationHeight ? samplesSize : Qt.size(0, 0)
 
     // The intensity as a fraction; a stored value outside 0 to 100 is held inside it.
     readonly property real intensityFraction: annotation ? Math.min(1, Math.max(0, annotation.intensity / 100)) : 0.5
@@ -47,14 +44,14 @@ Item {
 
     function scheduleSourceUpdates() {
         if (imageSource.sourceItem)
-            imageSource.scheduleUpdate()
+            imageSource.scheduleUpdate();
         if (blurImageSource.sourceItem)
-            blurImageSource.scheduleUpdate()
+            blurImageSource.scheduleUpdate();
     }
 
     function _deferredSourceUpdates() {
         if (_alive && sourceImage)
-            scheduleSourceUpdates()
+            scheduleSourceUpdates();
     }
 
     ShaderEffectSource {
@@ -68,17 +65,33 @@ Item {
 
     Connections {
         target: root
-        function onWrapperXChanged() { root.scheduleSourceUpdates() }
-        function onWrapperYChanged() { root.scheduleSourceUpdates() }
-        function onLocalMinXChanged() { root.scheduleSourceUpdates() }
-        function onLocalMinYChanged() { root.scheduleSourceUpdates() }
-        function onRectWidthChanged() { root.scheduleSourceUpdates() }
-        function onRectHeightChanged() { root.scheduleSourceUpdates() }
-        function onSourceRectChanged() { root.scheduleSourceUpdates() }
-        function onEffectTypeChanged() { root.scheduleSourceUpdates() }
+        function onWrapperXChanged() {
+            root.scheduleSourceUpdates();
+        }
+        function onWrapperYChanged() {
+            root.scheduleSourceUpdates();
+        }
+        function onLocalMinXChanged() {
+            root.scheduleSourceUpdates();
+        }
+        function onLocalMinYChanged() {
+            root.scheduleSourceUpdates();
+        }
+        function onRectWidthChanged() {
+            root.scheduleSourceUpdates();
+        }
+        function onRectHeightChanged() {
+            root.scheduleSourceUpdates();
+        }
+        function onSourceRectChanged() {
+            root.scheduleSourceUpdates();
+        }
+        function onEffectTypeChanged() {
+            root.scheduleSourceUpdates();
+        }
         function onAnnotationChanged() {
             if (root.sourceImage)
-                Qt.callLater(root._deferredSourceUpdates)
+                Qt.callLater(root._deferredSourceUpdates);
         }
     }
 
@@ -86,7 +99,7 @@ Item {
         target: EditorEvents
         function onCombinedImageChanged(combinedImage) {
             if (root.sourceImage)
-                Qt.callLater(root._deferredSourceUpdates)
+                Qt.callLater(root._deferredSourceUpdates);
         }
     }
 
@@ -104,10 +117,8 @@ Item {
         property vector2d regionSize: Qt.vector2d(root.rectWidth, root.rectHeight)
         property vector2d regionOffset: Qt.vector2d(root.srcX, root.srcY)
         property vector4d secureColor: Qt.vector4d(0, 0, 0, 1)
-        property vector4d exportableBounds: Qt.vector4d(root.exportableBounds.x, root.exportableBounds.y,
-                                                        root.exportableBounds.width, root.exportableBounds.height)
-        property vector4d cropBounds: Qt.vector4d(root.dimensions.x, root.dimensions.y,
-                                                  root.dimensions.width, root.dimensions.height)
+        property vector4d exportableBounds: Qt.vector4d(root.exportableBounds.x, root.exportableBounds.y, root.exportableBounds.width, root.exportableBounds.height)
+        property vector4d cropBounds: Qt.vector4d(root.dimensions.x, root.dimensions.y, root.dimensions.width, root.dimensions.height)
 
         vertexShader: "qrc:/shaders/ui/shaders/redact.vert.qsb"
         fragmentShader: "qrc:/shaders/ui/shaders/redact.frag.qsb"
@@ -152,7 +163,7 @@ Item {
 
     Component.onCompleted: {
         if (sourceImage)
-            Qt.callLater(_deferredSourceUpdates)
+            Qt.callLater(_deferredSourceUpdates);
     }
     Component.onDestruction: _alive = false
 }

@@ -15,56 +15,53 @@ Item {
     property int _revision: 0
 
     readonly property bool hasActiveOutlines: {
-        _revision
+        _revision;
         for (let i = 0; i < outlineModel.count; ++i) {
             if (outlineModel.get(i).outlineVisible)
-                return true
+                return true;
         }
-        return false
+        return false;
     }
 
     // The area the visible outlines can touch, grown by 2 for the stroke and its soft edge.
     readonly property rect guideBounds: {
-        _revision
-        let left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity
-        let any = false
+        _revision;
+        let left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity;
+        let any = false;
         for (let i = 0; i < outlineModel.count; ++i) {
-            const e = outlineModel.get(i)
+            const e = outlineModel.get(i);
             if (!e.outlineVisible)
-                continue
-            any = true
-            const theta = e.angle * Math.PI / 180
-            const c = Math.cos(theta), s = Math.sin(theta)
-            const wx = e.boundsWidth * c, wy = e.boundsWidth * s
-            const hx = -e.boundsHeight * s, hy = e.boundsHeight * c
-            left = Math.min(left, e.boundsX + Math.min(0, wx) + Math.min(0, hx))
-            top = Math.min(top, e.boundsY + Math.min(0, wy) + Math.min(0, hy))
-            right = Math.max(right, e.boundsX + Math.max(0, wx) + Math.max(0, hx))
-            bottom = Math.max(bottom, e.boundsY + Math.max(0, wy) + Math.max(0, hy))
+                continue;
+            any = true;
+            const theta = e.angle * Math.PI / 180;
+            const c = Math.cos(theta), s = Math.sin(theta);
+            const wx = e.boundsWidth * c, wy = e.boundsWidth * s;
+            const hx = -e.boundsHeight * s, hy = e.boundsHeight * c;
+            left = Math.min(left, e.boundsX + Math.min(0, wx) + Math.min(0, hx));
+            top = Math.min(top, e.boundsY + Math.min(0, wy) + Math.min(0, hy));
+            right = Math.max(right, e.boundsX + Math.max(0, wx) + Math.max(0, hx));
+            bottom = Math.max(bottom, e.boundsY + Math.max(0, wy) + Math.max(0, hy));
         }
         if (!any)
-            return Qt.rect(0, 0, 0, 0)
-        return Qt.rect(left - 2, top - 2, right - left + 4, bottom - top + 4)
+            return Qt.rect(0, 0, 0, 0);
+        return Qt.rect(left - 2, top - 2, right - left + 4, bottom - top + 4);
     }
 
     // Top, bottom, left and right strips: disjoint, together the guide bounds minus the exportable
     // rectangle, so no part of an outline is drawn twice.
     readonly property var outsideRegions: {
-        const b = guideBounds
-        const e = exportableBounds
-        const maxX = b.x + b.width
-        const maxY = b.y + b.height
-        const left = Math.max(b.x, Math.min(maxX, e.x))
-        const top = Math.max(b.y, Math.min(maxY, e.y))
-        const right = Math.max(b.x, Math.min(maxX, e.x + e.width))
-        const bottom = Math.max(b.y, Math.min(maxY, e.y + e.height))
-        const none = Qt.rect(0, 0, 0, 0)
+        const b = guideBounds;
+        const e = exportableBounds;
+        const maxX = b.x + b.width;
+        const maxY = b.y + b.height;
+        const left = Math.max(b.x, Math.min(maxX, e.x));
+        const top = Math.max(b.y, Math.min(maxY, e.y));
+        const right = Math.max(b.x, Math.min(maxX, e.x + e.width));
+        const bottom = Math.max(b.y, Math.min(maxY, e.y + e.height));
+        const none = Qt.rect(0, 0, 0, 0);
         if (right <= left || bottom <= top)
-            return [b, none, none, none]
-        return [Qt.rect(b.x, b.y, b.width, top - b.y),
-                Qt.rect(b.x, bottom, b.width, maxY - bottom),
-                Qt.rect(b.x, top, left - b.x, bottom - top),
-                Qt.rect(right, top, maxX - right, bottom - top)]
+            return [b, none, none, none];
+        return [Qt.rect(b.x, b.y, b.width, top - b.y), Qt.rect(b.x, bottom, b.width, maxY - bottom), Qt.rect(b.x, top, left - b.x, bottom - top), Qt.rect(right, top, maxX - right, bottom - top)];
     }
 
     visible: hasActiveOutlines
@@ -72,9 +69,9 @@ Item {
     function findOutlineIndex(annotationId) {
         for (let i = 0; i < outlineModel.count; ++i) {
             if (outlineModel.get(i).annotationId === annotationId)
-                return i
+                return i;
         }
-        return -1
+        return -1;
     }
 
     Connections {
@@ -82,22 +79,27 @@ Item {
         function onSpotlightMaskUpdated(annotationId, bounds, angle, shape, visible) {
             const entry = {
                 annotationId: annotationId,
-                boundsX: bounds.x, boundsY: bounds.y, boundsWidth: bounds.width, boundsHeight: bounds.height,
-                angle: angle, shape: shape, outlineVisible: visible
-            }
-            const index = root.findOutlineIndex(annotationId)
+                boundsX: bounds.x,
+                boundsY: bounds.y,
+                boundsWidth: bounds.width,
+                boundsHeight: bounds.height,
+                angle: angle,
+                shape: shape,
+                outlineVisible: visible
+            };
+            const index = root.findOutlineIndex(annotationId);
             if (index >= 0)
-                root.outlineModel.set(index, entry)
+                root.outlineModel.set(index, entry);
             else
-                root.outlineModel.append(entry)
-            root._revision++
+                root.outlineModel.append(entry);
+            root._revision++;
         }
         function onSpotlightMaskRemoved(annotationId) {
-            const index = root.findOutlineIndex(annotationId)
+            const index = root.findOutlineIndex(annotationId);
             if (index < 0)
-                return
-            root.outlineModel.remove(index)
-            root._revision++
+                return;
+            root.outlineModel.remove(index);
+            root._revision++;
         }
     }
 
@@ -123,7 +125,11 @@ Item {
                     width: boundsWidth
                     height: boundsHeight
                     visible: outlineVisible
-                    transform: Rotation { origin.x: 0; origin.y: 0; angle: outline.angle }
+                    transform: Rotation {
+                        origin.x: 0
+                        origin.y: 0
+                        angle: outline.angle
+                    }
 
                     Shape {
                         anchors.fill: parent
@@ -138,10 +144,22 @@ Item {
                             fillColor: "transparent"
                             startX: 0
                             startY: 0
-                            PathLine { x: outline.width; y: 0 }
-                            PathLine { x: outline.width; y: outline.height }
-                            PathLine { x: 0; y: outline.height }
-                            PathLine { x: 0; y: 0 }
+                            PathLine {
+                                x: outline.width
+                                y: 0
+                            }
+                            PathLine {
+                                x: outline.width
+                                y: outline.height
+                            }
+                            PathLine {
+                                x: 0
+                                y: outline.height
+                            }
+                            PathLine {
+                                x: 0
+                                y: 0
+                            }
                         }
                     }
 

@@ -14,12 +14,12 @@ Item {
 
     property ListModel maskModel: ListModel {}
     readonly property bool hasActiveSpotlights: {
-        maskModel.count
+        maskModel.count;
         for (let i = 0; i < maskModel.count; ++i) {
             if (maskModel.get(i).maskVisible)
-                return true
+                return true;
         }
-        return false
+        return false;
     }
 
     visible: hasActiveSpotlights
@@ -27,9 +27,9 @@ Item {
     function findMaskIndex(annotationId) {
         for (let i = 0; i < maskModel.count; ++i) {
             if (maskModel.get(i).annotationId === annotationId)
-                return i
+                return i;
         }
-        return -1
+        return -1;
     }
 
     Connections {
@@ -37,19 +37,24 @@ Item {
         function onSpotlightMaskUpdated(annotationId, bounds, angle, shape, visible) {
             const row = {
                 annotationId: annotationId,
-                boundsX: bounds.x, boundsY: bounds.y, boundsWidth: bounds.width, boundsHeight: bounds.height,
-                angle: angle, shape: shape, maskVisible: visible
-            }
-            const index = root.findMaskIndex(annotationId)
+                boundsX: bounds.x,
+                boundsY: bounds.y,
+                boundsWidth: bounds.width,
+                boundsHeight: bounds.height,
+                angle: angle,
+                shape: shape,
+                maskVisible: visible
+            };
+            const index = root.findMaskIndex(annotationId);
             if (index >= 0)
-                root.maskModel.set(index, row)
+                root.maskModel.set(index, row);
             else
-                root.maskModel.append(row)
+                root.maskModel.append(row);
         }
         function onSpotlightMaskRemoved(annotationId) {
-            const index = root.findMaskIndex(annotationId)
+            const index = root.findMaskIndex(annotationId);
             if (index >= 0)
-                root.maskModel.remove(index)
+                root.maskModel.remove(index);
         }
     }
 
@@ -77,7 +82,11 @@ Item {
                 width: boundsWidth
                 height: boundsHeight
                 visible: maskVisible
-                transform: Rotation { origin.x: 0; origin.y: 0; angle: maskDelegate.angle }
+                transform: Rotation {
+                    origin.x: 0
+                    origin.y: 0
+                    angle: maskDelegate.angle
+                }
 
                 Rectangle {
                     anchors.fill: parent

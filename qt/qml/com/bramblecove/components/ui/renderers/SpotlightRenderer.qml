@@ -27,13 +27,12 @@ Item {
 
     function emitMaskUpdate() {
         if (annotationId === "" || !canvasRef)
-            return
-        const topLeft = root.mapToItem(canvasRef, minX, minY)
-        const topRight = root.mapToItem(canvasRef, maxX, minY)
-        const angle = Math.atan2(topRight.y - topLeft.y, topRight.x - topLeft.x) * 180 / Math.PI
-        _publishedId = annotationId
-        EditorEvents.spotlightMaskUpdated(annotationId, Qt.rect(topLeft.x, topLeft.y, rectWidth, rectHeight),
-                                          angle, shape, visible)
+            return;
+        const topLeft = root.mapToItem(canvasRef, minX, minY);
+        const topRight = root.mapToItem(canvasRef, maxX, minY);
+        const angle = Math.atan2(topRight.y - topLeft.y, topRight.x - topLeft.x) * 180 / Math.PI;
+        _publishedId = annotationId;
+        EditorEvents.spotlightMaskUpdated(annotationId, Qt.rect(topLeft.x, topLeft.y, rectWidth, rectHeight), angle, shape, visible);
     }
 
     onMinXChanged: emitMaskUpdate()
@@ -50,14 +49,14 @@ Item {
         target: EditorSession.currentDocument ? EditorSession.currentDocument.commandStack : null
         function onAnnotationGeometryChanged(changedAnnotationId) {
             if (changedAnnotationId === root.annotationId)
-                root.emitMaskUpdate()
+                root.emitMaskUpdate();
         }
     }
 
     Component.onCompleted: Qt.callLater(emitMaskUpdate)
     Component.onDestruction: {
-        const id = annotationId !== "" ? annotationId : _publishedId
+        const id = annotationId !== "" ? annotationId : _publishedId;
         if (id !== "")
-            EditorEvents.spotlightMaskRemoved(id)
+            EditorEvents.spotlightMaskRemoved(id);
     }
 }

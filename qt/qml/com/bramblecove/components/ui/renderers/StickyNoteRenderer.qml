@@ -17,8 +17,7 @@ QQ.Item {
     property string textContent: annotation ? annotation.text : ""
     property color noteColor: annotation ? annotation.color : "#FCE19C"
     property var textAlignment: annotation ? annotation.textAlignment : null
-    readonly property int textAlignmentValue: textAlignment && textAlignment.indices.length > 0
-                                              ? textAlignment.indices[0] : 1
+    readonly property int textAlignmentValue: textAlignment && textAlignment.indices.length > 0 ? textAlignment.indices[0] : 1
     property var textFormatting: annotation ? annotation.textFormatting : null
     readonly property var textFormattingIndices: textFormatting && textFormatting.indices ? textFormatting.indices : []
     readonly property bool isBold: hasFormatting(0)
@@ -39,42 +38,54 @@ QQ.Item {
     readonly property bool isEditing: annotationId !== "" && EditorSession.editing.editingAnnotationId === annotationId
     readonly property int maxTextLength: 500
     readonly property color noteColorDark: Qt.darker(noteColor, 1.2)
-    readonly property int horizontalAlignment: textAlignmentValue === 0 ? QQ.Text.AlignLeft
-                                               : textAlignmentValue === 2 ? QQ.Text.AlignRight : QQ.Text.AlignHCenter
+    readonly property int horizontalAlignment: textAlignmentValue === 0 ? QQ.Text.AlignLeft : textAlignmentValue === 2 ? QQ.Text.AlignRight : QQ.Text.AlignHCenter
 
     function hasFormatting(index) {
         for (let i = 0; i < textFormattingIndices.length; ++i) {
             if (textFormattingIndices[i] === index)
-                return true
+                return true;
         }
-        return false
+        return false;
     }
 
     function refitFont() {
-        fittedFontSize = annotation ? annotation.computeFittedFontSize() : 18
+        fittedFontSize = annotation ? annotation.computeFittedFontSize() : 18;
     }
 
     onAnnotationChanged: {
-        refitFont()
+        refitFont();
         // A renderer rebuilt while its note is edited continues that edit.
         if (isEditing)
-            originalText = annotation && annotation.text ? annotation.text : ""
+            originalText = annotation && annotation.text ? annotation.text : "";
     }
 
     QQ.Connections {
         target: noteRenderer.annotation
         ignoreUnknownSignals: true
-        function onTextChanged() { noteRenderer.refitFont() }
-        function onGeometryChanged() { noteRenderer.refitFont() }
+        function onTextChanged() {
+            noteRenderer.refitFont();
+        }
+        function onGeometryChanged() {
+            noteRenderer.refitFont();
+        }
     }
 
     component Card: QQ.Rectangle {
         anchors.fill: parent
         radius: 2
         gradient: QQ.Gradient {
-            QQ.GradientStop { position: 0.0; color: noteRenderer.noteColorDark }
-            QQ.GradientStop { position: 0.2; color: noteRenderer.noteColor }
-            QQ.GradientStop { position: 1.0; color: noteRenderer.noteColor }
+            QQ.GradientStop {
+                position: 0.0
+                color: noteRenderer.noteColorDark
+            }
+            QQ.GradientStop {
+                position: 0.2
+                color: noteRenderer.noteColor
+            }
+            QQ.GradientStop {
+                position: 1.0
+                color: noteRenderer.noteColor
+            }
         }
     }
 
@@ -125,11 +136,10 @@ QQ.Item {
         visible: noteRenderer.isEditing
         onVisibleChanged: {
             if (visible)
-                textInput.beginEditing()
+                textInput.beginEditing();
         }
 
-        Card {
-        }
+        Card {}
 
         TextAnnotationField {
             id: textInput
@@ -144,7 +154,7 @@ QQ.Item {
             caretFontSize: noteRenderer.fittedFontSize
             caretColor: noteRenderer.textColor
             accepts: function (candidate) {
-                return !noteRenderer.annotation || noteRenderer.annotation.computeTargetHeight(candidate) >= 0
+                return !noteRenderer.annotation || noteRenderer.annotation.computeTargetHeight(candidate) >= 0;
             }
             text: noteRenderer.textContent
             color: noteRenderer.textColor

@@ -24,7 +24,9 @@ QQ.TextEdit {
     property string previousText: ""
     // Whether the annotation would take a text; a text it refuses is never written and the field
     // returns to the accepted one.
-    property var accepts: function (candidate) { return true }
+    property var accepts: function (candidate) {
+        return true;
+    }
 
     readonly property DocumentCommandStack commandStack: EditorSession.currentDocument ? EditorSession.currentDocument.commandStack : null
     readonly property string annotationType: annotation ? annotation.type : ""
@@ -45,94 +47,100 @@ QQ.TextEdit {
         QQ.SequentialAnimation on opacity {
             running: field.editing
             loops: QQ.Animation.Infinite
-            QQ.NumberAnimation { to: 0; duration: 500 }
-            QQ.NumberAnimation { to: 1; duration: 500 }
+            QQ.NumberAnimation {
+                to: 0
+                duration: 500
+            }
+            QQ.NumberAnimation {
+                to: 1
+                duration: 500
+            }
         }
     }
 
     // Shows the document's text, whatever an earlier edit left in the field, and takes the focus.
     function beginEditing() {
-        hasInitiallyFocused = false
-        savedCursorPosition = 0
-        originalText = annotation && annotation.text ? annotation.text : ""
-        text = annotation ? annotation.text : ""
-        forceActiveFocus()
+        hasInitiallyFocused = false;
+        savedCursorPosition = 0;
+        originalText = annotation && annotation.text ? annotation.text : "";
+        text = annotation ? annotation.text : "";
+        forceActiveFocus();
     }
 
     function limitLength(candidate) {
-        return annotation ? annotation.limitText(candidate, maxTextLength) : candidate.substring(0, maxTextLength)
+        return annotation ? annotation.limitText(candidate, maxTextLength) : candidate.substring(0, maxTextLength);
     }
 
     // Once the edit ends the field gives up the keys: hidden, it would still hold the focus and
     // take the next letters typed, and the editor's shortcuts with them.
     onEditingChanged: {
         if (!editing && activeFocus)
-            focus = false
+            focus = false;
     }
 
     onActiveFocusChanged: {
         if (!editing)
-            return
+            return;
         if (activeFocus) {
             if (!hasInitiallyFocused) {
-                selectAll()
-                cursorPosition = length
-                hasInitiallyFocused = true
+                selectAll();
+                cursorPosition = length;
+                hasInitiallyFocused = true;
             } else {
-                cursorPosition = savedCursorPosition
+                cursorPosition = savedCursorPosition;
             }
         } else {
-            savedCursorPosition = cursorPosition
+            savedCursorPosition = cursorPosition;
         }
     }
 
     onTextChanged: {
         if (text.length > maxTextLength) {
             // Each correction changes the text again and runs this handler for the corrected text.
-            text = previousText.length < maxTextLength ? limitLength(text) : previousText
-            cursorPosition = length
-            return
+            text = previousText.length < maxTextLength ? limitLength(text) : previousText;
+            cursorPosition = length;
+            return;
         }
-        previousText = text
+        previousText = text;
         if (!annotation || annotationId === "" || !commandStack || text === annotation.text)
-            return
-        const candidate = text
+            return;
+        const candidate = text;
         if (accepts(candidate))
-            commandStack.updateAnnotationProperty(annotationId, "text", candidate)
+            commandStack.updateAnnotationProperty(annotationId, "text", candidate);
         if (annotation.text !== candidate) {
-            const accepted = annotation.text
-            const position = cursorPosition
-            text = accepted
-            cursorPosition = Math.max(0, Math.min(accepted.length, position - (candidate.length - accepted.length)))
+            const accepted = annotation.text;
+            const position = cursorPosition;
+            text = accepted;
+            cursorPosition = Math.max(0, Math.min(accepted.length, position - (candidate.length - accepted.length)));
         }
     }
 
-    QQ.Keys.onPressed: (event) => {
+    QQ.Keys.onPressed: event => {
         if (event.key === Qt.Key_A && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
-            selectAll()
-            event.accepted = true
+            selectAll();
+            event.accepted = true;
         } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && (event.modifiers & Qt.ShiftModifier)) {
-            const position = cursorPosition
-            insert(position, "\n")
-            cursorPosition = position + 1
-            event.accepted = true
+            const position = cursorPosition;
+            insert(position, "\n");
+            cursorPosition = position + 1;
+            event.accepted = true;
         } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            EditorEvents.editFinished(annotationId, annotationType, annotation && annotation.text ? annotation.text : "", false)
-            event.accepted = true
+            EditorEvents.editFinished(annotationId, annotationType, annotation && annotation.text ? annotation.text : "", false);
+            event.accepted = true;
         } else if (event.key === Qt.Key_Escape) {
             if (annotation && annotationId !== "") {
                 // The restore is an undoable change like the typing it cancels, so the undo
                 // history always matches what the document shows. It is a step of its own: merged
                 // into the typing it would leave undo nothing of what was typed to bring back.
                 if (commandStack) {
-                    commandStack.endDragSession()
-                    commandStack.updateAnnotationProperty(annotationId, "text", originalText)
-                    commandStack.endDragSession()
+                    commandStack.endDragSession();
+                    commandStack.updateAnnotationProperty(annotationId, "text", originalText);
+                    commandStack.endDragSession();
                 }
-                originalText = annotation.text ? annotation.text : ""
+                originalText = annotation.text ? annotation.text : "";
             }
-            EditorEvents.editFinished(annotationId, annotationType, originalText, true)
-            event.accepted = true
+            EditorEvents.editFinished(annotationId, annotationType, originalText, true);
+            event.accepted = true;
         }
     }
 }

@@ -18,18 +18,18 @@ QQ.Item {
     property real fontSize: annotation ? annotation.fontSize : 16.0
     property string fontName: annotation ? annotation.fontName : "Inter"
     property var fontVariableAxes: {
-        const axes = annotation ? annotation.variableAxes : undefined
+        const axes = annotation ? annotation.variableAxes : undefined;
         if (!axes)
-            return ({})
+            return ({});
         return {
             "wdth": axes.width === 0 ? 100.0 : axes.width,
             "wght": axes.weight === 0 ? 400.0 : axes.weight,
             "opsz": axes.opticalSize
-        }
+        };
     }
     readonly property int fontWeight: {
-        const w = fontVariableAxes["wght"] ? fontVariableAxes["wght"] : 400
-        return w >= 700 ? QQ.Font.Bold : w >= 600 ? QQ.Font.DemiBold : w >= 500 ? QQ.Font.Medium : QQ.Font.Normal
+        const w = fontVariableAxes["wght"] ? fontVariableAxes["wght"] : 400;
+        return w >= 700 ? QQ.Font.Bold : w >= 600 ? QQ.Font.DemiBold : w >= 500 ? QQ.Font.Medium : QQ.Font.Normal;
     }
     readonly property bool isItalic: hasFormatting(1)
     property string textContent: annotation ? annotation.text : ""
@@ -47,17 +47,13 @@ QQ.Item {
     readonly property real maxY: Math.max(startPoint.y, endPoint.y)
     readonly property real boundsWidth: maxX - minX
     readonly property real boundsHeight: maxY - minY
-    readonly property bool isTextClipped: textContent !== ""
-        && ((annotation && annotation.isHeightClamped) || textElement.contentHeight > boundsHeight + 1)
+    readonly property bool isTextClipped: textContent !== "" && ((annotation && annotation.isHeightClamped) || textElement.contentHeight > boundsHeight + 1)
     readonly property int maxTextLength: 2500
     readonly property real largestWordWidth: annotation ? annotation.largestWordWidth : 0
-    readonly property int wrapMode: largestWordWidth > 0 && boundsWidth >= largestWordWidth ? QQ.Text.WordWrap
-                                                                                             : QQ.Text.WrapAnywhere
-    readonly property color contrastColor: textColor.a === 0 ? "#000000"
-                                                              : (ColorUtil.isDark(textColor) ? "#FFFFFF" : "#000000")
+    readonly property int wrapMode: largestWordWidth > 0 && boundsWidth >= largestWordWidth ? QQ.Text.WordWrap : QQ.Text.WrapAnywhere
+    readonly property color contrastColor: textColor.a === 0 ? "#000000" : (ColorUtil.isDark(textColor) ? "#FFFFFF" : "#000000")
     readonly property bool isEditing: annotationId !== "" && EditorSession.editing.editingAnnotationId === annotationId
-    readonly property int horizontalAlignment: textAlignmentValue === 1 ? QQ.Text.AlignHCenter
-                                               : textAlignmentValue === 2 ? QQ.Text.AlignRight : QQ.Text.AlignLeft
+    readonly property int horizontalAlignment: textAlignmentValue === 1 ? QQ.Text.AlignHCenter : textAlignmentValue === 2 ? QQ.Text.AlignRight : QQ.Text.AlignLeft
     readonly property real boxPadding: Math.max(8, 0.3 * fontSize)
     readonly property real boxRadius: Math.max(4, 0.2 * fontSize)
 
@@ -66,18 +62,18 @@ QQ.Item {
     function hasFormatting(index) {
         for (let i = 0; i < textFormattingIndices.length; ++i) {
             if (textFormattingIndices[i] === index)
-                return true
+                return true;
         }
-        return false
+        return false;
     }
 
     function updateEffects() {
         if (fontStyle === EditorTypes.FontStyle.Outlined) {
-            const width = Math.max(5, Math.round(Math.sqrt(fontSize) * 0.55) + 3)
-            const opacity = textColor.a === 0 ? 1.0 : Math.min(1.0, Math.max(0.0, textColor.a))
-            textOutlineRequested(true, contrastColor, width, opacity)
+            const width = Math.max(5, Math.round(Math.sqrt(fontSize) * 0.55) + 3);
+            const opacity = textColor.a === 0 ? 1.0 : Math.min(1.0, Math.max(0.0, textColor.a));
+            textOutlineRequested(true, contrastColor, width, opacity);
         } else {
-            textOutlineRequested(false, "#000000", 4.0, 1.0)
+            textOutlineRequested(false, "#000000", 4.0, 1.0);
         }
     }
 
@@ -144,7 +140,7 @@ QQ.Item {
         visible: textRenderer.isEditing
         onVisibleChanged: {
             if (visible)
-                textInput.beginEditing()
+                textInput.beginEditing();
         }
 
         QQ.Rectangle {

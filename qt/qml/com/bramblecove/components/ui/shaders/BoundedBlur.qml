@@ -16,8 +16,7 @@ Item {
     property real brightness: 0
     property bool colorize: false
     property color color: "black"
-    property size textureSize: Qt.size(Math.min(1024, Math.max(1, Math.ceil(width))),
-                                       Math.min(1024, Math.max(1, Math.ceil(height))))
+    property size textureSize: Qt.size(Math.min(1024, Math.max(1, Math.ceil(width))), Math.min(1024, Math.max(1, Math.ceil(height))))
 
     readonly property bool active: visible && source !== null && width > 0 && height > 0
     readonly property bool blurActive: active && blur > 0 && blurMax > 0
@@ -26,21 +25,20 @@ Item {
     readonly property real paddedHeight: height + 2 * padding
     readonly property real firstWidth: Math.max(8, Math.ceil(paddedWidth / 16) * 8)
     readonly property real firstHeight: Math.max(8, Math.ceil(paddedHeight / 16) * 8)
-    readonly property size reducedSize: Qt.size(Math.max(1, Math.ceil(textureSize.width / 2)),
-                                                Math.max(1, Math.ceil(textureSize.height / 2)))
+    readonly property size reducedSize: Qt.size(Math.max(1, Math.ceil(textureSize.width / 2)), Math.max(1, Math.ceil(textureSize.height / 2)))
     // Blend weights of the capture and levels 1 to 5; they follow from blur and blurMax only.
     readonly property var weights: {
-        const b = Math.min(1, Math.max(0, blur))
-        const m = Math.max(0, blurMax)
-        const level = Math.sqrt(b * m / 64) * 1.2 - 0.2
-        const w = []
-        let total = 0
+        const b = Math.min(1, Math.max(0, blur));
+        const m = Math.max(0, blurMax);
+        const level = Math.sqrt(b * m / 64) * 1.2 - 0.2;
+        const w = [];
+        let total = 0;
         for (let i = 0; i < 6; ++i) {
-            const wi = Math.max(0, 1 - 2 * Math.abs(level - (0.1 + 0.2 * i)))
-            w.push(wi)
-            total += wi
+            const wi = Math.max(0, 1 - 2 * Math.abs(level - (0.1 + 0.2 * i)));
+            w.push(wi);
+            total += wi;
         }
-        return w.map(wi => total > 0 ? wi / total : 0)
+        return w.map(wi => total > 0 ? wi / total : 0);
     }
 
     ShaderEffectSource {

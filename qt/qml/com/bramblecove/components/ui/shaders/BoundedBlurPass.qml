@@ -19,8 +19,7 @@ ShaderEffect {
     visible: active
     layer.enabled: active
     layer.smooth: true
-    layer.textureSize: Qt.size(Math.min(targetSize.width, Math.max(1, Math.ceil(width * Screen.devicePixelRatio))),
-                               Math.min(targetSize.height, Math.max(1, Math.ceil(height * Screen.devicePixelRatio))))
+    layer.textureSize: Qt.size(Math.min(targetSize.width, Math.max(1, Math.ceil(width * Screen.devicePixelRatio))), Math.min(targetSize.height, Math.max(1, Math.ceil(height * Screen.devicePixelRatio))))
 
     fragmentShader: "qrc:/shaders/ui/shaders/boundedblurpass.frag.qsb"
 }

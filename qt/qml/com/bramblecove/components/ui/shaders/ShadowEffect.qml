@@ -32,16 +32,14 @@ Item {
     readonly property real shadowOffsetX: _doc ? _doc.shadowOffsetX : 4
     readonly property real shadowOffsetY: _doc ? _doc.shadowOffsetY : 4
     readonly property real shadowScale: 0.25
-    readonly property size shadowTextureSize: Qt.size(Math.min(1024, Math.max(256, Math.ceil(width * shadowScale))),
-                                                      Math.min(1024, Math.max(256, Math.ceil(height * shadowScale))))
+    readonly property size shadowTextureSize: Qt.size(Math.min(1024, Math.max(256, Math.ceil(width * shadowScale))), Math.min(1024, Math.max(256, Math.ceil(height * shadowScale))))
     readonly property real angleRad: -rotationAngle * Math.PI / 180
     readonly property real adjustedOffsetX: shadowOffsetX * Math.cos(angleRad) - shadowOffsetY * Math.sin(angleRad)
     readonly property real adjustedOffsetY: shadowOffsetX * Math.sin(angleRad) + shadowOffsetY * Math.cos(angleRad)
 
     // How far the blurred, offset content can reach past the frame: the blur's radius and the
     // offset. The cached texture covers no more, since every pixel of it is blended on each frame.
-    readonly property real spread: Math.ceil(64 * Math.sqrt(Math.min(1, Math.max(0, shadowBlur / 50)))) + 2
-                                   + Math.ceil(Math.max(Math.abs(adjustedOffsetX), Math.abs(adjustedOffsetY)))
+    readonly property real spread: Math.ceil(64 * Math.sqrt(Math.min(1, Math.max(0, shadowBlur / 50)))) + 2 + Math.ceil(Math.max(Math.abs(adjustedOffsetX), Math.abs(adjustedOffsetY)))
     readonly property real _resolution: (shadowBlur > 0 ? 0.5 : 1) * Screen.devicePixelRatio
     // The blurred shadow covers the frame and its spread; the cache's texels over all of it.
     readonly property real _blurredWidth: width + 2 * spread
@@ -52,16 +50,16 @@ Item {
     // side and a texel more, so that its border texels are as clear as the rest of the frame's.
     readonly property rect _cachedTexels: {
         if (!_still || inkRect.width <= 0 || inkRect.height <= 0)
-            return Qt.rect(0, 0, _texelsX, _texelsY)
-        const tx = _blurredWidth / _texelsX
-        const ty = _blurredHeight / _texelsY
-        const left = Math.max(0, Math.floor(inkRect.x / tx) - 1)
-        const top = Math.max(0, Math.floor(inkRect.y / ty) - 1)
-        const right = Math.min(_texelsX, Math.ceil((inkRect.x + inkRect.width + 2 * spread) / tx) + 1)
-        const bottom = Math.min(_texelsY, Math.ceil((inkRect.y + inkRect.height + 2 * spread) / ty) + 1)
+            return Qt.rect(0, 0, _texelsX, _texelsY);
+        const tx = _blurredWidth / _texelsX;
+        const ty = _blurredHeight / _texelsY;
+        const left = Math.max(0, Math.floor(inkRect.x / tx) - 1);
+        const top = Math.max(0, Math.floor(inkRect.y / ty) - 1);
+        const right = Math.min(_texelsX, Math.ceil((inkRect.x + inkRect.width + 2 * spread) / tx) + 1);
+        const bottom = Math.min(_texelsY, Math.ceil((inkRect.y + inkRect.height + 2 * spread) / ty) + 1);
         if (right <= left || bottom <= top)
-            return Qt.rect(0, 0, _texelsX, _texelsY)
-        return Qt.rect(left, top, right - left, bottom - top)
+            return Qt.rect(0, 0, _texelsX, _texelsY);
+        return Qt.rect(left, top, right - left, bottom - top);
     }
 
     // The finished shadow is kept as a texture of its own: moving or zooming the canvas draws that
@@ -82,16 +80,17 @@ Item {
     readonly property bool _blurDrawn: _blurring || !_still
 
     function _redraw() {
-        _blurring = true
-        _quietFrames = 0
+        _blurring = true;
+        _quietFrames = 0;
         if (_still)
-            cache.scheduleUpdate()
+            cache.scheduleUpdate();
     }
 
     on_StillChanged: _redraw()
     onWidthChanged: _redraw()
     onHeightChanged: _redraw()
-    onSourceChanged: if (!holding || _blurring) _redraw()
+    onSourceChanged: if (!holding || _blurring)
+        _redraw()
     onShadowColorChanged: _redraw()
     onShadowBlurChanged: _redraw()
     onAdjustedOffsetXChanged: _redraw()
@@ -103,7 +102,7 @@ Item {
     Connections {
         target: shadowEffect._still ? shadowEffect.annotation : null
         function onAnyPropertyChanged() {
-            shadowEffect._redraw()
+            shadowEffect._redraw();
         }
     }
 
@@ -111,7 +110,7 @@ Item {
     Connections {
         target: shadowEffect._still ? shadowEffect.Window.window : null
         function onSceneGraphInitialized() {
-            shadowEffect._redraw()
+            shadowEffect._redraw();
         }
     }
 
@@ -124,19 +123,18 @@ Item {
         width: sourceRect.width
         height: sourceRect.height
         sourceItem: shadowEffect.width > 0 && shadowEffect.height > 0 ? blurred : null
-        sourceRect: Qt.rect(shadowEffect._cachedTexels.x * texelWidth, shadowEffect._cachedTexels.y * texelHeight,
-                            shadowEffect._cachedTexels.width * texelWidth, shadowEffect._cachedTexels.height * texelHeight)
+        sourceRect: Qt.rect(shadowEffect._cachedTexels.x * texelWidth, shadowEffect._cachedTexels.y * texelHeight, shadowEffect._cachedTexels.width * texelWidth, shadowEffect._cachedTexels.height * texelHeight)
         hideSource: true
         live: shadowEffect._blurDrawn
         smooth: true
         textureSize: Qt.size(shadowEffect._cachedTexels.width, shadowEffect._cachedTexels.height)
         onScheduledUpdateCompleted: {
             if (!shadowEffect._still || !shadowEffect._blurring)
-                return
+                return;
             if (++shadowEffect._quietFrames >= 3)
-                shadowEffect._blurring = false
+                shadowEffect._blurring = false;
             else
-                scheduleUpdate()
+                scheduleUpdate();
         }
     }
 
@@ -156,14 +154,14 @@ Item {
                 blurMax: 64
             }
             onLoaded: {
-                item.x = Qt.binding(() => shadowEffect.spread + shadowEffect.adjustedOffsetX)
-                item.y = Qt.binding(() => shadowEffect.spread + shadowEffect.adjustedOffsetY)
-                item.width = Qt.binding(() => shadowEffect.width)
-                item.height = Qt.binding(() => shadowEffect.height)
-                item.color = Qt.binding(() => shadowEffect.shadowColor)
-                item.blur = Qt.binding(() => shadowEffect.shadowBlur / 50)
-                item.textureSize = Qt.binding(() => shadowEffect.shadowTextureSize)
-                item.source = Qt.binding(() => shadowEffect.source)
+                item.x = Qt.binding(() => shadowEffect.spread + shadowEffect.adjustedOffsetX);
+                item.y = Qt.binding(() => shadowEffect.spread + shadowEffect.adjustedOffsetY);
+                item.width = Qt.binding(() => shadowEffect.width);
+                item.height = Qt.binding(() => shadowEffect.height);
+                item.color = Qt.binding(() => shadowEffect.shadowColor);
+                item.blur = Qt.binding(() => shadowEffect.shadowBlur / 50);
+                item.textureSize = Qt.binding(() => shadowEffect.shadowTextureSize);
+                item.source = Qt.binding(() => shadowEffect.source);
             }
         }
     }

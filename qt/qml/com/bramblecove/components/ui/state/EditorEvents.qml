@@ -10,12 +10,12 @@ import QtQuick
 // pan + zoom * c. Tool types are EditorTypes.ToolType values.
 QtObject {
     // Tool selection
-    signal selectModeRequested()
+    signal selectModeRequested
     signal toolRequested(int toolType)
-    signal toolDeselected()
+    signal toolDeselected
     signal toolPropertyDefaultRequested(string propertyName, var value)
-    signal mediaImportRequested()
-    signal mediaPasteRequested()
+    signal mediaImportRequested
+    signal mediaPasteRequested
 
     // Freehand strokes, while a creation opened by annotationStartRequested is open
     signal strokePointAdded(real x, real y)
@@ -25,7 +25,7 @@ QtObject {
     signal annotationAddRequested(string type, var properties)
     signal annotationStartRequested(string type, var properties)
     signal annotationActiveUpdateRequested(var properties)
-    signal annotationEndRequested()
+    signal annotationEndRequested
     signal annotationRemoveRequested(string annotationId)
     signal annotationUpdateRequested(string annotationId, var properties)
     signal annotationBatchUpdateRequested(var annotationIds, var properties)
@@ -39,21 +39,21 @@ QtObject {
     // Frame and artboard commands
     signal rotateFrameRequested(bool clockwise)
     signal flipFrameRequested(bool horizontal)
-    signal resetArtboardRequested()
+    signal resetArtboardRequested
 
     // Document properties
     signal documentPropertyUpdateRequested(string propertyName, var value)
     signal artboardRectEditRequested(var newValue)
 
     // Undo and redo: every undo and redo request of the editor passes here
-    signal undoRequested()
-    signal redoRequested()
+    signal undoRequested
+    signal redoRequested
 
     // Selection
     signal annotationClicked(string annotationId, bool multiSelect)
-    signal clearSelectionRequested()
+    signal clearSelectionRequested
     signal selectAllByTypeRequested(string annotationType)
-    signal backgroundClicked()
+    signal backgroundClicked
     signal selectionRectangleCompleted(rect selectionRect)
 
     // Drag gestures
@@ -69,14 +69,14 @@ QtObject {
     signal zoomRequested(real factor, point anchor)
     signal setZoomRequested(real zoom, point anchor)
     signal setZoomToLevelRequested(real zoom)
-    signal zoomInRequested()
-    signal zoomOutRequested()
-    signal resetZoomRequested()
+    signal zoomInRequested
+    signal zoomOutRequested
+    signal resetZoomRequested
     signal panRequested(point delta)
     signal setPanRequested(point position)
-    signal fitToWindowRequested()
-    signal resetViewRequested()
-    signal viewportInitializationRequested()
+    signal fitToWindowRequested
+    signal resetViewRequested
+    signal viewportInitializationRequested
     signal viewportSizeChanged(real width, real height)
 
     // Colours (hex texts with the hash and the alpha part)
@@ -91,8 +91,8 @@ QtObject {
     signal canvasPositionChanged(point canvasPoint, bool pressed, int modifiers)
     signal canvasReleased(point canvasPoint, int modifiers)
     signal canvasDoubleClicked(point canvasPoint)
-    signal canvasExited()
-    signal canvasCanceled()
+    signal canvasExited
+    signal canvasCanceled
     signal cursorShapeRequested(int cursorShape)
 
     // Edit mode
@@ -113,7 +113,7 @@ QtObject {
     signal backgroundBoundsUpdateRequested(rect originalBounds, rect newBounds)
     signal backgroundBoundsCommitted(rect originalBounds, rect finalBounds)
     signal cropRepositionCommitted(rect originalCrop, rect newCrop, rect fixedBackground)
-    signal cropRepositionDragEnded()
+    signal cropRepositionDragEnded
 
     // Export choices
     signal exportScaleChangeRequested(real newScale)
@@ -121,18 +121,14 @@ QtObject {
     signal exportDpiChangeRequested(real newDpi)
 
     // Other
-    signal dismissPopupsRequested()
-    signal ocrArtboardRequested()
+    signal dismissPopupsRequested
+    signal ocrArtboardRequested
     signal toastRequested(string title, string message, int state, int duration, string dismissKey)
 
     // The one way to raise a toast: every argument may be left out. state is an
     // EditorTypes.ToastState value (Info when missing); a duration of 0 or less means the toast
     // list's default; a non-empty dismissKey lets the user suppress further toasts with that key.
     function showToast(title, message, state, duration, dismissKey) {
-        toastRequested(title === undefined || title === null ? "" : String(title),
-                       message === undefined || message === null ? "" : String(message),
-                       state === undefined || state === null ? 1 : state,
-                       duration === undefined || duration === null ? 0 : duration,
-                       dismissKey === undefined || dismissKey === null ? "" : String(dismissKey))
+        toastRequested(title === undefined || title === null ? "" : String(title), message === undefined || message === null ? "" : String(message), state === undefined || state === null ? 1 : state, duration === undefined || duration === null ? 0 : duration, dismissKey === undefined || dismissKey === null ? "" : String(dismissKey));
     }
 }

@@ -14,62 +14,168 @@ QtObject {
     // The software updater, when the application has one; without it there is no Help menu.
     property var updater: null
 
-    readonly property bool canSave: !!document && document.isDirty && !document.isSaving
-        && !document.isCapturingThumbnail
+    readonly property bool canSave: !!document && document.isDirty && !document.isSaving && !document.isCapturingThumbnail
     readonly property bool canSaveAs: !!document && !document.isSaving && !document.isCapturingThumbnail
     readonly property bool canUndo: !!document && document.canUndo
     readonly property bool canRedo: !!document && document.canRedo
-    readonly property string undoText: document && document.undoText !== ""
-        ? qsTr("Undo: %1").arg(document.undoText) : qsTr("Undo")
-    readonly property string redoText: document && document.redoText !== ""
-        ? qsTr("Redo: %1").arg(document.redoText) : qsTr("Redo")
+    readonly property string undoText: document && document.undoText !== "" ? qsTr("Undo: %1").arg(document.undoText) : qsTr("Undo")
+    readonly property string redoText: document && document.redoText !== "" ? qsTr("Redo: %1").arg(document.redoText) : qsTr("Redo")
     readonly property string saveText: document && document.isSaving ? qsTr("Saving...") : qsTr("Save")
     readonly property bool hasUpdater: updater !== null && updater !== undefined
     readonly property bool canCheckUpdates: hasUpdater && updater.canCheckForUpdates === true
 
     readonly property var menuStructure: {
-        const hasDocument = !!document
+        const hasDocument = !!document;
         const menus = [
-            { title: qsTr("File"), items: [
-                { text: saveText, action: save, enabled: canSave, shortcut: "Ctrl+S" },
-                { text: qsTr("Save As..."), action: saveAs, enabled: canSaveAs, shortcut: "Ctrl+Shift+S" },
-                { separator: true },
-                { text: qsTr("Export Image..."), action: exportImage, enabled: hasDocument, shortcut: "Ctrl+E" },
-                { separator: true },
-                { text: qsTr("Close"), action: closeWindow, enabled: true, shortcut: "Ctrl+W" },
-                { separator: true },
-                { text: qsTr("Open Settings"), action: openSettings, enabled: true, shortcut: "" }
-            ] },
-            { title: qsTr("Edit"), items: [
-                { text: undoText, action: undo, enabled: canUndo, shortcut: "Ctrl+Z" },
-                { text: redoText, action: redo, enabled: canRedo, visible: canRedo, shortcut: "Ctrl+Y" },
-                { separator: true },
-                { text: qsTr("Rotate Capture Clockwise"), action: rotateCW, enabled: hasDocument, shortcut: "Ctrl+R" },
-                { text: qsTr("Rotate Capture Counter-Clockwise"), action: rotateCCW, enabled: hasDocument,
-                  shortcut: "Ctrl+Shift+R" },
-                { separator: true },
-                { text: qsTr("Flip Capture Horizontal"), action: flipH, enabled: hasDocument, shortcut: "" },
-                { text: qsTr("Flip Capture Vertical"), action: flipV, enabled: hasDocument, shortcut: "" },
-                { separator: true },
-                { text: qsTr("Reset Artboard"), action: resetArtboard, enabled: hasDocument, shortcut: "" }
-            ] },
-            { title: qsTr("View"), items: [
-                { text: qsTr("Zoom In"), action: zoomIn, enabled: true, shortcut: "Ctrl+=" },
-                { text: qsTr("Zoom Out"), action: zoomOut, enabled: true, shortcut: "Ctrl+-" },
-                { text: qsTr("Actual Size"), action: actualSize, enabled: true, shortcut: "Ctrl+0" },
-                { text: qsTr("Fit to Window"), action: fitToWindow, enabled: true, shortcut: "Ctrl+9" }
-            ] }
-        ]
+            {
+                title: qsTr("File"),
+                items: [
+                    {
+                        text: saveText,
+                        action: save,
+                        enabled: canSave,
+                        shortcut: "Ctrl+S"
+                    },
+                    {
+                        text: qsTr("Save As..."),
+                        action: saveAs,
+                        enabled: canSaveAs,
+                        shortcut: "Ctrl+Shift+S"
+                    },
+                    {
+                        separator: true
+                    },
+                    {
+                        text: qsTr("Export Image..."),
+                        action: exportImage,
+                        enabled: hasDocument,
+                        shortcut: "Ctrl+E"
+                    },
+                    {
+                        separator: true
+                    },
+                    {
+                        text: qsTr("Close"),
+                        action: closeWindow,
+                        enabled: true,
+                        shortcut: "Ctrl+W"
+                    },
+                    {
+                        separator: true
+                    },
+                    {
+                        text: qsTr("Open Settings"),
+                        action: openSettings,
+                        enabled: true,
+                        shortcut: ""
+                    }
+                ]
+            },
+            {
+                title: qsTr("Edit"),
+                items: [
+                    {
+                        text: undoText,
+                        action: undo,
+                        enabled: canUndo,
+                        shortcut: "Ctrl+Z"
+                    },
+                    {
+                        text: redoText,
+                        action: redo,
+                        enabled: canRedo,
+                        visible: canRedo,
+                        shortcut: "Ctrl+Y"
+                    },
+                    {
+                        separator: true
+                    },
+                    {
+                        text: qsTr("Rotate Capture Clockwise"),
+                        action: rotateCW,
+                        enabled: hasDocument,
+                        shortcut: "Ctrl+R"
+                    },
+                    {
+                        text: qsTr("Rotate Capture Counter-Clockwise"),
+                        action: rotateCCW,
+                        enabled: hasDocument,
+                        shortcut: "Ctrl+Shift+R"
+                    },
+                    {
+                        separator: true
+                    },
+                    {
+                        text: qsTr("Flip Capture Horizontal"),
+                        action: flipH,
+                        enabled: hasDocument,
+                        shortcut: ""
+                    },
+                    {
+                        text: qsTr("Flip Capture Vertical"),
+                        action: flipV,
+                        enabled: hasDocument,
+                        shortcut: ""
+                    },
+                    {
+                        separator: true
+                    },
+                    {
+                        text: qsTr("Reset Artboard"),
+                        action: resetArtboard,
+                        enabled: hasDocument,
+                        shortcut: ""
+                    }
+                ]
+            },
+            {
+                title: qsTr("View"),
+                items: [
+                    {
+                        text: qsTr("Zoom In"),
+                        action: zoomIn,
+                        enabled: true,
+                        shortcut: "Ctrl+="
+                    },
+                    {
+                        text: qsTr("Zoom Out"),
+                        action: zoomOut,
+                        enabled: true,
+                        shortcut: "Ctrl+-"
+                    },
+                    {
+                        text: qsTr("Actual Size"),
+                        action: actualSize,
+                        enabled: true,
+                        shortcut: "Ctrl+0"
+                    },
+                    {
+                        text: qsTr("Fit to Window"),
+                        action: fitToWindow,
+                        enabled: true,
+                        shortcut: "Ctrl+9"
+                    }
+                ]
+            }
+        ];
         if (hasUpdater)
-            menus.push({ title: qsTr("Help"), items: [
-                { text: qsTr("Check for Updates..."), action: checkForUpdates, enabled: canCheckUpdates, shortcut: "" }
-            ] })
-        return menus
+            menus.push({
+                title: qsTr("Help"),
+                items: [
+                    {
+                        text: qsTr("Check for Updates..."),
+                        action: checkForUpdates,
+                        enabled: canCheckUpdates,
+                        shortcut: ""
+                    }
+                ]
+            });
+        return menus;
     }
 
-    signal saveAsRequested()
-    signal exportRequested()
-    signal menuDataChanged()
+    signal saveAsRequested
+    signal exportRequested
+    signal menuDataChanged
 
     // The structure is recomputed from every value the entries show (save, undo and redo state
     // and texts, the document, the updater's state), so its change is the one moment when the
@@ -77,108 +183,116 @@ QtObject {
     onMenuStructureChanged: menuDataChanged()
 
     function record(name, properties) {
-        AnalyticsService.recordEvent(name, properties ? properties : {})
+        AnalyticsService.recordEvent(name, properties ? properties : {});
     }
 
     function transformed(value) {
-        const properties = {}
-        properties[AnalyticsEvents.keyTransform] = value
-        record(AnalyticsEvents.frameTransformed, properties)
+        const properties = {};
+        properties[AnalyticsEvents.keyTransform] = value;
+        record(AnalyticsEvents.frameTransformed, properties);
     }
 
     function viewed(value) {
-        const properties = {}
-        properties[AnalyticsEvents.keyAction] = value
-        record(AnalyticsEvents.viewAction, properties)
+        const properties = {};
+        properties[AnalyticsEvents.keyAction] = value;
+        record(AnalyticsEvents.viewAction, properties);
     }
 
-    function openSettings() { WindowManager.showWindow(WindowManager.Settings) }
+    function openSettings() {
+        WindowManager.showWindow(WindowManager.Settings);
+    }
 
     // Saves to the document's own path with the thumbnail it has; an opened image without a
     // document file answers with saveAsNeeded, which the editor turns into its Save As dialog.
     function save() {
         if (document && canSave)
-            document.saveAsync()
+            document.saveAsync();
     }
 
     function saveAs() {
         if (canSaveAs)
-            saveAsRequested()
+            saveAsRequested();
     }
 
     function exportImage() {
         if (document)
-            exportRequested()
+            exportRequested();
     }
 
-    function closeWindow() { WindowManager.triggerEditorClose(false) }
-    function undo() { EditorEvents.undoRequested() }
-    function redo() { EditorEvents.redoRequested() }
+    function closeWindow() {
+        WindowManager.triggerEditorClose(false);
+    }
+    function undo() {
+        EditorEvents.undoRequested();
+    }
+    function redo() {
+        EditorEvents.redoRequested();
+    }
 
     function rotateCW() {
         if (!document)
-            return
-        EditorEvents.rotateFrameRequested(true)
-        transformed(AnalyticsEvents.valRotateCW)
+            return;
+        EditorEvents.rotateFrameRequested(true);
+        transformed(AnalyticsEvents.valRotateCW);
     }
 
     function rotateCCW() {
         if (!document)
-            return
-        EditorEvents.rotateFrameRequested(false)
-        transformed(AnalyticsEvents.valRotateCCW)
+            return;
+        EditorEvents.rotateFrameRequested(false);
+        transformed(AnalyticsEvents.valRotateCCW);
     }
 
     function flipH() {
         if (!document)
-            return
-        EditorEvents.flipFrameRequested(true)
-        transformed(AnalyticsEvents.valFlipH)
+            return;
+        EditorEvents.flipFrameRequested(true);
+        transformed(AnalyticsEvents.valFlipH);
     }
 
     function flipV() {
         if (!document)
-            return
-        EditorEvents.flipFrameRequested(false)
-        transformed(AnalyticsEvents.valFlipV)
+            return;
+        EditorEvents.flipFrameRequested(false);
+        transformed(AnalyticsEvents.valFlipV);
     }
 
     function resetArtboard() {
         if (document)
-            EditorEvents.resetArtboardRequested()
+            EditorEvents.resetArtboardRequested();
     }
 
     function zoomIn() {
-        EditorEvents.zoomInRequested()
-        viewed(AnalyticsEvents.valZoomIn)
+        EditorEvents.zoomInRequested();
+        viewed(AnalyticsEvents.valZoomIn);
     }
 
     function zoomOut() {
-        EditorEvents.zoomOutRequested()
-        viewed(AnalyticsEvents.valZoomOut)
+        EditorEvents.zoomOutRequested();
+        viewed(AnalyticsEvents.valZoomOut);
     }
 
     function actualSize() {
-        EditorEvents.resetZoomRequested()
-        viewed(AnalyticsEvents.valActualSize)
+        EditorEvents.resetZoomRequested();
+        viewed(AnalyticsEvents.valActualSize);
     }
 
     function fitToWindow() {
-        EditorEvents.fitToWindowRequested()
-        viewed(AnalyticsEvents.valFitToWindow)
+        EditorEvents.fitToWindowRequested();
+        viewed(AnalyticsEvents.valFitToWindow);
     }
 
     function checkForUpdates() {
         if (!hasUpdater)
-            return
-        record(AnalyticsEvents.updateCheckManual, {})
-        updater.checkForUpdates()
+            return;
+        record(AnalyticsEvents.updateCheckManual, {});
+        updater.checkForUpdates();
     }
 
     function applyItemState(menuItem, itemData) {
-        menuItem.text = itemData.text
-        menuItem.enabled = itemData.enabled
+        menuItem.text = itemData.text;
+        menuItem.enabled = itemData.enabled;
         if (itemData.visible !== undefined)
-            menuItem.visible = itemData.visible
+            menuItem.visible = itemData.visible;
     }
 }

@@ -17,10 +17,10 @@ QtObject {
     property Document currentDocument: null
 
     readonly property color backgroundColor: {
-        const doc = currentDocument
+        const doc = currentDocument;
         if (doc && doc.backgroundColor !== undefined && doc.backgroundColor.valid)
-            return doc.backgroundColor
-        return "#1a1a1a"
+            return doc.backgroundColor;
+        return "#1a1a1a";
     }
 
     property Item combinedImageItem: null
@@ -31,19 +31,18 @@ QtObject {
     readonly property bool isExporting: ExportManager.isExporting
     property bool eyedropperActive: false
 
-    readonly property bool showSelectionUI: !isExporting
-        && !(currentDocument && currentDocument.isCapturingThumbnail)
+    readonly property bool showSelectionUI: !isExporting && !(currentDocument && currentDocument.isCapturingThumbnail)
 
     // Height of the decorative title bar drawn above the crop, in capture pixels.
     readonly property int chromeHeight: {
-        const doc = currentDocument
-        const chrome = doc ? doc.windowChrome : undefined
-        const indices = chrome && chrome.indices ? chrome.indices : []
+        const doc = currentDocument;
+        const chrome = doc ? doc.windowChrome : undefined;
+        const indices = chrome && chrome.indices ? chrome.indices : [];
         if (indices.length === 0)
-            return 0
-        const base = indices[0] === 1 ? 32 : 28
-        const dpr = viewport.devicePixelRatio === 0 ? 1.0 : viewport.devicePixelRatio
-        return Math.round(base * dpr)
+            return 0;
+        const base = indices[0] === 1 ? 32 : 28;
+        const dpr = viewport.devicePixelRatio === 0 ? 1.0 : viewport.devicePixelRatio;
+        return Math.round(base * dpr);
     }
 
     property real aspectRatio: 0
@@ -52,21 +51,20 @@ QtObject {
     // The key of every tool: the creation tools' keys come with their annotation types'
     // registrations.
     readonly property var toolShortcuts: {
-        const keys = {}
-        keys[EditorTypes.ToolType.Select] = "V"
-        keys[EditorTypes.ToolType.Artboard] = "B"
-        keys[EditorTypes.ToolType.Timeline] = "F"
+        const keys = {};
+        keys[EditorTypes.ToolType.Select] = "V";
+        keys[EditorTypes.ToolType.Artboard] = "B";
+        keys[EditorTypes.ToolType.Timeline] = "F";
         for (const registration of AnnotationFactory.registrations()) {
             if (registration.tool !== EditorTypes.ToolType.Select && registration.shortcut !== "")
-                keys[registration.tool] = registration.shortcut
+                keys[registration.tool] = registration.shortcut;
         }
-        return keys
+        return keys;
     }
 
     property bool isTemporarilyPanning: false
     property int previousToolBeforePan: EditorTypes.ToolType.Select
-    readonly property bool isPanning: tools.selectedToolType === EditorTypes.ToolType.Pan
-        || isTemporarilyPanning
+    readonly property bool isPanning: tools.selectedToolType === EditorTypes.ToolType.Pan || isTemporarilyPanning
     readonly property bool isSelecting: tools.selectedToolType === EditorTypes.ToolType.Select
     readonly property bool isCreating: isCreationTool(tools.selectedToolType)
 
@@ -92,104 +90,102 @@ QtObject {
     property QtObject selection: QtObject {
         id: selectionGroup
 
-        signal selectionChanged()
+        signal selectionChanged
 
         property var selectedIds: []
         property string hoveredId: ""
         property point selectionStart: Qt.point(0, 0)
         property point selectionEnd: Qt.point(0, 0)
         property bool isSelecting: false
-        readonly property rect selectionRect: isSelecting
-            ? Qt.rect(Math.min(selectionStart.x, selectionEnd.x), Math.min(selectionStart.y, selectionEnd.y),
-                      Math.abs(selectionEnd.x - selectionStart.x), Math.abs(selectionEnd.y - selectionStart.y))
-            : Qt.rect(0, 0, 0, 0)
+        readonly property rect selectionRect: isSelecting ? Qt.rect(Math.min(selectionStart.x, selectionEnd.x), Math.min(selectionStart.y, selectionEnd.y), Math.abs(selectionEnd.x - selectionStart.x), Math.abs(selectionEnd.y - selectionStart.y)) : Qt.rect(0, 0, 0, 0)
 
         // Applies ids announced by the command stack: a list (whose items may be comma-joined
         // strings), one comma-joined string, or anything else as it is.
         function updateSelection(ids) {
-            let result
+            let result;
             if (ids !== null && ids !== undefined && typeof ids !== "string" && ids.length !== undefined) {
-                result = []
+                result = [];
                 for (let i = 0; i < ids.length; ++i) {
-                    const item = ids[i]
+                    const item = ids[i];
                     if (typeof item === "string" && item.indexOf(",") >= 0)
-                        Array.prototype.push.apply(result, item.split(","))
+                        Array.prototype.push.apply(result, item.split(","));
                     else
-                        result.push(item)
+                        result.push(item);
                 }
             } else if (typeof ids === "string") {
-                result = ids === "" ? [] : ids.split(",")
+                result = ids === "" ? [] : ids.split(",");
             } else {
-                result = ids
+                result = ids;
             }
-            selectedIds = result
-            selectionChanged()
+            selectedIds = result;
+            selectionChanged();
             if (result && result.length > 0)
-                session.recordEvent(AnalyticsEvents.selectionChanged,
-                                    { [AnalyticsEvents.keyCount]: String(result.length) })
+                session.recordEvent(AnalyticsEvents.selectionChanged, {
+                    [AnalyticsEvents.keyCount]: String(result.length)
+                });
         }
 
         function select(annotationId, multiSelect) {
-            session.leaveArtboardOrTimeline()
-            let newList
+            session.leaveArtboardOrTimeline();
+            let newList;
             if (multiSelect) {
                 if (selectedIds.indexOf(annotationId) >= 0)
-                    return
-                newList = selectedIds.concat([annotationId])
+                    return;
+                newList = selectedIds.concat([annotationId]);
             } else {
-                newList = [annotationId]
+                newList = [annotationId];
             }
-            session.requestSelection(newList)
+            session.requestSelection(newList);
         }
 
         function toggle(annotationId, multiSelect) {
             if (isSelected(annotationId))
-                deselect(annotationId)
+                deselect(annotationId);
             else
-                select(annotationId, multiSelect)
+                select(annotationId, multiSelect);
         }
 
         function deselect(annotationId) {
             if (selectedIds.indexOf(annotationId) < 0)
-                return
-            session.requestSelection(selectedIds.filter(id => id !== annotationId))
+                return;
+            session.requestSelection(selectedIds.filter(id => id !== annotationId));
         }
 
         function clear() {
             if (selectedIds.length === 0)
-                return
-            session.requestSelection([])
+                return;
+            session.requestSelection([]);
         }
 
         function selectAllOfType(type) {
-            const all = session.currentFrameAnnotationIds()
+            const all = session.currentFrameAnnotationIds();
             if (all === null)
-                return
-            const model = session.currentDocument.compositionModel
+                return;
+            const model = session.currentDocument.compositionModel;
             const ids = all.filter(id => {
-                const annotation = model.getAnnotationObject(id)
-                return annotation && annotation.type === type
-            })
+                const annotation = model.getAnnotationObject(id);
+                return annotation && annotation.type === type;
+            });
             if (ids.length > 0)
-                session.requestSelection(ids)
+                session.requestSelection(ids);
         }
 
         function selectAll() {
-            const all = session.currentFrameAnnotationIds()
+            const all = session.currentFrameAnnotationIds();
             if (all === null)
-                return
-            session.leaveArtboardOrTimeline()
+                return;
+            session.leaveArtboardOrTimeline();
             if (all.length > 0)
-                session.requestSelection(all)
+                session.requestSelection(all);
         }
 
         function isSelected(annotationId) {
             if (selectedIds.indexOf(annotationId) < 0)
-                return false
-            const doc = session.currentDocument
+                return false;
+            const doc = session.currentDocument;
             if (doc && doc.compositionModel)
-                return doc.compositionModel.hasAnnotation(annotationId)
-            return true
+                return doc.compositionModel.hasAnnotation(annotationId);
+            return true;
         }
     }
 
@@ -207,10 +203,10 @@ QtObject {
         property var savedConstrainedDefaults: null
 
         function completeDrawing() {
-            isActive = false
-            activeCreatingAnnotationId = ""
-            lastPointPos = Qt.point(0, 0)
-            snapActiveForStroke = false
+            isActive = false;
+            activeCreatingAnnotationId = "";
+            lastPointPos = Qt.point(0, 0);
+            snapActiveForStroke = false;
         }
     }
 
@@ -220,9 +216,9 @@ QtObject {
         property var lastUsedProperties: ({})
 
         function updateGlobalLastUsed(propertyName, value) {
-            const next = Object.assign({}, lastUsedProperties)
-            next[propertyName] = value
-            lastUsedProperties = next
+            const next = Object.assign({}, lastUsedProperties);
+            next[propertyName] = value;
+            lastUsedProperties = next;
         }
     }
 
@@ -232,171 +228,175 @@ QtObject {
         property bool needsKeyboardFocus: false
 
         function startEditing(annotationId, currentValue, keyboardFocus) {
-            editingAnnotationId = annotationId
-            originalValue = currentValue
-            needsKeyboardFocus = keyboardFocus === true
-            const annotation = session.annotationObject(annotationId)
+            editingAnnotationId = annotationId;
+            originalValue = currentValue;
+            needsKeyboardFocus = keyboardFocus === true;
+            const annotation = session.annotationObject(annotationId);
             if (annotation)
-                session.recordEvent(AnalyticsEvents.annotationEdited, { [AnalyticsEvents.keyType]: annotation.type })
+                session.recordEvent(AnalyticsEvents.annotationEdited, {
+                    [AnalyticsEvents.keyType]: annotation.type
+                });
         }
 
         function completeEditing() {
-            editingAnnotationId = ""
-            originalValue = null
-            needsKeyboardFocus = false
+            editingAnnotationId = "";
+            originalValue = null;
+            needsKeyboardFocus = false;
         }
 
         function cancelEditing() {
-            completeEditing()
+            completeEditing();
         }
 
         function isEditing(annotationId) {
-            return editingAnnotationId === annotationId
+            return editingAnnotationId === annotationId;
         }
     }
 
     // Functions of the session
 
     function toolTooltip(toolType, name) {
-        const key = toolShortcuts[toolType]
-        return key ? name + " (" + key + ")" : name
+        const key = toolShortcuts[toolType];
+        return key ? name + " (" + key + ")" : name;
     }
 
     // A creation tool is reported by its annotation type string.
     function toolTypeToAnalyticsValue(toolType) {
         switch (toolType) {
-        case EditorTypes.ToolType.Select: return AnalyticsEvents.valSelect
-        case EditorTypes.ToolType.Pan: return AnalyticsEvents.valPan
-        default: return AnnotationFactory.toolTypeToString(toolType)
+        case EditorTypes.ToolType.Select:
+            return AnalyticsEvents.valSelect;
+        case EditorTypes.ToolType.Pan:
+            return AnalyticsEvents.valPan;
+        default:
+            return AnnotationFactory.toolTypeToString(toolType);
         }
     }
 
     function isCreationTool(toolType) {
-        return AnnotationFactory.toolTypeToString(toolType) !== ""
+        return AnnotationFactory.toolTypeToString(toolType) !== "";
     }
 
     function startPan() {
         if (isTemporarilyPanning)
-            return
-        previousToolBeforePan = tools.selectedToolType
-        isTemporarilyPanning = true
+            return;
+        previousToolBeforePan = tools.selectedToolType;
+        isTemporarilyPanning = true;
     }
 
     function endPan() {
         if (!isTemporarilyPanning)
-            return
-        isTemporarilyPanning = false
+            return;
+        isTemporarilyPanning = false;
         if (tools.selectedToolType !== EditorTypes.ToolType.Pan)
-            tools.selectedToolType = previousToolBeforePan
+            tools.selectedToolType = previousToolBeforePan;
     }
 
     function startDrag(mode, targetId, controlPointId) {
-        dragMode = mode ? mode : EditorTypes.DragMode.None
-        dragTarget = targetId ? targetId : ""
-        dragControlPoint = controlPointId ? controlPointId : ""
-        dragAccumulatedDelta = Qt.point(0, 0)
+        dragMode = mode ? mode : EditorTypes.DragMode.None;
+        dragTarget = targetId ? targetId : "";
+        dragControlPoint = controlPointId ? controlPointId : "";
+        dragAccumulatedDelta = Qt.point(0, 0);
     }
 
     // Announces the finished drag while its state still holds, clears it, then closes the
     // command stack's drag session so that the next drag's commands do not merge with this one's.
     function endDrag() {
-        EditorEvents.dragSessionEnded(dragMode, dragTarget)
-        dragMode = EditorTypes.DragMode.None
-        dragTarget = ""
-        dragControlPoint = ""
-        dragOriginalPosition = Qt.point(0, 0)
-        dragOriginalBounds = Qt.rect(0, 0, 0, 0)
-        dragAccumulatedDelta = Qt.point(0, 0)
-        const stack = commandStack()
+        EditorEvents.dragSessionEnded(dragMode, dragTarget);
+        dragMode = EditorTypes.DragMode.None;
+        dragTarget = "";
+        dragControlPoint = "";
+        dragOriginalPosition = Qt.point(0, 0);
+        dragOriginalBounds = Qt.rect(0, 0, 0, 0);
+        dragAccumulatedDelta = Qt.point(0, 0);
+        const stack = commandStack();
         if (stack)
-            stack.endDragSession()
+            stack.endDragSession();
     }
 
     function isDragging() {
-        return dragMode !== EditorTypes.DragMode.None
+        return dragMode !== EditorTypes.DragMode.None;
     }
 
     function reset() {
-        viewport.zoom = 1.0
-        viewport.pan = Qt.point(0, 0)
-        selection.selectedIds = []
-        selection.selectionChanged()
-        selection.isSelecting = false
-        tools.selectedToolType = EditorTypes.ToolType.Select
-        drawing.completeDrawing()
-        creationCancelled = false
-        tools.lastUsedProperties = ({})
+        viewport.zoom = 1.0;
+        viewport.pan = Qt.point(0, 0);
+        selection.selectedIds = [];
+        selection.selectionChanged();
+        selection.isSelecting = false;
+        tools.selectedToolType = EditorTypes.ToolType.Select;
+        drawing.completeDrawing();
+        creationCancelled = false;
+        tools.lastUsedProperties = ({});
     }
 
     // Helpers shared by the groups and the interaction handlers
 
     function commandStack() {
-        return currentDocument && currentDocument.commandStack ? currentDocument.commandStack : null
+        return currentDocument && currentDocument.commandStack ? currentDocument.commandStack : null;
     }
 
     function annotationObject(annotationId) {
         if (!currentDocument || !currentDocument.compositionModel || !annotationId)
-            return null
-        return currentDocument.compositionModel.getAnnotationObject(annotationId)
+            return null;
+        return currentDocument.compositionModel.getAnnotationObject(annotationId);
     }
 
     // The ids of the capture's current frame, or null without a document, a composition model
     // or a capture model.
     function currentFrameAnnotationIds() {
-        const doc = currentDocument
+        const doc = currentDocument;
         if (!doc || !doc.compositionModel || !doc.captureModel)
-            return null
-        const ids = doc.compositionModel.getAnnotationIdsForFrame(doc.captureModel.currentFrameIndex)
-        const list = []
+            return null;
+        const ids = doc.compositionModel.getAnnotationIdsForFrame(doc.captureModel.currentFrameIndex);
+        const list = [];
         for (let i = 0; i < ids.length; ++i)
-            list.push(ids[i])
-        return list
+            list.push(ids[i]);
+        return list;
     }
 
     function requestSelection(newIds) {
-        const stack = commandStack()
+        const stack = commandStack();
         if (stack)
-            stack.changeSelection(selection.selectedIds, newIds)
+            stack.changeSelection(selection.selectedIds, newIds);
     }
 
     function leaveArtboardOrTimeline() {
-        if (tools.selectedToolType === EditorTypes.ToolType.Artboard
-                || tools.selectedToolType === EditorTypes.ToolType.Timeline)
-            tools.selectedToolType = EditorTypes.ToolType.Select
+        if (tools.selectedToolType === EditorTypes.ToolType.Artboard || tools.selectedToolType === EditorTypes.ToolType.Timeline)
+            tools.selectedToolType = EditorTypes.ToolType.Select;
     }
 
     function recordEvent(name, properties) {
-        AnalyticsService.recordEvent(name, properties)
+        AnalyticsService.recordEvent(name, properties);
     }
 
     // The tool manager and the canvas's size limits live in their own singletons.
     function toolManager() {
-        return AnnotationToolManager
+        return AnnotationToolManager;
     }
 
     function sizeConstraints() {
-        return SizeConstraints
+        return SizeConstraints;
     }
 
     function geometryUtils() {
-        return GeometryUtils
+        return GeometryUtils;
     }
 
     function bindToolManager() {
-        const manager = toolManager()
+        const manager = toolManager();
         if (!manager)
-            return
-        manager.currentDocument = currentDocument
-        manager.currentSelection = selection
+            return;
+        manager.currentDocument = currentDocument;
+        manager.currentSelection = selection;
     }
 
     function updateSizeConstraints() {
-        const constraints = sizeConstraints()
+        const constraints = sizeConstraints();
         if (!constraints)
-            return
-        const doc = currentDocument
-        constraints.canvasWidth = doc && doc.canvasWidth ? doc.canvasWidth : 0
-        constraints.canvasHeight = doc && doc.canvasHeight ? doc.canvasHeight : 0
+            return;
+        const doc = currentDocument;
+        constraints.canvasWidth = doc && doc.canvasWidth ? doc.canvasWidth : 0;
+        constraints.canvasHeight = doc && doc.canvasHeight ? doc.canvasHeight : 0;
     }
 
     // Set when the command stack cancels the creation of the current drag (Escape during a
@@ -404,8 +404,8 @@ QtObject {
     property bool creationCancelled: false
 
     onCurrentDocumentChanged: {
-        bindToolManager()
-        updateSizeConstraints()
+        bindToolManager();
+        updateSizeConstraints();
     }
 
     Component.onCompleted: bindToolManager()
@@ -416,258 +416,271 @@ QtObject {
     readonly property real strokePointSpacing: 2
 
     function creationToolActive() {
-        const manager = toolManager()
-        const hasTool = manager ? manager.hasSelectedTool : tools.hasSelectedTool
-        return isCreating && hasTool
+        const manager = toolManager();
+        const hasTool = manager ? manager.hasSelectedTool : tools.hasSelectedTool;
+        return isCreating && hasTool;
     }
 
     function defaultProperties() {
-        const manager = toolManager()
-        const defaults = manager ? manager.getDefaultProperties() : null
-        return defaults ? Object.assign({}, defaults) : ({})
+        const manager = toolManager();
+        const defaults = manager ? manager.getDefaultProperties() : null;
+        return defaults ? Object.assign({}, defaults) : ({});
     }
 
     function toolMetadata() {
-        const typeString = AnnotationFactory.toolTypeToString(tools.selectedToolType)
-        const metadata = AnnotationFactory.getProperties(typeString)
-        return { typeString: typeString, metadata: metadata ? metadata : ({}) }
+        const typeString = AnnotationFactory.toolTypeToString(tools.selectedToolType);
+        const metadata = AnnotationFactory.getProperties(typeString);
+        return {
+            typeString: typeString,
+            metadata: metadata ? metadata : ({})
+        };
     }
 
     function configurableEntry(metadata, name) {
-        const properties = metadata.configurableProperties
-        return properties && properties[name] ? properties[name] : null
+        const properties = metadata.configurableProperties;
+        return properties && properties[name] ? properties[name] : null;
     }
 
     function constrainToAngle(offset) {
-        const utils = geometryUtils()
-        return utils ? utils.constrainToAngle(offset) : offset
+        const utils = geometryUtils();
+        return utils ? utils.constrainToAngle(offset) : offset;
     }
 
     function constrainToSquare(offset) {
-        const utils = geometryUtils()
-        return utils ? utils.constrainToSquare(offset) : offset
+        const utils = geometryUtils();
+        return utils ? utils.constrainToSquare(offset) : offset;
     }
 
     // The Shift constraint of a shape: 45-degree steps for tools shaped by their control
     // points (lines, arrows), a square for tools shaped by a bounding box.
     function constrainShapeEnd(metadata, end, modifiers) {
         if (!(modifiers & Qt.ShiftModifier))
-            return end
-        if (metadata.controlPointVisibility === EditorTypes.ControlPointVisibility.OnSelect
-                && !metadata.showBoundingBox)
-            return constrainToAngle(end)
-        return constrainToSquare(end)
+            return end;
+        if (metadata.controlPointVisibility === EditorTypes.ControlPointVisibility.OnSelect && !metadata.showBoundingBox)
+            return constrainToAngle(end);
+        return constrainToSquare(end);
     }
 
     function clampShapeEnd(end) {
-        const constraints = sizeConstraints()
+        const constraints = sizeConstraints();
         if (!constraints)
-            return end
-        const clamped = constraints.clampToSafeSize(Qt.rect(Math.min(0, end.x), Math.min(0, end.y),
-                                                            Math.abs(end.x), Math.abs(end.y)))
-        return Qt.point(end.x < 0 ? -Math.abs(clamped.width) : Math.abs(clamped.width),
-                        end.y < 0 ? -Math.abs(clamped.height) : Math.abs(clamped.height))
+            return end;
+        const clamped = constraints.clampToSafeSize(Qt.rect(Math.min(0, end.x), Math.min(0, end.y), Math.abs(end.x), Math.abs(end.y)));
+        return Qt.point(end.x < 0 ? -Math.abs(clamped.width) : Math.abs(clamped.width), end.y < 0 ? -Math.abs(clamped.height) : Math.abs(clamped.height));
     }
 
     function distanceBetween(a, b) {
-        return Math.sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y))
+        return Math.sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
     }
 
     function handleDragStarted(point) {
-        creationCancelled = false
+        creationCancelled = false;
         if (isSelecting) {
-            selection.selectionStart = point
-            selection.selectionEnd = point
-            selection.isSelecting = true
+            selection.selectionStart = point;
+            selection.selectionEnd = point;
+            selection.isSelecting = true;
         } else if (creationToolActive()) {
-            drawing.startPoint = point
-            drawing.currentPoint = point
+            drawing.startPoint = point;
+            drawing.currentPoint = point;
         }
     }
 
     function handleDragUpdated(startPoint, currentPoint, distance, modifiers) {
         if (isSelecting && selection.isSelecting) {
-            selection.selectionEnd = currentPoint
-            return
+            selection.selectionEnd = currentPoint;
+            return;
         }
         if (!creationToolActive())
-            return
-        drawing.currentPoint = currentPoint
+            return;
+        drawing.currentPoint = currentPoint;
         if (creationCancelled)
-            return
-        const tool = toolMetadata()
-        const metadata = tool.metadata
-        const shift = (modifiers & Qt.ShiftModifier) !== 0
+            return;
+        const tool = toolMetadata();
+        const metadata = tool.metadata;
+        const shift = (modifiers & Qt.ShiftModifier) !== 0;
         if (metadata.continuousDrawing) {
             if (!drawing.isActive) {
                 if (distance >= creationDistance)
-                    startStroke(tool, startPoint, currentPoint, modifiers)
-                return
+                    startStroke(tool, startPoint, currentPoint, modifiers);
+                return;
             }
             if (distanceBetween(currentPoint, drawing.lastPointPos) < strokePointSpacing)
-                return
-            const offset = Qt.point(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y)
+                return;
+            const offset = Qt.point(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y);
             if (shift) {
-                const snapped = constrainToAngle(offset)
+                const snapped = constrainToAngle(offset);
                 if (!drawing.snapActiveForStroke) {
-                    const annotation = annotationObject(drawing.activeCreatingAnnotationId)
+                    const annotation = annotationObject(drawing.activeCreatingAnnotationId);
                     if (annotation && !annotation.constrained)
-                        annotation.constrained = true
+                        annotation.constrained = true;
                 }
-                EditorEvents.constrainedStrokeUpdated(0, 0, snapped.x, snapped.y)
+                EditorEvents.constrainedStrokeUpdated(0, 0, snapped.x, snapped.y);
             } else if (drawing.snapActiveForStroke) {
-                EditorEvents.constrainedStrokeUpdated(0, 0, offset.x, 0)
+                EditorEvents.constrainedStrokeUpdated(0, 0, offset.x, 0);
             } else {
-                EditorEvents.strokePointAdded(offset.x, offset.y)
+                EditorEvents.strokePointAdded(offset.x, offset.y);
             }
-            drawing.lastPointPos = currentPoint
-            return
+            drawing.lastPointPos = currentPoint;
+            return;
         }
         if (!drawing.isActive) {
             if (distance < creationDistance)
-                return
-            const end = constrainShapeEnd(metadata, Qt.point(currentPoint.x - startPoint.x,
-                                                             currentPoint.y - startPoint.y), modifiers)
-            const properties = defaultProperties()
-            properties.position = startPoint
-            properties.startPoint = Qt.point(0, 0)
-            properties.endPoint = end
+                return;
+            const end = constrainShapeEnd(metadata, Qt.point(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y), modifiers);
+            const properties = defaultProperties();
+            properties.position = startPoint;
+            properties.startPoint = Qt.point(0, 0);
+            properties.endPoint = end;
             // Active before the request, so that a creation the command stack refuses ends
             // the drawing as a cancelled one does.
-            drawing.isActive = true
-            EditorEvents.annotationStartRequested(tool.typeString, properties)
-            return
+            drawing.isActive = true;
+            EditorEvents.annotationStartRequested(tool.typeString, properties);
+            return;
         }
-        EditorEvents.annotationActiveUpdateRequested({ endPoint: shapeEnd(metadata, startPoint, currentPoint, modifiers) })
+        EditorEvents.annotationActiveUpdateRequested({
+            endPoint: shapeEnd(metadata, startPoint, currentPoint, modifiers)
+        });
     }
 
     function shapeEnd(metadata, startPoint, point, modifiers) {
-        return clampShapeEnd(constrainShapeEnd(metadata, Qt.point(point.x - startPoint.x, point.y - startPoint.y),
-                                               modifiers))
+        return clampShapeEnd(constrainShapeEnd(metadata, Qt.point(point.x - startPoint.x, point.y - startPoint.y), modifiers));
     }
 
     function startStroke(tool, startPoint, currentPoint, modifiers) {
-        const shift = (modifiers & Qt.ShiftModifier) !== 0
-        const alt = (modifiers & Qt.AltModifier) !== 0
-        const highlighter = tools.selectedToolType === EditorTypes.ToolType.Highlight
-        drawing.snapActiveForStroke = highlighter && drawing.snapToLine && !shift && !alt
-        const defaults = defaultProperties()
-        const constrained = drawing.snapActiveForStroke || shift
+        const shift = (modifiers & Qt.ShiftModifier) !== 0;
+        const alt = (modifiers & Qt.AltModifier) !== 0;
+        const highlighter = tools.selectedToolType === EditorTypes.ToolType.Highlight;
+        drawing.snapActiveForStroke = highlighter && drawing.snapToLine && !shift && !alt;
+        const defaults = defaultProperties();
+        const constrained = drawing.snapActiveForStroke || shift;
         if (constrained) {
-            drawing.savedConstrainedDefaults = { thinning: defaults.thinning, strokeWidth: defaults.strokeWidth }
+            drawing.savedConstrainedDefaults = {
+                thinning: defaults.thinning,
+                strokeWidth: defaults.strokeWidth
+            };
         } else if (drawing.savedConstrainedDefaults) {
-            defaults.thinning = drawing.savedConstrainedDefaults.thinning
-            defaults.strokeWidth = drawing.savedConstrainedDefaults.strokeWidth
-            drawing.savedConstrainedDefaults = null
+            defaults.thinning = drawing.savedConstrainedDefaults.thinning;
+            defaults.strokeWidth = drawing.savedConstrainedDefaults.strokeWidth;
+            drawing.savedConstrainedDefaults = null;
         }
-        let origin = startPoint
-        let offset = Qt.point(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y)
+        let origin = startPoint;
+        let offset = Qt.point(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y);
         if (shift) {
-            offset = constrainToAngle(offset)
+            offset = constrainToAngle(offset);
         } else if (drawing.snapActiveForStroke) {
-            const line = drawing.snapLineRect
-            origin = Qt.point(startPoint.x, line.y + line.height / 2)
-            offset = Qt.point(currentPoint.x - startPoint.x, 0)
-            const widthEntry = configurableEntry(tool.metadata, "strokeWidth")
-            const maxWidth = widthEntry && widthEntry.max !== undefined ? widthEntry.max : 120
-            defaults.strokeWidth = Math.round(Math.min(maxWidth, line.height))
+            const line = drawing.snapLineRect;
+            origin = Qt.point(startPoint.x, line.y + line.height / 2);
+            offset = Qt.point(currentPoint.x - startPoint.x, 0);
+            const widthEntry = configurableEntry(tool.metadata, "strokeWidth");
+            const maxWidth = widthEntry && widthEntry.max !== undefined ? widthEntry.max : 120;
+            defaults.strokeWidth = Math.round(Math.min(maxWidth, line.height));
         }
-        drawing.lastPointPos = currentPoint
-        defaults.position = origin
-        defaults.strokeData = [0, 0, 0, offset.x, offset.y, 0]
-        defaults.constrained = constrained
+        drawing.lastPointPos = currentPoint;
+        defaults.position = origin;
+        defaults.strokeData = [0, 0, 0, offset.x, offset.y, 0];
+        defaults.constrained = constrained;
         if (constrained)
-            defaults.thinning = 0
-        drawing.isActive = true
-        EditorEvents.annotationStartRequested(tool.typeString, defaults)
+            defaults.thinning = 0;
+        drawing.isActive = true;
+        EditorEvents.annotationStartRequested(tool.typeString, defaults);
     }
 
     function handleDragEnded(startPoint, endPoint, modifiers) {
         if (isSelecting && selection.isSelecting) {
-            const start = selection.selectionStart
-            const end = selection.selectionEnd
-            const rect = Qt.rect(Math.min(start.x, end.x), Math.min(start.y, end.y),
-                                 Math.abs(end.x - start.x), Math.abs(end.y - start.y))
-            selection.isSelecting = false
-            EditorEvents.selectionRectangleCompleted(rect)
-            return
+            const start = selection.selectionStart;
+            const end = selection.selectionEnd;
+            const rect = Qt.rect(Math.min(start.x, end.x), Math.min(start.y, end.y), Math.abs(end.x - start.x), Math.abs(end.y - start.y));
+            selection.isSelecting = false;
+            EditorEvents.selectionRectangleCompleted(rect);
+            return;
         }
-        creationCancelled = false
+        creationCancelled = false;
         if (!isCreating || !drawing.isActive)
-            return
-        const tool = toolMetadata()
-        const shift = (modifiers & Qt.ShiftModifier) !== 0
+            return;
+        const tool = toolMetadata();
+        const shift = (modifiers & Qt.ShiftModifier) !== 0;
         if (tool.metadata.continuousDrawing) {
-            const offset = Qt.point(endPoint.x - startPoint.x, endPoint.y - startPoint.y)
+            const offset = Qt.point(endPoint.x - startPoint.x, endPoint.y - startPoint.y);
             if (shift) {
-                const snapped = constrainToAngle(offset)
-                EditorEvents.constrainedStrokeUpdated(0, 0, snapped.x, snapped.y)
+                const snapped = constrainToAngle(offset);
+                EditorEvents.constrainedStrokeUpdated(0, 0, snapped.x, snapped.y);
             } else if (drawing.snapActiveForStroke) {
-                EditorEvents.constrainedStrokeUpdated(0, 0, offset.x, 0)
+                EditorEvents.constrainedStrokeUpdated(0, 0, offset.x, 0);
             } else if (distanceBetween(endPoint, drawing.lastPointPos) >= 1) {
-                EditorEvents.strokePointAdded(offset.x, offset.y)
+                EditorEvents.strokePointAdded(offset.x, offset.y);
             }
-            drawing.lastPointPos = Qt.point(0, 0)
+            drawing.lastPointPos = Qt.point(0, 0);
         } else {
-            EditorEvents.annotationActiveUpdateRequested({ endPoint: shapeEnd(tool.metadata, startPoint, endPoint, modifiers) })
+            EditorEvents.annotationActiveUpdateRequested({
+                endPoint: shapeEnd(tool.metadata, startPoint, endPoint, modifiers)
+            });
         }
-        EditorEvents.annotationEndRequested()
-        drawing.isActive = false
+        EditorEvents.annotationEndRequested();
+        drawing.isActive = false;
     }
 
     function handleClick(point) {
         if (editing.editingAnnotationId !== "")
-            EditorEvents.editFinished(editing.editingAnnotationId, "", "", false)
+            EditorEvents.editFinished(editing.editingAnnotationId, "", "", false);
         if (creationToolActive()) {
-            const tool = toolMetadata()
-            const metadata = tool.metadata
+            const tool = toolMetadata();
+            const metadata = tool.metadata;
             if (metadata.requiredPoints === 1) {
                 if (metadata.editable && selection.selectedIds.length > 0) {
-                    selection.clear()
-                    return
+                    selection.clear();
+                    return;
                 }
-                const defaults = defaultProperties()
-                const sizeEntry = configurableEntry(metadata, "endPoint")
-                let size = sizeEntry && sizeEntry["default"] !== undefined ? sizeEntry["default"] : Qt.point(100, 50)
-                let position = point
+                const defaults = defaultProperties();
+                const sizeEntry = configurableEntry(metadata, "endPoint");
+                let size = sizeEntry && sizeEntry["default"] !== undefined ? sizeEntry["default"] : Qt.point(100, 50);
+                let position = point;
                 if (tools.selectedToolType === EditorTypes.ToolType.Text) {
-                    const fontSize = defaults.fontSize ? defaults.fontSize : 24.0
-                    position = Qt.point(point.x, point.y - fontSize / 2)
+                    const fontSize = defaults.fontSize ? defaults.fontSize : 24.0;
+                    position = Qt.point(point.x, point.y - fontSize / 2);
                 } else if (tools.selectedToolType === EditorTypes.ToolType.Counter) {
-                    const s = defaults.size ? defaults.size : 60
-                    size = Qt.point(s, s)
-                    position = Qt.point(point.x - s / 2, point.y - s / 2)
+                    const s = defaults.size ? defaults.size : 60;
+                    size = Qt.point(s, s);
+                    position = Qt.point(point.x - s / 2, point.y - s / 2);
                 }
-                defaults.position = position
-                defaults.startPoint = Qt.point(0, 0)
-                defaults.endPoint = size
-                EditorEvents.annotationAddRequested(tool.typeString, defaults)
-                return
+                defaults.position = position;
+                defaults.startPoint = Qt.point(0, 0);
+                defaults.endPoint = size;
+                EditorEvents.annotationAddRequested(tool.typeString, defaults);
+                return;
             }
         }
-        EditorEvents.backgroundClicked()
+        EditorEvents.backgroundClicked();
     }
 
     // A pointer grab taken away from the canvas ends the gesture as a release would, so that
     // no creation stays open on the command stack and no drag session stays open for merging.
     function cancelGesture() {
         if (selection.isSelecting)
-            selection.isSelecting = false
+            selection.isSelecting = false;
         if (drawing.isActive) {
-            EditorEvents.annotationEndRequested()
-            drawing.isActive = false
+            EditorEvents.annotationEndRequested();
+            drawing.isActive = false;
         }
         if (isDragging())
-            endDrag()
+            endDrag();
     }
 
     function editableValue(annotation) {
-        const toolType = AnnotationFactory.stringToToolType(annotation.type)
+        const toolType = AnnotationFactory.stringToToolType(annotation.type);
         if (toolType === EditorTypes.ToolType.Text || toolType === EditorTypes.ToolType.StickyNote)
-            return { editable: true, value: annotation.text ? annotation.text : "" }
+            return {
+                editable: true,
+                value: annotation.text ? annotation.text : ""
+            };
         if (toolType === EditorTypes.ToolType.Pen || toolType === EditorTypes.ToolType.Highlight)
-            return { editable: true, value: true }
-        return { editable: false, value: undefined }
+            return {
+                editable: true,
+                value: true
+            };
+        return {
+            editable: false,
+            value: undefined
+        };
     }
 
     property Connections _busHandlers: Connections {
@@ -675,198 +688,202 @@ QtObject {
 
         function onSelectModeRequested() {
             if (session.editing.editingAnnotationId !== "")
-                session.editing.completeEditing()
-            session.tools.selectedToolType = EditorTypes.ToolType.Select
-            session.recordEvent(AnalyticsEvents.toolSelected, { [AnalyticsEvents.keyTool]: AnalyticsEvents.valSelect })
+                session.editing.completeEditing();
+            session.tools.selectedToolType = EditorTypes.ToolType.Select;
+            session.recordEvent(AnalyticsEvents.toolSelected, {
+                [AnalyticsEvents.keyTool]: AnalyticsEvents.valSelect
+            });
         }
 
         function onToolRequested(toolType) {
             if (session.editing.editingAnnotationId !== "")
-                session.editing.completeEditing()
+                session.editing.completeEditing();
             if (session.isCreationTool(toolType) || toolType === EditorTypes.ToolType.Artboard)
-                session.selection.clear()
-            session.tools.selectedToolType = toolType
-            session.recordEvent(AnalyticsEvents.toolSelected,
-                                { [AnalyticsEvents.keyTool]: session.toolTypeToAnalyticsValue(toolType) })
+                session.selection.clear();
+            session.tools.selectedToolType = toolType;
+            session.recordEvent(AnalyticsEvents.toolSelected, {
+                [AnalyticsEvents.keyTool]: session.toolTypeToAnalyticsValue(toolType)
+            });
         }
 
         function onToolDeselected() {
-            session.tools.selectedToolType = EditorTypes.ToolType.Select
+            session.tools.selectedToolType = EditorTypes.ToolType.Select;
         }
 
         function onAnnotationClicked(annotationId, multiSelect) {
-            session.leaveArtboardOrTimeline()
+            session.leaveArtboardOrTimeline();
             if (multiSelect)
-                session.selection.toggle(annotationId, true)
+                session.selection.toggle(annotationId, true);
             else
-                session.selection.select(annotationId, false)
+                session.selection.select(annotationId, false);
         }
 
         function onBackgroundClicked() {
             if (session.editing.editingAnnotationId !== "")
-                EditorEvents.editFinished(session.editing.editingAnnotationId, "", "", false)
-            session.leaveArtboardOrTimeline()
-            EditorEvents.clearSelectionRequested()
+                EditorEvents.editFinished(session.editing.editingAnnotationId, "", "", false);
+            session.leaveArtboardOrTimeline();
+            EditorEvents.clearSelectionRequested();
         }
 
         function onClearSelectionRequested() {
-            session.selection.clear()
+            session.selection.clear();
         }
 
         function onSelectAllByTypeRequested(annotationType) {
-            session.selection.selectAllOfType(annotationType)
+            session.selection.selectAllOfType(annotationType);
         }
 
         function onZoomRequested(factor, anchor) {
-            session.zoomAbout(session.viewport.zoom * factor, anchor)
+            session.zoomAbout(session.viewport.zoom * factor, anchor);
         }
 
         function onSetZoomRequested(zoom, anchor) {
-            session.zoomAbout(zoom, anchor)
+            session.zoomAbout(zoom, anchor);
         }
 
         function onPanRequested(delta) {
-            const pan = session.viewport.pan
-            session.viewport.pan = Qt.point(pan.x + delta.x, pan.y + delta.y)
+            const pan = session.viewport.pan;
+            session.viewport.pan = Qt.point(pan.x + delta.x, pan.y + delta.y);
         }
 
         function onSetPanRequested(position) {
-            session.viewport.pan = position
+            session.viewport.pan = position;
         }
 
         function onResetViewRequested() {
-            session.viewport.zoom = 1.0
-            session.viewport.pan = Qt.point(0, 0)
+            session.viewport.zoom = 1.0;
+            session.viewport.pan = Qt.point(0, 0);
         }
 
         function onViewportSizeChanged(width, height) {
-            session.viewport.viewportWidth = width
-            session.viewport.viewportHeight = height
+            session.viewport.viewportWidth = width;
+            session.viewport.viewportHeight = height;
         }
 
         function onCanvasCanceled() {
-            session.cancelGesture()
+            session.cancelGesture();
         }
 
         function onEditRequested(annotationId) {
-            Logger.debug("EditorSession", "Edit requested for " + annotationId)
-            const annotation = session.annotationObject(annotationId)
+            Logger.debug("EditorSession", "Edit requested for " + annotationId);
+            const annotation = session.annotationObject(annotationId);
             if (!annotation)
-                return
-            const editable = session.editableValue(annotation)
+                return;
+            const editable = session.editableValue(annotation);
             if (!editable.editable) {
-                Logger.debug("EditorSession", "Annotation " + annotationId + " not found or of an unsupported type")
-                return
+                Logger.debug("EditorSession", "Annotation " + annotationId + " not found or of an unsupported type");
+                return;
             }
-            session.selection.clear()
-            session.selection.select(annotationId, false)
-            const spec = annotation.spec ? annotation.spec() : null
-            const keyboardFocus = spec ? spec.needsKeyboardFocus === true : false
-            Logger.debug("EditorSession", "Editing " + annotationId + " (" + annotation.type
-                         + "), keyboard focus " + keyboardFocus)
-            session.editing.startEditing(annotationId, editable.value, keyboardFocus)
+            session.selection.clear();
+            session.selection.select(annotationId, false);
+            const spec = annotation.spec ? annotation.spec() : null;
+            const keyboardFocus = spec ? spec.needsKeyboardFocus === true : false;
+            Logger.debug("EditorSession", "Editing " + annotationId + " (" + annotation.type + "), keyboard focus " + keyboardFocus);
+            session.editing.startEditing(annotationId, editable.value, keyboardFocus);
         }
 
         function onEditFinished(annotationId, annotationType, value, canceled) {
-            let deleted = false
-            const annotation = session.annotationObject(annotationId)
-            if (annotation && annotationType !== "" && annotation.type === annotationType
-                    && AnnotationFactory.stringToToolType(annotationType) === EditorTypes.ToolType.Text
-                    && String(value === undefined || value === null ? "" : value).trim() === "") {
-                deleted = true
-                EditorEvents.annotationRemoveRequested(annotationId)
+            let deleted = false;
+            const annotation = session.annotationObject(annotationId);
+            if (annotation && annotationType !== "" && annotation.type === annotationType && AnnotationFactory.stringToToolType(annotationType) === EditorTypes.ToolType.Text && String(value === undefined || value === null ? "" : value).trim() === "") {
+                deleted = true;
+                EditorEvents.annotationRemoveRequested(annotationId);
             }
             if (canceled) {
-                session.editing.cancelEditing()
-                return
+                session.editing.cancelEditing();
+                return;
             }
-            session.editing.completeEditing()
+            session.editing.completeEditing();
             if (deleted)
-                return
+                return;
             if (!session.selection.isSelected(annotationId))
-                session.selection.select(annotationId, false)
+                session.selection.select(annotationId, false);
         }
 
         function onCombinedImageChanged(combinedImage) {
-            session.combinedImageItem = combinedImage
+            session.combinedImageItem = combinedImage;
         }
 
         function onExportScaleChangeRequested(newScale) {
-            session.exportScale = newScale
+            session.exportScale = newScale;
         }
 
         function onExportDpiChangeRequested(newDpi) {
-            session.exportDpi = newDpi
+            session.exportDpi = newDpi;
         }
 
         function onExportFormatChangeRequested(newFormat) {
-            session.exportFormat = newFormat
+            session.exportFormat = newFormat;
         }
     }
 
     // Sets the zoom (clamped to the limits) keeping the canvas point under the anchor in place;
     // a change of 0.001 or less is ignored, so a zoom at a limit does not drift.
     function zoomAbout(requested, anchor) {
-        const old = viewport.zoom
-        const next = Math.max(viewport.minZoom, Math.min(viewport.maxZoom, requested))
+        const old = viewport.zoom;
+        const next = Math.max(viewport.minZoom, Math.min(viewport.maxZoom, requested));
         if (Math.abs(next - old) <= 0.001)
-            return
-        const ratio = next / old
-        const pan = viewport.pan
-        viewport.pan = Qt.point(anchor.x - ratio * (anchor.x - pan.x), anchor.y - ratio * (anchor.y - pan.y))
-        viewport.zoom = next
+            return;
+        const ratio = next / old;
+        const pan = viewport.pan;
+        viewport.pan = Qt.point(anchor.x - ratio * (anchor.x - pan.x), anchor.y - ratio * (anchor.y - pan.y));
+        viewport.zoom = next;
     }
 
     property list<QtObject> _reactions: [
         Connections {
             target: session.currentDocument
             ignoreUnknownSignals: true
-            function onCanvasSizeChanged() { session.updateSizeConstraints() }
+            function onCanvasSizeChanged() {
+                session.updateSizeConstraints();
+            }
         },
         Connections {
             target: session.currentDocument ? session.currentDocument.compositionModel : null
             function onAnnotationRemoved(annotationId) {
                 if (session.selection.isSelected(annotationId))
-                    session.selection.deselect(annotationId)
+                    session.selection.deselect(annotationId);
                 if (session.editing.editingAnnotationId === annotationId)
-                    session.editing.cancelEditing()
+                    session.editing.cancelEditing();
             }
         },
         Connections {
             target: session.commandStack()
-            function onSelectionChangeRequested(ids) { session.selection.updateSelection(ids) }
+            function onSelectionChangeRequested(ids) {
+                session.selection.updateSelection(ids);
+            }
             function onAddAnnotationStarted(annotationId) {
-                session.drawing.activeCreatingAnnotationId = annotationId
+                session.drawing.activeCreatingAnnotationId = annotationId;
             }
             function onAddAnnotationEnded(annotationId) {
-                session.drawing.activeCreatingAnnotationId = ""
+                session.drawing.activeCreatingAnnotationId = "";
             }
             function onAddAnnotationCancelled(annotationId) {
                 // A cancelled creation ends the drawing state too; otherwise the gesture
                 // functions would keep sending updates for a creation that no longer exists
                 // and the next drag would create nothing.
-                const wasActive = session.drawing.isActive
-                session.drawing.completeDrawing()
+                const wasActive = session.drawing.isActive;
+                session.drawing.completeDrawing();
                 if (wasActive)
-                    session.creationCancelled = true
+                    session.creationCancelled = true;
             }
         },
         Connections {
             target: session.toolManager()
             ignoreUnknownSignals: true
             function onGlobalLastUsedUpdateRequested(propertyName, value) {
-                session.tools.updateGlobalLastUsed(propertyName, value)
+                session.tools.updateGlobalLastUsed(propertyName, value);
             }
         },
         Connections {
             target: session.selection
             function onSelectionChanged() {
-                const manager = session.toolManager()
+                const manager = session.toolManager();
                 if (manager)
-                    manager.currentSelection = session.selection
-                const editingId = session.editing.editingAnnotationId
+                    manager.currentSelection = session.selection;
+                const editingId = session.editing.editingAnnotationId;
                 if (editingId !== "" && session.selection.selectedIds.indexOf(editingId) < 0)
-                    session.editing.completeEditing()
+                    session.editing.completeEditing();
             }
         }
     ]

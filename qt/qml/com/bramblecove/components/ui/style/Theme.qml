@@ -33,13 +33,19 @@ QtObject {
         weight: Font.Normal
     })
 
-    readonly property SpacingTokens spacing: SpacingTokens { uiScale: root.uiScale }
-    readonly property RadiusTokens radius: RadiusTokens { uiScale: root.uiScale }
+    readonly property SpacingTokens spacing: SpacingTokens {
+        uiScale: root.uiScale
+    }
+    readonly property RadiusTokens radius: RadiusTokens {
+        uiScale: root.uiScale
+    }
     readonly property TypographyTokens typography: TypographyTokens {
         uiScale: root.uiScale
         fontFamily: root.archivoFont.status === FontLoader.Ready ? root.archivoFont.name : "Archivo"
     }
-    readonly property SizeTokens size: SizeTokens { uiScale: root.uiScale }
+    readonly property SizeTokens size: SizeTokens {
+        uiScale: root.uiScale
+    }
     readonly property AnimationTokens animation: AnimationTokens {}
     readonly property ElevationTokens elevation: ElevationTokens {
         uiScale: root.uiScale
@@ -69,105 +75,103 @@ QtObject {
 
     // value × uiScale, rounded to the nearest integer with halves upwards.
     function s(value) {
-        return Math.floor(value * uiScale + 0.5)
+        return Math.floor(value * uiScale + 0.5);
     }
 
     // A stored mode the theme does not know reads as "auto".
     function _knownMode(mode) {
-        return mode === "dark" || mode === "light" ? mode : "auto"
+        return mode === "dark" || mode === "light" ? mode : "auto";
     }
 
     function setThemeMode(mode) {
         if (mode === "auto" || mode === "dark" || mode === "light")
-            themeMode = mode
+            themeMode = mode;
     }
 
     function setUiScale(scale) {
-        uiScale = Math.max(0.5, Math.min(2.0, scale))
+        uiScale = Math.max(0.5, Math.min(2.0, scale));
     }
 
     function updateCurrentTheme() {
-        const resolved = themeMode === "auto" ? (systemIsDark ? "dark" : "light") : themeMode
+        const resolved = themeMode === "auto" ? (systemIsDark ? "dark" : "light") : themeMode;
         if (resolved !== currentTheme) {
-            currentTheme = resolved
-            Logger.debug("Theme", "currentTheme updated to: " + JSON.stringify(currentTheme))
+            currentTheme = resolved;
+            Logger.debug("Theme", "currentTheme updated to: " + JSON.stringify(currentTheme));
         }
     }
 
     function _settingsStore() {
-        return SettingsManager
+        return SettingsManager;
     }
 
     function _findAccentPreset(palettes, name) {
-        const presets = palettes.accentPresets
+        const presets = palettes.accentPresets;
         if (name) {
             for (let i = 0; i < presets.length; ++i) {
                 if (presets[i].name === name)
-                    return presets[i]
+                    return presets[i];
             }
         }
-        return presets[0]
+        return presets[0];
     }
 
     function _applyAccentPreset() {
-        const store = _settingsStore()
-        const name = store ? String(store.accentColor) : ""
+        const store = _settingsStore();
+        const name = store ? String(store.accentColor) : "";
         for (const palette of allThemes) {
-            const preset = _findAccentPreset(palette, name)
-            palette.accent = preset.accent
-            palette.accentHover = preset.hover
-            palette.accentActive = preset.active
-            palette.accentForeground = preset.foreground
+            const preset = _findAccentPreset(palette, name);
+            palette.accent = preset.accent;
+            palette.accentHover = preset.hover;
+            palette.accentActive = preset.active;
+            palette.accentForeground = preset.foreground;
         }
     }
 
     onThemeModeChanged: {
-        Logger.debug("Theme", "themeMode changed to: " + JSON.stringify(themeMode))
-        updateCurrentTheme()
+        Logger.debug("Theme", "themeMode changed to: " + JSON.stringify(themeMode));
+        updateCurrentTheme();
     }
 
     onSystemIsDarkChanged: {
         if (themeMode !== "auto")
-            return
-        Logger.debug("Theme", "system theme changed, systemIsDark: " + JSON.stringify(systemIsDark))
-        updateCurrentTheme()
+            return;
+        Logger.debug("Theme", "system theme changed, systemIsDark: " + JSON.stringify(systemIsDark));
+        updateCurrentTheme();
     }
 
     onCurrentThemeChanged: {
-        Logger.debug("Theme", "Updating colors for theme: " + JSON.stringify(currentTheme))
-        colors = currentTheme === "light" ? lightTheme : darkTheme
+        Logger.debug("Theme", "Updating colors for theme: " + JSON.stringify(currentTheme));
+        colors = currentTheme === "light" ? lightTheme : darkTheme;
     }
 
     Component.onCompleted: {
-        const store = _settingsStore()
+        const store = _settingsStore();
         if (!store) {
-            updateCurrentTheme()
-            colors = currentTheme === "light" ? lightTheme : darkTheme
-            return
+            updateCurrentTheme();
+            colors = currentTheme === "light" ? lightTheme : darkTheme;
+            return;
         }
-        Logger.info("Theme", "Loading theme settings from SettingsManager")
-        themeMode = _knownMode(store.themeMode)
-        uiScale = store.uiScale
-        updateCurrentTheme()
-        colors = currentTheme === "light" ? lightTheme : darkTheme
-        _applyAccentPreset()
+        Logger.info("Theme", "Loading theme settings from SettingsManager");
+        themeMode = _knownMode(store.themeMode);
+        uiScale = store.uiScale;
+        updateCurrentTheme();
+        colors = currentTheme === "light" ? lightTheme : darkTheme;
+        _applyAccentPreset();
 
-        Logger.debug("Theme", "Connecting to SettingsManager signals...")
-        store.themeModeChanged.connect(function() {
-            Logger.debug("Theme", "Received themeModeChanged signal from SettingsManager")
-            Logger.debug("Theme", "New theme mode from SettingsManager: "
-                         + JSON.stringify(store.themeMode))
-            root.themeMode = root._knownMode(store.themeMode)
-        })
-        store.uiScaleChanged.connect(function() {
-            Logger.debug("Theme", "Received uiScaleChanged signal from SettingsManager")
-            Logger.debug("Theme", "New UI scale from SettingsManager: "
-                         + JSON.stringify(store.uiScale))
-            root.uiScale = store.uiScale
-        })
-        store.accentColorChanged.connect(function() {
-            root._applyAccentPreset()
-        })
-        Logger.debug("Theme", "Signal connections established")
+        Logger.debug("Theme", "Connecting to SettingsManager signals...");
+        store.themeModeChanged.connect(function () {
+            Logger.debug("Theme", "Received themeModeChanged signal from SettingsManager");
+            Logger.debug("Theme", "New theme mode from SettingsManager: " + JSON.stringify(store.themeMode));
+            root.themeMode = root._knownMode(store.themeMode);
+        });
+        store.uiScaleChanged.connect(function () {
+            Logger.debug("Theme", "Received uiScaleChanged signal from SettingsManager");
+            Logger.debug("Theme", "New UI scale from SettingsManager: " + JSON.stringify(store.uiScale));
+            root.uiScale = store.uiScale;
+        });
+        store.accentColorChanged.connect(function () {
+            root._applyAccentPreset();
+        });
+        Logger.debug("Theme", "Signal connections established");
     }
 }

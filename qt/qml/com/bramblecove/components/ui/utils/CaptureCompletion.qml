@@ -11,16 +11,16 @@ QtObject {
 
     function hideAfterCapture() {
         if (!targetWindow)
-            return
-        var generation = targetWindow.sessionGeneration
-        Qt.callLater(function() {
+            return;
+        var generation = targetWindow.sessionGeneration;
+        Qt.callLater(function () {
             if (!completion.targetWindow || !completion.lifecycle)
-                return
+                return;
             if (completion.targetWindow.sessionGeneration !== generation)
-                return
+                return;
             if (Number(completion.lifecycle.generation) !== generation)
-                return
-            completion.targetWindow.hide()
-        })
+                return;
+            completion.targetWindow.hide();
+        });
     }
 }

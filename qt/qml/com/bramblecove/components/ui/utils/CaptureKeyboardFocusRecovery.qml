@@ -19,26 +19,25 @@ QtObject {
     signal attempted(double generation, bool restored)
 
     function afterSpaceChange(value) {
-        generation = value
-        settling.restart()
-        scheduleRecovery()
+        generation = value;
+        settling.restart();
+        scheduleRecovery();
     }
 
     function scheduleRecovery() {
         if (!settling.running)
-            return
-        var expected = generation
-        Qt.callLater(function() {
+            return;
+        var expected = generation;
+        Qt.callLater(function () {
             if (!recovery.settling.running || recovery.generation !== expected)
-                return
-            if (!recovery.targetWindow || !recovery.targetWindow.visible || !recovery.acceptsSession
-                    || !recovery.restoreNativeFocus || !recovery.acceptsSession(expected))
-                return
-            var restored = recovery.restoreNativeFocus(recovery.targetWindow) === true
+                return;
+            if (!recovery.targetWindow || !recovery.targetWindow.visible || !recovery.acceptsSession || !recovery.restoreNativeFocus || !recovery.acceptsSession(expected))
+                return;
+            var restored = recovery.restoreNativeFocus(recovery.targetWindow) === true;
             if (restored && recovery.focusItem && recovery.acceptsSession(expected) && recovery.targetWindow.visible)
-                recovery.focusItem.forceActiveFocus()
-            recovery.attempted(expected, restored)
-        })
+                recovery.focusItem.forceActiveFocus();
+            recovery.attempted(expected, restored);
+        });
     }
 
     readonly property Connections _windowState: Connections {
@@ -46,11 +45,11 @@ QtObject {
         ignoreUnknownSignals: true
         function onActiveChanged() {
             if (recovery.targetWindow && !recovery.targetWindow.active)
-                recovery.scheduleRecovery()
+                recovery.scheduleRecovery();
         }
         function onVisibleChanged() {
             if (recovery.targetWindow && !recovery.targetWindow.visible)
-                recovery.settling.stop()
+                recovery.settling.stop();
         }
     }
 }

@@ -7,23 +7,23 @@ QtObject {
     // Whether the point (x, y) of `root` lies inside `item`'s own outline, through every
     // transform between them (a turned item is tested as turned), edges included.
     function pointInside(root, item, x, y) {
-        const p = root.mapToItem(item, x, y)
-        return p.x >= 0 && p.x <= item.width && p.y >= 0 && p.y <= item.height
+        const p = root.mapToItem(item, x, y);
+        return p.x >= 0 && p.x <= item.width && p.y >= 0 && p.y <= item.height;
     }
 
     function constrainToSquare(endPoint) {
-        const size = Math.max(Math.abs(endPoint.x), Math.abs(endPoint.y))
-        return Qt.point(endPoint.x >= 0 ? size : -size, endPoint.y >= 0 ? size : -size)
+        const size = Math.max(Math.abs(endPoint.x), Math.abs(endPoint.y));
+        return Qt.point(endPoint.x >= 0 ? size : -size, endPoint.y >= 0 ? size : -size);
     }
 
     // Keeps the length of the drag and turns it to the nearest multiple of 45 degrees.
     function constrainToAngle(endPoint) {
-        const length = Math.sqrt(endPoint.x * endPoint.x + endPoint.y * endPoint.y)
+        const length = Math.sqrt(endPoint.x * endPoint.x + endPoint.y * endPoint.y);
         if (length < 0.001)
-            return endPoint
-        const angle = Math.atan2(endPoint.y, endPoint.x) * 180 / Math.PI
+            return endPoint;
+        const angle = Math.atan2(endPoint.y, endPoint.x) * 180 / Math.PI;
         // Math.round takes halves upwards: -0.5 gives 0, 3.5 gives 4.
-        const snapped = Math.round(angle / 45) * 45 * Math.PI / 180
-        return Qt.point(Math.cos(snapped) * length, Math.sin(snapped) * length)
+        const snapped = Math.round(angle / 45) * 45 * Math.PI / 180;
+        return Qt.point(Math.cos(snapped) * length, Math.sin(snapped) * length);
     }
 }

@@ -17,20 +17,25 @@ QtObject {
 
     function _levelFromName(name) {
         switch (String(name).toUpperCase()) {
-        case "DEBUG": return 0
-        case "INFO": return 1
+        case "DEBUG":
+            return 0;
+        case "INFO":
+            return 1;
         case "WARN":
-        case "WARNING": return 2
-        case "ERROR": return 3
-        default: return 1
+        case "WARNING":
+            return 2;
+        case "ERROR":
+            return 3;
+        default:
+            return 1;
         }
     }
 
     readonly property int currentLevel: {
-        let name = "INFO"
+        let name = "INFO";
         if (SettingsManager.logLevel)
-            name = SettingsManager.logLevel
-        return _levelFromName(name)
+            name = SettingsManager.logLevel;
+        return _levelFromName(name);
     }
     readonly property bool debugEnabled: currentLevel <= 0
     readonly property bool infoEnabled: currentLevel <= 1
@@ -38,30 +43,30 @@ QtObject {
     readonly property bool errorEnabled: currentLevel <= 3
 
     function isLevelEnabled(level) {
-        return currentLevel <= level
+        return currentLevel <= level;
     }
 
     function formatMessage(category, level, message) {
-        return "[" + new Date().toISOString() + "] [" + level + "] [" + category + "] " + message
+        return "[" + new Date().toISOString() + "] [" + level + "] [" + category + "] " + message;
     }
 
     function debug(category, message) {
         if (debugEnabled)
-            console.log(formatMessage(category, "DEBUG", message))
+            console.log(formatMessage(category, "DEBUG", message));
     }
 
     function info(category, message) {
         if (infoEnabled)
-            console.log(formatMessage(category, "INFO", message))
+            console.log(formatMessage(category, "INFO", message));
     }
 
     function warn(category, message) {
         if (warnEnabled)
-            console.warn(formatMessage(category, "WARN", message))
+            console.warn(formatMessage(category, "WARN", message));
     }
 
     function error(category, message) {
         if (errorEnabled)
-            console.error(formatMessage(category, "ERROR", message))
+            console.error(formatMessage(category, "ERROR", message));
     }
 }

@@ -8,10 +8,10 @@ QtObject {
 
     function component(typeName) {
         if (_cache[typeName] !== undefined)
-            return _cache[typeName]
-        const c = Qt.createComponent("com.bramblecove.components", typeName, Component.PreferSynchronous)
-        const found = c && c.status === Component.Ready ? c : null
-        _cache[typeName] = found
-        return found
+            return _cache[typeName];
+        const c = Qt.createComponent("com.bramblecove.components", typeName, Component.PreferSynchronous);
+        const found = c && c.status === Component.Ready ? c : null;
+        _cache[typeName] = found;
+        return found;
     }
 }

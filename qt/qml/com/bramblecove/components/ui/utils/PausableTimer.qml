@@ -11,63 +11,68 @@ QtObject {
     property bool running: false
     property bool paused: false
 
-    signal triggered()
+    signal triggered
 
     function start() {
         if (!running)
-            restart()
+            restart();
     }
 
     function restart() {
-        _delay.stop()
+        _delay.stop();
         if (running)
-            _begin()
+            _begin();
         else
-            running = true
+            running = true;
     }
 
     function stop() {
-        running = false
-        _delay.stop()
+        running = false;
+        _delay.stop();
     }
 
     // `running` may also be bound: turning true starts a full wait, false drops it.
     onRunningChanged: {
         if (running && !_delay.running)
-            _begin()
+            _begin();
         else if (!running)
-            _delay.stop()
+            _delay.stop();
     }
 
     Component.onCompleted: {
         if (running && !_delay.running)
-            _begin()
+            _begin();
     }
 
     function _begin() {
-        _pause.duration = Math.max(1, interval)
-        _delay.start()
-        _delay.paused = paused
+        _pause.duration = Math.max(1, interval);
+        _delay.start();
+        _delay.paused = paused;
     }
 
     onPausedChanged: {
         if (_delay.running)
-            _delay.paused = paused
+            _delay.paused = paused;
     }
 
     // Runs after the animation's own step, so that the handler may start the timer again.
     function _fire() {
         if (!running || _delay.running)
-            return
+            return;
         if (!repeat)
-            running = false
-        triggered()
+            running = false;
+        triggered();
         if (repeat && running && !_delay.running)
-            restart()
+            restart();
     }
 
     property SequentialAnimation _delay: SequentialAnimation {
-        PauseAnimation { id: _pause; duration: 1000 }
-        ScriptAction { script: Qt.callLater(root._fire) }
+        PauseAnimation {
+            id: _pause
+            duration: 1000
+        }
+        ScriptAction {
+            script: Qt.callLater(root._fire)
+        }
     }
 }

@@ -19,27 +19,30 @@ Item {
     property rect dimensions: Qt.rect(0, 0, 0, 0)
     property real viewportWidth: 0
     property real viewportHeight: 0
-    property var snapGuides: ({ vertical: [], horizontal: [] })
+    property var snapGuides: ({
+            vertical: [],
+            horizontal: []
+        })
     readonly property int _chromeH: EditorSession.chromeHeight
     readonly property rect backgroundDimensions: {
-        const doc = EditorSession.currentDocument
+        const doc = EditorSession.currentDocument;
         if (doc && doc.backgroundEnabled === true) {
-            const a = doc.artboardRect
+            const a = doc.artboardRect;
             if (a && a.width > 0)
-                return Qt.rect(a.x, a.y - _chromeH, a.width, a.height + _chromeH)
+                return Qt.rect(a.x, a.y - _chromeH, a.width, a.height + _chromeH);
         }
-        return Qt.rect(0, 0, 0, 0)
+        return Qt.rect(0, 0, 0, 0);
     }
     readonly property rect exportableDimensions: backgroundDimensions.width > 0 ? backgroundDimensions : dimensions
     // Annotations are drawn within the artboard and as far again around it as it is large, and
     // within what the view shows and as far again around it (viewRegion); those further out
     // cost nothing until they come near, and one the user is working with is drawn wherever it is.
     readonly property rect shownRegion: {
-        const d = exportableDimensions
+        const d = exportableDimensions;
         if (d.width <= 0 || d.height <= 0)
-            return Qt.rect(0, 0, 0, 0)
-        const reach = Math.max(d.width, d.height)
-        return Qt.rect(d.x - reach, d.y - reach, d.width + 2 * reach, d.height + 2 * reach)
+            return Qt.rect(0, 0, 0, 0);
+        const reach = Math.max(d.width, d.height);
+        return Qt.rect(d.x - reach, d.y - reach, d.width + 2 * reach, d.height + 2 * reach);
     }
     // The view in canvas units grown by its own size on every side. It is made again only once
     // the view has moved or zoomed past its edge, or out to more than that margin, so that a
@@ -50,25 +53,24 @@ Item {
     // `viewport` is the editor session's viewport.
     function _updateViewRegion(viewport) {
         if (viewportWidth <= 0 || viewportHeight <= 0) {
-            viewRegion = Qt.rect(0, 0, 0, 0)
-            return
+            viewRegion = Qt.rect(0, 0, 0, 0);
+            return;
         }
-        const z = _zoom()
-        const pan = viewport.pan
-        const view = Qt.rect(-pan.x / z, -pan.y / z, viewportWidth / z, viewportHeight / z)
-        const r = viewRegion
-        const inside = r.width > 0 && view.x >= r.x && view.y >= r.y && view.x + view.width <= r.x + r.width
-                       && view.y + view.height <= r.y + r.height
+        const z = _zoom();
+        const pan = viewport.pan;
+        const view = Qt.rect(-pan.x / z, -pan.y / z, viewportWidth / z, viewportHeight / z);
+        const r = viewRegion;
+        const inside = r.width > 0 && view.x >= r.x && view.y >= r.y && view.x + view.width <= r.x + r.width && view.y + view.height <= r.y + r.height;
         if (inside && r.width <= 4 * view.width && r.height <= 4 * view.height)
-            return
-        viewRegion = Qt.rect(view.x - view.width, view.y - view.height, 3 * view.width, 3 * view.height)
+            return;
+        viewRegion = Qt.rect(view.x - view.width, view.y - view.height, 3 * view.width, 3 * view.height);
     }
     // The renderer of each registered annotation type, by type string.
     readonly property var annotationComponents: {
-        const map = {}
+        const map = {};
         for (const registration of AnnotationFactory.registrations())
-            map[registration.type] = ModuleComponents.component(registration.renderer)
-        return map
+            map[registration.type] = ModuleComponents.component(registration.renderer);
+        return map;
     }
     readonly property alias annotationRepeater: annotationRepeater
     readonly property alias boundingBoxOverlay: boundingBoxOverlay
@@ -98,89 +100,86 @@ Item {
     // into its band, so that no layer, however far it was brought forward or sent back, crosses
     // into another band; equal z values stack in row order.
     function _layerFraction(layer) {
-        return 0.5 + 0.5 * layer / (1 + Math.abs(layer))
+        return 0.5 + 0.5 * layer / (1 + Math.abs(layer));
     }
     function paintZ(type, layer) {
-        return AnnotationCatalog.of(type).beneathSpotlight ? 1 + 398 * _layerFraction(layer)
-                                                           : 1001 + 498 * _layerFraction(layer)
+        return AnnotationCatalog.of(type).beneathSpotlight ? 1 + 398 * _layerFraction(layer) : 1001 + 498 * _layerFraction(layer);
     }
 
     function _zoom() {
-        const z = EditorSession.viewport.zoom
-        return z === 0 ? 1.0 : z
+        const z = EditorSession.viewport.zoom;
+        return z === 0 ? 1.0 : z;
     }
 
     function _commandStack() {
-        return document && document.commandStack ? document.commandStack : null
+        return document && document.commandStack ? document.commandStack : null;
     }
 
     function _annotationObject(annotationId) {
-        return compositionModel ? compositionModel.getAnnotationObject(annotationId) : null
+        return compositionModel ? compositionModel.getAnnotationObject(annotationId) : null;
     }
 
     function _distance(a, b) {
-        const dx = a.x - b.x
-        const dy = a.y - b.y
-        return Math.sqrt(dx * dx + dy * dy)
+        const dx = a.x - b.x;
+        const dy = a.y - b.y;
+        return Math.sqrt(dx * dx + dy * dy);
     }
 
     // The rows drawn on the current frame, topmost first, as they are painted: by z band and
     // layer, later rows above earlier ones. A row too far outside the artboard and the view is
     // not drawn, so it can be neither hovered nor grabbed.
     function _paintOrder() {
-        const entries = []
+        const entries = [];
         if (!compositionModel)
-            return entries
-        const n = compositionModel.rowCount()
+            return entries;
+        const n = compositionModel.rowCount();
         for (let row = 0; row < n; ++row) {
-            const idx = compositionModel.index(row, 0)
+            const idx = compositionModel.index(row, 0);
             if (compositionModel.data(idx, _visibleOnFrameRole) !== true)
-                continue
-            const wrapper = annotationRepeater.itemAt(row)
+                continue;
+            const wrapper = annotationRepeater.itemAt(row);
             if (wrapper && !wrapper.shown)
-                continue
-            const annotation = compositionModel.data(idx, _annotationRole)
-            const layer = compositionModel.data(idx, _layerRole)
+                continue;
+            const annotation = compositionModel.data(idx, _annotationRole);
+            const layer = compositionModel.data(idx, _layerRole);
             entries.push({
                 row: row,
                 id: compositionModel.data(idx, _annotationIdRole),
                 z: paintZ(annotation ? annotation.type : "", layer || 0)
-            })
+            });
         }
-        entries.sort((a, b) => (b.z - a.z) || (b.row - a.row))
-        return entries
+        entries.sort((a, b) => (b.z - a.z) || (b.row - a.row));
+        return entries;
     }
 
     function findControlPointAt(point) {
         if (EditorSession.selection.selectedIds.length > 1)
-            return null
-        const tolerance = 8 / _zoom()
+            return null;
+        const tolerance = 8 / _zoom();
         for (let i = annotationRepeater.count - 1; i >= 0; --i) {
-            const d = annotationRepeater.itemAt(i)
+            const d = annotationRepeater.itemAt(i);
             if (!d || !d.visible || !d.showSelection || !d.annotation)
-                continue
-            const visibility = d.annotation.spec().controlPointVisibility
+                continue;
+            const visibility = d.annotation.spec().controlPointVisibility;
             if (visibility === EditorTypes.ControlPointVisibility.Hidden)
-                continue
-            if (visibility === EditorTypes.ControlPointVisibility.OnEdit
-                    && EditorSession.editing.editingAnnotationId !== d.annotationId)
-                continue
-            const points = d.annotation.getControlPoints()
-            let best = null
-            let bestDistance = 0
+                continue;
+            if (visibility === EditorTypes.ControlPointVisibility.OnEdit && EditorSession.editing.editingAnnotationId !== d.annotationId)
+                continue;
+            const points = d.annotation.getControlPoints();
+            let best = null;
+            let bestDistance = 0;
             for (let k = 0; k < points.length; ++k) {
-                const cp = points[k]
+                const cp = points[k];
                 if (!cp.visible)
-                    continue
-                const c = d.mapToItem(annotationCanvas, cp.position.x, cp.position.y)
+                    continue;
+                const c = d.mapToItem(annotationCanvas, cp.position.x, cp.position.y);
                 if (Math.abs(point.x - c.x) > tolerance || Math.abs(point.y - c.y) > tolerance)
-                    continue
-                const dist = (point.x - c.x) * (point.x - c.x) + (point.y - c.y) * (point.y - c.y)
-                const curve = EditorTypes.ControlPointType.Curve
-                if (!best || (cp.type === curve && best.type !== curve)
-                        || (cp.type === best.type && dist < bestDistance)) {
-                    best = cp
-                    bestDistance = dist
+                    continue;
+                const dist = (point.x - c.x) * (point.x - c.x) + (point.y - c.y) * (point.y - c.y);
+                const curve = EditorTypes.ControlPointType.Curve;
+                if (!best || (cp.type === curve && best.type !== curve) || (cp.type === best.type && dist < bestDistance)) {
+                    best = cp;
+                    bestDistance = dist;
                 }
             }
             if (best) {
@@ -189,275 +188,268 @@ Item {
                     controlPointId: best.id,
                     position: Qt.point(best.position.x, best.position.y),
                     resetAction: best.resetAction
-                }
+                };
             }
         }
-        return null
+        return null;
     }
 
     function findAnnotationAt(point) {
         if (!compositionModel)
-            return null
-        const order = _paintOrder()
-        const zoom = _zoom()
+            return null;
+        const order = _paintOrder();
+        const zoom = _zoom();
         for (let i = 0; i < order.length; ++i) {
-            const id = order[i].id
-            const annotation = _annotationObject(id)
+            const id = order[i].id;
+            const annotation = _annotationObject(id);
             if (!annotation)
-                continue
-            const local = compositionModel.toLocalCoordinates(id, point)
-            let multiplier = Math.max(1.0, Math.pow(1 / zoom, 1.3))
-            if (EditorSession.selection.isSelected(id)
-                    && annotation.spec().controlPointVisibility === EditorTypes.ControlPointVisibility.OnSelect
-                    && annotation.getControlPoints().length > 0)
-                multiplier = Math.max(1.0, 1 / zoom)
+                continue;
+            const local = compositionModel.toLocalCoordinates(id, point);
+            let multiplier = Math.max(1.0, Math.pow(1 / zoom, 1.3));
+            if (EditorSession.selection.isSelected(id) && annotation.spec().controlPointVisibility === EditorTypes.ControlPointVisibility.OnSelect && annotation.getControlPoints().length > 0)
+                multiplier = Math.max(1.0, 1 / zoom);
             if (annotation.containsPoint(local, multiplier))
-                return id
+                return id;
         }
-        return null
+        return null;
     }
 
     function rectanglesIntersect(rect1, rect2) {
-        return !(rect1.x > rect2.x + rect2.width || rect1.x + rect1.width < rect2.x
-                 || rect1.y > rect2.y + rect2.height || rect1.y + rect1.height < rect2.y)
+        return !(rect1.x > rect2.x + rect2.width || rect1.x + rect1.width < rect2.x || rect1.y > rect2.y + rect2.height || rect1.y + rect1.height < rect2.y);
     }
 
     function calculateAggregateBounds() {
-        const selected = EditorSession.selection.selectedIds
+        const selected = EditorSession.selection.selectedIds;
         if (!selected || selected.length === 0)
-            return Qt.rect(0, 0, 0, 0)
-        let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity
-        let matched = false
+            return Qt.rect(0, 0, 0, 0);
+        let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity;
+        let matched = false;
         for (let i = 0; i < annotationRepeater.count; ++i) {
-            const d = annotationRepeater.itemAt(i)
+            const d = annotationRepeater.itemAt(i);
             if (!d || !d.annotation || selected.indexOf(d.annotationId) < 0)
-                continue
-            const b = d.annotationBounds
-            const corners = [[b.x, b.y], [b.x + b.width, b.y], [b.x, b.y + b.height], [b.x + b.width, b.y + b.height]]
+                continue;
+            const b = d.annotationBounds;
+            const corners = [[b.x, b.y], [b.x + b.width, b.y], [b.x, b.y + b.height], [b.x + b.width, b.y + b.height]];
             for (let k = 0; k < 4; ++k) {
-                const c = d.mapToItem(annotationCanvas, corners[k][0], corners[k][1])
-                minX = Math.min(minX, c.x)
-                minY = Math.min(minY, c.y)
-                maxX = Math.max(maxX, c.x)
-                maxY = Math.max(maxY, c.y)
+                const c = d.mapToItem(annotationCanvas, corners[k][0], corners[k][1]);
+                minX = Math.min(minX, c.x);
+                minY = Math.min(minY, c.y);
+                maxX = Math.max(maxX, c.x);
+                maxY = Math.max(maxY, c.y);
             }
-            matched = true
+            matched = true;
         }
-        return matched ? Qt.rect(minX, minY, maxX - minX, maxY - minY) : Qt.rect(0, 0, 0, 0)
+        return matched ? Qt.rect(minX, minY, maxX - minX, maxY - minY) : Qt.rect(0, 0, 0, 0);
     }
 
     function _refreshAggregateBounds() {
-        boundingBoxOverlay.bounds = calculateAggregateBounds()
+        boundingBoxOverlay.bounds = calculateAggregateBounds();
     }
 
     function _completeMarquee(selectionRect) {
         if (!compositionModel)
-            return
-        const order = _paintOrder()
-        const kept = []
+            return;
+        const order = _paintOrder();
+        const kept = [];
         for (let i = 0; i < order.length; ++i) {
-            const id = order[i].id
-            const annotation = _annotationObject(id)
+            const id = order[i].id;
+            const annotation = _annotationObject(id);
             if (!annotation)
-                continue
-            const global = compositionModel.getGlobalBounds(id)
+                continue;
+            const global = compositionModel.getGlobalBounds(id);
             if (global.width === 0 && global.height === 0)
-                continue
+                continue;
             if (!rectanglesIntersect(global, selectionRect))
-                continue
-            const r = selectionRect
-            const corners = [Qt.point(r.x, r.y), Qt.point(r.x + r.width, r.y),
-                             Qt.point(r.x, r.y + r.height), Qt.point(r.x + r.width, r.y + r.height)]
-            let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity
+                continue;
+            const r = selectionRect;
+            const corners = [Qt.point(r.x, r.y), Qt.point(r.x + r.width, r.y), Qt.point(r.x, r.y + r.height), Qt.point(r.x + r.width, r.y + r.height)];
+            let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity;
             for (let k = 0; k < 4; ++k) {
-                const l = compositionModel.toLocalCoordinates(id, corners[k])
-                minX = Math.min(minX, l.x)
-                minY = Math.min(minY, l.y)
-                maxX = Math.max(maxX, l.x)
-                maxY = Math.max(maxY, l.y)
+                const l = compositionModel.toLocalCoordinates(id, corners[k]);
+                minX = Math.min(minX, l.x);
+                minY = Math.min(minY, l.y);
+                maxX = Math.max(maxX, l.x);
+                maxY = Math.max(maxY, l.y);
             }
             if (annotation.intersectsRect(Qt.rect(minX, minY, maxX - minX, maxY - minY)))
-                kept.push(id)
+                kept.push(id);
         }
-        const stack = _commandStack()
+        const stack = _commandStack();
         if (kept.length > 0 && stack)
-            stack.changeSelection(EditorSession.selection.selectedIds, kept)
+            stack.changeSelection(EditorSession.selection.selectedIds, kept);
         else
-            EditorSession.selection.clear()
+            EditorSession.selection.clear();
     }
 
     function _delegateFor(annotationId) {
         for (let i = 0; i < annotationRepeater.count; ++i) {
-            const d = annotationRepeater.itemAt(i)
+            const d = annotationRepeater.itemAt(i);
             if (d && d.annotationId === annotationId)
-                return d
+                return d;
         }
-        return null
+        return null;
     }
 
     // The cursor of each creation tool: its type's own, except for the freehand tools, whose brush
     // outline is the cursor.
     readonly property var _toolCursors: {
-        const cursors = {}
+        const cursors = {};
         for (const registration of AnnotationFactory.registrations()) {
             if (registration.tool === EditorTypes.ToolType.Select)
-                continue
-            const metadata = AnnotationFactory.getProperties(registration.type)
-            cursors[registration.tool] = metadata.continuousDrawing ? Qt.BlankCursor : metadata.cursor
+                continue;
+            const metadata = AnnotationFactory.getProperties(registration.type);
+            cursors[registration.tool] = metadata.continuousDrawing ? Qt.BlankCursor : metadata.cursor;
         }
-        return cursors
+        return cursors;
     }
 
     function _cursorForTool(toolType) {
-        const cursor = _toolCursors[toolType]
-        return cursor !== undefined ? cursor : Qt.ArrowCursor
+        const cursor = _toolCursors[toolType];
+        return cursor !== undefined ? cursor : Qt.ArrowCursor;
     }
 
     function _hover(point) {
-        const found = findAnnotationAt(point)
-        const id = found ? found : ""
+        const found = findAnnotationAt(point);
+        const id = found ? found : "";
         if (id !== hoveredAnnotation) {
-            hoveredAnnotation = id
-            EditorSession.selection.hoveredId = id
+            hoveredAnnotation = id;
+            EditorSession.selection.hoveredId = id;
         }
-        let cursor
+        let cursor;
         if (findControlPointAt(point))
-            cursor = Qt.PointingHandCursor
+            cursor = Qt.PointingHandCursor;
         else if (id !== "")
-            cursor = Qt.SizeAllCursor
+            cursor = Qt.SizeAllCursor;
         else
-            cursor = _cursorForTool(EditorSession.tools.selectedToolType)
-        EditorEvents.cursorShapeRequested(cursor)
-        _probeTextLine(point)
+            cursor = _cursorForTool(EditorSession.tools.selectedToolType);
+        EditorEvents.cursorShapeRequested(cursor);
+        _probeTextLine(point);
     }
 
     // With the highlighter, finds the recognised text line near the pointer that a stroke
     // started here would snap to; the first move over a frame starts its recognition.
     function _probeTextLine(point) {
-        const drawing = EditorSession.drawing
-        const cache = TextDetectionCache
-        if (EditorSession.tools.selectedToolType !== EditorTypes.ToolType.Highlight || drawing.altHeld
-                || drawing.shiftHeld || !cache) {
-            drawing.snapToLine = false
-            return
+        const drawing = EditorSession.drawing;
+        const cache = TextDetectionCache;
+        if (EditorSession.tools.selectedToolType !== EditorTypes.ToolType.Highlight || drawing.altHeld || drawing.shiftHeld || !cache) {
+            drawing.snapToLine = false;
+            return;
         }
-        const frame = currentFrame
+        const frame = currentFrame;
         if (!cache.hasResults(frame)) {
             if (cache.available && !cache.detecting && document && document.captureModel)
-                cache.detectForFrame(frame, document.captureModel)
-            drawing.snapToLine = false
-            return
+                cache.detectForFrame(frame, document.captureModel);
+            drawing.snapToLine = false;
+            return;
         }
-        const threshold = Math.max(40, drawing.snapLineRect.height > 0 ? drawing.snapLineRect.height : 40)
-        const nearest = cache.findNearestLine(frame, point.x, point.y, threshold)
-        const insideCrop = point.x >= dimensions.x && point.x <= dimensions.x + dimensions.width
-            && point.y >= dimensions.y && point.y <= dimensions.y + dimensions.height
+        const threshold = Math.max(40, drawing.snapLineRect.height > 0 ? drawing.snapLineRect.height : 40);
+        const nearest = cache.findNearestLine(frame, point.x, point.y, threshold);
+        const insideCrop = point.x >= dimensions.x && point.x <= dimensions.x + dimensions.width && point.y >= dimensions.y && point.y <= dimensions.y + dimensions.height;
         if (nearest.width > 0 && insideCrop) {
-            drawing.snapToLine = true
-            drawing.snapLineRect = Qt.rect(nearest.x, nearest.y, nearest.width, nearest.height)
+            drawing.snapToLine = true;
+            drawing.snapLineRect = Qt.rect(nearest.x, nearest.y, nearest.width, nearest.height);
         } else {
-            drawing.snapToLine = false
+            drawing.snapToLine = false;
         }
     }
 
     function _endAnnotationDrag() {
-        EditorEvents.annotationDragCompleted(EditorSession.dragTarget)
-        EditorSession.endDrag()
+        EditorEvents.annotationDragCompleted(EditorSession.dragTarget);
+        EditorSession.endDrag();
     }
 
     function _handlePress(point, modifiers, button) {
         if (EditorSession.isPanning || EditorSession.eyedropperActive)
-            return
-        _lastPoint = point
-        _lastModifiers = modifiers
+            return;
+        _lastPoint = point;
+        _lastModifiers = modifiers;
         if (button === Qt.RightButton) {
-            const id = findAnnotationAt(point)
+            const id = findAnnotationAt(point);
             if (id && annotationContextMenu.item) {
-                const annotation = _annotationObject(id)
-                annotationContextMenu.item.show(id, annotation ? annotation.type : "")
+                const annotation = _annotationObject(id);
+                annotationContextMenu.item.show(id, annotation ? annotation.type : "");
             }
-            return
+            return;
         }
-        const cp = findControlPointAt(point)
+        const cp = findControlPointAt(point);
         if (cp) {
-            EditorSession.startDrag(EditorTypes.DragMode.ControlPoint, cp.annotationId, cp.controlPointId)
-            EditorSession.dragOriginalPosition = cp.position
-            return
+            EditorSession.startDrag(EditorTypes.DragMode.ControlPoint, cp.annotationId, cp.controlPointId);
+            EditorSession.dragOriginalPosition = cp.position;
+            return;
         }
-        const id = findAnnotationAt(point)
+        const id = findAnnotationAt(point);
         if (id) {
-            const selected = EditorSession.selection.isSelected(id)
-            const multiSelect = (modifiers & (Qt.ControlModifier | Qt.ShiftModifier)) !== 0
-            const several = EditorSession.selection.selectedIds.length > 1
+            const selected = EditorSession.selection.isSelected(id);
+            const multiSelect = (modifiers & (Qt.ControlModifier | Qt.ShiftModifier)) !== 0;
+            const several = EditorSession.selection.selectedIds.length > 1;
             if (multiSelect) {
-                EditorEvents.annotationClicked(id, true)
-                return
+                EditorEvents.annotationClicked(id, true);
+                return;
             }
             if (selected && several)
-                pendingClickOrDragAnnotationId = id
+                pendingClickOrDragAnnotationId = id;
             else if (!selected)
-                EditorEvents.annotationClicked(id, false)
-            EditorSession.startDrag(EditorTypes.DragMode.Annotation, id, "")
-            EditorSession.dragOriginalPosition = point
-            EditorEvents.annotationDragStarted(id, point)
-            return
+                EditorEvents.annotationClicked(id, false);
+            EditorSession.startDrag(EditorTypes.DragMode.Annotation, id, "");
+            EditorSession.dragOriginalPosition = point;
+            EditorEvents.annotationDragStarted(id, point);
+            return;
         }
         if (dragEnabled) {
-            dragStart = point
-            isDragging = true
-            dragStarted(point)
+            dragStart = point;
+            isDragging = true;
+            dragStarted(point);
         } else {
-            clicked(point)
+            clicked(point);
         }
     }
 
     function _handleMove(point, pressed, modifiers) {
         if (EditorSession.isPanning)
-            return
-        _lastPoint = point
-        _lastModifiers = modifiers
-        const mode = EditorSession.dragMode
+            return;
+        _lastPoint = point;
+        _lastModifiers = modifiers;
+        const mode = EditorSession.dragMode;
         if (mode === EditorTypes.DragMode.None)
-            _hover(point)
+            _hover(point);
         if (mode === EditorTypes.DragMode.ControlPoint) {
-            EditorEvents.cursorShapeRequested(Qt.ClosedHandCursor)
-            const d = _delegateFor(EditorSession.dragTarget)
+            EditorEvents.cursorShapeRequested(Qt.ClosedHandCursor);
+            const d = _delegateFor(EditorSession.dragTarget);
             if (d) {
-                const local = d.mapFromItem(annotationCanvas, point.x, point.y)
-                EditorEvents.annotationControlPointUpdateRequested(EditorSession.dragTarget,
-                                                                   EditorSession.dragControlPoint, local)
+                const local = d.mapFromItem(annotationCanvas, point.x, point.y);
+                EditorEvents.annotationControlPointUpdateRequested(EditorSession.dragTarget, EditorSession.dragControlPoint, local);
             }
         } else if (mode === EditorTypes.DragMode.Annotation) {
-            const origin = EditorSession.dragOriginalPosition
-            const total = Qt.point(point.x - origin.x, point.y - origin.y)
-            const done = EditorSession.dragAccumulatedDelta
-            const step = Qt.point(total.x - done.x, total.y - done.y)
+            const origin = EditorSession.dragOriginalPosition;
+            const total = Qt.point(point.x - origin.x, point.y - origin.y);
+            const done = EditorSession.dragAccumulatedDelta;
+            const step = Qt.point(total.x - done.x, total.y - done.y);
             if (step.x !== 0 || step.y !== 0) {
-                pendingClickOrDragAnnotationId = ""
-                const selected = EditorSession.selection.selectedIds
-                const ids = selected.length > 1 ? selected.slice() : [EditorSession.dragTarget]
-                EditorEvents.annotationMoveRequested(ids, step)
-                EditorSession.dragAccumulatedDelta = total
+                pendingClickOrDragAnnotationId = "";
+                const selected = EditorSession.selection.selectedIds;
+                const ids = selected.length > 1 ? selected.slice() : [EditorSession.dragTarget];
+                EditorEvents.annotationMoveRequested(ids, step);
+                EditorSession.dragAccumulatedDelta = total;
             }
         } else if (isDragging && dragEnabled) {
-            dragUpdated(dragStart, point, _distance(dragStart, point), modifiers)
+            dragUpdated(dragStart, point, _distance(dragStart, point), modifiers);
         }
     }
 
     function _handleRelease(point, modifiers) {
         if (EditorSession.isPanning)
-            return
-        const mode = EditorSession.dragMode
+            return;
+        const mode = EditorSession.dragMode;
         if (mode === EditorTypes.DragMode.ControlPoint) {
-            EditorSession.endDrag()
+            EditorSession.endDrag();
         } else if (mode === EditorTypes.DragMode.Annotation) {
-            _endAnnotationDrag()
+            _endAnnotationDrag();
         } else if (isDragging && dragEnabled) {
             if (_distance(dragStart, point) < minimumDistance && !EditorSession.drawing.isActive)
-                clicked(point)
+                clicked(point);
             else
-                dragEnded(dragStart, point, modifiers)
-            isDragging = false
+                dragEnded(dragStart, point, modifiers);
+            isDragging = false;
         }
     }
 
@@ -465,16 +457,16 @@ Item {
     // it, so that no command-stack merge, creation macro or marquee stays open. It never counts
     // as a click.
     function _handleCancel() {
-        const mode = EditorSession.dragMode
+        const mode = EditorSession.dragMode;
         if (mode === EditorTypes.DragMode.ControlPoint) {
-            EditorSession.endDrag()
+            EditorSession.endDrag();
         } else if (mode === EditorTypes.DragMode.Annotation) {
-            pendingClickOrDragAnnotationId = ""
-            _endAnnotationDrag()
+            pendingClickOrDragAnnotationId = "";
+            _endAnnotationDrag();
         } else if (isDragging) {
             if (dragEnabled)
-                dragEnded(dragStart, _lastPoint, _lastModifiers)
-            isDragging = false
+                dragEnded(dragStart, _lastPoint, _lastModifiers);
+            isDragging = false;
         }
     }
 
@@ -482,69 +474,69 @@ Item {
         target: EditorEvents
 
         function onCanvasPressed(canvasPoint, modifiers, button) {
-            annotationCanvas._handlePress(canvasPoint, modifiers, button)
+            annotationCanvas._handlePress(canvasPoint, modifiers, button);
         }
         function onCanvasPositionChanged(canvasPoint, pressed, modifiers) {
-            annotationCanvas._handleMove(canvasPoint, pressed, modifiers)
+            annotationCanvas._handleMove(canvasPoint, pressed, modifiers);
         }
         function onCanvasReleased(canvasPoint, modifiers) {
-            annotationCanvas._handleRelease(canvasPoint, modifiers)
+            annotationCanvas._handleRelease(canvasPoint, modifiers);
         }
         function onClicked(position) {
             if (EditorSession.isPanning || EditorSession.eyedropperActive)
-                return
-            const pending = annotationCanvas.pendingClickOrDragAnnotationId
+                return;
+            const pending = annotationCanvas.pendingClickOrDragAnnotationId;
             if (pending !== "") {
-                annotationCanvas.pendingClickOrDragAnnotationId = ""
-                EditorEvents.annotationClicked(pending, false)
+                annotationCanvas.pendingClickOrDragAnnotationId = "";
+                EditorEvents.annotationClicked(pending, false);
             }
         }
         function onCanvasDoubleClicked(canvasPoint) {
             if (EditorSession.isPanning)
-                return
-            const cp = annotationCanvas.findControlPointAt(canvasPoint)
+                return;
+            const cp = annotationCanvas.findControlPointAt(canvasPoint);
             if (cp && cp.resetAction && cp.resetAction.property) {
-                const props = {}
-                props[cp.resetAction.property] = cp.resetAction.value
-                EditorEvents.annotationUpdateRequested(cp.annotationId, props)
-                return
+                const props = {};
+                props[cp.resetAction.property] = cp.resetAction.value;
+                EditorEvents.annotationUpdateRequested(cp.annotationId, props);
+                return;
             }
-            const id = annotationCanvas.findAnnotationAt(canvasPoint)
-            const annotation = id ? annotationCanvas._annotationObject(id) : null
+            const id = annotationCanvas.findAnnotationAt(canvasPoint);
+            const annotation = id ? annotationCanvas._annotationObject(id) : null;
             if (annotation && annotation.spec().editable)
-                EditorEvents.editRequested(id)
+                EditorEvents.editRequested(id);
         }
         function onCanvasExited() {
-            annotationCanvas.hoveredAnnotation = ""
-            EditorSession.selection.hoveredId = ""
-            EditorEvents.cursorShapeRequested(Qt.ArrowCursor)
+            annotationCanvas.hoveredAnnotation = "";
+            EditorSession.selection.hoveredId = "";
+            EditorEvents.cursorShapeRequested(Qt.ArrowCursor);
         }
         function onCanvasCanceled() {
-            annotationCanvas._handleCancel()
+            annotationCanvas._handleCancel();
         }
         function onAnnotationControlPointUpdateRequested(annotationId, controlPointId, position) {
-            const stack = annotationCanvas._commandStack()
+            const stack = annotationCanvas._commandStack();
             if (stack)
-                stack.updateAnnotationControlPoint(annotationId, controlPointId, position)
+                stack.updateAnnotationControlPoint(annotationId, controlPointId, position);
         }
         function onAnnotationBoundsUpdateRequested(annotationId, bounds, source) {
-            const stack = annotationCanvas._commandStack()
+            const stack = annotationCanvas._commandStack();
             if (stack)
-                stack.updateAnnotationBounds(annotationId, bounds, source)
+                stack.updateAnnotationBounds(annotationId, bounds, source);
         }
         function onAnnotationRotateRequested(annotationIds, angleDegrees, snapIncrement) {
-            const stack = annotationCanvas._commandStack()
+            const stack = annotationCanvas._commandStack();
             if (!stack)
-                return
+                return;
             for (let i = 0; i < annotationIds.length; ++i)
-                stack.rotateAnnotation(annotationIds[i], angleDegrees, snapIncrement)
+                stack.rotateAnnotation(annotationIds[i], angleDegrees, snapIncrement);
         }
         function onSelectionRectangleCompleted(selectionRect) {
-            annotationCanvas._completeMarquee(selectionRect)
+            annotationCanvas._completeMarquee(selectionRect);
         }
         function onDismissPopupsRequested() {
             if (annotationContextMenu.item)
-                annotationContextMenu.item.close()
+                annotationContextMenu.item.close();
         }
     }
 
@@ -553,22 +545,22 @@ Item {
         ignoreUnknownSignals: true
         function onAnnotationGeometryChanged(annotationId) {
             if (EditorSession.selection.selectedIds.indexOf(annotationId) >= 0)
-                annotationCanvas._refreshAggregateBounds()
+                annotationCanvas._refreshAggregateBounds();
         }
         function onAnnotationRemoved(annotationId) {
             if (EditorSession.selection.selectedIds.indexOf(annotationId) >= 0)
-                annotationCanvas._refreshAggregateBounds()
+                annotationCanvas._refreshAggregateBounds();
         }
         function onAnnotationAdded(annotationId) {
             if (EditorSession.selection.selectedIds.indexOf(annotationId) >= 0)
-                annotationCanvas._refreshAggregateBounds()
+                annotationCanvas._refreshAggregateBounds();
         }
     }
 
     Connections {
         target: EditorSession.selection
         function onSelectedIdsChanged() {
-            annotationCanvas._refreshAggregateBounds()
+            annotationCanvas._refreshAggregateBounds();
         }
     }
 
@@ -576,10 +568,10 @@ Item {
         target: annotationCanvas.compositionModel
         ignoreUnknownSignals: true
         function onAnnotationAdded(annotationId) {
-            Logger.debug("AnnotationCanvas", "Annotation added: " + annotationId)
+            Logger.debug("AnnotationCanvas", "Annotation added: " + annotationId);
         }
         function onAnnotationRemoved(annotationId) {
-            Logger.debug("AnnotationCanvas", "Annotation removed: " + annotationId)
+            Logger.debug("AnnotationCanvas", "Annotation removed: " + annotationId);
         }
     }
 
@@ -653,240 +645,238 @@ Item {
 
     function _startDeferredFrames() {
         if (_deferring)
-            return
-        _shadowsThisFrame = 0
-        _blursThisFrame = 0
-        _renderersThisFrame = 0
-        _frameStartedAt = Date.now()
-        _lastFrameAt = 0
-        _sliceMilliseconds = rendererMillisecondsPerFrame
-        _deferring = true
+            return;
+        _shadowsThisFrame = 0;
+        _blursThisFrame = 0;
+        _renderersThisFrame = 0;
+        _frameStartedAt = Date.now();
+        _lastFrameAt = 0;
+        _sliceMilliseconds = rendererMillisecondsPerFrame;
+        _deferring = true;
         if (Window.window)
-            Window.window.update()
+            Window.window.update();
     }
 
     function _showMoreRows() {
         if (shownRows.complete)
-            return
-        const started = Date.now()
-        shownRows.showMore(_rowsPerFrame)
-        const spent = Date.now() - started
+            return;
+        const started = Date.now();
+        shownRows.showMore(_rowsPerFrame);
+        const spent = Date.now() - started;
         if (spent > _sliceMilliseconds)
-            _rowsPerFrame = Math.max(4, Math.floor(_rowsPerFrame / 2))
+            _rowsPerFrame = Math.max(4, Math.floor(_rowsPerFrame / 2));
         else if (spent < _sliceMilliseconds / 2)
-            _rowsPerFrame = Math.min(512, _rowsPerFrame * 2)
+            _rowsPerFrame = Math.min(512, _rowsPerFrame * 2);
     }
 
     // Rows and renderers are made in slices of a few milliseconds between the events, without
     // waiting for a frame each (a frame of the software renderer can take far longer than the
     // slice); drop shadows, each a few passes of drawing, come with the frames.
     function _makeSlice() {
-        _frameStartedAt = Date.now()
-        _renderersThisFrame = 0
-        _framesSinceMade = 0
-        _showMoreRows()
-        _admitRenderers(false)
+        _frameStartedAt = Date.now();
+        _renderersThisFrame = 0;
+        _framesSinceMade = 0;
+        _showMoreRows();
+        _admitRenderers(false);
         if (!shownRows.complete || _heldRenderers.length > 0)
-            Qt.callLater(annotationCanvas._makeSlice)
+            Qt.callLater(annotationCanvas._makeSlice);
         if (Window.window)
-            Window.window.update()
+            Window.window.update();
     }
 
     function _deferredFrame() {
-        const now = Date.now()
-        const interval = _lastFrameAt > 0 ? now - _lastFrameAt : slowFrameMilliseconds + 1
-        _sliceMilliseconds = interval > slowFrameMilliseconds || !windowComplete
-                ? rendererMillisecondsPerFrame
-                : Math.max(rendererMillisecondsPerFrame, Math.min(sliceMillisecondsMax, 0.75 * interval))
-        _lastFrameAt = now
-        _frameStartedAt = now
-        _renderersThisFrame = 0
-        _blursThisFrame = 0
-        _shadowsThisFrame = 0
-        const released = _releaseShadows(false)
+        const now = Date.now();
+        const interval = _lastFrameAt > 0 ? now - _lastFrameAt : slowFrameMilliseconds + 1;
+        _sliceMilliseconds = interval > slowFrameMilliseconds || !windowComplete ? rendererMillisecondsPerFrame : Math.max(rendererMillisecondsPerFrame, Math.min(sliceMillisecondsMax, 0.75 * interval));
+        _lastFrameAt = now;
+        _frameStartedAt = now;
+        _renderersThisFrame = 0;
+        _blursThisFrame = 0;
+        _shadowsThisFrame = 0;
+        const released = _releaseShadows(false);
         if (!shownRows.complete || _heldRenderers.length > 0)
-            Qt.callLater(annotationCanvas._makeSlice)
+            Qt.callLater(annotationCanvas._makeSlice);
         if (released > 0 || _renderersThisFrame > 0)
-            _framesSinceMade = 0
+            _framesSinceMade = 0;
         else
-            ++_framesSinceMade
+            ++_framesSinceMade;
         if (_framesSinceMade < 2 || _heldRenderers.length > 0 || !shownRows.complete) {
             if (Window.window)
-                Window.window.update()
-            return
+                Window.window.update();
+            return;
         }
-        _deferring = false
+        _deferring = false;
         if (_heldShadows.length > 0) {
             if (!_shadowsWaitNoted)
-                Logger.info("AnnotationCanvas", "Every renderer held back is drawn; " + _heldShadows.length
-                            + " drop shadows wait for room in the shadows' memory")
-            _shadowsWaitNoted = true
-            return
+                Logger.info("AnnotationCanvas", "Every renderer held back is drawn; " + _heldShadows.length + " drop shadows wait for room in the shadows' memory");
+            _shadowsWaitNoted = true;
+            return;
         }
         if (_heldAny) {
-            _heldAny = false
-            _shadowsWaitNoted = false
-            Logger.info("AnnotationCanvas", "Every renderer and drop shadow held back is drawn")
+            _heldAny = false;
+            _shadowsWaitNoted = false;
+            Logger.info("AnnotationCanvas", "Every renderer and drop shadow held back is drawn");
         }
     }
 
     function _withinRendererBudget() {
-        return _renderersThisFrame < renderersPerFrame || Date.now() - _frameStartedAt < _sliceMilliseconds
+        return _renderersThisFrame < renderersPerFrame || Date.now() - _frameStartedAt < _sliceMilliseconds;
     }
 
     // Called by a row as it comes into view without a renderer.
     function _requestRenderer(row) {
-        _startDeferredFrames()
+        _startDeferredFrames();
         if (_heldRenderers.length === 0 && _withinRendererBudget()) {
-            ++_renderersThisFrame
-            row.rendererAdmitted = true
-            return
+            ++_renderersThisFrame;
+            row.rendererAdmitted = true;
+            return;
         }
         if (row.rendererQueued)
-            return
-        row.rendererQueued = true
-        _heldAny = true
-        _heldRenderers.push({ row: row, distance: _distanceToMiddle(row) })
-        _heldRenderersSorted = false
-        _heldRendererCount = _heldRenderers.length
+            return;
+        row.rendererQueued = true;
+        _heldAny = true;
+        _heldRenderers.push({
+            row: row,
+            distance: _distanceToMiddle(row)
+        });
+        _heldRenderersSorted = false;
+        _heldRendererCount = _heldRenderers.length;
     }
 
     function _forgetRenderer(row) {
-        const at = _heldRenderers.findIndex(entry => entry.row === row)
+        const at = _heldRenderers.findIndex(entry => entry.row === row);
         if (at >= 0) {
-            _heldRenderers.splice(at, 1)
-            _heldRendererCount = _heldRenderers.length
+            _heldRenderers.splice(at, 1);
+            _heldRendererCount = _heldRenderers.length;
         }
     }
 
     // How far a row's middle lies from the window's, squared: taken as the row is queued.
     function _distanceToMiddle(row) {
-        const w = Window.window
-        const middle = w ? mapFromItem(null, w.width / 2, w.height / 2) : Qt.point(width / 2, height / 2)
-        const b = row.annotationBounds
-        const c = row.mapToItem(annotationCanvas, b.x + b.width / 2, b.y + b.height / 2)
-        return (c.x - middle.x) * (c.x - middle.x) + (c.y - middle.y) * (c.y - middle.y)
+        const w = Window.window;
+        const middle = w ? mapFromItem(null, w.width / 2, w.height / 2) : Qt.point(width / 2, height / 2);
+        const b = row.annotationBounds;
+        const c = row.mapToItem(annotationCanvas, b.x + b.width / 2, b.y + b.height / 2);
+        return (c.x - middle.x) * (c.x - middle.x) + (c.y - middle.y) * (c.y - middle.y);
     }
 
     // Nearest the middle of the window last, as the queue is taken from its end.
     function _sortHeldRenderers() {
-        _heldRenderers.sort((a, b) => b.distance - a.distance)
-        _heldRenderersSorted = true
+        _heldRenderers.sort((a, b) => b.distance - a.distance);
+        _heldRenderersSorted = true;
     }
 
     function _admitRenderers(all) {
         if (_heldRenderers.length === 0)
-            return
+            return;
         if (!all && !_heldRenderersSorted)
-            _sortHeldRenderers()
+            _sortHeldRenderers();
         while (_heldRenderers.length > 0 && (all || _withinRendererBudget())) {
-            const row = _heldRenderers.pop().row
-            row.rendererQueued = false
+            const row = _heldRenderers.pop().row;
+            row.rendererQueued = false;
             if (row.shown && !row.rendererAdmitted) {
-                ++_renderersThisFrame
-                row.rendererAdmitted = true
+                ++_renderersThisFrame;
+                row.rendererAdmitted = true;
             }
         }
-        _heldRendererCount = _heldRenderers.length
+        _heldRendererCount = _heldRenderers.length;
     }
 
     // What admitting a renderer's shadow adds to the shadows' memory: nothing for one that shows
     // a shared shadow already drawn.
     function _shadowCost(renderer) {
         if (renderer._shadowShared)
-            return sharedShadows.contains(renderer._shadowShareKey) ? 0 : renderer._ownShadowBytes
-        return renderer.shadowBytes
+            return sharedShadows.contains(renderer._shadowShareKey) ? 0 : renderer._ownShadowBytes;
+        return renderer.shadowBytes;
     }
 
     function _shadowFits(renderer) {
-        return _shadowMemory + _shadowCost(renderer) <= shadowMemoryBudget
+        return _shadowMemory + _shadowCost(renderer) <= shadowMemoryBudget;
     }
 
     function _withinShadowBudget() {
-        return _blursThisFrame < shadowsPerFrame && (_shadowsThisFrame === 0
-                                                    || Date.now() - _frameStartedAt
-                                                       < Math.max(shadowMillisecondsPerFrame, _sliceMilliseconds))
+        return _blursThisFrame < shadowsPerFrame && (_shadowsThisFrame === 0 || Date.now() - _frameStartedAt < Math.max(shadowMillisecondsPerFrame, _sliceMilliseconds));
     }
 
     // Called as a shadow of its own starts to blur.
     function _noteShadowBlur() {
-        ++_blursThisFrame
+        ++_blursThisFrame;
     }
 
     // The ShadowEffect that draws the shadow of `key` for every view showing it, made for the
     // first and gone with the last. It blurs the content of one of them (they all draw the same).
     function _acquireSharedShadow(key, view) {
         if (!sharedShadows.contains(key)) {
-            const frame = view.frame
+            const frame = view.frame;
             const holder = sharedShadowComponent.createObject(sharedShadowLayer, {
                 width: frame.width,
                 height: frame.height,
                 rotationAngle: frame.rotationAngle,
                 inkRect: frame._inkRect,
                 source: view.content
-            })
-            sharedShadows.insert(key, holder, frame._ownShadowBytes)
-            _shadowMemory += frame._ownShadowBytes
-            ++_blursThisFrame
+            });
+            sharedShadows.insert(key, holder, frame._ownShadowBytes);
+            _shadowMemory += frame._ownShadowBytes;
+            ++_blursThisFrame;
         }
-        sharedShadows.addView(key, view)
-        return sharedShadows.holder(key)
+        sharedShadows.addView(key, view);
+        return sharedShadows.holder(key);
     }
 
     function _releaseSharedShadow(key, view) {
-        const holder = sharedShadows.holder(key)
+        const holder = sharedShadows.holder(key);
         if (!holder)
-            return
-        const bytes = sharedShadows.bytes(key)
+            return;
+        const bytes = sharedShadows.bytes(key);
         if (sharedShadows.removeView(key, view) === 0) {
-            holder.source = null
-            holder.destroy()
-            _refundShadow(bytes)
+            holder.source = null;
+            holder.destroy();
+            _refundShadow(bytes);
         } else if (holder.source === view.content) {
-            holder.source = sharedShadows.firstView(key).content
+            holder.source = sharedShadows.firstView(key).content;
         }
     }
 
     function _chargeShadow(renderer) {
-        renderer.shadowHost = annotationCanvas
-        renderer.shadowCharge = renderer.shadowBytes
-        _shadowMemory += renderer.shadowCharge
+        renderer.shadowHost = annotationCanvas;
+        renderer.shadowCharge = renderer.shadowBytes;
+        _shadowMemory += renderer.shadowCharge;
     }
 
     // Called by a renderer whose shadow goes, with what it was charged.
     function _refundShadow(bytes) {
-        _shadowMemory = Math.max(0, _shadowMemory - bytes)
+        _shadowMemory = Math.max(0, _shadowMemory - bytes);
         if (_heldShadows.length > 0)
-            _startDeferredFrames()
+            _startDeferredFrames();
     }
 
     // Called by a renderer whose shadow's estimate changed after it was charged.
     function _rechargeShadow(charged, bytes) {
-        _shadowMemory = Math.max(0, _shadowMemory - charged + bytes)
+        _shadowMemory = Math.max(0, _shadowMemory - charged + bytes);
         if (bytes < charged && _heldShadows.length > 0)
-            _startDeferredFrames()
+            _startDeferredFrames();
     }
 
     function _admitShadow(renderer) {
-        _startDeferredFrames()
+        _startDeferredFrames();
         if (_heldShadows.length === 0 && _withinShadowBudget() && _shadowFits(renderer)) {
-            ++_shadowsThisFrame
-            _chargeShadow(renderer)
+            ++_shadowsThisFrame;
+            _chargeShadow(renderer);
         } else {
-            renderer.shadowReleased = false
-            renderer.shadowHost = annotationCanvas
-            _heldAny = true
-            _heldShadows.push(renderer)
-            pendingShadows = _heldShadows.length
+            renderer.shadowReleased = false;
+            renderer.shadowHost = annotationCanvas;
+            _heldAny = true;
+            _heldShadows.push(renderer);
+            pendingShadows = _heldShadows.length;
         }
     }
 
     // Called by a renderer that goes while its shadow is held back.
     function _forgetShadow(renderer) {
-        const at = _heldShadows.indexOf(renderer)
+        const at = _heldShadows.indexOf(renderer);
         if (at >= 0) {
-            _heldShadows.splice(at, 1)
-            pendingShadows = _heldShadows.length
+            _heldShadows.splice(at, 1);
+            pendingShadows = _heldShadows.length;
         }
     }
 
@@ -894,35 +884,35 @@ Item {
     // when `all`). One that does not fit the memory budget keeps its place and waits, and those
     // after it that fit go ahead: a view of a shared shadow already drawn costs nothing.
     function _releaseShadows(all) {
-        let released = 0
-        let at = 0
-        const waiting = []
+        let released = 0;
+        let at = 0;
+        const waiting = [];
         for (; at < _heldShadows.length && (all || _withinShadowBudget()); ++at) {
-            const renderer = _heldShadows[at]
+            const renderer = _heldShadows[at];
             if (!renderer)
-                continue
+                continue;
             if (!all && !_shadowFits(renderer)) {
-                waiting.push(renderer)
-                continue
+                waiting.push(renderer);
+                continue;
             }
-            _chargeShadow(renderer)
-            renderer.shadowReleased = true
-            ++released
+            _chargeShadow(renderer);
+            renderer.shadowReleased = true;
+            ++released;
             if (!all)
-                ++_shadowsThisFrame
+                ++_shadowsThisFrame;
         }
         if (at > 0)
-            _heldShadows = waiting.concat(_heldShadows.slice(at))
-        pendingShadows = _heldShadows.length
-        return released
+            _heldShadows = waiting.concat(_heldShadows.slice(at));
+        pendingShadows = _heldShadows.length;
+        return released;
     }
 
     function finishDeferredDrawing() {
-        shownRows.showAll()
-        _admitRenderers(true)
-        _releaseShadows(true)
-        _endPanLayer()
-        _grabFramesLeft = 2
+        shownRows.showAll();
+        _admitRenderers(true);
+        _releaseShadows(true);
+        _endPanLayer();
+        _grabFramesLeft = 2;
     }
 
     // The shared shadows by key, each with the ShadowEffect that draws it, the views that show it
@@ -953,16 +943,16 @@ Item {
         firstRows: 32
         onShownRowsChanged: {
             if (complete)
-                return
-            annotationCanvas._heldAny = true
-            annotationCanvas._startDeferredFrames()
+                return;
+            annotationCanvas._heldAny = true;
+            annotationCanvas._startDeferredFrames();
         }
     }
 
     Connections {
         target: annotationCanvas._deferring ? annotationCanvas.Window.window : null
         function onFrameSwapped() {
-            annotationCanvas._deferredFrame()
+            annotationCanvas._deferredFrame();
         }
     }
 
@@ -990,63 +980,61 @@ Item {
     property int _grabFramesLeft: 0
 
     function _endPanLayer() {
-        panSettle.stop()
-        _panLayerRect = Qt.rect(0, 0, 0, 0)
+        panSettle.stop();
+        _panLayerRect = Qt.rect(0, 0, 0, 0);
     }
 
     function _notePan() {
-        const v = EditorSession.viewport
-        if (placingOpeningView || _grabFramesLeft > 0 || !visible || annotationRepeater.count === 0 || v.viewportWidth <= 0
-                || v.viewportHeight <= 0) {
-            _endPanLayer()
-            return
+        const v = EditorSession.viewport;
+        if (placingOpeningView || _grabFramesLeft > 0 || !visible || annotationRepeater.count === 0 || v.viewportWidth <= 0 || v.viewportHeight <= 0) {
+            _endPanLayer();
+            return;
         }
-        const z = _zoom()
-        const view = Qt.rect(-v.pan.x / z, -v.pan.y / z, v.viewportWidth / z, v.viewportHeight / z)
-        const r = _panLayerRect
-        const dpr = Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
-        const magnified = z * dpr / _panLayerScale
-        if (!panLayerActive || view.x < r.x || view.y < r.y || view.x + view.width > r.x + r.width
-                || view.y + view.height > r.y + r.height || magnified > 1.5 || magnified < 0.5) {
+        const z = _zoom();
+        const view = Qt.rect(-v.pan.x / z, -v.pan.y / z, v.viewportWidth / z, v.viewportHeight / z);
+        const r = _panLayerRect;
+        const dpr = Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1;
+        const magnified = z * dpr / _panLayerScale;
+        if (!panLayerActive || view.x < r.x || view.y < r.y || view.x + view.width > r.x + r.width || view.y + view.height > r.y + r.height || magnified > 1.5 || magnified < 0.5) {
             // Texels per canvas unit, and the window pixel that canvas point 0 falls on.
-            const s = z * dpr
-            const originX = v.pan.x * dpr
-            const originY = v.pan.y * dpr
-            const limit = GPUInfo.maxTextureSize > 0 ? GPUInfo.maxTextureSize : 4096
-            const viewTexelsX = Math.ceil(view.width * s) + 2
-            const viewTexelsY = Math.ceil(view.height * s) + 2
+            const s = z * dpr;
+            const originX = v.pan.x * dpr;
+            const originY = v.pan.y * dpr;
+            const limit = GPUInfo.maxTextureSize > 0 ? GPUInfo.maxTextureSize : 4096;
+            const viewTexelsX = Math.ceil(view.width * s) + 2;
+            const viewTexelsY = Math.ceil(view.height * s) + 2;
             if (viewTexelsX > limit || viewTexelsY > limit) {
-                _endPanLayer()
-                return
+                _endPanLayer();
+                return;
             }
-            const marginX = Math.floor(Math.min(viewTexelsX / 2, (limit - viewTexelsX) / 2))
-            const marginY = Math.floor(Math.min(viewTexelsY / 2, (limit - viewTexelsY) / 2))
-            const left = Math.floor(originX + view.x * s) - marginX - 1
-            const top = Math.floor(originY + view.y * s) - marginY - 1
-            const texelsX = viewTexelsX + 2 * marginX
-            const texelsY = viewTexelsY + 2 * marginY
-            _panLayerTexels = Qt.size(texelsX, texelsY)
-            _panLayerScale = s
-            _panLayerRect = Qt.rect((left - originX) / s, (top - originY) / s, texelsX / s, texelsY / s)
+            const marginX = Math.floor(Math.min(viewTexelsX / 2, (limit - viewTexelsX) / 2));
+            const marginY = Math.floor(Math.min(viewTexelsY / 2, (limit - viewTexelsY) / 2));
+            const left = Math.floor(originX + view.x * s) - marginX - 1;
+            const top = Math.floor(originY + view.y * s) - marginY - 1;
+            const texelsX = viewTexelsX + 2 * marginX;
+            const texelsY = viewTexelsY + 2 * marginY;
+            _panLayerTexels = Qt.size(texelsX, texelsY);
+            _panLayerScale = s;
+            _panLayerRect = Qt.rect((left - originX) / s, (top - originY) / s, texelsX / s, texelsY / s);
         }
-        panSettle.restart()
+        panSettle.restart();
     }
 
     Connections {
         target: EditorSession.viewport
         function onPanChanged() {
-            annotationCanvas._notePan()
-            annotationCanvas._updateViewRegion(EditorSession.viewport)
+            annotationCanvas._notePan();
+            annotationCanvas._updateViewRegion(EditorSession.viewport);
         }
         function onZoomChanged() {
-            annotationCanvas._notePan()
-            annotationCanvas._updateViewRegion(EditorSession.viewport)
+            annotationCanvas._notePan();
+            annotationCanvas._updateViewRegion(EditorSession.viewport);
         }
         function onViewportWidthChanged() {
-            annotationCanvas._endPanLayer()
+            annotationCanvas._endPanLayer();
         }
         function onViewportHeightChanged() {
-            annotationCanvas._endPanLayer()
+            annotationCanvas._endPanLayer();
         }
     }
 
@@ -1059,7 +1047,7 @@ Item {
     Connections {
         target: annotationCanvas._grabFramesLeft > 0 ? annotationCanvas.Window.window : null
         function onFrameSwapped() {
-            annotationCanvas._grabFramesLeft = Math.max(0, annotationCanvas._grabFramesLeft - 1)
+            annotationCanvas._grabFramesLeft = Math.max(0, annotationCanvas._grabFramesLeft - 1);
         }
     }
 
@@ -1107,29 +1095,27 @@ Item {
                 // while the row is out of view.
                 property bool rendererAdmitted: false
                 property bool rendererQueued: false
-                readonly property bool _rendererUrgent: showSelection || isHovered
-                                                        || EditorSession.editing.editingAnnotationId === annotationId
-                                                        || EditorSession.drawing.activeCreatingAnnotationId === annotationId
+                readonly property bool _rendererUrgent: showSelection || isHovered || EditorSession.editing.editingAnnotationId === annotationId || EditorSession.drawing.activeCreatingAnnotationId === annotationId
                 function _updateRendererAdmission() {
                     if (!shown)
-                        rendererAdmitted = false
+                        rendererAdmitted = false;
                     else if (_rendererUrgent)
-                        rendererAdmitted = true
+                        rendererAdmitted = true;
                     else if (!rendererAdmitted)
-                        annotationCanvas._requestRenderer(annotationWrapper)
+                        annotationCanvas._requestRenderer(annotationWrapper);
                 }
                 onShownChanged: {
-                    _updateRendererAdmission()
-                    _syncOverlay()
+                    _updateRendererAdmission();
+                    _syncOverlay();
                 }
                 on_RendererUrgentChanged: _updateRendererAdmission()
                 Component.onCompleted: {
-                    _updateRendererAdmission()
-                    _syncOverlay()
+                    _updateRendererAdmission();
+                    _syncOverlay();
                 }
-                Component.onDestruction: if (rendererQueued) annotationCanvas._forgetRenderer(annotationWrapper)
-                onVisibleOnFrameChanged: Logger.debug("AnnotationCanvas", "Annotation " + annotationId
-                                                      + " visible on frame: " + visibleOnFrame)
+                Component.onDestruction: if (rendererQueued)
+                    annotationCanvas._forgetRenderer(annotationWrapper)
+                onVisibleOnFrameChanged: Logger.debug("AnnotationCanvas", "Annotation " + annotationId + " visible on frame: " + visibleOnFrame)
 
                 Loader {
                     id: baseRenderer
@@ -1140,17 +1126,17 @@ Item {
                     height: annotationWrapper.annotationBounds.height + 2 * annotationWrapper.margin
                     sourceComponent: annotationWrapper.annotation ? ModuleComponents.component("BaseAnnotationRenderer") : null
                     onLoaded: {
-                        item.annotationId = Qt.binding(() => annotationWrapper.annotationId)
-                        item.annotation = Qt.binding(() => annotationWrapper.annotation)
-                        item.rotationAngle = Qt.binding(() => annotationWrapper.rotationAngle)
+                        item.annotationId = Qt.binding(() => annotationWrapper.annotationId);
+                        item.annotation = Qt.binding(() => annotationWrapper.annotation);
+                        item.rotationAngle = Qt.binding(() => annotationWrapper.rotationAngle);
                         // Before the renderer is handed over, so that the frame knows its shadow's
                         // host (and whether it may share its shadow) as its shadow is made.
                         if (item.shadowActive)
-                            annotationCanvas._admitShadow(item)
+                            annotationCanvas._admitShadow(item);
                         // The renderer may have come first.
                         if (annotationLoader.item) {
-                            item.loaderItem = annotationLoader
-                            item.contentItem = annotationLoader.item
+                            item.loaderItem = annotationLoader;
+                            item.contentItem = annotationLoader.item;
                         }
                     }
                 }
@@ -1162,41 +1148,40 @@ Item {
                     x: baseRenderer.item ? -annotationWrapper.annotationBounds.x + annotationWrapper.margin : 0
                     y: baseRenderer.item ? -annotationWrapper.annotationBounds.y + annotationWrapper.margin : 0
                     sourceComponent: {
-                        const annotation = annotationWrapper.annotation
+                        const annotation = annotationWrapper.annotation;
                         if (!annotation)
-                            return null
-                        const components = annotationCanvas.annotationComponents
+                            return null;
+                        const components = annotationCanvas.annotationComponents;
                         if (!(annotation.type in components)) {
-                            Logger.warn("AnnotationCanvas", "Unknown annotation type: " + annotation.type)
-                            return null
+                            Logger.warn("AnnotationCanvas", "Unknown annotation type: " + annotation.type);
+                            return null;
                         }
-                        return components[annotation.type]
+                        return components[annotation.type];
                     }
                     onLoaded: {
-                        const r = item
+                        const r = item;
                         if (!annotationWrapper.annotation)
-                            return
-                        r.annotation = annotationWrapper.annotation
+                            return;
+                        r.annotation = annotationWrapper.annotation;
                         if ("annotationId" in r)
-                            r.annotationId = annotationWrapper.annotationId
+                            r.annotationId = annotationWrapper.annotationId;
                         if ("canvasRef" in r)
-                            r.canvasRef = annotationCanvas
+                            r.canvasRef = annotationCanvas;
                         if ("dimensions" in r)
-                            r.dimensions = Qt.binding(() => annotationCanvas.dimensions)
+                            r.dimensions = Qt.binding(() => annotationCanvas.dimensions);
                         if ("exportableBounds" in r)
-                            r.exportableBounds = Qt.binding(() => annotationCanvas.exportableDimensions)
+                            r.exportableBounds = Qt.binding(() => annotationCanvas.exportableDimensions);
                         if ("wrapperRef" in r)
-                            r.wrapperRef = annotationWrapper
+                            r.wrapperRef = annotationWrapper;
                         if ("backgroundColor" in r)
-                            r.backgroundColor = Qt.binding(() => EditorSession.currentDocument
-                                                           ? EditorSession.currentDocument.backgroundColor : "#1a1a1a")
+                            r.backgroundColor = Qt.binding(() => EditorSession.currentDocument ? EditorSession.currentDocument.backgroundColor : "#1a1a1a");
                         if ("flipX" in r)
-                            r.flipX = Qt.binding(() => annotationWrapper.flipX)
+                            r.flipX = Qt.binding(() => annotationWrapper.flipX);
                         if ("flipY" in r)
-                            r.flipY = Qt.binding(() => annotationWrapper.flipY)
+                            r.flipY = Qt.binding(() => annotationWrapper.flipY);
                         if (baseRenderer.item) {
-                            baseRenderer.item.loaderItem = annotationLoader
-                            baseRenderer.item.contentItem = r
+                            baseRenderer.item.loaderItem = annotationLoader;
+                            baseRenderer.item.contentItem = r;
                         }
                     }
                 }
@@ -1205,23 +1190,24 @@ Item {
                 // selected, hovered, edited or being drawn, kept while it is shown and gone while it
                 // is not, in the overlay layer above every renderer. The rows nobody touched make
                 // none, and no item stands in for them.
-                readonly property bool _overlayWanted: showSelection || isHovered || boundingBoxVisible
-                                                       || EditorSession.editing.editingAnnotationId === annotationId
+                readonly property bool _overlayWanted: showSelection || isHovered || boundingBoxVisible || EditorSession.editing.editingAnnotationId === annotationId
                 property var _overlay: null
                 property bool _overlayLatched: false
                 readonly property Item boundingBox: _overlay ? _overlay.boundingBox : null
                 on_OverlayWantedChanged: _syncOverlay()
                 function _syncOverlay() {
                     if (_overlayWanted)
-                        _overlayLatched = true
-                    const keep = shown && _overlayLatched
+                        _overlayLatched = true;
+                    const keep = shown && _overlayLatched;
                     if (keep && !_overlay) {
-                        _overlay = rowOverlayComponent.createObject(annotationWrapper, { row: annotationWrapper })
+                        _overlay = rowOverlayComponent.createObject(annotationWrapper, {
+                            row: annotationWrapper
+                        });
                     } else if (!keep && _overlay) {
-                        const gone = _overlay
-                        _overlay = null
-                        gone.visible = false
-                        gone.destroy()
+                        const gone = _overlay;
+                        _overlay = null;
+                        gone.visible = false;
+                        gone.destroy();
                     }
                 }
             }
@@ -1240,7 +1226,11 @@ Item {
                 visible: rowOverlay.row.visibleOnFrame
                 x: rowOverlay.row.x
                 y: rowOverlay.row.y
-                transform: Rotation { origin.x: 0; origin.y: 0; angle: rowOverlay.row.rotationAngle }
+                transform: Rotation {
+                    origin.x: 0
+                    origin.y: 0
+                    angle: rowOverlay.row.rotationAngle
+                }
 
                 SelectionOverlay {
                     id: selectionOverlay
@@ -1255,15 +1245,15 @@ Item {
                     controlPoints: visible && rowOverlay.row.annotation ? rowOverlay.row.annotation.controlPoints : []
                     visible: {
                         if (!EditorSession.showSelectionUI)
-                            return false
-                        const V = EditorTypes.ControlPointVisibility
-                        const visibility = rowOverlay.row.spec ? rowOverlay.row.spec.controlPointVisibility : V.Hidden
-                        const count = EditorSession.selection.selectedIds.length
+                            return false;
+                        const V = EditorTypes.ControlPointVisibility;
+                        const visibility = rowOverlay.row.spec ? rowOverlay.row.spec.controlPointVisibility : V.Hidden;
+                        const count = EditorSession.selection.selectedIds.length;
                         if (visibility === V.OnSelect)
-                            return (rowOverlay.row.showSelection && count === 1) || (rowOverlay.row.isHovered && count <= 1)
+                            return (rowOverlay.row.showSelection && count === 1) || (rowOverlay.row.isHovered && count <= 1);
                         if (visibility === V.OnEdit)
-                            return EditorSession.editing.editingAnnotationId === rowOverlay.row.annotationId
-                        return false
+                            return EditorSession.editing.editingAnnotationId === rowOverlay.row.annotationId;
+                        return false;
                     }
                 }
 
@@ -1277,79 +1267,73 @@ Item {
                     showResizeHandles: !(rowOverlay.row.spec && rowOverlay.row.spec.continuousDrawing)
                     visibleHandles: rowOverlay.row.annotation ? AnnotationCatalog.of(rowOverlay.row.annotation.type).resizeHandles : 255
                     customAspectRatio: {
-                        const a = rowOverlay.row.annotation
+                        const a = rowOverlay.row.annotation;
                         if (!a)
-                            return 0
-                        void rowOverlay.row.annotationBounds
-                        return AnnotationCatalog.of(a.type).aspectRatio(a)
+                            return 0;
+                        void rowOverlay.row.annotationBounds;
+                        return AnnotationCatalog.of(a.type).aspectRatio(a);
                     }
                     constrainedByDefault: {
-                        const a = rowOverlay.row.annotation
+                        const a = rowOverlay.row.annotation;
                         if (!a)
-                            return false
-                        return AnnotationCatalog.of(a.type).keepsAspect
-                            || (!!rowOverlay.row.spec && rowOverlay.row.spec.alwaysConstrained)
+                            return false;
+                        return AnnotationCatalog.of(a.type).keepsAspect || (!!rowOverlay.row.spec && rowOverlay.row.spec.alwaysConstrained);
                     }
                     alwaysConstrained: !!rowOverlay.row.spec && rowOverlay.row.spec.alwaysConstrained
 
                     function _boxRect(b) {
-                        return Qt.rect(b.width < 0.001 ? b.x - handleSize / 2 : b.x,
-                                       b.height < 0.001 ? b.y - handleSize / 2 : b.y,
-                                       Math.max(b.width, handleSize), Math.max(b.height, handleSize))
+                        return Qt.rect(b.width < 0.001 ? b.x - handleSize / 2 : b.x, b.height < 0.001 ? b.y - handleSize / 2 : b.y, Math.max(b.width, handleSize), Math.max(b.height, handleSize));
                     }
 
                     onHandlePressed: (handleType, position, originalBounds) => {
-                        EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, rowOverlay.row.annotationId,
-                                                String(handleType))
-                        EditorSession.dragOriginalPosition = position
-                        EditorSession.dragOriginalBounds = originalBounds
+                        EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, rowOverlay.row.annotationId, String(handleType));
+                        EditorSession.dragOriginalPosition = position;
+                        EditorSession.dragOriginalBounds = originalBounds;
                         if (rowOverlay.row.annotation)
-                            rowOverlay.row.annotation.resizing = true
+                            rowOverlay.row.annotation.resizing = true;
                     }
                     onHandleDragged: (handleType, delta, newBounds) => {
-                        let v = Qt.rect(newBounds.x, newBounds.y, newBounds.width, newBounds.height)
+                        let v = Qt.rect(newBounds.x, newBounds.y, newBounds.width, newBounds.height);
                         if (v.width < 0)
-                            v = Qt.rect(v.x + v.width, v.y, -v.width, v.height)
+                            v = Qt.rect(v.x + v.width, v.y, -v.width, v.height);
                         if (v.height < 0)
-                            v = Qt.rect(v.x, v.y + v.height, v.width, -v.height)
-                        const clampedVisual = SizeConstraints.clampToSafeSize(v)
-                        const box = _boxRect(clampedVisual)
-                        x = box.x
-                        y = box.y
-                        width = box.width
-                        height = box.height
-                        bounds = clampedVisual
-                        EditorEvents.annotationBoundsUpdateRequested(rowOverlay.row.annotationId,
-                                                                     SizeConstraints.clampToSafeSize(newBounds), handleType)
+                            v = Qt.rect(v.x, v.y + v.height, v.width, -v.height);
+                        const clampedVisual = SizeConstraints.clampToSafeSize(v);
+                        const box = _boxRect(clampedVisual);
+                        x = box.x;
+                        y = box.y;
+                        width = box.width;
+                        height = box.height;
+                        bounds = clampedVisual;
+                        EditorEvents.annotationBoundsUpdateRequested(rowOverlay.row.annotationId, SizeConstraints.clampToSafeSize(newBounds), handleType);
                         if (!annotationCanvas.compositionModel)
-                            return
-                        const taken = annotationCanvas.compositionModel.getLocalBounds(rowOverlay.row.annotationId)
-                        if (taken.x !== clampedVisual.x || taken.y !== clampedVisual.y
-                                || taken.width !== clampedVisual.width || taken.height !== clampedVisual.height) {
-                            const synced = _boxRect(taken)
-                            x = synced.x
-                            y = synced.y
-                            width = synced.width
-                            height = synced.height
-                            bounds = taken
+                            return;
+                        const taken = annotationCanvas.compositionModel.getLocalBounds(rowOverlay.row.annotationId);
+                        if (taken.x !== clampedVisual.x || taken.y !== clampedVisual.y || taken.width !== clampedVisual.width || taken.height !== clampedVisual.height) {
+                            const synced = _boxRect(taken);
+                            x = synced.x;
+                            y = synced.y;
+                            width = synced.width;
+                            height = synced.height;
+                            bounds = taken;
                         }
                     }
-                    onHandleReleased: (handleType) => {
+                    onHandleReleased: handleType => {
                         if (rowOverlay.row.annotation)
-                            rowOverlay.row.annotation.resizing = false
-                        const box = singleBoundingBoxOverlay
-                        box.bounds = Qt.binding(() => rowOverlay.row.annotationBounds)
-                        box.x = Qt.binding(() => box.bounds.width < 0.001 ? box.bounds.x - box.handleSize / 2 : box.bounds.x)
-                        box.y = Qt.binding(() => box.bounds.height < 0.001 ? box.bounds.y - box.handleSize / 2 : box.bounds.y)
-                        box.width = Qt.binding(() => Math.max(box.bounds.width, box.handleSize))
-                        box.height = Qt.binding(() => Math.max(box.bounds.height, box.handleSize))
-                        EditorSession.endDrag()
+                            rowOverlay.row.annotation.resizing = false;
+                        const box = singleBoundingBoxOverlay;
+                        box.bounds = Qt.binding(() => rowOverlay.row.annotationBounds);
+                        box.x = Qt.binding(() => box.bounds.width < 0.001 ? box.bounds.x - box.handleSize / 2 : box.bounds.x);
+                        box.y = Qt.binding(() => box.bounds.height < 0.001 ? box.bounds.y - box.handleSize / 2 : box.bounds.y);
+                        box.width = Qt.binding(() => Math.max(box.bounds.width, box.handleSize));
+                        box.height = Qt.binding(() => Math.max(box.bounds.height, box.handleSize));
+                        EditorSession.endDrag();
                     }
                     onRotatePressed: (centerPoint, startAngle) => {
-                        EditorSession.startDrag(EditorTypes.DragMode.Rotate, rowOverlay.row.annotationId, "")
+                        EditorSession.startDrag(EditorTypes.DragMode.Rotate, rowOverlay.row.annotationId, "");
                     }
                     onRotateDragged: (angleDegrees, centerPoint, snapIncrement) => {
-                        EditorEvents.annotationRotateRequested([rowOverlay.row.annotationId], angleDegrees, snapIncrement)
+                        EditorEvents.annotationRotateRequested([rowOverlay.row.annotationId], angleDegrees, snapIncrement);
                     }
                     onRotateReleased: EditorSession.endDrag()
                 }
@@ -1361,7 +1345,9 @@ Item {
             typeName: "SpotlightOutlines"
             z: 400
             anchors.fill: parent
-            properties: ({ exportableBounds: annotationCanvas.exportableDimensions })
+            properties: ({
+                    exportableBounds: annotationCanvas.exportableDimensions
+                })
         }
 
         OptionalComponentLoader {
@@ -1372,7 +1358,10 @@ Item {
             y: annotationCanvas.dimensions.y
             width: annotationCanvas.dimensions.width
             height: annotationCanvas.dimensions.height
-            properties: ({ document: annotationCanvas.document, dimensions: annotationCanvas.dimensions })
+            properties: ({
+                    document: annotationCanvas.document,
+                    dimensions: annotationCanvas.dimensions
+                })
         }
     }
 
@@ -1392,49 +1381,47 @@ Item {
         z: 1500
         anchors.fill: parent
         properties: ({
-            dimensions: annotationCanvas.dimensions,
-            backgroundDimensions: annotationCanvas.backgroundDimensions,
-            backgroundEnabled: !!EditorSession.currentDocument && EditorSession.currentDocument.backgroundEnabled === true,
-            viewportWidth: annotationCanvas.viewportWidth,
-            viewportHeight: annotationCanvas.viewportHeight,
-            snapGuides: annotationCanvas.snapGuides,
-            chromeH: annotationCanvas._chromeH
-        })
+                dimensions: annotationCanvas.dimensions,
+                backgroundDimensions: annotationCanvas.backgroundDimensions,
+                backgroundEnabled: !!EditorSession.currentDocument && EditorSession.currentDocument.backgroundEnabled === true,
+                viewportWidth: annotationCanvas.viewportWidth,
+                viewportHeight: annotationCanvas.viewportHeight,
+                snapGuides: annotationCanvas.snapGuides,
+                chromeH: annotationCanvas._chromeH
+            })
 
         // A chrome-grown outer rectangle back to the stored one.
         function _stripChrome(r) {
-            const h = annotationCanvas._chromeH
-            return Qt.rect(r.x, r.y + h, r.width, Math.max(0, r.height - h))
+            const h = annotationCanvas._chromeH;
+            return Qt.rect(r.x, r.y + h, r.width, Math.max(0, r.height - h));
         }
 
         Connections {
             target: artboard.item
             ignoreUnknownSignals: true
             function onBoundsStarted(originalBounds) {
-                EditorEvents.artboardDragStarted(originalBounds)
+                EditorEvents.artboardDragStarted(originalBounds);
             }
             function onBoundsDragged(newBounds) {
-                EditorEvents.artboardBoundsUpdateRequested(artboard.item.dragOriginalBounds, newBounds)
+                EditorEvents.artboardBoundsUpdateRequested(artboard.item.dragOriginalBounds, newBounds);
             }
             function onBoundsMoved(newBounds) {
-                EditorEvents.artboardBoundsUpdateRequested(artboard.item.dragOriginalBounds, newBounds)
+                EditorEvents.artboardBoundsUpdateRequested(artboard.item.dragOriginalBounds, newBounds);
             }
             function onBoundsEnded(finalBounds) {
-                EditorEvents.artboardBoundsCommitted(artboard.item.dragOriginalBounds, finalBounds)
+                EditorEvents.artboardBoundsCommitted(artboard.item.dragOriginalBounds, finalBounds);
             }
             function onBackgroundBoundsDragged(newBounds) {
-                EditorEvents.backgroundBoundsUpdateRequested(artboard._stripChrome(artboard.item.outerDragOriginalBounds),
-                                                             artboard._stripChrome(newBounds))
+                EditorEvents.backgroundBoundsUpdateRequested(artboard._stripChrome(artboard.item.outerDragOriginalBounds), artboard._stripChrome(newBounds));
             }
             function onBackgroundBoundsEnded(finalBounds) {
-                EditorEvents.backgroundBoundsCommitted(artboard._stripChrome(artboard.item.outerDragOriginalBounds),
-                                                       artboard._stripChrome(finalBounds))
+                EditorEvents.backgroundBoundsCommitted(artboard._stripChrome(artboard.item.outerDragOriginalBounds), artboard._stripChrome(finalBounds));
             }
             function onCropRepositionCommitted(originalCrop, newCrop, fixedBackground) {
-                EditorEvents.cropRepositionCommitted(originalCrop, newCrop, fixedBackground)
+                EditorEvents.cropRepositionCommitted(originalCrop, newCrop, fixedBackground);
             }
             function onCropRepositionDragEnded() {
-                EditorEvents.cropRepositionDragEnded()
+                EditorEvents.cropRepositionDragEnded();
             }
         }
     }

@@ -13,48 +13,46 @@ ThemedMenu {
     property string targetAnnotationId: ""
     property string targetAnnotationType: ""
     readonly property bool isMedia: targetAnnotationType === "media"
-    readonly property bool supportsLayerOrdering: targetAnnotationType !== "redact"
-        && targetAnnotationType !== "spotlight"
+    readonly property bool supportsLayerOrdering: targetAnnotationType !== "redact" && targetAnnotationType !== "spotlight"
     readonly property bool hasColorProperty: !isMedia && supportsLayerOrdering
 
     width: Theme.s(200)
 
     // Opens at the pointer; an open menu stays where it is and only takes the new target.
     function show(annotationId, annotationType) {
-        targetAnnotationId = annotationId
-        targetAnnotationType = annotationType ? annotationType : ""
+        targetAnnotationId = annotationId;
+        targetAnnotationType = annotationType ? annotationType : "";
         if (!opened)
-            popup()
+            popup();
     }
 
     // The English plural of a type name with its first letter upper-cased.
     function pluralDisplayName(type) {
         if (!type)
-            return ""
-        const word = type.charAt(0).toUpperCase() + type.slice(1)
-        const lower = type.toLowerCase()
+            return "";
+        const word = type.charAt(0).toUpperCase() + type.slice(1);
+        const lower = type.toLowerCase();
         if (lower === "media" || lower.endsWith("media"))
-            return word
+            return word;
         if (/(s|x|z|ch|sh)$/.test(lower))
-            return word + "es"
+            return word + "es";
         if (/[^aeiou]y$/.test(lower))
-            return word.slice(0, -1) + "ies"
-        return word + "s"
+            return word.slice(0, -1) + "ies";
+        return word + "s";
     }
 
     function record(name, key, value) {
-        const properties = {}
-        properties[key] = value
-        AnalyticsService.recordEvent(name, properties)
+        const properties = {};
+        properties[key] = value;
+        AnalyticsService.recordEvent(name, properties);
     }
 
     function addColorToFavorites() {
-        const doc = EditorSession.currentDocument
-        const annotation = doc && doc.compositionModel
-            ? doc.compositionModel.getAnnotationObject(targetAnnotationId) : null
+        const doc = EditorSession.currentDocument;
+        const annotation = doc && doc.compositionModel ? doc.compositionModel.getAnnotationObject(targetAnnotationId) : null;
         if (!annotation)
-            return
-        EditorEvents.addFavoriteColorRequested(ColorUtil.toHex(annotation.color, true, true))
+            return;
+        EditorEvents.addFavoriteColorRequested(ColorUtil.toHex(annotation.color, true, true));
     }
 
     component Separator: MenuSeparator {
@@ -72,8 +70,8 @@ ThemedMenu {
         visible: menu.isMedia
         height: visible ? implicitHeight : 0
         onTriggered: {
-            EditorEvents.annotationFlipRequested(menu.targetAnnotationId, true)
-            menu.record(AnalyticsEvents.uiAction, AnalyticsEvents.keyAction, AnalyticsEvents.valFlipH)
+            EditorEvents.annotationFlipRequested(menu.targetAnnotationId, true);
+            menu.record(AnalyticsEvents.uiAction, AnalyticsEvents.keyAction, AnalyticsEvents.valFlipH);
         }
     }
 
@@ -84,12 +82,14 @@ ThemedMenu {
         visible: menu.isMedia
         height: visible ? implicitHeight : 0
         onTriggered: {
-            EditorEvents.annotationFlipRequested(menu.targetAnnotationId, false)
-            menu.record(AnalyticsEvents.uiAction, AnalyticsEvents.keyAction, AnalyticsEvents.valFlipV)
+            EditorEvents.annotationFlipRequested(menu.targetAnnotationId, false);
+            menu.record(AnalyticsEvents.uiAction, AnalyticsEvents.keyAction, AnalyticsEvents.valFlipV);
         }
     }
 
-    Separator { visible: menu.isMedia }
+    Separator {
+        visible: menu.isMedia
+    }
 
     ThemedMenuItem {
         id: bringToFrontItem
@@ -98,8 +98,8 @@ ThemedMenu {
         visible: menu.supportsLayerOrdering
         height: visible ? implicitHeight : 0
         onTriggered: {
-            EditorEvents.bringToFrontRequested(menu.targetAnnotationId)
-            menu.record(AnalyticsEvents.layerChanged, AnalyticsEvents.keyAction, AnalyticsEvents.valBringToFront)
+            EditorEvents.bringToFrontRequested(menu.targetAnnotationId);
+            menu.record(AnalyticsEvents.layerChanged, AnalyticsEvents.keyAction, AnalyticsEvents.valBringToFront);
         }
     }
 
@@ -110,12 +110,14 @@ ThemedMenu {
         visible: menu.supportsLayerOrdering
         height: visible ? implicitHeight : 0
         onTriggered: {
-            EditorEvents.sendToBackRequested(menu.targetAnnotationId)
-            menu.record(AnalyticsEvents.layerChanged, AnalyticsEvents.keyAction, AnalyticsEvents.valSendToBack)
+            EditorEvents.sendToBackRequested(menu.targetAnnotationId);
+            menu.record(AnalyticsEvents.layerChanged, AnalyticsEvents.keyAction, AnalyticsEvents.valSendToBack);
         }
     }
 
-    Separator { visible: menu.supportsLayerOrdering }
+    Separator {
+        visible: menu.supportsLayerOrdering
+    }
 
     ThemedMenuItem {
         id: addToFavoritesItem
@@ -126,15 +128,17 @@ ThemedMenu {
         onTriggered: menu.addColorToFavorites()
     }
 
-    Separator { visible: menu.hasColorProperty }
+    Separator {
+        visible: menu.hasColorProperty
+    }
 
     ThemedMenuItem {
         id: selectAllOfTypeItem
         objectName: "selectAllOfTypeItem"
         text: qsTr("Select all %1").arg(menu.pluralDisplayName(menu.targetAnnotationType))
         onTriggered: {
-            EditorEvents.selectAllByTypeRequested(menu.targetAnnotationType)
-            menu.record(AnalyticsEvents.selectAll, AnalyticsEvents.keyType, menu.targetAnnotationType)
+            EditorEvents.selectAllByTypeRequested(menu.targetAnnotationType);
+            menu.record(AnalyticsEvents.selectAll, AnalyticsEvents.keyType, menu.targetAnnotationType);
         }
     }
 
@@ -145,8 +149,8 @@ ThemedMenu {
         objectName: "deleteItem"
         text: qsTr("Delete")
         onTriggered: {
-            EditorEvents.annotationRemoveRequested(menu.targetAnnotationId)
-            menu.record(AnalyticsEvents.annotationDeleted, AnalyticsEvents.keyCount, "1")
+            EditorEvents.annotationRemoveRequested(menu.targetAnnotationId);
+            menu.record(AnalyticsEvents.annotationDeleted, AnalyticsEvents.keyCount, "1");
         }
     }
 }

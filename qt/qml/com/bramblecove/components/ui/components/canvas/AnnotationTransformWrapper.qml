@@ -17,22 +17,22 @@ Item {
     required property bool flipY
     required property CompositionModel compositionModel
 
-    readonly property real rotationAngle: annotationTransform
-                                          ? Math.atan2(annotationTransform.m12, annotationTransform.m11) * 180 / Math.PI
-                                          : 0
+    readonly property real rotationAngle: annotationTransform ? Math.atan2(annotationTransform.m12, annotationTransform.m11) * 180 / Math.PI : 0
     readonly property rect annotationBounds: {
         if (!compositionModel || !annotation)
-            return Qt.rect(0, 0, 100, 100)
+            return Qt.rect(0, 0, 100, 100);
         // The bounds query has no change signal: it is asked again on each change of the
         // geometry (reading the control points would make a list of them, one a stroke's sample).
-        void _geometryChanges
-        return compositionModel.getLocalBounds(annotationId)
+        void _geometryChanges;
+        return compositionModel.getLocalBounds(annotationId);
     }
     property int _geometryChanges: 0
     Connections {
         target: wrapper.annotation ? wrapper.annotation : null
         ignoreUnknownSignals: true
-        function onGeometryChanged() { ++wrapper._geometryChanges }
+        function onGeometryChanged() {
+            ++wrapper._geometryChanges;
+        }
     }
     // The parts of the canvas whose annotations are drawn: around the artboard and around what
     // the view shows (either empty: no bound from it; both empty: all of the canvas). A row wholly
@@ -45,57 +45,60 @@ Item {
     property bool held: false
     // The local bounds turned about the wrapper's origin and moved with it, corner by corner.
     readonly property rect canvasBounds: {
-        const b = annotationBounds
-        const a = rotationAngle * Math.PI / 180
-        const c = Math.cos(a)
-        const s = Math.sin(a)
-        let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity
+        const b = annotationBounds;
+        const a = rotationAngle * Math.PI / 180;
+        const c = Math.cos(a);
+        const s = Math.sin(a);
+        let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity;
         for (const [px, py] of [[b.x, b.y], [b.x + b.width, b.y], [b.x, b.y + b.height], [b.x + b.width, b.y + b.height]]) {
-            const cx = x + px * c - py * s
-            const cy = y + px * s + py * c
-            minX = Math.min(minX, cx)
-            maxX = Math.max(maxX, cx)
-            minY = Math.min(minY, cy)
-            maxY = Math.max(maxY, cy)
+            const cx = x + px * c - py * s;
+            const cy = y + px * s + py * c;
+            minX = Math.min(minX, cx);
+            maxX = Math.max(maxX, cx);
+            minY = Math.min(minY, cy);
+            maxY = Math.max(maxY, cy);
         }
-        return Qt.rect(minX, minY, maxX - minX, maxY - minY)
+        return Qt.rect(minX, minY, maxX - minX, maxY - minY);
     }
     function _meets(region) {
-        const r = canvasBounds
-        return r.x + r.width >= region.x && r.x <= region.x + region.width
-            && r.y + r.height >= region.y && r.y <= region.y + region.height
+        const r = canvasBounds;
+        return r.x + r.width >= region.x && r.x <= region.x + region.width && r.y + r.height >= region.y && r.y <= region.y + region.height;
     }
     readonly property bool inShownRegion: {
-        const aroundArtboard = shownRegion.width > 0 && shownRegion.height > 0
-        const aroundView = viewRegion.width > 0 && viewRegion.height > 0
+        const aroundArtboard = shownRegion.width > 0 && shownRegion.height > 0;
+        const aroundView = viewRegion.width > 0 && viewRegion.height > 0;
         if (!aroundArtboard && !aroundView)
-            return true
-        return (aroundArtboard && _meets(shownRegion)) || (aroundView && _meets(viewRegion))
+            return true;
+        return (aroundArtboard && _meets(shownRegion)) || (aroundView && _meets(viewRegion));
     }
     readonly property bool shown: visibleOnFrame && (inShownRegion || held)
     readonly property var spec: annotation ? annotation.spec() : null
     readonly property bool hasBoundingBox: !!spec && spec.showBoundingBox
     readonly property bool showSelection: {
-        void EditorSession.selection.selectedIds
-        return EditorSession.selection.isSelected(annotationId)
+        void EditorSession.selection.selectedIds;
+        return EditorSession.selection.isSelected(annotationId);
     }
     readonly property bool isHovered: EditorSession.selection.hoveredId === annotationId
     readonly property bool boundingBoxVisible: {
         if (!EditorSession.showSelectionUI || !hasBoundingBox)
-            return false
-        const creating = annotationId === EditorSession.drawing.activeCreatingAnnotationId
+            return false;
+        const creating = annotationId === EditorSession.drawing.activeCreatingAnnotationId;
         if (creating && spec.continuousDrawing)
-            return false
-        const count = EditorSession.selection.selectedIds.length
+            return false;
+        const count = EditorSession.selection.selectedIds.length;
         if (showSelection && count === 1)
-            return true
+            return true;
         if (isHovered && count <= 1)
-            return true
-        return creating
+            return true;
+        return creating;
     }
 
     visible: visibleOnFrame
     x: annotationTransform ? annotationTransform.m31 : 0
     y: annotationTransform ? annotationTransform.m32 : 0
-    transform: Rotation { origin.x: 0; origin.y: 0; angle: wrapper.rotationAngle }
+    transform: Rotation {
+        origin.x: 0
+        origin.y: 0
+        angle: wrapper.rotationAngle
+    }
 }

@@ -23,7 +23,10 @@ Item {
     property bool backgroundEnabled: false
     required property real viewportWidth
     required property real viewportHeight
-    property var snapGuides: ({ vertical: [], horizontal: [] })
+    property var snapGuides: ({
+            vertical: [],
+            horizontal: []
+        })
     property int chromeH: 0
 
     x: dimensions.x
@@ -46,7 +49,7 @@ Item {
     signal backgroundBoundsEnded(rect finalBounds)
     // Part of the interface the canvas connects to; no gesture of this overlay raises them.
     signal cropRepositionCommitted(rect originalCrop, rect newCrop, rect fixedBackground)
-    signal cropRepositionDragEnded()
+    signal cropRepositionDragEnded
 
     // Visibility and tool state
     readonly property bool toolActive: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard
@@ -58,7 +61,12 @@ Item {
 
     visible: hasValidDimensions && EditorSession.showSelectionUI
     opacity: visible ? 1 : 0
-    Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+    Behavior on opacity {
+        NumberAnimation {
+            duration: 150
+            easing.type: Easing.OutQuad
+        }
+    }
 
     // Viewport edges in canvas pixels
     readonly property real _zoom: EditorSession.viewport.zoom > 0 ? EditorSession.viewport.zoom : 1.0
@@ -86,9 +94,7 @@ Item {
     readonly property real maxHeight: maxWidth
     readonly property real aspectRatio: EditorSession.aspectRatio
 
-    readonly property rect effectiveDimensions: chromeH > 0
-        ? Qt.rect(dimensions.x, dimensions.y - chromeH, dimensions.width, dimensions.height + chromeH)
-        : dimensions
+    readonly property rect effectiveDimensions: chromeH > 0 ? Qt.rect(dimensions.x, dimensions.y - chromeH, dimensions.width, dimensions.height + chromeH) : dimensions
 
     // Corner radii: the document may hold more than fits; the overlay shows the clamp and
     // never writes it back.
@@ -114,26 +120,23 @@ Item {
     property rect outerDragOriginalBounds: Qt.rect(0, 0, 0, 0)
 
     readonly property int _move: -1
-    readonly property bool isLeftEdgeActive: [EditorTypes.ResizeSource.West, EditorTypes.ResizeSource.NorthWest,
-        EditorTypes.ResizeSource.SouthWest, _move].indexOf(activeHandle) >= 0
-    readonly property bool isRightEdgeActive: [EditorTypes.ResizeSource.East, EditorTypes.ResizeSource.NorthEast,
-        EditorTypes.ResizeSource.SouthEast, _move].indexOf(activeHandle) >= 0
-    readonly property bool isTopEdgeActive: [EditorTypes.ResizeSource.North, EditorTypes.ResizeSource.NorthWest,
-        EditorTypes.ResizeSource.NorthEast, _move].indexOf(activeHandle) >= 0
-    readonly property bool isBottomEdgeActive: [EditorTypes.ResizeSource.South, EditorTypes.ResizeSource.SouthWest,
-        EditorTypes.ResizeSource.SouthEast, _move].indexOf(activeHandle) >= 0
+    readonly property bool isLeftEdgeActive: [EditorTypes.ResizeSource.West, EditorTypes.ResizeSource.NorthWest, EditorTypes.ResizeSource.SouthWest, _move].indexOf(activeHandle) >= 0
+    readonly property bool isRightEdgeActive: [EditorTypes.ResizeSource.East, EditorTypes.ResizeSource.NorthEast, EditorTypes.ResizeSource.SouthEast, _move].indexOf(activeHandle) >= 0
+    readonly property bool isTopEdgeActive: [EditorTypes.ResizeSource.North, EditorTypes.ResizeSource.NorthWest, EditorTypes.ResizeSource.NorthEast, _move].indexOf(activeHandle) >= 0
+    readonly property bool isBottomEdgeActive: [EditorTypes.ResizeSource.South, EditorTypes.ResizeSource.SouthWest, EditorTypes.ResizeSource.SouthEast, _move].indexOf(activeHandle) >= 0
 
     // Snapping
     property int snapThreshold: Math.trunc(8 / _zoom)
     property bool snappingEnabled: SettingsManager.snapToEdges
-    property var activeSnapGuides: ({ vertical: [], horizontal: [] })
+    property var activeSnapGuides: ({
+            vertical: [],
+            horizontal: []
+        })
 
     readonly property bool isLeftSnapping: isLeftEdgeActive && isEdgeSnapping(dimensions.x, activeSnapGuides.vertical)
-    readonly property bool isRightSnapping: isRightEdgeActive
-        && isEdgeSnapping(dimensions.x + dimensions.width, activeSnapGuides.vertical)
+    readonly property bool isRightSnapping: isRightEdgeActive && isEdgeSnapping(dimensions.x + dimensions.width, activeSnapGuides.vertical)
     readonly property bool isTopSnapping: isTopEdgeActive && isEdgeSnapping(dimensions.y, activeSnapGuides.horizontal)
-    readonly property bool isBottomSnapping: isBottomEdgeActive
-        && isEdgeSnapping(dimensions.y + dimensions.height, activeSnapGuides.horizontal)
+    readonly property bool isBottomSnapping: isBottomEdgeActive && isEdgeSnapping(dimensions.y + dimensions.height, activeSnapGuides.horizontal)
     readonly property color leftStrokeColor: isLeftSnapping ? Theme.colors.snapGuide : Theme.colors.accent
     readonly property color rightStrokeColor: isRightSnapping ? Theme.colors.snapGuide : Theme.colors.accent
     readonly property color topStrokeColor: isTopSnapping ? Theme.colors.snapGuide : Theme.colors.accent
@@ -142,438 +145,450 @@ Item {
     // Size-limit toast, at most once per gesture (a press on a resize handle re-arms it).
     function _showMaxSizeToast() {
         if (_maxSizeToastShown)
-            return
-        _maxSizeToastShown = true
-        EditorEvents.showToast("Size Limit",
-                               "Cannot exceed " + Math.round(maxWidth) + " pixels on width or height",
-                               EditorTypes.ToastState.Warning, 3000, "maxArtboardSize")
+            return;
+        _maxSizeToastShown = true;
+        EditorEvents.showToast("Size Limit", "Cannot exceed " + Math.round(maxWidth) + " pixels on width or height", EditorTypes.ToastState.Warning, 3000, "maxArtboardSize");
     }
 
     function _toEffectiveRect(r) {
-        return Qt.rect(r.x, r.y - chromeH, r.width, r.height + chromeH)
+        return Qt.rect(r.x, r.y - chromeH, r.width, r.height + chromeH);
     }
 
     function _fromEffectiveRect(r) {
-        return Qt.rect(r.x, r.y + chromeH, r.width, Math.max(0, r.height - chromeH))
+        return Qt.rect(r.x, r.y + chromeH, r.width, Math.max(0, r.height - chromeH));
     }
 
     function _isWestSide(handleType) {
-        return handleType === EditorTypes.ResizeSource.West || handleType === EditorTypes.ResizeSource.NorthWest
-            || handleType === EditorTypes.ResizeSource.SouthWest
+        return handleType === EditorTypes.ResizeSource.West || handleType === EditorTypes.ResizeSource.NorthWest || handleType === EditorTypes.ResizeSource.SouthWest;
     }
 
     function _isNorthSide(handleType) {
-        return handleType === EditorTypes.ResizeSource.North || handleType === EditorTypes.ResizeSource.NorthWest
-            || handleType === EditorTypes.ResizeSource.NorthEast
+        return handleType === EditorTypes.ResizeSource.North || handleType === EditorTypes.ResizeSource.NorthWest || handleType === EditorTypes.ResizeSource.NorthEast;
     }
 
     // Constrains a proposed background (effective space) against the press-time background.
     function _applyBackgroundConstraints(orig, newBounds) {
-        const cx = orig.x + orig.width / 2
-        const cy = orig.y + orig.height / 2
-        const c = effectiveDimensions
-        let x = newBounds.x, y = newBounds.y, w = newBounds.width, h = newBounds.height
+        const cx = orig.x + orig.width / 2;
+        const cy = orig.y + orig.height / 2;
+        const c = effectiveDimensions;
+        let x = newBounds.x, y = newBounds.y, w = newBounds.width, h = newBounds.height;
         if (x > c.x)
-            x = c.x
+            x = c.x;
         if (y > c.y)
-            y = c.y
+            y = c.y;
         if (x + w < c.x + c.width)
-            w = c.x + c.width - x
+            w = c.x + c.width - x;
         if (y + h < c.y + c.height)
-            h = c.y + c.height - y
+            h = c.y + c.height - y;
 
         if (aspectRatio > 0 && (w > maxWidth || h > maxHeight)) {
             if (w > maxWidth) {
-                w = maxWidth
-                h = w / aspectRatio
+                w = maxWidth;
+                h = w / aspectRatio;
             }
             if (h > maxHeight) {
-                h = maxHeight
-                w = h * aspectRatio
+                h = maxHeight;
+                w = h * aspectRatio;
             }
-            x = cx - w / 2
-            y = cy - h / 2
+            x = cx - w / 2;
+            y = cy - h / 2;
         } else {
             if (w > maxWidth) {
-                x = orig.x + (orig.width - maxWidth) / 2
-                w = maxWidth
+                x = orig.x + (orig.width - maxWidth) / 2;
+                w = maxWidth;
             }
             if (h > maxHeight) {
-                y = orig.y + (orig.height - maxHeight) / 2
-                h = maxHeight
+                y = orig.y + (orig.height - maxHeight) / 2;
+                h = maxHeight;
             }
         }
 
-        const widthLocked = orig.width >= maxWidth && w >= orig.width
-        const heightLocked = orig.height >= maxHeight && h >= orig.height
+        const widthLocked = orig.width >= maxWidth && w >= orig.width;
+        const heightLocked = orig.height >= maxHeight && h >= orig.height;
         if (widthLocked) {
-            x = orig.x
-            w = orig.width
+            x = orig.x;
+            w = orig.width;
         }
         if (heightLocked) {
-            y = orig.y
-            h = orig.height
+            y = orig.y;
+            h = orig.height;
         }
         if (widthLocked && heightLocked)
-            _showMaxSizeToast()
-        return Qt.rect(x, y, w, h)
+            _showMaxSizeToast();
+        return Qt.rect(x, y, w, h);
     }
 
     // The background a drag of a background handle asks for, from the background at the press
     // (O) and the pointer's travel: about the centre by default, at a fixed anchor with Shift,
     // at the locked ratio when one is set; then kept around the crop and within the limits.
     function _proposeBackgroundResize(handleType, dx, dy, shift) {
-        const O = outerDragOriginalBounds
-        const S = EditorTypes.ResizeSource
-        const west = handleType === S.NorthWest || handleType === S.West || handleType === S.SouthWest
-        const east = handleType === S.NorthEast || handleType === S.East || handleType === S.SouthEast
-        const north = handleType === S.NorthWest || handleType === S.North || handleType === S.NorthEast
-        const south = handleType === S.SouthWest || handleType === S.South || handleType === S.SouthEast
-        const corner = (west || east) && (north || south)
-        const P = Qt.rect(west ? O.x + dx : O.x, north ? O.y + dy : O.y,
-                          O.width + (east ? dx : west ? -dx : 0), O.height + (south ? dy : north ? -dy : 0))
-        const r = aspectRatio
-        let result
+        const O = outerDragOriginalBounds;
+        const S = EditorTypes.ResizeSource;
+        const west = handleType === S.NorthWest || handleType === S.West || handleType === S.SouthWest;
+        const east = handleType === S.NorthEast || handleType === S.East || handleType === S.SouthEast;
+        const north = handleType === S.NorthWest || handleType === S.North || handleType === S.NorthEast;
+        const south = handleType === S.SouthWest || handleType === S.South || handleType === S.SouthEast;
+        const corner = (west || east) && (north || south);
+        const P = Qt.rect(west ? O.x + dx : O.x, north ? O.y + dy : O.y, O.width + (east ? dx : west ? -dx : 0), O.height + (south ? dy : north ? -dy : 0));
+        const r = aspectRatio;
+        let result;
         if (r > 0) {
-            let w, h
+            let w, h;
             if (!north && !south) {
-                w = P.width
-                h = w / r
+                w = P.width;
+                h = w / r;
             } else if (!west && !east) {
-                h = P.height
-                w = h * r
+                h = P.height;
+                w = h * r;
             } else if (P.width / P.height > r) {
-                w = P.width
-                h = w / r
+                w = P.width;
+                h = w / r;
             } else {
-                h = P.height
-                w = h * r
+                h = P.height;
+                w = h * r;
             }
             if (!shift) {
-                result = Qt.rect(O.x + O.width / 2 - w / 2, O.y + O.height / 2 - h / 2, w, h)
+                result = Qt.rect(O.x + O.width / 2 - w / 2, O.y + O.height / 2 - h / 2, w, h);
             } else {
                 // The corner opposite the dragged side stays; an edge keeps the corner before it.
-                const fixRight = west || (handleType === S.North)
-                const fixBottom = north || (handleType === S.West)
-                result = Qt.rect(fixRight ? O.x + O.width - w : O.x, fixBottom ? O.y + O.height - h : O.y, w, h)
+                const fixRight = west || (handleType === S.North);
+                const fixBottom = north || (handleType === S.West);
+                result = Qt.rect(fixRight ? O.x + O.width - w : O.x, fixBottom ? O.y + O.height - h : O.y, w, h);
             }
         } else if (!shift) {
-            let d
-            if (handleType === S.East) d = dx
-            else if (handleType === S.West) d = -dx
-            else if (handleType === S.South) d = dy
-            else if (handleType === S.North) d = -dy
-            else if (Math.abs(dx) > Math.abs(dy)) d = east ? dx : -dx
-            else d = south ? dy : -dy
-            result = Qt.rect(O.x - d, O.y - d, O.width + 2 * d, O.height + 2 * d)
+            let d;
+            if (handleType === S.East)
+                d = dx;
+            else if (handleType === S.West)
+                d = -dx;
+            else if (handleType === S.South)
+                d = dy;
+            else if (handleType === S.North)
+                d = -dy;
+            else if (Math.abs(dx) > Math.abs(dy))
+                d = east ? dx : -dx;
+            else
+                d = south ? dy : -dy;
+            result = Qt.rect(O.x - d, O.y - d, O.width + 2 * d, O.height + 2 * d);
         } else {
-            result = P
+            result = P;
         }
-        return _applyBackgroundConstraints(O, result)
+        return _applyBackgroundConstraints(O, result);
     }
 
     // Fixes a proposed crop to the ratio, measured on the crop together with its chrome strip.
     function _constrainCropToAspect(orig, newBounds, handleType, targetRatio) {
-        const o = _toEffectiveRect(orig)
-        const n = _toEffectiveRect(newBounds)
-        let x = n.x, y = n.y, w = n.width, h = n.height
-        const wider = w / h > targetRatio
-        const S = EditorTypes.ResizeSource
+        const o = _toEffectiveRect(orig);
+        const n = _toEffectiveRect(newBounds);
+        let x = n.x, y = n.y, w = n.width, h = n.height;
+        const wider = w / h > targetRatio;
+        const S = EditorTypes.ResizeSource;
         switch (handleType) {
         case S.East:
         case S.West:
-            h = w / targetRatio
-            y = o.y + (o.height - h) / 2
-            break
+            h = w / targetRatio;
+            y = o.y + (o.height - h) / 2;
+            break;
         case S.North:
         case S.South:
-            w = h * targetRatio
-            x = o.x + (o.width - w) / 2
-            break
+            w = h * targetRatio;
+            x = o.x + (o.width - w) / 2;
+            break;
         case S.SouthEast:
             if (wider)
-                h = w / targetRatio
+                h = w / targetRatio;
             else
-                w = h * targetRatio
-            break
+                w = h * targetRatio;
+            break;
         case S.NorthWest:
             if (wider) {
-                h = w / targetRatio
-                y = o.y + o.height - h
+                h = w / targetRatio;
+                y = o.y + o.height - h;
             } else {
-                w = h * targetRatio
-                x = o.x + o.width - w
+                w = h * targetRatio;
+                x = o.x + o.width - w;
             }
-            break
+            break;
         case S.NorthEast:
             if (wider) {
-                h = w / targetRatio
-                y = o.y + o.height - h
+                h = w / targetRatio;
+                y = o.y + o.height - h;
             } else {
-                w = h * targetRatio
+                w = h * targetRatio;
             }
-            break
+            break;
         case S.SouthWest:
             if (wider) {
-                h = w / targetRatio
+                h = w / targetRatio;
             } else {
-                w = h * targetRatio
-                x = o.x + o.width - w
+                w = h * targetRatio;
+                x = o.x + o.width - w;
             }
-            break
+            break;
         default:
-            break
+            break;
         }
-        return _fromEffectiveRect(Qt.rect(x, y, w, h))
+        return _fromEffectiveRect(Qt.rect(x, y, w, h));
     }
 
     // The crop a resize handle proposes for a pointer movement of (dx, dy) canvas pixels since
     // the press: the dragged sides moved, snapped, held to the ratio, the minimum and maximum
     // sizes and the background's limit. Raises the size-limit toast where the limits say so.
     function _proposeCropResize(handleType, dx, dy) {
-        const orig = dragOriginalBounds
-        const S = EditorTypes.ResizeSource
-        const west = _isWestSide(handleType)
-        const north = _isNorthSide(handleType)
-        const east = handleType === S.East || handleType === S.NorthEast || handleType === S.SouthEast
-        const south = handleType === S.South || handleType === S.SouthWest || handleType === S.SouthEast
-        let r = Qt.rect(orig.x, orig.y, orig.width, orig.height)
+        const orig = dragOriginalBounds;
+        const S = EditorTypes.ResizeSource;
+        const west = _isWestSide(handleType);
+        const north = _isNorthSide(handleType);
+        const east = handleType === S.East || handleType === S.NorthEast || handleType === S.SouthEast;
+        const south = handleType === S.South || handleType === S.SouthWest || handleType === S.SouthEast;
+        let r = Qt.rect(orig.x, orig.y, orig.width, orig.height);
         if (west) {
-            r.x = orig.x + dx
-            r.width = orig.width - dx
+            r.x = orig.x + dx;
+            r.width = orig.width - dx;
         } else if (east) {
-            r.width = orig.width + dx
+            r.width = orig.width + dx;
         }
         if (north) {
-            r.y = orig.y + dy
-            r.height = orig.height - dy
+            r.y = orig.y + dy;
+            r.height = orig.height - dy;
         } else if (south) {
-            r.height = orig.height + dy
+            r.height = orig.height + dy;
         }
 
-        r = applySnapping(r, handleType)
-        const ratio = aspectRatio
+        r = applySnapping(r, handleType);
+        const ratio = aspectRatio;
         if (ratio > 0)
-            r = _constrainCropToAspect(orig, r, handleType, ratio)
+            r = _constrainCropToAspect(orig, r, handleType, ratio);
 
-        let x = r.x, y = r.y, w = r.width, h = r.height
+        let x = r.x, y = r.y, w = r.width, h = r.height;
         // Minimum size: 2 canvas pixels per side, the opposite side staying where it was.
         if (w < 2 || h < 2) {
             if (ratio > 0) {
                 if (w < 2) {
-                    w = 2
-                    h = 2 / ratio
+                    w = 2;
+                    h = 2 / ratio;
                 }
                 if (h < 2) {
-                    h = 2
-                    w = 2 * ratio
+                    h = 2;
+                    w = 2 * ratio;
                 }
                 if (west)
-                    x = orig.x + orig.width - w
+                    x = orig.x + orig.width - w;
                 if (north)
-                    y = orig.y + orig.height - h
+                    y = orig.y + orig.height - h;
             } else {
                 if (w < 2) {
-                    w = 2
+                    w = 2;
                     if (west)
-                        x = orig.x + orig.width - 2
+                        x = orig.x + orig.width - 2;
                 }
                 if (h < 2) {
-                    h = 2
+                    h = 2;
                     if (north)
-                        y = orig.y + orig.height - 2
+                        y = orig.y + orig.height - 2;
                 }
             }
         }
 
         // Maximum artboard size.
         if (w > maxWidth || h > maxHeight) {
-            const bothExceed = w > maxWidth && h > maxHeight
+            const bothExceed = w > maxWidth && h > maxHeight;
             if (ratio > 0) {
-                let nw = w, nh = h
+                let nw = w, nh = h;
                 if (nw > maxWidth) {
-                    nw = maxWidth
-                    nh = nw / ratio
+                    nw = maxWidth;
+                    nh = nw / ratio;
                 }
                 if (nh > maxHeight) {
-                    nh = maxHeight
-                    nw = nh * ratio
+                    nh = maxHeight;
+                    nw = nh * ratio;
                 }
                 if (west)
-                    x = x + w - nw
+                    x = x + w - nw;
                 if (north)
-                    y = y + h - nh
-                w = nw
-                h = nh
+                    y = y + h - nh;
+                w = nw;
+                h = nh;
             } else {
                 if (w > maxWidth) {
                     if (west)
-                        x = x + w - maxWidth
-                    w = maxWidth
+                        x = x + w - maxWidth;
+                    w = maxWidth;
                 }
                 if (h > maxHeight) {
                     if (north)
-                        y = y + h - maxHeight
-                    h = maxHeight
+                        y = y + h - maxHeight;
+                    h = maxHeight;
                 }
             }
             if (bothExceed)
-                _showMaxSizeToast()
+                _showMaxSizeToast();
         }
 
         // Background limit: the padding stays constant, so a larger crop grows the background.
         if (backgroundEnabled && backgroundDimensions.width > 0) {
-            const bg = backgroundDimensions
-            const crop = dimensions
-            const padW = bg.width - crop.width
-            const padH = bg.height - crop.height
-            const widthExceeds = w + padW > maxWidth || w > bg.width
-            const heightExceeds = h + padH > maxHeight || h > bg.height
+            const bg = backgroundDimensions;
+            const crop = dimensions;
+            const padW = bg.width - crop.width;
+            const padH = bg.height - crop.height;
+            const widthExceeds = w + padW > maxWidth || w > bg.width;
+            const heightExceeds = h + padH > maxHeight || h > bg.height;
             if (widthExceeds || heightExceeds) {
                 if (ratio > 0) {
-                    x = crop.x
-                    y = crop.y
-                    w = crop.width
-                    h = crop.height
+                    x = crop.x;
+                    y = crop.y;
+                    w = crop.width;
+                    h = crop.height;
                 } else {
                     if (widthExceeds) {
-                        x = crop.x
-                        w = crop.width
+                        x = crop.x;
+                        w = crop.width;
                     }
                     if (heightExceeds) {
-                        y = crop.y
-                        h = crop.height
+                        y = crop.y;
+                        h = crop.height;
                     }
                 }
             }
-            if (widthExceeds && heightExceeds && bg.width + padW >= maxWidth - 1
-                    && bg.height + padH >= maxHeight - 1)
-                _showMaxSizeToast()
+            if (widthExceeds && heightExceeds && bg.width + padW >= maxWidth - 1 && bg.height + padH >= maxHeight - 1)
+                _showMaxSizeToast();
         }
-        return Qt.rect(x, y, w, h)
+        return Qt.rect(x, y, w, h);
     }
 
     // Snapping functions
 
     function isEdgeSnapping(edgePosition, guides) {
         if (!guides || guides.length === 0)
-            return false
+            return false;
         for (let i = 0; i < guides.length; ++i) {
             if (Math.abs(guides[i] - edgePosition) < snapThreshold)
-                return true
+                return true;
         }
-        return false
+        return false;
     }
 
     function _findGuide(value, guides) {
         for (let i = 0; i < guides.length; ++i) {
             if (Math.abs(value - guides[i]) < snapThreshold)
-                return guides[i]
+                return guides[i];
         }
-        return undefined
+        return undefined;
     }
 
     // Snaps the edges that the handle moves (all four for a move, -1) to the first guide
     // within the threshold; a move shifts the crop, a resize moves only the dragged edges.
     function applySnapping(bounds, handleType) {
         if (!snappingEnabled || !snapGuides) {
-            activeSnapGuides = { vertical: [], horizontal: [] }
-            return bounds
+            activeSnapGuides = {
+                vertical: [],
+                horizontal: []
+            };
+            return bounds;
         }
-        const vertical = snapGuides.vertical || []
-        const horizontal = snapGuides.horizontal || []
-        const S = EditorTypes.ResizeSource
-        const isMove = handleType === _move
+        const vertical = snapGuides.vertical || [];
+        const horizontal = snapGuides.horizontal || [];
+        const S = EditorTypes.ResizeSource;
+        const isMove = handleType === _move;
         const edges = {
             left: isMove || _isWestSide(handleType),
             right: isMove || handleType === S.East || handleType === S.NorthEast || handleType === S.SouthEast,
             top: isMove || _isNorthSide(handleType),
             bottom: isMove || handleType === S.South || handleType === S.SouthWest || handleType === S.SouthEast
-        }
-        let x = bounds.x, y = bounds.y, w = bounds.width, h = bounds.height
-        const usedV = []
-        const usedH = []
+        };
+        let x = bounds.x, y = bounds.y, w = bounds.width, h = bounds.height;
+        const usedV = [];
+        const usedH = [];
 
         if (edges.left) {
-            const g = _findGuide(x, vertical)
+            const g = _findGuide(x, vertical);
             if (g !== undefined) {
                 if (!isMove)
-                    w -= g - x
-                x = g
-                usedV.push(g)
+                    w -= g - x;
+                x = g;
+                usedV.push(g);
             }
         }
         if (edges.right && (!isMove || usedV.length === 0)) {
-            const g = _findGuide(x + w, vertical)
+            const g = _findGuide(x + w, vertical);
             if (g !== undefined) {
                 if (isMove)
-                    x = g - w
+                    x = g - w;
                 else
-                    w = g - x
-                usedV.push(g)
+                    w = g - x;
+                usedV.push(g);
             }
         }
         if (edges.top) {
-            const g = _findGuide(y, horizontal)
+            const g = _findGuide(y, horizontal);
             if (g !== undefined) {
                 if (!isMove)
-                    h -= g - y
-                y = g
-                usedH.push(g)
+                    h -= g - y;
+                y = g;
+                usedH.push(g);
             }
         }
         if (edges.bottom && (!isMove || usedH.length === 0)) {
-            const g = _findGuide(y + h, horizontal)
+            const g = _findGuide(y + h, horizontal);
             if (g !== undefined) {
                 if (isMove)
-                    y = g - h
+                    y = g - h;
                 else
-                    h = g - y
-                usedH.push(g)
+                    h = g - y;
+                usedH.push(g);
             }
         }
-        activeSnapGuides = { vertical: usedV, horizontal: usedH }
-        return Qt.rect(x, y, w, h)
+        activeSnapGuides = {
+            vertical: usedV,
+            horizontal: usedH
+        };
+        return Qt.rect(x, y, w, h);
     }
 
     // Snaps the centre of a moving rectangle to the target's centre, each axis by itself.
     function applyRepositionSnapping(movingRect, targetRect) {
-        let x = movingRect.x, y = movingRect.y
-        const usedV = []
-        const usedH = []
-        const tcx = targetRect.x + targetRect.width / 2
-        const tcy = targetRect.y + targetRect.height / 2
-        const dx = tcx - (movingRect.x + movingRect.width / 2)
-        const dy = tcy - (movingRect.y + movingRect.height / 2)
+        let x = movingRect.x, y = movingRect.y;
+        const usedV = [];
+        const usedH = [];
+        const tcx = targetRect.x + targetRect.width / 2;
+        const tcy = targetRect.y + targetRect.height / 2;
+        const dx = tcx - (movingRect.x + movingRect.width / 2);
+        const dy = tcy - (movingRect.y + movingRect.height / 2);
         if (Math.abs(dx) < snapThreshold) {
-            x += dx
-            usedV.push(tcx)
+            x += dx;
+            usedV.push(tcx);
         }
         if (Math.abs(dy) < snapThreshold) {
-            y += dy
-            usedH.push(tcy)
+            y += dy;
+            usedH.push(tcy);
         }
-        activeSnapGuides = { vertical: usedV, horizontal: usedH }
-        return Qt.rect(x, y, movingRect.width, movingRect.height)
+        activeSnapGuides = {
+            vertical: usedV,
+            horizontal: usedH
+        };
+        return Qt.rect(x, y, movingRect.width, movingRect.height);
     }
 
     function clearActiveSnapGuides() {
-        activeSnapGuides = { vertical: [], horizontal: [] }
+        activeSnapGuides = {
+            vertical: [],
+            horizontal: []
+        };
     }
 
     // Ends whatever crop gesture is running (a release, or a press whose grab was taken away).
     function _endCropGesture() {
-        boundsEnded(dimensions)
-        activeHandle = EditorTypes.ResizeSource.None
-        clearActiveSnapGuides()
+        boundsEnded(dimensions);
+        activeHandle = EditorTypes.ResizeSource.None;
+        clearActiveSnapGuides();
     }
 
     // The capture's device pixels per logical pixel: arrow steps of the size fields move each
     // edge by whole device pixels.
     function _captureScaleFactor() {
-        const model = _document ? _document.captureModel : null
-        const factor = model ? Number(model.captureScaleFactor()) : 1
-        return factor > 0 ? factor : 1
+        const model = _document ? _document.captureModel : null;
+        const factor = model ? Number(model.captureScaleFactor()) : 1;
+        return factor > 0 ? factor : 1;
     }
 
     // A size typed in the tool options (or its aspect lock tapped), in export pixels: the
@@ -581,99 +596,99 @@ Item {
     // about the centre through the same signals a handle drag sends; the padding absorbs a
     // shrink before the crop does.
     function applyDimensionEdit(request) {
-        const E = _backgroundShown ? backgroundDimensions : effectiveDimensions
-        const C = dimensions
+        const E = _backgroundShown ? backgroundDimensions : effectiveDimensions;
+        const C = dimensions;
         if (!request || E.width <= 0 || E.height <= 0)
-            return
+            return;
         if (request.lockToggle === true) {
-            EditorSession.aspectRatio = request.locked === true ? E.width / E.height : 0
-            return
+            EditorSession.aspectRatio = request.locked === true ? E.width / E.height : 0;
+            return;
         }
-        const r = aspectRatio
-        const snapUnit = 2 * _captureScaleFactor()
-        let w = Number(request.width)
-        let h = Number(request.height)
+        const r = aspectRatio;
+        const snapUnit = 2 * _captureScaleFactor();
+        let w = Number(request.width);
+        let h = Number(request.height);
         if (isNaN(w) || isNaN(h))
-            return
-
+            return;
         if (r > 0 && (w > maxWidth || h > maxHeight)) {
             if (w > maxWidth) {
-                w = maxWidth
-                h = w / r
+                w = maxWidth;
+                h = w / r;
             }
             if (h > maxHeight) {
-                h = maxHeight
-                w = h * r
+                h = maxHeight;
+                w = h * r;
             }
         } else {
-            w = Math.min(w, maxWidth)
-            h = Math.min(h, maxHeight)
+            w = Math.min(w, maxWidth);
+            h = Math.min(h, maxHeight);
         }
         if (w >= maxWidth && h >= maxHeight && E.width >= maxWidth && E.height >= maxHeight)
-            _showMaxSizeToast()
+            _showMaxSizeToast();
 
-        const padW = E.width - C.width
-        const padH = E.height - C.height
-        const minW = 2 + padW
-        const minH = 2 + padH
+        const padW = E.width - C.width;
+        const padH = E.height - C.height;
+        const minW = 2 + padW;
+        const minH = 2 + padH;
         if (r > 0 && (w < minW || h < minH)) {
             if (w < minW) {
-                w = minW
-                h = w / r
+                w = minW;
+                h = w / r;
             }
             if (h < minH) {
-                h = minH
-                w = h * r
+                h = minH;
+                w = h * r;
             }
         } else {
-            w = Math.max(w, minW)
-            h = Math.max(h, minH)
+            w = Math.max(w, minW);
+            h = Math.max(h, minH);
         }
 
-        let dW = w - E.width
-        let dH = h - E.height
+        let dW = w - E.width;
+        let dH = h - E.height;
         if (request.fromArrow === true) {
             const snap = d => {
                 if (d === 0)
-                    return 0
-                const snapped = Math.floor(d / snapUnit + 0.5) * snapUnit
-                return snapped !== 0 ? snapped : (d > 0 ? snapUnit : -snapUnit)
-            }
-            dW = snap(dW)
-            dH = snap(dH)
+                    return 0;
+                const snapped = Math.floor(d / snapUnit + 0.5) * snapUnit;
+                return snapped !== 0 ? snapped : (d > 0 ? snapUnit : -snapUnit);
+            };
+            dW = snap(dW);
+            dH = snap(dH);
             // A step near the limits stays within the maximum and keeps the crop at 2 pixels.
-            dW = Math.min(dW, Math.max(0, maxWidth - E.width))
-            dH = Math.min(dH, Math.max(0, maxHeight - E.height))
-            dW = Math.max(dW, Math.min(0, minW - E.width))
-            dH = Math.max(dH, Math.min(0, minH - E.height))
+            dW = Math.min(dW, Math.max(0, maxWidth - E.width));
+            dH = Math.min(dH, Math.max(0, maxHeight - E.height));
+            dW = Math.max(dW, Math.min(0, minW - E.width));
+            dH = Math.max(dH, Math.min(0, minH - E.height));
         }
         if (dW === 0 && dH === 0)
-            return
-
-        const N = Qt.rect(E.x - dW / 2, E.y - dH / 2, E.width + dW, E.height + dH)
+            return;
+        const N = Qt.rect(E.x - dW / 2, E.y - dH / 2, E.width + dW, E.height + dH);
         if (_backgroundShown) {
-            const absorbed = (d, pad) => d < 0 ? (-d <= pad ? 0 : -(-d - pad)) : d
-            let cW = absorbed(dW, padW)
-            let cH = absorbed(dH, padH)
+            const absorbed = (d, pad) => d < 0 ? (-d <= pad ? 0 : -(-d - pad)) : d;
+            let cW = absorbed(dW, padW);
+            let cH = absorbed(dH, padH);
             if (C.width + cW < 2)
-                cW = 2 - C.width
+                cW = 2 - C.width;
             if (C.height + cH < 2)
-                cH = 2 - C.height
-            const crop = Qt.rect(C.x - cW / 2, C.y - cH / 2, C.width + cW, C.height + cH)
-            dragOriginalBounds = C
-            boundsDragged(crop)
-            outerDragOriginalBounds = E
-            backgroundBoundsStarted(E)
-            backgroundBoundsDragged(N)
+                cH = 2 - C.height;
+            const crop = Qt.rect(C.x - cW / 2, C.y - cH / 2, C.width + cW, C.height + cH);
+            dragOriginalBounds = C;
+            boundsDragged(crop);
+            outerDragOriginalBounds = E;
+            backgroundBoundsStarted(E);
+            backgroundBoundsDragged(N);
         } else {
-            dragOriginalBounds = C
-            boundsDragged(_fromEffectiveRect(N))
+            dragOriginalBounds = C;
+            boundsDragged(_fromEffectiveRect(N));
         }
     }
 
     Connections {
         target: EditorEvents
-        function onArtboardRectEditRequested(newValue) { root.applyDimensionEdit(newValue) }
+        function onArtboardRectEditRequested(newValue) {
+            root.applyDimensionEdit(newValue);
+        }
     }
 
     // Guide lines along the crop's edges, across the whole viewport.
@@ -688,15 +703,14 @@ Item {
         height: root.viewportBottom - root.viewportTop
 
         readonly property rect r: root.dimensions
-        readonly property bool hovered: leftHitArea.containsMouse || rightHitArea.containsMouse
-            || topHitArea.containsMouse || bottomHitArea.containsMouse
+        readonly property bool hovered: leftHitArea.containsMouse || rightHitArea.containsMouse || topHitArea.containsMouse || bottomHitArea.containsMouse
         readonly property bool isResizing: root.activeHandle !== EditorTypes.ResizeSource.None
         property real hitWidth: 8 / root._zoom
 
         function _lineOpacity(ownBandHovered) {
             if (!root._backgroundShown)
-                return 1.0
-            return isResizing || ownBandHovered ? 0.25 : 0
+                return 1.0;
+            return isResizing || ownBandHovered ? 0.25 : 0;
         }
         readonly property real leftLineOpacity: _lineOpacity(leftHitArea.containsMouse)
         readonly property real rightLineOpacity: _lineOpacity(rightHitArea.containsMouse)
@@ -704,37 +718,66 @@ Item {
         readonly property real bottomLineOpacity: _lineOpacity(bottomHitArea.containsMouse)
 
         opacity: root._backgroundShown ? 1.0 : (root._artboardUIActive ? 0.8 : (hovered ? 0.25 : 0.15))
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
-
-        GuideLinePath {
-            lineColor: Qt.rgba(root.leftStrokeColor.r, root.leftStrokeColor.g, root.leftStrokeColor.b,
-                               guideLines.leftLineOpacity)
-            startX: guideLines.r.x - root.viewportLeft; startY: 0
-            endX: startX; endY: guideLines.height
-        }
-        GuideLinePath {
-            lineColor: Qt.rgba(root.rightStrokeColor.r, root.rightStrokeColor.g, root.rightStrokeColor.b,
-                               guideLines.rightLineOpacity)
-            startX: guideLines.r.x + guideLines.r.width - root.viewportLeft; startY: 0
-            endX: startX; endY: guideLines.height
-        }
-        GuideLinePath {
-            lineColor: Qt.rgba(root.topStrokeColor.r, root.topStrokeColor.g, root.topStrokeColor.b,
-                               guideLines.topLineOpacity)
-            startX: 0; startY: guideLines.r.y - root.viewportTop
-            endX: guideLines.width; endY: startY
-        }
-        GuideLinePath {
-            lineColor: Qt.rgba(root.bottomStrokeColor.r, root.bottomStrokeColor.g, root.bottomStrokeColor.b,
-                               guideLines.bottomLineOpacity)
-            startX: 0; startY: guideLines.r.y + guideLines.r.height - root.viewportTop
-            endX: guideLines.width; endY: startY
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
         }
 
-        GuideBand { id: leftHitArea; objectName: "leftHitArea"; band: guideLines; side: 0 }
-        GuideBand { id: rightHitArea; objectName: "rightHitArea"; band: guideLines; side: 1 }
-        GuideBand { id: topHitArea; objectName: "topHitArea"; band: guideLines; side: 2 }
-        GuideBand { id: bottomHitArea; objectName: "bottomHitArea"; band: guideLines; side: 3 }
+        GuideLinePath {
+            lineColor: Qt.rgba(root.leftStrokeColor.r, root.leftStrokeColor.g, root.leftStrokeColor.b, guideLines.leftLineOpacity)
+            startX: guideLines.r.x - root.viewportLeft
+            startY: 0
+            endX: startX
+            endY: guideLines.height
+        }
+        GuideLinePath {
+            lineColor: Qt.rgba(root.rightStrokeColor.r, root.rightStrokeColor.g, root.rightStrokeColor.b, guideLines.rightLineOpacity)
+            startX: guideLines.r.x + guideLines.r.width - root.viewportLeft
+            startY: 0
+            endX: startX
+            endY: guideLines.height
+        }
+        GuideLinePath {
+            lineColor: Qt.rgba(root.topStrokeColor.r, root.topStrokeColor.g, root.topStrokeColor.b, guideLines.topLineOpacity)
+            startX: 0
+            startY: guideLines.r.y - root.viewportTop
+            endX: guideLines.width
+            endY: startY
+        }
+        GuideLinePath {
+            lineColor: Qt.rgba(root.bottomStrokeColor.r, root.bottomStrokeColor.g, root.bottomStrokeColor.b, guideLines.bottomLineOpacity)
+            startX: 0
+            startY: guideLines.r.y + guideLines.r.height - root.viewportTop
+            endX: guideLines.width
+            endY: startY
+        }
+
+        GuideBand {
+            id: leftHitArea
+            objectName: "leftHitArea"
+            band: guideLines
+            side: 0
+        }
+        GuideBand {
+            id: rightHitArea
+            objectName: "rightHitArea"
+            band: guideLines
+            side: 1
+        }
+        GuideBand {
+            id: topHitArea
+            objectName: "topHitArea"
+            band: guideLines
+            side: 2
+        }
+        GuideBand {
+            id: bottomHitArea
+            objectName: "bottomHitArea"
+            band: guideLines
+            side: 3
+        }
     }
 
     // Guide lines along the background's edges; they never take the snap colour.
@@ -749,38 +792,70 @@ Item {
         height: root.viewportBottom - root.viewportTop
 
         readonly property rect r: root.backgroundDimensions
-        readonly property bool hovered: bgLeftHitArea.containsMouse || bgRightHitArea.containsMouse
-            || bgTopHitArea.containsMouse || bgBottomHitArea.containsMouse
+        readonly property bool hovered: bgLeftHitArea.containsMouse || bgRightHitArea.containsMouse || bgTopHitArea.containsMouse || bgBottomHitArea.containsMouse
         property real hitWidth: 8 / root._zoom
 
         opacity: root._artboardUIActive ? 0.8 : (hovered ? 0.25 : 0.15)
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
-
-        GuideLinePath {
-            lineColor: root.strokeColor
-            startX: bgGuideLines.r.x - root.viewportLeft; startY: 0
-            endX: startX; endY: bgGuideLines.height
-        }
-        GuideLinePath {
-            lineColor: root.strokeColor
-            startX: bgGuideLines.r.x + bgGuideLines.r.width - root.viewportLeft; startY: 0
-            endX: startX; endY: bgGuideLines.height
-        }
-        GuideLinePath {
-            lineColor: root.strokeColor
-            startX: 0; startY: bgGuideLines.r.y - root.viewportTop
-            endX: bgGuideLines.width; endY: startY
-        }
-        GuideLinePath {
-            lineColor: root.strokeColor
-            startX: 0; startY: bgGuideLines.r.y + bgGuideLines.r.height - root.viewportTop
-            endX: bgGuideLines.width; endY: startY
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
         }
 
-        GuideBand { id: bgLeftHitArea; objectName: "bgLeftHitArea"; band: bgGuideLines; side: 0 }
-        GuideBand { id: bgRightHitArea; objectName: "bgRightHitArea"; band: bgGuideLines; side: 1 }
-        GuideBand { id: bgTopHitArea; objectName: "bgTopHitArea"; band: bgGuideLines; side: 2 }
-        GuideBand { id: bgBottomHitArea; objectName: "bgBottomHitArea"; band: bgGuideLines; side: 3 }
+        GuideLinePath {
+            lineColor: root.strokeColor
+            startX: bgGuideLines.r.x - root.viewportLeft
+            startY: 0
+            endX: startX
+            endY: bgGuideLines.height
+        }
+        GuideLinePath {
+            lineColor: root.strokeColor
+            startX: bgGuideLines.r.x + bgGuideLines.r.width - root.viewportLeft
+            startY: 0
+            endX: startX
+            endY: bgGuideLines.height
+        }
+        GuideLinePath {
+            lineColor: root.strokeColor
+            startX: 0
+            startY: bgGuideLines.r.y - root.viewportTop
+            endX: bgGuideLines.width
+            endY: startY
+        }
+        GuideLinePath {
+            lineColor: root.strokeColor
+            startX: 0
+            startY: bgGuideLines.r.y + bgGuideLines.r.height - root.viewportTop
+            endX: bgGuideLines.width
+            endY: startY
+        }
+
+        GuideBand {
+            id: bgLeftHitArea
+            objectName: "bgLeftHitArea"
+            band: bgGuideLines
+            side: 0
+        }
+        GuideBand {
+            id: bgRightHitArea
+            objectName: "bgRightHitArea"
+            band: bgGuideLines
+            side: 1
+        }
+        GuideBand {
+            id: bgTopHitArea
+            objectName: "bgTopHitArea"
+            band: bgGuideLines
+            side: 2
+        }
+        GuideBand {
+            id: bgBottomHitArea
+            objectName: "bgBottomHitArea"
+            band: bgGuideLines
+            side: 3
+        }
     }
 
     // The crop outline; its interior moves the whole crop.
@@ -796,9 +871,9 @@ Item {
         border.pixelAligned: false
 
         readonly property bool _chromeActive: {
-            const doc = root._document
-            const chrome = doc ? doc.windowChrome : undefined
-            return !!(chrome && chrome.indices && chrome.indices.length > 0)
+            const doc = root._document;
+            const chrome = doc ? doc.windowChrome : undefined;
+            return !!(chrome && chrome.indices && chrome.indices.length > 0);
         }
         topLeftRadius: _chromeActive ? 0 : root.innerCornerRadius
         topRightRadius: _chromeActive ? 0 : root.innerCornerRadius
@@ -807,7 +882,12 @@ Item {
 
         opacity: root._artboardUIActive ? 1.0 : 0.0
         visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
+        }
 
         MouseArea {
             id: moveArea
@@ -818,27 +898,27 @@ Item {
             cursorShape: Qt.SizeAllCursor
 
             onPressed: mouse => {
-                root.dragStartPos = mapToGlobal(mouse.x, mouse.y)
-                root.dragOriginalBounds = root.dimensions
-                root.activeHandle = root._move
-                root.boundsStarted(root.dimensions)
+                root.dragStartPos = mapToGlobal(mouse.x, mouse.y);
+                root.dragOriginalBounds = root.dimensions;
+                root.activeHandle = root._move;
+                root.boundsStarted(root.dimensions);
             }
             onPositionChanged: mouse => {
                 if (root.activeHandle !== root._move)
-                    return
-                const g = mapToGlobal(mouse.x, mouse.y)
-                const dx = (g.x - root.dragStartPos.x) / root._zoom
-                const dy = (g.y - root.dragStartPos.y) / root._zoom
-                const o = root.dragOriginalBounds
-                root.boundsMoved(root.applySnapping(Qt.rect(o.x + dx, o.y + dy, o.width, o.height), root._move))
+                    return;
+                const g = mapToGlobal(mouse.x, mouse.y);
+                const dx = (g.x - root.dragStartPos.x) / root._zoom;
+                const dy = (g.y - root.dragStartPos.y) / root._zoom;
+                const o = root.dragOriginalBounds;
+                root.boundsMoved(root.applySnapping(Qt.rect(o.x + dx, o.y + dy, o.width, o.height), root._move));
             }
             onReleased: {
                 if (root.activeHandle === root._move)
-                    root._endCropGesture()
+                    root._endCropGesture();
             }
             onCanceled: {
                 if (root.activeHandle === root._move)
-                    root._endCropGesture()
+                    root._endCropGesture();
             }
         }
     }
@@ -852,12 +932,37 @@ Item {
         height: root._cropHeight
         opacity: root._artboardUIActive ? 1.0 : 0.0
         visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
+        }
 
-        GridLinePath { startX: root._cropWidth / 3; startY: 0; endX: startX; endY: root._cropHeight }
-        GridLinePath { startX: root._cropWidth * 2 / 3; startY: 0; endX: startX; endY: root._cropHeight }
-        GridLinePath { startX: 0; startY: root._cropHeight / 3; endX: root._cropWidth; endY: startY }
-        GridLinePath { startX: 0; startY: root._cropHeight * 2 / 3; endX: root._cropWidth; endY: startY }
+        GridLinePath {
+            startX: root._cropWidth / 3
+            startY: 0
+            endX: startX
+            endY: root._cropHeight
+        }
+        GridLinePath {
+            startX: root._cropWidth * 2 / 3
+            startY: 0
+            endX: startX
+            endY: root._cropHeight
+        }
+        GridLinePath {
+            startX: 0
+            startY: root._cropHeight / 3
+            endX: root._cropWidth
+            endY: startY
+        }
+        GridLinePath {
+            startX: 0
+            startY: root._cropHeight * 2 / 3
+            endX: root._cropWidth
+            endY: startY
+        }
     }
 
     // Crop resize handles: corners as brackets outside the crop's corners, edges as bars on the
@@ -866,52 +971,60 @@ Item {
         objectName: "handleNorthWest"
         handleType: EditorTypes.ResizeSource.NorthWest
         cursorShape: Qt.SizeFDiagCursor
-        x: -root.handleSize; y: -root.handleSize
+        x: -root.handleSize
+        y: -root.handleSize
     }
     ResizeHandle {
         objectName: "handleNorthEast"
         handleType: EditorTypes.ResizeSource.NorthEast
         cursorShape: Qt.SizeBDiagCursor
-        x: root._cropWidth; y: -root.handleSize
+        x: root._cropWidth
+        y: -root.handleSize
     }
     ResizeHandle {
         objectName: "handleSouthWest"
         handleType: EditorTypes.ResizeSource.SouthWest
         cursorShape: Qt.SizeBDiagCursor
-        x: -root.handleSize; y: root._cropHeight
+        x: -root.handleSize
+        y: root._cropHeight
     }
     ResizeHandle {
         objectName: "handleSouthEast"
         handleType: EditorTypes.ResizeSource.SouthEast
         cursorShape: Qt.SizeFDiagCursor
-        x: root._cropWidth; y: root._cropHeight
+        x: root._cropWidth
+        y: root._cropHeight
     }
     ResizeHandle {
         objectName: "handleNorth"
         handleType: EditorTypes.ResizeSource.North
         cursorShape: Qt.SizeVerCursor
-        x: 0; y: -root.handleSize / 2
+        x: 0
+        y: -root.handleSize / 2
         width: root._cropWidth
     }
     ResizeHandle {
         objectName: "handleEast"
         handleType: EditorTypes.ResizeSource.East
         cursorShape: Qt.SizeHorCursor
-        x: root._cropWidth - root.handleSize / 2; y: 0
+        x: root._cropWidth - root.handleSize / 2
+        y: 0
         height: root._cropHeight
     }
     ResizeHandle {
         objectName: "handleSouth"
         handleType: EditorTypes.ResizeSource.South
         cursorShape: Qt.SizeVerCursor
-        x: 0; y: root._cropHeight - root.handleSize / 2
+        x: 0
+        y: root._cropHeight - root.handleSize / 2
         width: root._cropWidth
     }
     ResizeHandle {
         objectName: "handleWest"
         handleType: EditorTypes.ResizeSource.West
         cursorShape: Qt.SizeHorCursor
-        x: -root.handleSize / 2; y: 0
+        x: -root.handleSize / 2
+        y: 0
         height: root._cropHeight
     }
 
@@ -931,51 +1044,73 @@ Item {
         antialiasing: true
         visible: shown
         opacity: root._artboardUIActive ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
+        }
     }
 
     OuterResizeHandle {
-        objectName: "outerHandleNorthWest"; handleType: EditorTypes.ResizeSource.NorthWest
+        objectName: "outerHandleNorthWest"
+        handleType: EditorTypes.ResizeSource.NorthWest
         cursorShape: Qt.SizeFDiagCursor
-        x: outerArtboardBorder.x - width / 2; y: outerArtboardBorder.y - height / 2
+        x: outerArtboardBorder.x - width / 2
+        y: outerArtboardBorder.y - height / 2
     }
     OuterResizeHandle {
-        objectName: "outerHandleNorthEast"; handleType: EditorTypes.ResizeSource.NorthEast
+        objectName: "outerHandleNorthEast"
+        handleType: EditorTypes.ResizeSource.NorthEast
         cursorShape: Qt.SizeBDiagCursor
-        x: outerArtboardBorder.x + outerArtboardBorder.width - width / 2; y: outerArtboardBorder.y - height / 2
+        x: outerArtboardBorder.x + outerArtboardBorder.width - width / 2
+        y: outerArtboardBorder.y - height / 2
     }
     OuterResizeHandle {
-        objectName: "outerHandleSouthWest"; handleType: EditorTypes.ResizeSource.SouthWest
+        objectName: "outerHandleSouthWest"
+        handleType: EditorTypes.ResizeSource.SouthWest
         cursorShape: Qt.SizeBDiagCursor
-        x: outerArtboardBorder.x - width / 2; y: outerArtboardBorder.y + outerArtboardBorder.height - height / 2
+        x: outerArtboardBorder.x - width / 2
+        y: outerArtboardBorder.y + outerArtboardBorder.height - height / 2
     }
     OuterResizeHandle {
-        objectName: "outerHandleSouthEast"; handleType: EditorTypes.ResizeSource.SouthEast
+        objectName: "outerHandleSouthEast"
+        handleType: EditorTypes.ResizeSource.SouthEast
         cursorShape: Qt.SizeFDiagCursor
         x: outerArtboardBorder.x + outerArtboardBorder.width - width / 2
         y: outerArtboardBorder.y + outerArtboardBorder.height - height / 2
     }
     OuterResizeHandle {
-        objectName: "outerHandleNorth"; handleType: EditorTypes.ResizeSource.North
+        objectName: "outerHandleNorth"
+        handleType: EditorTypes.ResizeSource.North
         cursorShape: Qt.SizeVerCursor
-        x: outerArtboardBorder.x; width: outerArtboardBorder.width; y: outerArtboardBorder.y - height / 2
+        x: outerArtboardBorder.x
+        width: outerArtboardBorder.width
+        y: outerArtboardBorder.y - height / 2
     }
     OuterResizeHandle {
-        objectName: "outerHandleEast"; handleType: EditorTypes.ResizeSource.East
+        objectName: "outerHandleEast"
+        handleType: EditorTypes.ResizeSource.East
         cursorShape: Qt.SizeHorCursor
-        x: outerArtboardBorder.x + outerArtboardBorder.width - width / 2; y: outerArtboardBorder.y
+        x: outerArtboardBorder.x + outerArtboardBorder.width - width / 2
+        y: outerArtboardBorder.y
         height: outerArtboardBorder.height
     }
     OuterResizeHandle {
-        objectName: "outerHandleSouth"; handleType: EditorTypes.ResizeSource.South
+        objectName: "outerHandleSouth"
+        handleType: EditorTypes.ResizeSource.South
         cursorShape: Qt.SizeVerCursor
-        x: outerArtboardBorder.x; width: outerArtboardBorder.width
+        x: outerArtboardBorder.x
+        width: outerArtboardBorder.width
         y: outerArtboardBorder.y + outerArtboardBorder.height - height / 2
     }
     OuterResizeHandle {
-        objectName: "outerHandleWest"; handleType: EditorTypes.ResizeSource.West
+        objectName: "outerHandleWest"
+        handleType: EditorTypes.ResizeSource.West
         cursorShape: Qt.SizeHorCursor
-        x: outerArtboardBorder.x - width / 2; y: outerArtboardBorder.y; height: outerArtboardBorder.height
+        x: outerArtboardBorder.x - width / 2
+        y: outerArtboardBorder.y
+        height: outerArtboardBorder.height
     }
 
     // The centre lines a reposition drag has snapped to, across the visible canvas.
@@ -987,8 +1122,7 @@ Item {
         y: root.viewportTop - root.dimensions.y
         width: root.viewportRight - root.viewportLeft
         height: root.viewportBottom - root.viewportTop
-        visible: root.snappingEnabled && repositionMouseArea.dragging
-                 && (root.activeSnapGuides.vertical.length > 0 || root.activeSnapGuides.horizontal.length > 0)
+        visible: root.snappingEnabled && repositionMouseArea.dragging && (root.activeSnapGuides.vertical.length > 0 || root.activeSnapGuides.horizontal.length > 0)
 
         Repeater {
             model: root.activeSnapGuides.vertical
@@ -1030,7 +1164,12 @@ Item {
         width: 2.5 * root.handleSize
         height: 1.5 * root.handleSize
         opacity: root._artboardUIActive ? 1.0 : 0.0
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
+        }
 
         ThemedIconLoader {
             anchors.centerIn: parent
@@ -1049,44 +1188,43 @@ Item {
             hoverEnabled: true
 
             onPressed: mouse => {
-                dragging = true
-                repositionHandle.pressPosition = mapToGlobal(mouse.x, mouse.y)
-                repositionHandle.originalBackground = root.backgroundDimensions
-                root.outerDragOriginalBounds = root.backgroundDimensions
-                root.backgroundBoundsStarted(root.backgroundDimensions)
+                dragging = true;
+                repositionHandle.pressPosition = mapToGlobal(mouse.x, mouse.y);
+                repositionHandle.originalBackground = root.backgroundDimensions;
+                root.outerDragOriginalBounds = root.backgroundDimensions;
+                root.backgroundBoundsStarted(root.backgroundDimensions);
             }
             onPositionChanged: mouse => {
                 if (!dragging)
-                    return
-                const g = mapToGlobal(mouse.x, mouse.y)
-                const zoom = EditorSession.viewport.zoom > 0 ? EditorSession.viewport.zoom : 1.0
-                const o = repositionHandle.originalBackground
-                let next = Qt.rect(o.x + (g.x - repositionHandle.pressPosition.x) / zoom,
-                                   o.y + (g.y - repositionHandle.pressPosition.y) / zoom, o.width, o.height)
+                    return;
+                const g = mapToGlobal(mouse.x, mouse.y);
+                const zoom = EditorSession.viewport.zoom > 0 ? EditorSession.viewport.zoom : 1.0;
+                const o = repositionHandle.originalBackground;
+                let next = Qt.rect(o.x + (g.x - repositionHandle.pressPosition.x) / zoom, o.y + (g.y - repositionHandle.pressPosition.y) / zoom, o.width, o.height);
                 if (root.snappingEnabled)
-                    next = root.applyRepositionSnapping(next, root.effectiveDimensions)
-                const c = root.effectiveDimensions
-                let x = next.x, y = next.y
+                    next = root.applyRepositionSnapping(next, root.effectiveDimensions);
+                const c = root.effectiveDimensions;
+                let x = next.x, y = next.y;
                 if (x > c.x)
-                    x = c.x
+                    x = c.x;
                 if (y > c.y)
-                    y = c.y
+                    y = c.y;
                 if (x + next.width < c.x + c.width)
-                    x = c.x + c.width - next.width
+                    x = c.x + c.width - next.width;
                 if (y + next.height < c.y + c.height)
-                    y = c.y + c.height - next.height
-                root.backgroundBoundsDragged(Qt.rect(x, y, next.width, next.height))
+                    y = c.y + c.height - next.height;
+                root.backgroundBoundsDragged(Qt.rect(x, y, next.width, next.height));
             }
             onReleased: _release()
             onCanceled: _release()
 
             function _release() {
                 if (!dragging)
-                    return
-                dragging = false
-                root.backgroundBoundsEnded(root.backgroundDimensions)
-                repositionHandle.pressPosition = Qt.point(0, 0)
-                root.clearActiveSnapGuides()
+                    return;
+                dragging = false;
+                root.backgroundBoundsEnded(root.backgroundDimensions);
+                repositionHandle.pressPosition = Qt.point(0, 0);
+                root.clearActiveSnapGuides();
             }
         }
     }
@@ -1105,29 +1243,29 @@ Item {
         property bool dragging
         // The side of a corner's square and the thickness of a side's bar.
         readonly property real handleSize: root.handleSize
-        readonly property bool isCorner: handleType === EditorTypes.ResizeSource.NorthWest
-            || handleType === EditorTypes.ResizeSource.NorthEast
-            || handleType === EditorTypes.ResizeSource.SouthWest
-            || handleType === EditorTypes.ResizeSource.SouthEast
-        readonly property bool _isHorizontalEdge: handleType === EditorTypes.ResizeSource.North
-            || handleType === EditorTypes.ResizeSource.South
-        readonly property bool _tooSmallForEdge: isCorner ? false
-            : (_isHorizontalEdge ? spanWidth < 3 * handleSize : spanHeight < 3 * handleSize)
+        readonly property bool isCorner: handleType === EditorTypes.ResizeSource.NorthWest || handleType === EditorTypes.ResizeSource.NorthEast || handleType === EditorTypes.ResizeSource.SouthWest || handleType === EditorTypes.ResizeSource.SouthEast
+        readonly property bool _isHorizontalEdge: handleType === EditorTypes.ResizeSource.North || handleType === EditorTypes.ResizeSource.South
+        readonly property bool _tooSmallForEdge: isCorner ? false : (_isHorizontalEdge ? spanWidth < 3 * handleSize : spanHeight < 3 * handleSize)
 
-        signal dragStarted()
+        signal dragStarted
         signal dragMoved(real dx, real dy, bool shift)
-        signal dragEnded()
+        signal dragEnded
 
         width: handleSize
         height: handleSize
         opacity: root._artboardUIActive && !_tooSmallForEdge ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
+        }
 
         function _release() {
             if (!dragging)
-                return
-            dragEnded()
-            pressPosition = Qt.point(0, 0)
+                return;
+            dragEnded();
+            pressPosition = Qt.point(0, 0);
         }
 
         MouseArea {
@@ -1137,16 +1275,14 @@ Item {
             cursorShape: dragHandle.cursorShape
 
             onPressed: mouse => {
-                dragHandle.pressPosition = mapToGlobal(mouse.x, mouse.y)
-                dragHandle.dragStarted()
+                dragHandle.pressPosition = mapToGlobal(mouse.x, mouse.y);
+                dragHandle.dragStarted();
             }
             onPositionChanged: mouse => {
                 if (!dragHandle.dragging)
-                    return
-                const g = mapToGlobal(mouse.x, mouse.y)
-                dragHandle.dragMoved((g.x - dragHandle.pressPosition.x) / root._zoom,
-                                     (g.y - dragHandle.pressPosition.y) / root._zoom,
-                                     (mouse.modifiers & Qt.ShiftModifier) !== 0)
+                    return;
+                const g = mapToGlobal(mouse.x, mouse.y);
+                dragHandle.dragMoved((g.x - dragHandle.pressPosition.x) / root._zoom, (g.y - dragHandle.pressPosition.y) / root._zoom, (mouse.modifiers & Qt.ShiftModifier) !== 0);
             }
             onReleased: dragHandle._release()
             // A grab taken away ends the drag like a release.
@@ -1165,16 +1301,15 @@ Item {
         visible: outerArtboardBorder.shown && !_tooSmallForEdge
 
         onDragStarted: {
-            root.outerActiveHandle = outerHandle.handleType
-            root.outerDragOriginalBounds = root.backgroundDimensions
-            root._maxSizeToastShown = false
-            root.backgroundBoundsStarted(root.outerDragOriginalBounds)
+            root.outerActiveHandle = outerHandle.handleType;
+            root.outerDragOriginalBounds = root.backgroundDimensions;
+            root._maxSizeToastShown = false;
+            root.backgroundBoundsStarted(root.outerDragOriginalBounds);
         }
-        onDragMoved: (dx, dy, shift) => root.backgroundBoundsDragged(
-            root._proposeBackgroundResize(outerHandle.handleType, dx, dy, shift))
+        onDragMoved: (dx, dy, shift) => root.backgroundBoundsDragged(root._proposeBackgroundResize(outerHandle.handleType, dx, dy, shift))
         onDragEnded: {
-            root.backgroundBoundsEnded(root.backgroundDimensions)
-            root.outerActiveHandle = EditorTypes.ResizeSource.None
+            root.backgroundBoundsEnded(root.backgroundDimensions);
+            root.outerActiveHandle = EditorTypes.ResizeSource.None;
         }
 
         Rectangle {
@@ -1190,14 +1325,46 @@ Item {
 
     // Corner-radius knobs: the inner radius at the crop's corners, the outer one at the
     // background's; the outer ones come later so that they take the press where both meet.
-    CornerRadiusHandle { objectName: "innerRadiusHandle0"; corner: 0; target: "inner" }
-    CornerRadiusHandle { objectName: "innerRadiusHandle1"; corner: 1; target: "inner" }
-    CornerRadiusHandle { objectName: "innerRadiusHandle2"; corner: 2; target: "inner" }
-    CornerRadiusHandle { objectName: "innerRadiusHandle3"; corner: 3; target: "inner" }
-    CornerRadiusHandle { objectName: "outerRadiusHandle0"; corner: 0; target: "outer" }
-    CornerRadiusHandle { objectName: "outerRadiusHandle1"; corner: 1; target: "outer" }
-    CornerRadiusHandle { objectName: "outerRadiusHandle2"; corner: 2; target: "outer" }
-    CornerRadiusHandle { objectName: "outerRadiusHandle3"; corner: 3; target: "outer" }
+    CornerRadiusHandle {
+        objectName: "innerRadiusHandle0"
+        corner: 0
+        target: "inner"
+    }
+    CornerRadiusHandle {
+        objectName: "innerRadiusHandle1"
+        corner: 1
+        target: "inner"
+    }
+    CornerRadiusHandle {
+        objectName: "innerRadiusHandle2"
+        corner: 2
+        target: "inner"
+    }
+    CornerRadiusHandle {
+        objectName: "innerRadiusHandle3"
+        corner: 3
+        target: "inner"
+    }
+    CornerRadiusHandle {
+        objectName: "outerRadiusHandle0"
+        corner: 0
+        target: "outer"
+    }
+    CornerRadiusHandle {
+        objectName: "outerRadiusHandle1"
+        corner: 1
+        target: "outer"
+    }
+    CornerRadiusHandle {
+        objectName: "outerRadiusHandle2"
+        corner: 2
+        target: "outer"
+    }
+    CornerRadiusHandle {
+        objectName: "outerRadiusHandle3"
+        corner: 3
+        target: "outer"
+    }
 
     // A knob on its corner's diagonal, a little inside the point where the rounded corner's arc
     // crosses it. Dragging along the diagonal sets that radius (Shift links the other one at
@@ -1236,31 +1403,36 @@ Item {
         height: 2 * handleRadius
         visible: shown
         opacity: shown ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
+        }
 
         function _roundHalfUp(v) {
-            return Math.floor(v + 0.5)
+            return Math.floor(v + 0.5);
         }
 
         // The radius a pointer moved by (dx, dy) canvas pixels since the press asks for.
         function radiusForDrag(dx, dy) {
-            const p = (dx * diagX + dy * diagY) / Math.SQRT2
-            return _roundHalfUp(Math.max(0, Math.min(maxRadius, root._cornerRadiusOriginal + p)))
+            const p = (dx * diagX + dy * diagY) / Math.SQRT2;
+            return _roundHalfUp(Math.max(0, Math.min(maxRadius, root._cornerRadiusOriginal + p)));
         }
 
         function linkedRadius(radius) {
-            const linked = isOuter ? radius / root._linkedRatio : radius * root._linkedRatio
-            const otherMax = isOuter ? root.maxCornerRadius : root.maxBackgroundCornerRadius
-            return _roundHalfUp(Math.max(0, Math.min(otherMax, linked)))
+            const linked = isOuter ? radius / root._linkedRatio : radius * root._linkedRatio;
+            const otherMax = isOuter ? root.maxCornerRadius : root.maxBackgroundCornerRadius;
+            return _roundHalfUp(Math.max(0, Math.min(otherMax, linked)));
         }
 
         function _release() {
             if (!root._cornerRadiusDragging)
-                return
-            root._cornerRadiusDragging = false
-            const stack = EditorSession.commandStack()
+                return;
+            root._cornerRadiusDragging = false;
+            const stack = EditorSession.commandStack();
             if (stack)
-                stack.endDragSession()
+                stack.endDragSession();
         }
 
         Rectangle {
@@ -1280,21 +1452,20 @@ Item {
             cursorShape: knob.corner === 0 || knob.corner === 2 ? Qt.SizeFDiagCursor : Qt.SizeBDiagCursor
 
             onPressed: mouse => {
-                knob.pressPosition = mapToGlobal(mouse.x, mouse.y)
-                root._cornerRadiusDragging = true
-                root._cornerRadiusOriginal = knob.currentRadius
-                root._cornerRadiusDragStart = knob.pressPosition
+                knob.pressPosition = mapToGlobal(mouse.x, mouse.y);
+                root._cornerRadiusDragging = true;
+                root._cornerRadiusOriginal = knob.currentRadius;
+                root._cornerRadiusDragStart = knob.pressPosition;
             }
             onPositionChanged: mouse => {
                 if (!root._cornerRadiusDragging)
-                    return
-                const g = mapToGlobal(mouse.x, mouse.y)
-                const zoom = EditorSession.viewport.zoom > 0 ? EditorSession.viewport.zoom : 1
-                const radius = knob.radiusForDrag((g.x - root._cornerRadiusDragStart.x) / zoom,
-                                                  (g.y - root._cornerRadiusDragStart.y) / zoom)
-                EditorEvents.documentPropertyUpdateRequested(knob.documentProperty, radius)
+                    return;
+                const g = mapToGlobal(mouse.x, mouse.y);
+                const zoom = EditorSession.viewport.zoom > 0 ? EditorSession.viewport.zoom : 1;
+                const radius = knob.radiusForDrag((g.x - root._cornerRadiusDragStart.x) / zoom, (g.y - root._cornerRadiusDragStart.y) / zoom);
+                EditorEvents.documentPropertyUpdateRequested(knob.documentProperty, radius);
                 if (mouse.modifiers & Qt.ShiftModifier)
-                    EditorEvents.documentPropertyUpdateRequested(knob.linkedProperty, knob.linkedRadius(radius))
+                    EditorEvents.documentPropertyUpdateRequested(knob.linkedProperty, knob.linkedRadius(radius));
             }
             onReleased: knob._release()
             // A grab taken away ends the drag like a release, so the other controls come back.
@@ -1314,7 +1485,10 @@ Item {
         strokeStyle: ShapePath.DashLine
         dashPattern: [1, 1]
         fillColor: "transparent"
-        PathLine { x: endX; y: endY }
+        PathLine {
+            x: endX
+            y: endY
+        }
     }
 
     component GridLinePath: ShapePath {
@@ -1325,7 +1499,10 @@ Item {
         strokeStyle: ShapePath.DashLine
         dashPattern: [4, 4]
         fillColor: "transparent"
-        PathLine { x: endX; y: endY }
+        PathLine {
+            x: endX
+            y: endY
+        }
     }
 
     // A click band along one side (0 left, 1 right, 2 top, 3 bottom) of a guide shape's
@@ -1353,23 +1530,26 @@ Item {
         dragging: root.activeHandle === handleType
         readonly property real cornerRotation: {
             switch (handleType) {
-            case EditorTypes.ResizeSource.NorthEast: return 90
-            case EditorTypes.ResizeSource.SouthEast: return 180
-            case EditorTypes.ResizeSource.SouthWest: return 270
-            default: return 0
+            case EditorTypes.ResizeSource.NorthEast:
+                return 90;
+            case EditorTypes.ResizeSource.SouthEast:
+                return 180;
+            case EditorTypes.ResizeSource.SouthWest:
+                return 270;
+            default:
+                return 0;
             }
         }
-        readonly property real edgeRotation: handleType === EditorTypes.ResizeSource.East
-            || handleType === EditorTypes.ResizeSource.West ? 90 : 0
+        readonly property real edgeRotation: handleType === EditorTypes.ResizeSource.East || handleType === EditorTypes.ResizeSource.West ? 90 : 0
 
         z: isCorner ? 11 : 10
         visible: opacity > 0
 
         onDragStarted: {
-            root.activeHandle = handle.handleType
-            root.dragOriginalBounds = root.dimensions
-            root._maxSizeToastShown = false
-            root.boundsStarted(root.dimensions)
+            root.activeHandle = handle.handleType;
+            root.dragOriginalBounds = root.dimensions;
+            root._maxSizeToastShown = false;
+            root.boundsStarted(root.dimensions);
         }
         onDragMoved: (dx, dy) => root.boundsDragged(root._proposeCropResize(handle.handleType, dx, dy))
         onDragEnded: root._endCropGesture()
@@ -1404,8 +1584,14 @@ Item {
                 joinStyle: ShapePath.RoundJoin
                 startX: 0
                 startY: root.cornerArmLength
-                PathLine { x: 0; y: 0 }
-                PathLine { x: root.cornerArmLength; y: 0 }
+                PathLine {
+                    x: 0
+                    y: 0
+                }
+                PathLine {
+                    x: root.cornerArmLength
+                    y: 0
+                }
             }
         }
     }

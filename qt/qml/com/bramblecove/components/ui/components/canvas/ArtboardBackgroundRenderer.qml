@@ -22,23 +22,20 @@ Item {
     readonly property bool bgEnabled: !!document && document.backgroundEnabled === true
     readonly property rect artboard: {
         if (!document)
-            return Qt.rect(0, 0, 0, 0)
-        const base = document.artboardRect
+            return Qt.rect(0, 0, 0, 0);
+        const base = document.artboardRect;
         if (!base)
-            return Qt.rect(0, 0, 0, 0)
+            return Qt.rect(0, 0, 0, 0);
         if (!(base.width > 0))
-            return Qt.rect(base.x, base.y, base.width, base.height)
+            return Qt.rect(base.x, base.y, base.width, base.height);
         if (_chromeActive)
-            return Qt.rect(base.x, base.y - _chromeHeight, base.width, base.height + _chromeHeight)
-        return Qt.rect(base.x, base.y, base.width, base.height)
+            return Qt.rect(base.x, base.y - _chromeHeight, base.width, base.height + _chromeHeight);
+        return Qt.rect(base.x, base.y, base.width, base.height);
     }
     // Radii as the shapes can draw them: a radius beyond half the shorter side would leave the
     // rounded-rectangle masks without an inside, and the fill or shadow would vanish.
-    readonly property int cornerRadius: Math.max(0, Math.min(document ? document.cornerRadius : 0,
-        Math.floor(Math.min(cropDimensions.width, cropDimensions.height) / 2)))
-    readonly property int outerRadius: bgEnabled
-        ? Math.max(0, Math.min(document.backgroundCornerRadius, Math.floor(Math.min(width, height) / 2)))
-        : 0
+    readonly property int cornerRadius: Math.max(0, Math.min(document ? document.cornerRadius : 0, Math.floor(Math.min(cropDimensions.width, cropDimensions.height) / 2)))
+    readonly property int outerRadius: bgEnabled ? Math.max(0, Math.min(document.backgroundCornerRadius, Math.floor(Math.min(width, height) / 2))) : 0
     readonly property var fill: document ? document.backgroundFill : null
     readonly property int fillType: fill ? fill.type : -1
     readonly property bool hasImageFill: bgEnabled && fillType === 2
@@ -55,8 +52,8 @@ Item {
     readonly property bool shadowActive: shadowOpacity > 0 && bgEnabled && artboard.width > 0
 
     readonly property var _chromeIndices: {
-        const chrome = document ? document.windowChrome : undefined
-        return chrome && chrome.indices ? chrome.indices : []
+        const chrome = document ? document.windowChrome : undefined;
+        return chrome && chrome.indices ? chrome.indices : [];
     }
     readonly property bool _chromeActive: _chromeIndices.length > 0
     readonly property int _chromeStyle: _chromeActive ? _chromeIndices[0] : -1
@@ -64,29 +61,28 @@ Item {
     readonly property int _chromeHeight: _chromeActive ? Math.floor((_chromeStyle === 1 ? 32 : 28) * _chromeDpr + 0.5) : 0
 
     readonly property int presetIndex: {
-        const raw = fill && fill.presetIndex !== undefined ? fill.presetIndex : 0
-        return Math.max(0, Math.min(GradientPresets.count - 1, raw))
+        const raw = fill && fill.presetIndex !== undefined ? fill.presetIndex : 0;
+        return Math.max(0, Math.min(GradientPresets.count - 1, raw));
     }
     readonly property CaptureModel _captureModel: document ? document.captureModel : null
     // Only the "Capture" preset reads the capture's palette, so palette refreshes re-evaluate
     // nothing here otherwise.
     readonly property var _harmonizedColors: {
-        const baked = GradientPresets.presets[GradientPresets.harmonizedIndex].colors
+        const baked = GradientPresets.presets[GradientPresets.harmonizedIndex].colors;
         if (presetIndex !== GradientPresets.harmonizedIndex)
-            return baked
-        const palette = _captureModel ? _captureModel.harmonizedPalette : undefined
-        return palette && palette.length >= 4 ? palette : baked
+            return baked;
+        const palette = _captureModel ? _captureModel.harmonizedPalette : undefined;
+        return palette && palette.length >= 4 ? palette : baked;
     }
     readonly property var _activeColors: {
         if (presetIndex === GradientPresets.harmonizedIndex)
-            return _harmonizedColors
-        const stored = fill ? fill.gradientColors : undefined
-        return stored && stored.length > 0 ? stored : GradientPresets.colorsFor(presetIndex)
+            return _harmonizedColors;
+        const stored = fill ? fill.gradientColors : undefined;
+        return stored && stored.length > 0 ? stored : GradientPresets.colorsFor(presetIndex);
     }
 
     readonly property bool _placedOnArtboard: bgEnabled && artboard.width > 0
-    readonly property point _offset: _placedOnArtboard
-        ? Qt.point(artboard.x - exportableBounds.x, artboard.y - exportableBounds.y) : Qt.point(0, 0)
+    readonly property point _offset: _placedOnArtboard ? Qt.point(artboard.x - exportableBounds.x, artboard.y - exportableBounds.y) : Qt.point(0, 0)
 
     x: _offset.x
     y: _offset.y
@@ -94,12 +90,12 @@ Item {
     height: _placedOnArtboard ? artboard.height : (parent ? parent.height : 0)
 
     function _colorVec(c) {
-        const k = Qt.color(c)
-        return Qt.vector4d(k.r, k.g, k.b, k.a)
+        const k = Qt.color(c);
+        return Qt.vector4d(k.r, k.g, k.b, k.a);
     }
 
     function _colorAt(i) {
-        return i < _activeColors.length ? _colorVec(_activeColors[i]) : Qt.vector4d(0, 0, 0, 1)
+        return i < _activeColors.length ? _colorVec(_activeColors[i]) : Qt.vector4d(0, 0, 0, 1);
     }
 
     readonly property real _fillOpacity: dimmed ? 0.1 : 1.0
@@ -120,7 +116,12 @@ Item {
         color: root.fill && root.fill.solidColor !== undefined ? root.fill.solidColor : "#ffffff"
         radius: root.outerRadius
         opacity: root._fillOpacity
-        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.OutCubic
+            }
+        }
     }
 
     ShaderEffect {
@@ -129,7 +130,12 @@ Item {
         anchors.fill: parent
         visible: root.bgEnabled && root.fillType === 1
         opacity: root._fillOpacity
-        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.OutCubic
+            }
+        }
 
         property vector2d size: Qt.vector2d(width, height)
         property real radius: root.outerRadius
@@ -156,7 +162,12 @@ Item {
         anchors.fill: parent
         visible: root.hasImageFill
         opacity: root._fillOpacity
-        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.OutCubic
+            }
+        }
 
         readonly property int _imageMode: root.fill && root.fill.imageMode !== undefined ? root.fill.imageMode : -1
         readonly property bool _rounded: visible && root.outerRadius > 0
@@ -168,8 +179,7 @@ Item {
         layer.smooth: true
         layer.textureSize: GPUInfo.maxTextureSize > 0 ? GPUInfo.layerTextureSize(width, height) : Qt.size(1, 1)
         layer.effect: ShaderEffect {
-            readonly property vector2d size: Qt.vector2d(imageItem.width * imageItem._layerScale,
-                                                         imageItem.height * imageItem._layerScale)
+            readonly property vector2d size: Qt.vector2d(imageItem.width * imageItem._layerScale, imageItem.height * imageItem._layerScale)
             readonly property real _r: root.outerRadius * imageItem._layerScale
             readonly property vector4d radius: Qt.vector4d(_r, _r, _r, _r)
             vertexShader: "qrc:/shaders/ui/shaders/roundedimage.vert.qsb"
@@ -188,12 +198,12 @@ Item {
                 smooth: true
                 source: {
                     if (!root.hasImageFill)
-                        return ""
+                        return "";
                     if (imageItem._imageMode === 0)
-                        return root.captureImageUrl
+                        return root.captureImageUrl;
                     if (imageItem._imageMode === 1 && root.fill.imageAssetId)
-                        return "image://media/" + root.fill.imageAssetId
-                    return ""
+                        return "image://media/" + root.fill.imageAssetId;
+                    return "";
                 }
             }
 

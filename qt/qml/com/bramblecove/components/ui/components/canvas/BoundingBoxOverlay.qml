@@ -39,7 +39,7 @@ Item {
     signal handleReleased(int handleType)
     signal rotatePressed(point centerPoint, real startAngle)
     signal rotateDragged(real angleDegrees, point centerPoint, real snapIncrement)
-    signal rotateReleased()
+    signal rotateReleased
 
     visible: _shown
     x: bounds.width < 0.001 ? bounds.x - handleSize / 2 : bounds.x
@@ -49,165 +49,216 @@ Item {
     opacity: _shown ? 1 : 0
     Behavior on opacity {
         enabled: boundingBox._shown
-        NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+        NumberAnimation {
+            duration: 150
+            easing.type: Easing.OutQuad
+        }
     }
 
     function isHandleVisible(handleFlag) {
         if (visibleHandles === 0)
-            return showResizeHandles
-        return showResizeHandles && (visibleHandles & handleFlag) !== 0
+            return showResizeHandles;
+        return showResizeHandles && (visibleHandles & handleFlag) !== 0;
     }
 
     function resizeCursorFor(handleType) {
-        const R = EditorTypes.ResizeSource
-        let base
+        const R = EditorTypes.ResizeSource;
+        let base;
         switch (handleType) {
-        case R.East: base = 0; break
-        case R.SouthEast: base = 45; break
-        case R.South: base = 90; break
-        case R.SouthWest: base = 135; break
-        case R.West: base = 180; break
-        case R.NorthWest: base = 225; break
-        case R.North: base = 270; break
-        case R.NorthEast: base = 315; break
-        default: return Qt.ArrowCursor
+        case R.East:
+            base = 0;
+            break;
+        case R.SouthEast:
+            base = 45;
+            break;
+        case R.South:
+            base = 90;
+            break;
+        case R.SouthWest:
+            base = 135;
+            break;
+        case R.West:
+            base = 180;
+            break;
+        case R.NorthWest:
+            base = 225;
+            break;
+        case R.North:
+            base = 270;
+            break;
+        case R.NorthEast:
+            base = 315;
+            break;
+        default:
+            return Qt.ArrowCursor;
         }
-        let a = (base + cursorRotation) % 180
+        let a = (base + cursorRotation) % 180;
         if (a < 0)
-            a += 180
-        const step = Math.floor(a / 45 + 0.5) % 4
-        return [Qt.SizeHorCursor, Qt.SizeFDiagCursor, Qt.SizeVerCursor, Qt.SizeBDiagCursor][step]
+            a += 180;
+        const step = Math.floor(a / 45 + 0.5) % 4;
+        return [Qt.SizeHorCursor, Qt.SizeFDiagCursor, Qt.SizeVerCursor, Qt.SizeBDiagCursor][step];
     }
 
     function getEffectiveHandle(originalHandle, invertedX, invertedY) {
-        const R = EditorTypes.ResizeSource
+        const R = EditorTypes.ResizeSource;
         if (!invertedX && !invertedY)
-            return originalHandle
+            return originalHandle;
         // Columns: width negative only, height negative only, both negative.
-        const table = {}
-        table[R.NorthWest] = [R.NorthEast, R.SouthWest, R.SouthEast]
-        table[R.North] = [R.North, R.South, R.South]
-        table[R.NorthEast] = [R.NorthWest, R.SouthEast, R.SouthWest]
-        table[R.East] = [R.West, R.East, R.West]
-        table[R.SouthEast] = [R.SouthWest, R.NorthEast, R.NorthWest]
-        table[R.South] = [R.South, R.North, R.North]
-        table[R.SouthWest] = [R.SouthEast, R.NorthWest, R.NorthEast]
-        table[R.West] = [R.East, R.West, R.East]
-        const row = table[originalHandle]
+        const table = {};
+        table[R.NorthWest] = [R.NorthEast, R.SouthWest, R.SouthEast];
+        table[R.North] = [R.North, R.South, R.South];
+        table[R.NorthEast] = [R.NorthWest, R.SouthEast, R.SouthWest];
+        table[R.East] = [R.West, R.East, R.West];
+        table[R.SouthEast] = [R.SouthWest, R.NorthEast, R.NorthWest];
+        table[R.South] = [R.South, R.North, R.North];
+        table[R.SouthWest] = [R.SouthEast, R.NorthWest, R.NorthEast];
+        table[R.West] = [R.East, R.West, R.East];
+        const row = table[originalHandle];
         if (!row)
-            return originalHandle
-        return row[invertedX && invertedY ? 2 : (invertedX ? 0 : 1)]
+            return originalHandle;
+        return row[invertedX && invertedY ? 2 : (invertedX ? 0 : 1)];
     }
 
     // The proposed bounds for a resize handle moved by (dx, dy) from its press point.
     function _resizedBounds(handle, dx, dy, constrained) {
-        const R = EditorTypes.ResizeSource
-        const o = dragOriginalBounds
-        const ox = o.x, oy = o.y, ow = o.width, oh = o.height
-        const cx = ox + ow / 2, cy = oy + oh / 2
+        const R = EditorTypes.ResizeSource;
+        const o = dragOriginalBounds;
+        const ox = o.x, oy = o.y, ow = o.width, oh = o.height;
+        const cx = ox + ow / 2, cy = oy + oh / 2;
         if (!constrained) {
             switch (handle) {
-            case R.NorthWest: return Qt.rect(ox + dx, oy + dy, ow - dx, oh - dy)
-            case R.North: return Qt.rect(ox, oy + dy, ow, oh - dy)
-            case R.NorthEast: return Qt.rect(ox, oy + dy, ow + dx, oh - dy)
-            case R.East: return Qt.rect(ox, oy, ow + dx, oh)
-            case R.SouthEast: return Qt.rect(ox, oy, ow + dx, oh + dy)
-            case R.South: return Qt.rect(ox, oy, ow, oh + dy)
-            case R.SouthWest: return Qt.rect(ox + dx, oy, ow - dx, oh + dy)
-            case R.West: return Qt.rect(ox + dx, oy, ow - dx, oh)
-            default: return o
+            case R.NorthWest:
+                return Qt.rect(ox + dx, oy + dy, ow - dx, oh - dy);
+            case R.North:
+                return Qt.rect(ox, oy + dy, ow, oh - dy);
+            case R.NorthEast:
+                return Qt.rect(ox, oy + dy, ow + dx, oh - dy);
+            case R.East:
+                return Qt.rect(ox, oy, ow + dx, oh);
+            case R.SouthEast:
+                return Qt.rect(ox, oy, ow + dx, oh + dy);
+            case R.South:
+                return Qt.rect(ox, oy, ow, oh + dy);
+            case R.SouthWest:
+                return Qt.rect(ox + dx, oy, ow - dx, oh + dy);
+            case R.West:
+                return Qt.rect(ox + dx, oy, ow - dx, oh);
+            default:
+                return o;
             }
         }
-        const r = customAspectRatio > 0 ? customAspectRatio : 1
-        let w, h
+        const r = customAspectRatio > 0 ? customAspectRatio : 1;
+        let w, h;
         switch (handle) {
-        case R.North: h = oh - dy; w = h * r; break
-        case R.South: h = oh + dy; w = h * r; break
-        case R.East: w = ow + dx; h = w / r; break
-        case R.West: w = ow - dx; h = w / r; break
-        default: {
-            w = (handle === R.NorthWest || handle === R.SouthWest) ? ow - dx : ow + dx
-            h = (handle === R.NorthWest || handle === R.NorthEast) ? oh - dy : oh + dy
-            if (Math.abs(dx) > Math.abs(dy))
-                h = w / r
-            else
-                w = h * r
+        case R.North:
+            h = oh - dy;
+            w = h * r;
+            break;
+        case R.South:
+            h = oh + dy;
+            w = h * r;
+            break;
+        case R.East:
+            w = ow + dx;
+            h = w / r;
+            break;
+        case R.West:
+            w = ow - dx;
+            h = w / r;
+            break;
+        default:
+            {
+                w = (handle === R.NorthWest || handle === R.SouthWest) ? ow - dx : ow + dx;
+                h = (handle === R.NorthWest || handle === R.NorthEast) ? oh - dy : oh + dy;
+                if (Math.abs(dx) > Math.abs(dy))
+                    h = w / r;
+                else
+                    w = h * r;
+            }
         }
-        }
-        const maxW = SizeConstraints.maxAnnotationWidth
-        const maxH = SizeConstraints.maxAnnotationHeight
+        const maxW = SizeConstraints.maxAnnotationWidth;
+        const maxH = SizeConstraints.maxAnnotationHeight;
         if (w > maxW || h > maxH) {
-            const s = Math.min(maxW / w, maxH / h)
-            w *= s
-            h *= s
+            const s = Math.min(maxW / w, maxH / h);
+            w *= s;
+            h *= s;
         }
         switch (handle) {
-        case R.North: return Qt.rect(cx - w / 2, oy + oh - h, w, h)
-        case R.South: return Qt.rect(cx - w / 2, oy, w, h)
-        case R.East: return Qt.rect(ox, cy - h / 2, w, h)
-        case R.West: return Qt.rect(ox + ow - w, cy - h / 2, w, h)
-        case R.NorthWest: return Qt.rect(ox + ow - w, oy + oh - h, w, h)
-        case R.NorthEast: return Qt.rect(ox, oy + oh - h, w, h)
-        case R.SouthEast: return Qt.rect(ox, oy, w, h)
-        case R.SouthWest: return Qt.rect(ox + ow - w, oy, w, h)
-        default: return o
+        case R.North:
+            return Qt.rect(cx - w / 2, oy + oh - h, w, h);
+        case R.South:
+            return Qt.rect(cx - w / 2, oy, w, h);
+        case R.East:
+            return Qt.rect(ox, cy - h / 2, w, h);
+        case R.West:
+            return Qt.rect(ox + ow - w, cy - h / 2, w, h);
+        case R.NorthWest:
+            return Qt.rect(ox + ow - w, oy + oh - h, w, h);
+        case R.NorthEast:
+            return Qt.rect(ox, oy + oh - h, w, h);
+        case R.SouthEast:
+            return Qt.rect(ox, oy, w, h);
+        case R.SouthWest:
+            return Qt.rect(ox + ow - w, oy, w, h);
+        default:
+            return o;
         }
     }
 
     function _pressResize(handle, pressPoint) {
-        activeHandle = handle
-        dragOriginalBounds = bounds
-        handlePressed(handle, pressPoint, bounds)
+        activeHandle = handle;
+        dragOriginalBounds = bounds;
+        handlePressed(handle, pressPoint, bounds);
     }
 
     function _moveResize(handle, delta, shiftHeld) {
         if (activeHandle !== handle)
-            return
-        const constrained = alwaysConstrained || (constrainedByDefault !== shiftHeld)
-        isConstrainedResize = constrained
-        const nb = _resizedBounds(handle, delta.x, delta.y, constrained)
-        const effective = getEffectiveHandle(handle, nb.width < 0, nb.height < 0)
-        handleDragged(effective, delta, nb)
+            return;
+        const constrained = alwaysConstrained || (constrainedByDefault !== shiftHeld);
+        isConstrainedResize = constrained;
+        const nb = _resizedBounds(handle, delta.x, delta.y, constrained);
+        const effective = getEffectiveHandle(handle, nb.width < 0, nb.height < 0);
+        handleDragged(effective, delta, nb);
     }
 
     function _releaseResize(handle) {
         if (activeHandle !== handle)
-            return
-        handleReleased(handle)
-        activeHandle = EditorTypes.ResizeSource.None
-        dragOriginalBounds = Qt.rect(0, 0, 0, 0)
-        isConstrainedResize = false
+            return;
+        handleReleased(handle);
+        activeHandle = EditorTypes.ResizeSource.None;
+        dragOriginalBounds = Qt.rect(0, 0, 0, 0);
+        isConstrainedResize = false;
     }
 
     function _angleTo(p) {
-        return Math.atan2(p.y - rotationCenter.y, p.x - rotationCenter.x) * 180 / Math.PI
+        return Math.atan2(p.y - rotationCenter.y, p.x - rotationCenter.x) * 180 / Math.PI;
     }
 
     function _pressRotate(pressPoint) {
-        rotationCenter = Qt.point(x + width / 2, y + height / 2)
-        rotationHandle.pressPosition = pressPoint
-        rotationHandle.pressAngle = _angleTo(pressPoint)
-        activeHandle = EditorTypes.ResizeSource.Floating
-        rotatePressed(rotationCenter, rotationHandle.pressAngle)
+        rotationCenter = Qt.point(x + width / 2, y + height / 2);
+        rotationHandle.pressPosition = pressPoint;
+        rotationHandle.pressAngle = _angleTo(pressPoint);
+        activeHandle = EditorTypes.ResizeSource.Floating;
+        rotatePressed(rotationCenter, rotationHandle.pressAngle);
     }
 
     function _moveRotate(point, shiftHeld) {
         if (activeHandle !== EditorTypes.ResizeSource.Floating)
-            return
-        let turned = _angleTo(point) - rotationHandle.pressAngle
+            return;
+        let turned = _angleTo(point) - rotationHandle.pressAngle;
         while (turned > 180)
-            turned -= 360
+            turned -= 360;
         while (turned < -180)
-            turned += 360
-        rotateDragged(turned, rotationCenter, shiftHeld ? 45 : 0)
+            turned += 360;
+        rotateDragged(turned, rotationCenter, shiftHeld ? 45 : 0);
     }
 
     function _releaseRotate() {
         if (activeHandle !== EditorTypes.ResizeSource.Floating)
-            return
-        rotateReleased()
-        activeHandle = EditorTypes.ResizeSource.None
-        rotationHandle.pressPosition = Qt.point(0, 0)
+            return;
+        rotateReleased();
+        activeHandle = EditorTypes.ResizeSource.None;
+        rotationHandle.pressPosition = Qt.point(0, 0);
     }
 
     Rectangle {
@@ -242,17 +293,15 @@ Item {
             acceptedButtons: Qt.LeftButton
             cursorShape: boundingBox.resizeCursorFor(handle.handleType)
             function toParent(mouse) {
-                return mapToItem(boundingBox.parent, mouse.x, mouse.y)
+                return mapToItem(boundingBox.parent, mouse.x, mouse.y);
             }
-            onPressed: (mouse) => {
-                handle.pressPosition = toParent(mouse)
-                boundingBox._pressResize(handle.handleType, handle.pressPosition)
+            onPressed: mouse => {
+                handle.pressPosition = toParent(mouse);
+                boundingBox._pressResize(handle.handleType, handle.pressPosition);
             }
-            onPositionChanged: (mouse) => {
-                const p = toParent(mouse)
-                boundingBox._moveResize(handle.handleType,
-                                        Qt.point(p.x - handle.pressPosition.x, p.y - handle.pressPosition.y),
-                                        (mouse.modifiers & Qt.ShiftModifier) !== 0)
+            onPositionChanged: mouse => {
+                const p = toParent(mouse);
+                boundingBox._moveResize(handle.handleType, Qt.point(p.x - handle.pressPosition.x, p.y - handle.pressPosition.y), (mouse.modifiers & Qt.ShiftModifier) !== 0);
             }
             onReleased: boundingBox._releaseResize(handle.handleType)
             // A grab taken away ends the resize as a release does, so no drag stays open.
@@ -261,36 +310,52 @@ Item {
     }
 
     ResizeHandle {
-        handleType: EditorTypes.ResizeSource.NorthWest; flag: boundingBox.handleNorthWest
-        x: -width / 2; y: -height / 2
+        handleType: EditorTypes.ResizeSource.NorthWest
+        flag: boundingBox.handleNorthWest
+        x: -width / 2
+        y: -height / 2
     }
     ResizeHandle {
-        handleType: EditorTypes.ResizeSource.NorthEast; flag: boundingBox.handleNorthEast
-        x: boundingBox.width - width / 2; y: -height / 2
+        handleType: EditorTypes.ResizeSource.NorthEast
+        flag: boundingBox.handleNorthEast
+        x: boundingBox.width - width / 2
+        y: -height / 2
     }
     ResizeHandle {
-        handleType: EditorTypes.ResizeSource.SouthWest; flag: boundingBox.handleSouthWest
-        x: -width / 2; y: boundingBox.height - height / 2
+        handleType: EditorTypes.ResizeSource.SouthWest
+        flag: boundingBox.handleSouthWest
+        x: -width / 2
+        y: boundingBox.height - height / 2
     }
     ResizeHandle {
-        handleType: EditorTypes.ResizeSource.SouthEast; flag: boundingBox.handleSouthEast
-        x: boundingBox.width - width / 2; y: boundingBox.height - height / 2
+        handleType: EditorTypes.ResizeSource.SouthEast
+        flag: boundingBox.handleSouthEast
+        x: boundingBox.width - width / 2
+        y: boundingBox.height - height / 2
     }
     ResizeHandle {
-        handleType: EditorTypes.ResizeSource.North; flag: boundingBox.handleNorth
-        x: boundingBox.width / 2 - width / 2; y: -height / 2
+        handleType: EditorTypes.ResizeSource.North
+        flag: boundingBox.handleNorth
+        x: boundingBox.width / 2 - width / 2
+        y: -height / 2
     }
     ResizeHandle {
-        handleType: EditorTypes.ResizeSource.East; flag: boundingBox.handleEast
-        x: boundingBox.width - width / 2; y: boundingBox.height / 2 - height / 2
+        handleType: EditorTypes.ResizeSource.East
+        flag: boundingBox.handleEast
+        x: boundingBox.width - width / 2
+        y: boundingBox.height / 2 - height / 2
     }
     ResizeHandle {
-        handleType: EditorTypes.ResizeSource.South; flag: boundingBox.handleSouth
-        x: boundingBox.width / 2 - width / 2; y: boundingBox.height - height / 2
+        handleType: EditorTypes.ResizeSource.South
+        flag: boundingBox.handleSouth
+        x: boundingBox.width / 2 - width / 2
+        y: boundingBox.height - height / 2
     }
     ResizeHandle {
-        handleType: EditorTypes.ResizeSource.West; flag: boundingBox.handleWest
-        x: -width / 2; y: boundingBox.height / 2 - height / 2
+        handleType: EditorTypes.ResizeSource.West
+        flag: boundingBox.handleWest
+        x: -width / 2
+        y: boundingBox.height / 2 - height / 2
     }
 
     Item {
@@ -317,9 +382,8 @@ Item {
             hoverEnabled: true
             acceptedButtons: Qt.LeftButton
             cursorShape: Qt.PointingHandCursor
-            onPressed: (mouse) => boundingBox._pressRotate(mapToItem(boundingBox.parent, mouse.x, mouse.y))
-            onPositionChanged: (mouse) => boundingBox._moveRotate(mapToItem(boundingBox.parent, mouse.x, mouse.y),
-                                                                  (mouse.modifiers & Qt.ShiftModifier) !== 0)
+            onPressed: mouse => boundingBox._pressRotate(mapToItem(boundingBox.parent, mouse.x, mouse.y))
+            onPositionChanged: mouse => boundingBox._moveRotate(mapToItem(boundingBox.parent, mouse.x, mouse.y), (mouse.modifiers & Qt.ShiftModifier) !== 0)
             onReleased: boundingBox._releaseRotate()
             onCanceled: boundingBox._releaseRotate()
         }
@@ -328,20 +392,18 @@ Item {
     Rectangle {
         id: constraintDiagonal
         readonly property bool _nwse: {
-            const R = EditorTypes.ResizeSource
-            const h = boundingBox.activeHandle
-            return h === R.NorthWest || h === R.SouthEast || h === R.North || h === R.South
+            const R = EditorTypes.ResizeSource;
+            const h = boundingBox.activeHandle;
+            return h === R.NorthWest || h === R.SouthEast || h === R.North || h === R.South;
         }
         z: 0
-        visible: boundingBox.isConstrainedResize && boundingBox.activeHandle !== EditorTypes.ResizeSource.None
-                 && boundingBox.activeHandle !== EditorTypes.ResizeSource.Floating
+        visible: boundingBox.isConstrainedResize && boundingBox.activeHandle !== EditorTypes.ResizeSource.None && boundingBox.activeHandle !== EditorTypes.ResizeSource.Floating
         color: boundingBox.strokeColor
         x: _nwse ? 0 : boundingBox.width
         y: 0
         width: Math.sqrt(boundingBox.width * boundingBox.width + boundingBox.height * boundingBox.height)
         height: boundingBox.strokeWidth
         transformOrigin: Item.TopLeft
-        rotation: _nwse ? Math.atan2(boundingBox.height, boundingBox.width) * 180 / Math.PI
-                        : Math.atan2(boundingBox.height, -boundingBox.width) * 180 / Math.PI
+        rotation: _nwse ? Math.atan2(boundingBox.height, boundingBox.width) * 180 / Math.PI : Math.atan2(boundingBox.height, -boundingBox.width) * 180 / Math.PI
     }
 }

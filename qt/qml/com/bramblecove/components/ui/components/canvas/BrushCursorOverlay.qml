@@ -16,14 +16,11 @@ Item {
 
     readonly property bool isPen: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Pen
     readonly property bool isHighlighter: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Highlight
-    readonly property bool isActive: (isPen || isHighlighter) && !EditorSession.isPanning && mouseInCanvas
-        && EditorSession.selection.hoveredId === ""
+    readonly property bool isActive: (isPen || isHighlighter) && !EditorSession.isPanning && mouseInCanvas && EditorSession.selection.hoveredId === ""
     property real brushSize: 0
-    readonly property bool snappedToLine: isHighlighter && EditorSession.drawing.snapToLine
-        && !EditorSession.drawing.altHeld && !EditorSession.drawing.shiftHeld
+    readonly property bool snappedToLine: isHighlighter && EditorSession.drawing.snapToLine && !EditorSession.drawing.altHeld && !EditorSession.drawing.shiftHeld
     readonly property real snapLineHeight: EditorSession.drawing.snapLineRect.height
-    readonly property real snapScale: snappedToLine && snapLineHeight > 0 && brushSize > 0
-        ? snapLineHeight / brushSize : 1.0
+    readonly property real snapScale: snappedToLine && snapLineHeight > 0 && brushSize > 0 ? snapLineHeight / brushSize : 1.0
     readonly property real displayWidth: brushSize * zoomLevel * snapScale
     readonly property real displayHeight: brushSize * zoomLevel * snapScale
     readonly property real effectiveWidth: Math.max(6, displayWidth)
@@ -37,25 +34,39 @@ Item {
     x: viewportMouseX - width / 2
     y: viewportMouseY - height / 2
 
-    Behavior on width { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
-    Behavior on height { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+    Behavior on width {
+        NumberAnimation {
+            duration: 120
+            easing.type: Easing.OutCubic
+        }
+    }
+    Behavior on height {
+        NumberAnimation {
+            duration: 120
+            easing.type: Easing.OutCubic
+        }
+    }
 
     function updateBrushSize() {
         if (!isPen && !isHighlighter) {
-            brushSize = 0
-            return
+            brushSize = 0;
+            return;
         }
-        const defaults = AnnotationToolManager.getDefaultProperties()
-        const width = defaults ? Number(defaults.strokeWidth) : 0
-        brushSize = width > 0 ? width : 15
+        const defaults = AnnotationToolManager.getDefaultProperties();
+        const width = defaults ? Number(defaults.strokeWidth) : 0;
+        brushSize = width > 0 ? width : 15;
     }
 
     Component.onCompleted: updateBrushSize()
 
     Connections {
         target: EditorSession.tools
-        function onSelectedToolTypeChanged() { root.updateBrushSize() }
-        function onLastUsedPropertiesChanged() { root.updateBrushSize() }
+        function onSelectedToolTypeChanged() {
+            root.updateBrushSize();
+        }
+        function onLastUsedPropertiesChanged() {
+            root.updateBrushSize();
+        }
     }
 
     Rectangle {

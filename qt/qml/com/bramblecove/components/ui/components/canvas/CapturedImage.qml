@@ -23,24 +23,35 @@ Item {
 
     // The rounded-corner layer: one texture of at most the renderer's largest side, so that a wide
     // capture keeps its sharpness, with the same scale on both axes.
-    readonly property real _layerScale: GPUInfo.maxTextureSize > 0
-                                        ? GPUInfo.layerScale(imageContainer.width, imageContainer.height) : 1.0
+    readonly property real _layerScale: GPUInfo.maxTextureSize > 0 ? GPUInfo.layerScale(imageContainer.width, imageContainer.height) : 1.0
     // A radius larger than half the shorter side would leave the corner mask undefined.
-    readonly property real _clampedRadius: Math.max(0, Math.min(cornerRadius,
-                                                                Math.min(imageContainer.width, imageContainer.height) / 2))
+    readonly property real _clampedRadius: Math.max(0, Math.min(cornerRadius, Math.min(imageContainer.width, imageContainer.height) / 2))
 
     width: canvasWidth
     height: canvasHeight
 
     Behavior on blurOpacity {
         enabled: !root._suppressBlurAnimation
-        NumberAnimation { duration: 500; easing.type: Easing.InOutQuad }
+        NumberAnimation {
+            duration: 500
+            easing.type: Easing.InOutQuad
+        }
     }
 
     SequentialAnimation {
         id: flashAnimation
-        PropertyAction { target: root; property: "flashOpacity"; value: 0.5 }
-        NumberAnimation { target: root; property: "flashOpacity"; to: 0; duration: 650; easing.type: Easing.InOutQuad }
+        PropertyAction {
+            target: root
+            property: "flashOpacity"
+            value: 0.5
+        }
+        NumberAnimation {
+            target: root
+            property: "flashOpacity"
+            to: 0
+            duration: 650
+            easing.type: Easing.InOutQuad
+        }
     }
 
     Timer {
@@ -51,45 +62,51 @@ Item {
     }
 
     function _announce() {
-        EditorEvents.combinedImageChanged(root)
+        EditorEvents.combinedImageChanged(root);
     }
 
     function _frameTransformed() {
-        _announce()
-        flashAnimation.restart()
+        _announce();
+        flashAnimation.restart();
     }
 
     onVisibleChanged: {
         if (visible && !initialFadeComplete && !initialFadeTimer.running)
-            initialFadeTimer.start()
+            initialFadeTimer.start();
     }
 
     on_FadeDocumentChanged: {
         if (!_fadeDocument)
-            return
-        _suppressBlurAnimation = true
-        initialFadeComplete = false
-        _suppressBlurAnimation = false
+            return;
+        _suppressBlurAnimation = true;
+        initialFadeComplete = false;
+        _suppressBlurAnimation = false;
         if (visible)
-            initialFadeTimer.restart()
+            initialFadeTimer.restart();
     }
 
     onImageUrlChanged: {
         if (imageUrl !== "")
-            _announce()
+            _announce();
     }
 
     onDimensionsChanged: {
         if (dimensions.width > 0 && dimensions.height > 0)
-            _announce()
+            _announce();
     }
 
     Connections {
         target: root._fadeDocument ? root._fadeDocument : null
         ignoreUnknownSignals: true
-        function onFrameRotationChanged() { root._frameTransformed() }
-        function onFrameFlipXChanged() { root._frameTransformed() }
-        function onFrameFlipYChanged() { root._frameTransformed() }
+        function onFrameRotationChanged() {
+            root._frameTransformed();
+        }
+        function onFrameFlipXChanged() {
+            root._frameTransformed();
+        }
+        function onFrameFlipYChanged() {
+            root._frameTransformed();
+        }
     }
 
     Item {
@@ -105,8 +122,7 @@ Item {
         layer.smooth: true
         layer.textureSize: GPUInfo.maxTextureSize > 0 ? GPUInfo.layerTextureSize(width, height) : Qt.size(1, 1)
         layer.effect: ShaderEffect {
-            readonly property vector2d size: Qt.vector2d(imageContainer.width * root._layerScale,
-                                                         imageContainer.height * root._layerScale)
+            readonly property vector2d size: Qt.vector2d(imageContainer.width * root._layerScale, imageContainer.height * root._layerScale)
             readonly property real _r: root._clampedRadius * root._layerScale
             readonly property real _rTop: root.squareTopCorners ? 0 : _r
             readonly property vector4d radius: Qt.vector4d(_rTop, _rTop, _r, _r)

@@ -23,9 +23,9 @@ Window {
 
     onDocumentChanged: {
         if (document && document.captureModel)
-            EditorSession.viewport.devicePixelRatio = document.captureModel.captureScaleFactor()
-        EditorSession.currentDocument = document
-        zoomable.initialCenteringDone = true
+            EditorSession.viewport.devicePixelRatio = document.captureModel.captureScaleFactor();
+        EditorSession.currentDocument = document;
+        zoomable.initialCenteringDone = true;
     }
 
     Binding {

@@ -21,7 +21,7 @@ Item {
     readonly property int _winIconStroke: Math.max(1, _round(height / 32))
 
     function _round(v) {
-        return Math.floor(v + 0.5)
+        return Math.floor(v + 0.5);
     }
 
     Rectangle {
@@ -35,8 +35,14 @@ Item {
         bottomLeftRadius: 0
         bottomRightRadius: 0
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#EDEDED" }
-            GradientStop { position: 1.0; color: "#D6D6D6" }
+            GradientStop {
+                position: 0.0
+                color: "#EDEDED"
+            }
+            GradientStop {
+                position: 1.0
+                color: "#D6D6D6"
+            }
         }
 
         Rectangle {
@@ -130,7 +136,10 @@ Item {
                         fillColor: "transparent"
                         startX: 0
                         startY: 0
-                        PathLine { x: root._winIconSize; y: root._winIconSize }
+                        PathLine {
+                            x: root._winIconSize
+                            y: root._winIconSize
+                        }
                     }
 
                     ShapePath {
@@ -139,7 +148,10 @@ Item {
                         fillColor: "transparent"
                         startX: root._winIconSize
                         startY: 0
-                        PathLine { x: 0; y: root._winIconSize }
+                        PathLine {
+                            x: 0
+                            y: root._winIconSize
+                        }
                     }
                 }
             }

@@ -35,83 +35,78 @@ Item {
     readonly property alias canvasInteractionArea: canvasInteractionArea
 
     function _document() {
-        return EditorSession.currentDocument
+        return EditorSession.currentDocument;
     }
 
     // The artboard while the background is on, else the crop; grown upward by the chrome strip.
     function _computeContentBounds() {
-        const doc = _document()
-        let b = Qt.rect(dimensions.x, dimensions.y, dimensions.width, dimensions.height)
+        const doc = _document();
+        let b = Qt.rect(dimensions.x, dimensions.y, dimensions.width, dimensions.height);
         if (doc && doc.backgroundEnabled === true) {
-            const a = doc.artboardRect
+            const a = doc.artboardRect;
             if (a && a.width > 0 && a.height > 0)
-                b = Qt.rect(a.x, a.y, a.width, a.height)
+                b = Qt.rect(a.x, a.y, a.width, a.height);
         }
-        const h = EditorSession.chromeHeight
+        const h = EditorSession.chromeHeight;
         if (h > 0)
-            b = Qt.rect(b.x, b.y - h, b.width, b.height + h)
-        return b
+            b = Qt.rect(b.x, b.y - h, b.width, b.height + h);
+        return b;
     }
 
     function _computeOffScreen() {
         if (!hasDimensions || viewport.width <= 0 || viewport.height <= 0)
-            return false
-        const z = zoom
-        const left = pan.x + dimensions.x * z
-        const right = pan.x + (dimensions.x + dimensions.width) * z
-        const top = pan.y + dimensions.y * z
-        const bottom = pan.y + (dimensions.y + dimensions.height) * z
-        const visibleW = Math.max(0, Math.min(viewport.width, right) - Math.max(0, left))
-        const visibleH = Math.max(0, Math.min(viewport.height, bottom) - Math.max(0, top))
-        const area = dimensions.width * z * dimensions.height * z
-        return area > 0 && visibleW * visibleH <= 0
+            return false;
+        const z = zoom;
+        const left = pan.x + dimensions.x * z;
+        const right = pan.x + (dimensions.x + dimensions.width) * z;
+        const top = pan.y + dimensions.y * z;
+        const bottom = pan.y + (dimensions.y + dimensions.height) * z;
+        const visibleW = Math.max(0, Math.min(viewport.width, right) - Math.max(0, left));
+        const visibleH = Math.max(0, Math.min(viewport.height, bottom) - Math.max(0, top));
+        const area = dimensions.width * z * dimensions.height * z;
+        return area > 0 && visibleW * visibleH <= 0;
     }
 
     function _viewportCentre() {
-        return Qt.point(viewport.width / 2, viewport.height / 2)
+        return Qt.point(viewport.width / 2, viewport.height / 2);
     }
 
     function grabFocus() {
-        viewport.forceActiveFocus()
+        viewport.forceActiveFocus();
     }
 
     function calculateCenterPan(targetZoom) {
-        const usableHeight = height - toolbarAreaHeight
-        const b = contentBounds
-        const cx = b.x + b.width / 2
-        const cy = b.y + b.height / 2
-        return Qt.point(width / 2 - cx * targetZoom, usableHeight / 2 - cy * targetZoom)
+        const usableHeight = height - toolbarAreaHeight;
+        const b = contentBounds;
+        const cx = b.x + b.width / 2;
+        const cy = b.y + b.height / 2;
+        return Qt.point(width / 2 - cx * targetZoom, usableHeight / 2 - cy * targetZoom);
     }
 
     function initializeOptimalView() {
-        Logger.debug("ZoomableCanvas", "initializeOptimalView called - hasDimensions: " + hasDimensions
-                     + ", viewport: " + viewport.width + "x" + viewport.height + ", DPR: " + captureDevicePixelRatio)
+        Logger.debug("ZoomableCanvas", "initializeOptimalView called - hasDimensions: " + hasDimensions + ", viewport: " + viewport.width + "x" + viewport.height + ", DPR: " + captureDevicePixelRatio);
         if (!hasDimensions || viewport.width <= 0 || viewport.height <= 0) {
-            Logger.warn("ZoomableCanvas", "Cannot initialize - missing required data")
-            return
+            Logger.warn("ZoomableCanvas", "Cannot initialize - missing required data");
+            return;
         }
         if (initialCenteringDone)
-            return
-        initialCenteringDone = true
-        const usableViewportWidth = viewport.width
-        const usableViewportHeight = viewport.height - toolbarAreaHeight
-        const screenPixelZoom = 1.0 / (captureDevicePixelRatio > 0 ? captureDevicePixelRatio : 1.0)
-        const bounds = contentBounds
-        const fits = bounds.width * screenPixelZoom <= 0.9 * usableViewportWidth
-            && bounds.height * screenPixelZoom <= 0.9 * usableViewportHeight
-        let targetZoom = screenPixelZoom
+            return;
+        initialCenteringDone = true;
+        const usableViewportWidth = viewport.width;
+        const usableViewportHeight = viewport.height - toolbarAreaHeight;
+        const screenPixelZoom = 1.0 / (captureDevicePixelRatio > 0 ? captureDevicePixelRatio : 1.0);
+        const bounds = contentBounds;
+        const fits = bounds.width * screenPixelZoom <= 0.9 * usableViewportWidth && bounds.height * screenPixelZoom <= 0.9 * usableViewportHeight;
+        let targetZoom = screenPixelZoom;
         if (!SettingsManager.autofitPrefer100 && !fits)
-            targetZoom = Math.min(0.9 * usableViewportWidth / bounds.width, 0.9 * usableViewportHeight / bounds.height)
-        placingOpeningView = true
-        EditorEvents.setZoomRequested(targetZoom, Qt.point(0, 0))
-        EditorEvents.setPanRequested(calculateCenterPan(EditorSession.viewport.zoom))
-        placingOpeningView = false
-        _openingZoom = EditorSession.viewport.zoom
-        _openingPan = EditorSession.viewport.pan
-        Logger.debug("ZoomableCanvas", "initializeOptimalView: usable=" + usableViewportWidth + "x" + usableViewportHeight
-                     + ", content=(" + bounds.x + "," + bounds.y + " " + bounds.width + "x" + bounds.height
-                     + "), screenPixelZoom=" + screenPixelZoom + ", targetZoom=" + targetZoom
-                     + ", prefer100=" + SettingsManager.autofitPrefer100)
+            targetZoom = Math.min(0.9 * usableViewportWidth / bounds.width, 0.9 * usableViewportHeight / bounds.height);
+        placingOpeningView = true;
+        EditorEvents.setZoomRequested(targetZoom, Qt.point(0, 0));
+        EditorEvents.setPanRequested(calculateCenterPan(EditorSession.viewport.zoom));
+        placingOpeningView = false;
+        _openingZoom = EditorSession.viewport.zoom;
+        _openingPan = EditorSession.viewport.pan;
+        Logger.debug("ZoomableCanvas", "initializeOptimalView: usable=" + usableViewportWidth + "x" + usableViewportHeight + ", content=(" + bounds.x + "," + bounds.y + " " + bounds.width + "x" + bounds.height + "), screenPixelZoom=" + screenPixelZoom + ", targetZoom=" + targetZoom + ", prefer100=" + SettingsManager.autofitPrefer100);
     }
 
     // True while the editor sets the opening view itself: those changes of the view are no pan or
@@ -126,85 +121,85 @@ Item {
 
     function _refitOpeningView() {
         if (!initialCenteringDone || _openingZoom < 0)
-            return
-        const v = EditorSession.viewport
+            return;
+        const v = EditorSession.viewport;
         if (Math.abs(v.zoom - _openingZoom) > 1e-9 || v.pan.x !== _openingPan.x || v.pan.y !== _openingPan.y) {
-            _openingZoom = -1
-            return
+            _openingZoom = -1;
+            return;
         }
-        initialCenteringDone = false
-        initializeOptimalView()
+        initialCenteringDone = false;
+        initializeOptimalView();
     }
 
     function fitToWindow() {
-        const b = contentBounds
+        const b = contentBounds;
         if (!hasDimensions || viewport.width <= 0 || viewport.height <= 0 || b.width <= 0 || b.height <= 0)
-            return
-        const t = Math.min(0.9 * viewport.width / b.width, 0.9 * (viewport.height - toolbarAreaHeight) / b.height)
-        EditorEvents.setZoomRequested(t, Qt.point(0, 0))
-        EditorEvents.setPanRequested(calculateCenterPan(EditorSession.viewport.zoom))
+            return;
+        const t = Math.min(0.9 * viewport.width / b.width, 0.9 * (viewport.height - toolbarAreaHeight) / b.height);
+        EditorEvents.setZoomRequested(t, Qt.point(0, 0));
+        EditorEvents.setPanRequested(calculateCenterPan(EditorSession.viewport.zoom));
     }
 
     function fitToView(animate) {
         if (!hasDimensions || width <= 0 || height <= 0)
-            return
+            return;
         if (animate === true)
-            animatePan = true
-        EditorEvents.setPanRequested(calculateCenterPan(zoom))
+            animatePan = true;
+        EditorEvents.setPanRequested(calculateCenterPan(zoom));
     }
 
     function resetView() {
-        EditorEvents.resetViewRequested()
+        EditorEvents.resetViewRequested();
     }
 
     function zoomIn() {
-        EditorEvents.zoomRequested(1.1, _viewportCentre())
+        EditorEvents.zoomRequested(1.1, _viewportCentre());
     }
 
     function zoomOut() {
-        EditorEvents.zoomRequested(0.9, _viewportCentre())
+        EditorEvents.zoomRequested(0.9, _viewportCentre());
     }
 
     function centerOnSelection() {
         if (!hasDimensions || viewport.width <= 0 || viewport.height <= 0)
-            return
-        EditorEvents.centerOnSelectionRequested(dimensions, viewport.width, viewport.height)
-        initialCenteringDone = true
+            return;
+        EditorEvents.centerOnSelectionRequested(dimensions, viewport.width, viewport.height);
+        initialCenteringDone = true;
     }
 
     function _recordEvent(name, properties) {
-        AnalyticsService.recordEvent(name, properties)
+        AnalyticsService.recordEvent(name, properties);
     }
 
     Connections {
         target: EditorEvents
         function onViewportInitializationRequested() {
-            Logger.debug("ZoomableCanvas", "Received viewport initialization request")
-            root.initialCenteringDone = false
-            root.initializeOptimalView()
+            Logger.debug("ZoomableCanvas", "Received viewport initialization request");
+            root.initialCenteringDone = false;
+            root.initializeOptimalView();
         }
         function onZoomInRequested() {
-            EditorEvents.setZoomRequested(EditorSession.viewport.zoom * 1.1, root._viewportCentre())
+            EditorEvents.setZoomRequested(EditorSession.viewport.zoom * 1.1, root._viewportCentre());
         }
         function onZoomOutRequested() {
-            EditorEvents.setZoomRequested(EditorSession.viewport.zoom * 0.9, root._viewportCentre())
+            EditorEvents.setZoomRequested(EditorSession.viewport.zoom * 0.9, root._viewportCentre());
         }
         function onResetZoomRequested() {
-            EditorEvents.setZoomRequested(1.0, root._viewportCentre())
+            EditorEvents.setZoomRequested(1.0, root._viewportCentre());
         }
         function onSetZoomToLevelRequested(zoom) {
-            EditorEvents.setZoomRequested(zoom, root._viewportCentre())
+            EditorEvents.setZoomRequested(zoom, root._viewportCentre());
         }
         function onFitToWindowRequested() {
-            root.fitToWindow()
+            root.fitToWindow();
         }
     }
 
     Connections {
         target: EditorSession
         function onCurrentDocumentChanged() {
-            root.initialCenteringDone = false
-            root._openingZoom = -1
+            root.initialCenteringDone = false;
+            root._openingZoom = -1;
         }
     }
 
@@ -223,12 +218,12 @@ Item {
         focus: true
 
         onWidthChanged: {
-            EditorEvents.viewportSizeChanged(width, height)
-            root._refitOpeningView()
+            EditorEvents.viewportSizeChanged(width, height);
+            root._refitOpeningView();
         }
         onHeightChanged: {
-            EditorEvents.viewportSizeChanged(width, height)
-            root._refitOpeningView()
+            EditorEvents.viewportSizeChanged(width, height);
+            root._refitOpeningView();
         }
         Component.onCompleted: EditorEvents.viewportSizeChanged(width, height)
 
@@ -236,15 +231,15 @@ Item {
             id: mouseWheelHandler
             target: null
             acceptedDevices: PointerDevice.Mouse
-            onWheel: (event) => {
+            onWheel: event => {
                 if (event.angleDelta.y > 0) {
-                    EditorEvents.zoomRequested(1.1, Qt.point(event.x, event.y))
-                    event.accepted = true
+                    EditorEvents.zoomRequested(1.1, Qt.point(event.x, event.y));
+                    event.accepted = true;
                 } else if (event.angleDelta.y < 0) {
-                    EditorEvents.zoomRequested(0.9, Qt.point(event.x, event.y))
-                    event.accepted = true
+                    EditorEvents.zoomRequested(0.9, Qt.point(event.x, event.y));
+                    event.accepted = true;
                 } else {
-                    event.accepted = false
+                    event.accepted = false;
                 }
             }
         }
@@ -253,16 +248,16 @@ Item {
             id: touchpadWheelHandler
             target: null
             acceptedDevices: PointerDevice.TouchPad
-            onWheel: (event) => {
-                const dx = event.pixelDelta.x !== 0 ? event.pixelDelta.x : event.angleDelta.x / 8
-                const dy = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 8
+            onWheel: event => {
+                const dx = event.pixelDelta.x !== 0 ? event.pixelDelta.x : event.angleDelta.x / 8;
+                const dy = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 8;
                 if (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)) {
                     if (dy !== 0)
-                        EditorEvents.zoomRequested(Math.pow(1.0025, dy), Qt.point(event.x, event.y))
+                        EditorEvents.zoomRequested(Math.pow(1.0025, dy), Qt.point(event.x, event.y));
                 } else if (dx !== 0 || dy !== 0) {
-                    EditorEvents.panRequested(Qt.point(dx, dy))
+                    EditorEvents.panRequested(Qt.point(dx, dy));
                 }
-                event.accepted = true
+                event.accepted = true;
             }
         }
 
@@ -274,99 +269,100 @@ Item {
             enabled: !EditorSession.isPanning
             onActiveChanged: {
                 if (active) {
-                    _initialZoom = EditorSession.viewport.zoom
-                    _anchor = centroid.position
+                    _initialZoom = EditorSession.viewport.zoom;
+                    _anchor = centroid.position;
                 }
             }
             onActiveScaleChanged: {
                 if (active)
-                    EditorEvents.setZoomRequested(_initialZoom * activeScale, _anchor)
+                    EditorEvents.setZoomRequested(_initialZoom * activeScale, _anchor);
             }
         }
 
-        Keys.onPressed: (event) => {
+        Keys.onPressed: event => {
             switch (event.key) {
             case Qt.Key_Shift:
                 if (!event.isAutoRepeat)
-                    EditorSession.drawing.shiftHeld = true
-                event.accepted = false
-                return
+                    EditorSession.drawing.shiftHeld = true;
+                event.accepted = false;
+                return;
             case Qt.Key_Alt:
                 if (!event.isAutoRepeat)
-                    EditorSession.drawing.altHeld = true
-                event.accepted = false
-                return
+                    EditorSession.drawing.altHeld = true;
+                event.accepted = false;
+                return;
             case Qt.Key_Space:
                 if (!event.isAutoRepeat)
-                    EditorSession.startPan()
-                event.accepted = true
-                return
-            case Qt.Key_Escape: {
-                const editing = EditorSession.editing
-                if (editing.editingAnnotationId !== "" && !editing.needsKeyboardFocus)
-                    EditorEvents.editFinished(editing.editingAnnotationId, "", "", true)
-                else
-                    EditorEvents.clearSelectionRequested()
-                event.accepted = true
-                return
-            }
+                    EditorSession.startPan();
+                event.accepted = true;
+                return;
+            case Qt.Key_Escape:
+                {
+                    const editing = EditorSession.editing;
+                    if (editing.editingAnnotationId !== "" && !editing.needsKeyboardFocus)
+                        EditorEvents.editFinished(editing.editingAnnotationId, "", "", true);
+                    else
+                        EditorEvents.clearSelectionRequested();
+                    event.accepted = true;
+                    return;
+                }
             case Qt.Key_Plus:
             case Qt.Key_Equal:
-                EditorEvents.zoomRequested(1.1, root._viewportCentre())
-                event.accepted = true
-                return
+                EditorEvents.zoomRequested(1.1, root._viewportCentre());
+                event.accepted = true;
+                return;
             case Qt.Key_Minus:
-                EditorEvents.zoomRequested(0.9, root._viewportCentre())
-                event.accepted = true
-                return
+                EditorEvents.zoomRequested(0.9, root._viewportCentre());
+                event.accepted = true;
+                return;
             case Qt.Key_0:
                 if (event.modifiers & Qt.ControlModifier) {
-                    EditorEvents.resetViewRequested()
-                    event.accepted = true
+                    EditorEvents.resetViewRequested();
+                    event.accepted = true;
                 } else {
-                    event.accepted = false
+                    event.accepted = false;
                 }
-                return
+                return;
             case Qt.Key_Left:
-            case Qt.Key_Right: {
-                const doc = root._document()
-                if (EditorSession.tools.selectedToolType === EditorTypes.ToolType.Timeline
-                        && doc && doc.captureModel && doc.captureModel.hasMultipleFrames) {
-                    const left = event.key === Qt.Key_Left
-                    doc.commandStack.nudgeFrame(left ? -1 : 1)
-                    const props = {}
-                    props[AnalyticsEvents.keyAction] = left ? AnalyticsEvents.valNudgeLeft : AnalyticsEvents.valNudgeRight
-                    root._recordEvent(AnalyticsEvents.frameNudged, props)
-                    event.accepted = true
-                } else {
-                    event.accepted = false
+            case Qt.Key_Right:
+                {
+                    const doc = root._document();
+                    if (EditorSession.tools.selectedToolType === EditorTypes.ToolType.Timeline && doc && doc.captureModel && doc.captureModel.hasMultipleFrames) {
+                        const left = event.key === Qt.Key_Left;
+                        doc.commandStack.nudgeFrame(left ? -1 : 1);
+                        const props = {};
+                        props[AnalyticsEvents.keyAction] = left ? AnalyticsEvents.valNudgeLeft : AnalyticsEvents.valNudgeRight;
+                        root._recordEvent(AnalyticsEvents.frameNudged, props);
+                        event.accepted = true;
+                    } else {
+                        event.accepted = false;
+                    }
+                    return;
                 }
-                return
-            }
             default:
-                event.accepted = false
+                event.accepted = false;
             }
         }
 
-        Keys.onReleased: (event) => {
+        Keys.onReleased: event => {
             switch (event.key) {
             case Qt.Key_Shift:
                 if (!event.isAutoRepeat)
-                    EditorSession.drawing.shiftHeld = false
-                event.accepted = false
-                return
+                    EditorSession.drawing.shiftHeld = false;
+                event.accepted = false;
+                return;
             case Qt.Key_Alt:
                 if (!event.isAutoRepeat)
-                    EditorSession.drawing.altHeld = false
-                event.accepted = false
-                return
+                    EditorSession.drawing.altHeld = false;
+                event.accepted = false;
+                return;
             case Qt.Key_Space:
                 if (!event.isAutoRepeat)
-                    EditorSession.endPan()
-                event.accepted = true
-                return
+                    EditorSession.endPan();
+                event.accepted = true;
+                return;
             default:
-                event.accepted = false
+                event.accepted = false;
             }
         }
 
@@ -375,8 +371,7 @@ Item {
             objectName: "canvasInteractionArea"
             property point lastPos: Qt.point(0, 0)
             property int dynamicCursor: Qt.ArrowCursor
-            readonly property bool isPanMode: EditorSession.isPanning
-                || EditorSession.tools.selectedToolType === EditorTypes.ToolType.Pan
+            readonly property bool isPanMode: EditorSession.isPanning || EditorSession.tools.selectedToolType === EditorTypes.ToolType.Pan
 
             anchors.fill: parent
             z: 0
@@ -388,75 +383,75 @@ Item {
             cursorShape: isPanMode ? (pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor) : dynamicCursor
 
             function handlePanStart(mouseX, mouseY) {
-                lastPos = Qt.point(mouseX, mouseY)
+                lastPos = Qt.point(mouseX, mouseY);
             }
 
             function handlePanMove(mouseX, mouseY) {
-                EditorEvents.panRequested(Qt.point(mouseX - lastPos.x, mouseY - lastPos.y))
-                lastPos = Qt.point(mouseX, mouseY)
+                EditorEvents.panRequested(Qt.point(mouseX - lastPos.x, mouseY - lastPos.y));
+                lastPos = Qt.point(mouseX, mouseY);
             }
 
             function toCanvas(x, y) {
-                return canvasItem.mapFromItem(viewport, x, y)
+                return canvasItem.mapFromItem(viewport, x, y);
             }
 
-            onPressed: (mouse) => {
-                viewport.forceActiveFocus()
+            onPressed: mouse => {
+                viewport.forceActiveFocus();
                 if (mouse.button === Qt.MiddleButton)
-                    EditorSession.startPan()
+                    EditorSession.startPan();
                 if (EditorSession.isPanning) {
-                    handlePanStart(mouse.x, mouse.y)
-                    return
+                    handlePanStart(mouse.x, mouse.y);
+                    return;
                 }
-                EditorEvents.canvasPressed(toCanvas(mouse.x, mouse.y), mouse.modifiers, mouse.button)
+                EditorEvents.canvasPressed(toCanvas(mouse.x, mouse.y), mouse.modifiers, mouse.button);
             }
 
-            onPositionChanged: (mouse) => {
+            onPositionChanged: mouse => {
                 if (brushCursorOverlay.item) {
-                    brushCursorOverlay.item.viewportMouseX = mouse.x
-                    brushCursorOverlay.item.viewportMouseY = mouse.y
+                    brushCursorOverlay.item.viewportMouseX = mouse.x;
+                    brushCursorOverlay.item.viewportMouseY = mouse.y;
                 }
                 if (EditorSession.isPanning) {
                     if (pressed)
-                        handlePanMove(mouse.x, mouse.y)
-                    return
+                        handlePanMove(mouse.x, mouse.y);
+                    return;
                 }
-                EditorEvents.canvasPositionChanged(toCanvas(mouse.x, mouse.y), pressed, mouse.modifiers)
+                EditorEvents.canvasPositionChanged(toCanvas(mouse.x, mouse.y), pressed, mouse.modifiers);
             }
 
-            onReleased: (mouse) => {
+            onReleased: mouse => {
                 if (mouse.button === Qt.MiddleButton) {
-                    EditorSession.endPan()
-                    return
+                    EditorSession.endPan();
+                    return;
                 }
                 if (!EditorSession.isPanning)
-                    EditorEvents.canvasReleased(toCanvas(mouse.x, mouse.y), mouse.modifiers)
+                    EditorEvents.canvasReleased(toCanvas(mouse.x, mouse.y), mouse.modifiers);
             }
 
-            onClicked: (mouse) => {
+            onClicked: mouse => {
                 if (mouse.button !== Qt.MiddleButton && !EditorSession.isPanning)
-                    EditorEvents.clicked(toCanvas(mouse.x, mouse.y))
+                    EditorEvents.clicked(toCanvas(mouse.x, mouse.y));
             }
 
-            onDoubleClicked: (mouse) => {
+            onDoubleClicked: mouse => {
                 if (mouse.button !== Qt.MiddleButton && !EditorSession.isPanning)
-                    EditorEvents.canvasDoubleClicked(toCanvas(mouse.x, mouse.y))
+                    EditorEvents.canvasDoubleClicked(toCanvas(mouse.x, mouse.y));
             }
 
             onExited: {
                 if (!EditorSession.isPanning)
-                    EditorEvents.canvasExited()
+                    EditorEvents.canvasExited();
             }
 
             onCanceled: {
                 if (!EditorSession.isPanning)
-                    EditorEvents.canvasCanceled()
+                    EditorEvents.canvasCanceled();
             }
 
             Connections {
                 target: EditorEvents
                 function onCursorShapeRequested(cursorShape) {
-                    canvasInteractionArea.dynamicCursor = cursorShape
+                    canvasInteractionArea.dynamicCursor = cursorShape;
                 }
             }
         }
@@ -467,9 +462,9 @@ Item {
             typeName: "BrushCursorOverlay"
             z: 100000
             properties: ({
-                zoomLevel: root.zoom,
-                mouseInCanvas: canvasInteractionArea.containsMouse
-            })
+                    zoomLevel: root.zoom,
+                    mouseInCanvas: canvasInteractionArea.containsMouse
+                })
         }
 
         Item {
@@ -481,7 +476,12 @@ Item {
             height: root.contentHeight
             x: root.pan.x
             y: root.pan.y
-            transform: Scale { origin.x: 0; origin.y: 0; xScale: root.zoom; yScale: root.zoom }
+            transform: Scale {
+                origin.x: 0
+                origin.y: 0
+                xScale: root.zoom
+                yScale: root.zoom
+            }
 
             Behavior on x {
                 enabled: root.animatePan
@@ -490,13 +490,16 @@ Item {
                     easing.type: Easing.OutCubic
                     onRunningChanged: {
                         if (!running)
-                            root.animatePan = false
+                            root.animatePan = false;
                     }
                 }
             }
             Behavior on y {
                 enabled: root.animatePan
-                NumberAnimation { duration: 300; easing.type: Easing.OutCubic }
+                NumberAnimation {
+                    duration: 300
+                    easing.type: Easing.OutCubic
+                }
             }
 
             Image {
@@ -509,9 +512,7 @@ Item {
                 width: edge
                 height: edge
                 source: root.blurBackgroundImageUrl
-                visible: capturedImage.visible
-                         && (capturedImage.blurOpacity > 0 || capturedImage.flashOpacity > 0)
-                         && root.blurBackgroundImageUrl !== ""
+                visible: capturedImage.visible && (capturedImage.blurOpacity > 0 || capturedImage.flashOpacity > 0) && root.blurBackgroundImageUrl !== ""
                 opacity: Math.max(capturedImage.blurOpacity, capturedImage.flashOpacity)
                 cache: false
                 smooth: true
@@ -530,16 +531,12 @@ Item {
                 objectName: "exportableContent"
                 readonly property rect bounds: root.contentBounds
                 readonly property var _windowChrome: root._document() ? root._document().windowChrome : undefined
-                readonly property bool _chromeActive: !!_windowChrome && !!_windowChrome.indices
-                                                      && _windowChrome.indices.length > 0
+                readonly property bool _chromeActive: !!_windowChrome && !!_windowChrome.indices && _windowChrome.indices.length > 0
                 readonly property int _chromeStyle: _chromeActive ? _windowChrome.indices[0] : -1
-                readonly property real _chromeDpr: EditorSession.viewport.devicePixelRatio === 0
-                                                   ? 1.0 : EditorSession.viewport.devicePixelRatio
-                readonly property int _chromeHeight: _chromeActive
-                                                     ? Math.floor((_chromeStyle === 1 ? 32 : 28) * _chromeDpr + 0.5) : 0
+                readonly property real _chromeDpr: EditorSession.viewport.devicePixelRatio === 0 ? 1.0 : EditorSession.viewport.devicePixelRatio
+                readonly property int _chromeHeight: _chromeActive ? Math.floor((_chromeStyle === 1 ? 32 : 28) * _chromeDpr + 0.5) : 0
                 readonly property int _cornerRadius: root._document() ? root._document().cornerRadius : 0
-                readonly property rect _crop: Qt.rect(root.dimensions.x - bounds.x, root.dimensions.y - bounds.y,
-                                                      root.dimensions.width, root.dimensions.height)
+                readonly property rect _crop: Qt.rect(root.dimensions.x - bounds.x, root.dimensions.y - bounds.y, root.dimensions.width, root.dimensions.height)
 
                 x: bounds.x
                 y: bounds.y
@@ -553,13 +550,13 @@ Item {
                     z: -1
                     anchors.fill: parent
                     properties: ({
-                        document: EditorSession.currentDocument,
-                        cropDimensions: root.dimensions,
-                        exportableBounds: exportableContent.bounds,
-                        captureImageUrl: root.backgroundImageUrl,
-                        dimmed: root.dimArtboardBackground,
-                        blurBackdropShowing: blurBackdrop.visible && !ExportManager.isExporting
-                    })
+                            document: EditorSession.currentDocument,
+                            cropDimensions: root.dimensions,
+                            exportableBounds: exportableContent.bounds,
+                            captureImageUrl: root.backgroundImageUrl,
+                            dimmed: root.dimArtboardBackground,
+                            blurBackdropShowing: blurBackdrop.visible && !ExportManager.isExporting
+                        })
                 }
 
                 CapturedImage {
@@ -588,7 +585,9 @@ Item {
                     width: exportableContent._crop.width
                     height: exportableContent._chromeHeight
                     visible: exportableContent._chromeActive
-                    properties: ({ style: exportableContent._chromeStyle })
+                    properties: ({
+                            style: exportableContent._chromeStyle
+                        })
                 }
 
                 Rectangle {
@@ -607,8 +606,7 @@ Item {
                     bottomRightRadius: _r
                     topLeftRadius: exportableContent._chromeActive ? 0 : _r
                     topRightRadius: exportableContent._chromeActive ? 0 : _r
-                    visible: !!root._document() && root._document().backgroundEnabled === true
-                             && SettingsManager.showInnerHighlight
+                    visible: !!root._document() && root._document().backgroundEnabled === true && SettingsManager.showInnerHighlight
                 }
 
                 Item {
@@ -634,10 +632,10 @@ Item {
         text: qsTr("Recenter")
         visible: root.canvasOffScreen && EditorSession.showSelectionUI
         onClicked: {
-            root.fitToView(true)
-            const props = {}
-            props[AnalyticsEvents.keyAction] = AnalyticsEvents.valRecenter
-            root._recordEvent(AnalyticsEvents.viewAction, props)
+            root.fitToView(true);
+            const props = {};
+            props[AnalyticsEvents.keyAction] = AnalyticsEvents.valRecenter;
+            root._recordEvent(AnalyticsEvents.viewAction, props);
         }
     }
 }

@@ -29,8 +29,7 @@ Item {
     readonly property bool hovered: boxHover.hovered || cardHover.hovered
     readonly property real boxInset: Theme.spacing.xs * chromeScale
     readonly property real boxRadius: Theme.radius.sm * chromeScale
-    readonly property rect boxRect: Qt.rect(codeRect.x - boxInset, codeRect.y - boxInset,
-                                            codeRect.width + 2 * boxInset, codeRect.height + 2 * boxInset)
+    readonly property rect boxRect: Qt.rect(codeRect.x - boxInset, codeRect.y - boxInset, codeRect.width + 2 * boxInset, codeRect.height + 2 * boxInset)
     readonly property rect cardRect: Qt.rect(_cardX, _cardBaseY + cardShiftY, _scaledW, _scaledH)
     readonly property real cardBaseY: _cardBaseY
     readonly property real cardBelowY: _belowY
@@ -49,9 +48,9 @@ Item {
     readonly property bool _fitsBelow: _belowY + _scaledH <= clampRect.y + clampRect.height - _margin
     readonly property real _cardBaseY: _fitsAbove ? _aboveY : (_fitsBelow ? _belowY : boxRect.y + _gap)
     readonly property real _cardX: {
-        const minX = clampRect.x + _margin
-        const maxX = clampRect.x + clampRect.width - _scaledW - _margin
-        return Math.max(minX, Math.min(boxRect.x + boxRadius + cardShiftX, maxX))
+        const minX = clampRect.x + _margin;
+        const maxX = clampRect.x + clampRect.width - _scaledW - _margin;
+        return Math.max(minX, Math.min(boxRect.x + boxRadius + cardShiftX, maxX));
     }
 
     // The payload on one line (line breaks read as blanks), with the password of a Wi-Fi code
@@ -59,26 +58,26 @@ Item {
     readonly property string _shownText: _masked(root.text).replace(/\r\n|[\r\n\u2028\u2029\u0085]/g, " ")
 
     function _masked(payload) {
-        const mask = "\u2022".repeat(8)
-        const head = payload.trim().toLowerCase()
+        const mask = "\u2022".repeat(8);
+        const head = payload.trim().toLowerCase();
         if (head.startsWith("wifi:"))
-            return payload.replace(/([:;]P:)((?:\\.|[^;\\])*)/gi, (m, key, value) => value ? key + mask : m)
+            return payload.replace(/([:;]P:)((?:\\.|[^;\\])*)/gi, (m, key, value) => value ? key + mask : m);
         if (head.startsWith("otpauth:"))
-            return payload.replace(/([?&]secret=)([^&#]*)/gi, (m, key, value) => value ? key + mask : m)
-        return payload
+            return payload.replace(/([?&]secret=)([^&#]*)/gi, (m, key, value) => value ? key + mask : m);
+        return payload;
     }
     // A link never hides its host: everything up to the end of the authority stays visible and
     // only what follows may be elided.
     readonly property string _linkHead: {
         if (!isUrl)
-            return ""
-        const t = _shownText
-        const schemeEnd = t.indexOf("://")
+            return "";
+        const t = _shownText;
+        const schemeEnd = t.indexOf("://");
         if (schemeEnd < 0)
-            return t
-        const rest = t.substring(schemeEnd + 3)
-        const cut = rest.search(/[\/?#]/)
-        return cut < 0 ? t : t.substring(0, schemeEnd + 3 + cut)
+            return t;
+        const rest = t.substring(schemeEnd + 3);
+        const cut = rest.search(/[\/?#]/);
+        return cut < 0 ? t : t.substring(0, schemeEnd + 3 + cut);
     }
 
     QQ.TextMetrics {
@@ -133,10 +132,15 @@ Item {
         border.color: root.hovered ? Theme.colors.accentHover : Theme.colors.accent
 
         Behavior on border.color {
-            ColorAnimation { duration: 120; easing.type: Easing.Linear }
+            ColorAnimation {
+                duration: 120
+                easing.type: Easing.Linear
+            }
         }
 
-        HoverHandler { id: boxHover }
+        HoverHandler {
+            id: boxHover
+        }
     }
 
     Item {
@@ -160,8 +164,7 @@ Item {
             y: 0
             visible: cardAnchor.tabShown
             width: cardAnchor.tabShown ? tabText.implicitWidth + 2 * Theme.spacing.xs : 0
-            height: cardAnchor.tabShown
-                    ? tabText.implicitHeight + 2 * Theme.spacing.xxs + cardAnchor.tabOverlap : 0
+            height: cardAnchor.tabShown ? tabText.implicitHeight + 2 * Theme.spacing.xxs + cardAnchor.tabOverlap : 0
             radius: Theme.radius.xs
             color: Theme.colors.accent
 
@@ -198,7 +201,9 @@ Item {
             layer.enabled: true
             layer.effect: Theme.colors.shadowStrong
 
-            HoverHandler { id: cardHover }
+            HoverHandler {
+                id: cardHover
+            }
 
             Row {
                 id: row
@@ -216,9 +221,7 @@ Item {
                     maximumLineCount: 1
                     wrapMode: QQ.Text.NoWrap
                     elide: root.isUrl ? QQ.Text.ElideRight : QQ.Text.ElideMiddle
-                    width: Math.min(implicitWidth, root.isUrl
-                                    ? Math.max(Theme.s(320), Math.ceil(linkHeadMetrics.advanceWidth))
-                                    : Theme.s(320))
+                    width: Math.min(implicitWidth, root.isUrl ? Math.max(Theme.s(320), Math.ceil(linkHeadMetrics.advanceWidth)) : Theme.s(320))
                 }
 
                 TextButton {
@@ -229,9 +232,9 @@ Item {
                     padding: Theme.spacing.xs
                     text: root.copied ? qsTr("Copied") : qsTr("Copy")
                     onClicked: {
-                        root.copied = true
-                        copiedTimer.restart()
-                        root.copyRequested(root.text)
+                        root.copied = true;
+                        copiedTimer.restart();
+                        root.copyRequested(root.text);
                     }
                 }
 

@@ -17,9 +17,8 @@ Window {
 
     function placeOnScreen() {
         if (screenGeometry.width <= 0 || screenGeometry.height <= 0)
-            return
-        WindowGeometry.place(root, Qt.rect(screenGeometry.x + Math.round((screenGeometry.width - panelSize.width) / 2),
-                                           screenGeometry.y + topMargin, panelSize.width, panelSize.height))
+            return;
+        WindowGeometry.place(root, Qt.rect(screenGeometry.x + Math.round((screenGeometry.width - panelSize.width) / 2), screenGeometry.y + topMargin, panelSize.width, panelSize.height));
     }
 
     onScreenGeometryChanged: placeOnScreen()
@@ -27,6 +26,6 @@ Window {
     onTopMarginChanged: placeOnScreen()
     onVisibleChanged: {
         if (visible)
-            placeOnScreen()
+            placeOnScreen();
     }
 }

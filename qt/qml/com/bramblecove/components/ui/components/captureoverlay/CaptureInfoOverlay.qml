@@ -19,8 +19,7 @@ Window {
     visible: false
     opacity: 0
     color: "transparent"
-    flags: Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.Tool | Qt.WindowDoesNotAcceptFocus
-           | (Qt.platform.os === "linux" ? Qt.BypassWindowManagerHint : 0)
+    flags: Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.Tool | Qt.WindowDoesNotAcceptFocus | (Qt.platform.os === "linux" ? Qt.BypassWindowManagerHint : 0)
     title: "__quillora_capture_flash__"
 
     width: pill.implicitWidth + 2 * Theme.spacing.lg
@@ -29,40 +28,40 @@ Window {
     y: _anchorBottom - height - Theme.spacing.xl
 
     function positionToScreen(geom) {
-        _anchorCenterX = geom.x + geom.width / 2
-        _anchorBottom = geom.y + geom.height
+        _anchorCenterX = geom.x + geom.width / 2;
+        _anchorBottom = geom.y + geom.height;
     }
 
     function _applyPlatformOverrides() {
-        PlatformWindows.setWindowHasShadow(root, false)
-        PlatformWindows.setWindowJoinsAllSpaces(root, true)
-        PlatformWindows.setWindowNonActivating(root, true)
+        PlatformWindows.setWindowHasShadow(root, false);
+        PlatformWindows.setWindowJoinsAllSpaces(root, true);
+        PlatformWindows.setWindowNonActivating(root, true);
     }
 
     function flash(document, message, captureScreenGeometry) {
-        hintDocument = document
-        hintText = message
-        positionToScreen(captureScreenGeometry)
-        _applyPlatformOverrides()
+        hintDocument = document;
+        hintText = message;
+        positionToScreen(captureScreenGeometry);
+        _applyPlatformOverrides();
         // A flash asked for during the previous one's fade-out shows for its full time.
-        fadeOut.stop()
-        holdTimer.stop()
-        _holdFromNextFrame = true
-        root.visible = true
-        fadeIn.restart()
+        fadeOut.stop();
+        holdTimer.stop();
+        _holdFromNextFrame = true;
+        root.visible = true;
+        fadeIn.restart();
     }
 
     onFrameSwapped: {
         if (!_holdFromNextFrame)
-            return
-        _holdFromNextFrame = false
-        holdTimer.restart()
+            return;
+        _holdFromNextFrame = false;
+        holdTimer.restart();
     }
 
     // Only the pill is part of the window: its margin takes no clicks, and it stays clear
     // where no compositing manager blends the transparent margin with the screen.
     function _applyMask() {
-        PlatformWindows.setWindowMask(root, pill.x, pill.y, pill.width, pill.height)
+        PlatformWindows.setWindowMask(root, pill.x, pill.y, pill.width, pill.height);
     }
 
     onWidthChanged: _applyMask()
@@ -70,21 +69,21 @@ Window {
 
     onVisibleChanged: {
         if (!visible)
-            return
-        _applyMask()
-        _applyPlatformOverrides()
-        PlatformWindows.setWindowZOrder(root, PlatformWindows.AboveOverlay)
+            return;
+        _applyMask();
+        _applyPlatformOverrides();
+        PlatformWindows.setWindowZOrder(root, PlatformWindows.AboveOverlay);
     }
 
     Component.onCompleted: {
-        _applyPlatformOverrides()
-        PlatformWindows.recreateNativeWindowAfterHide(root)
+        _applyPlatformOverrides();
+        PlatformWindows.recreateNativeWindowAfterHide(root);
     }
 
     Connections {
         target: WindowManager
         function onCaptureFlashRequested(document, message, captureScreenGeometry) {
-            root.flash(document, message, captureScreenGeometry)
+            root.flash(document, message, captureScreenGeometry);
         }
     }
 
@@ -104,7 +103,7 @@ Window {
             cursorShape: root.hintDocument ? Qt.PointingHandCursor : Qt.ArrowCursor
             onClicked: {
                 if (root.hintDocument)
-                    WindowManager.openFlashDocumentInEditor(root.hintDocument)
+                    WindowManager.openFlashDocumentInEditor(root.hintDocument);
             }
         }
     }
@@ -133,7 +132,7 @@ Window {
         duration: 200
         onStopped: {
             if (root.opacity === 0)
-                root.visible = false
+                root.visible = false;
         }
     }
 }

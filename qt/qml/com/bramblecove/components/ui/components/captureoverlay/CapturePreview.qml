@@ -24,8 +24,7 @@ Item {
     readonly property real thumbMaxEdge: Theme.s(80)
 
     readonly property bool _screenPresent: screenSize.width > 0 && screenSize.height > 0
-    readonly property real _scale: _screenPresent ? Math.min(thumbMaxEdge / screenSize.width,
-                                                             thumbMaxEdge / screenSize.height) : 0
+    readonly property real _scale: _screenPresent ? Math.min(thumbMaxEdge / screenSize.width, thumbMaxEdge / screenSize.height) : 0
     property bool aFront: true
 
     implicitWidth: panel.width
@@ -35,13 +34,13 @@ Item {
     // picture loads into the hidden one, which comes to the front once it is ready.
     function _load(source) {
         if (String(source) === "") {
-            layerA.source = ""
-            layerB.source = ""
-            return
+            layerA.source = "";
+            layerB.source = "";
+            return;
         }
-        var hidden = aFront ? layerB : layerA
+        var hidden = aFront ? layerB : layerA;
         if (String(hidden.source) !== String(source))
-            hidden.source = source
+            hidden.source = source;
     }
 
     onPreviewSourceChanged: _load(previewSource)
@@ -94,7 +93,7 @@ Item {
                         opacity: root.aFront ? 1 : 0
                         onStatusChanged: {
                             if (status === Image.Ready && !root.aFront)
-                                root.aFront = true
+                                root.aFront = true;
                         }
                     }
                     ThumbLayer {
@@ -103,7 +102,7 @@ Item {
                         opacity: root.aFront ? 0 : 1
                         onStatusChanged: {
                             if (status === Image.Ready && root.aFront)
-                                root.aFront = false
+                                root.aFront = false;
                         }
                     }
                 }
@@ -145,9 +144,7 @@ Item {
                 font.family: Theme.defaultFont.family
                 font.pixelSize: Theme.s(13)
                 font.weight: Font.Medium
-                text: root.selecting
-                      ? Math.trunc(root.selection.width) + " × " + Math.trunc(root.selection.height)
-                      : Math.trunc(root.cursorPoint.x) + ", " + Math.trunc(root.cursorPoint.y)
+                text: root.selecting ? Math.trunc(root.selection.width) + " × " + Math.trunc(root.selection.height) : Math.trunc(root.cursorPoint.x) + ", " + Math.trunc(root.cursorPoint.y)
 
                 // Proportional figures: sized to the widest readout so the panel keeps still.
                 TextMetrics {

@@ -49,16 +49,37 @@ Item {
                 focalY: h / 2
                 centerRadius: Math.sqrt(w * w + h * h) / 2
                 focalRadius: 0
-                GradientStop { position: 0.0; color: "transparent" }
-                GradientStop { position: 0.6; color: "transparent" }
-                GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, 0.05) }
+                GradientStop {
+                    position: 0.0
+                    color: "transparent"
+                }
+                GradientStop {
+                    position: 0.6
+                    color: "transparent"
+                }
+                GradientStop {
+                    position: 1.0
+                    color: Qt.rgba(1, 1, 1, 0.05)
+                }
             }
             startX: 0
             startY: 0
-            PathLine { x: root.selectionBounds.width; y: 0 }
-            PathLine { x: root.selectionBounds.width; y: root.selectionBounds.height }
-            PathLine { x: 0; y: root.selectionBounds.height }
-            PathLine { x: 0; y: 0 }
+            PathLine {
+                x: root.selectionBounds.width
+                y: 0
+            }
+            PathLine {
+                x: root.selectionBounds.width
+                y: root.selectionBounds.height
+            }
+            PathLine {
+                x: 0
+                y: root.selectionBounds.height
+            }
+            PathLine {
+                x: 0
+                y: 0
+            }
         }
     }
 }

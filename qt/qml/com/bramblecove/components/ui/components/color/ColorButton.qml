@@ -13,7 +13,7 @@ Item {
     property string tooltip: ""
     property color outlineColor: "#000000"
 
-    signal clicked()
+    signal clicked
 
     implicitWidth: Theme.s(17)
     implicitHeight: Theme.s(17)
@@ -21,7 +21,11 @@ Item {
     layer.enabled: selected
     layer.effect: Theme.colors.strongGlow
 
-    Behavior on opacity { NumberAnimation { duration: 150 } }
+    Behavior on opacity {
+        NumberAnimation {
+            duration: 150
+        }
+    }
 
     Item {
         id: disc

@@ -30,97 +30,105 @@ Window {
     height: _sampleViewPx + 2 * Theme.spacing.lg
 
     function _applyPlatformOverrides() {
-        PlatformWindows.setWindowHasShadow(root, false)
+        PlatformWindows.setWindowHasShadow(root, false);
     }
 
     function _screenForPoint(x, y) {
-        const screens = Qt.application.screens
+        const screens = Qt.application.screens;
         if (!screens || screens.length === 0)
-            return null
+            return null;
         for (let i = 0; i < screens.length; ++i) {
-            const s = screens[i]
-            const left = s.virtualX !== undefined ? s.virtualX : 0
-            const top = s.virtualY !== undefined ? s.virtualY : 0
+            const s = screens[i];
+            const left = s.virtualX !== undefined ? s.virtualX : 0;
+            const top = s.virtualY !== undefined ? s.virtualY : 0;
             if (x >= left && x < left + s.width && y >= top && y < top + s.height)
-                return { x: left, y: top, width: s.width, height: s.height }
+                return {
+                    x: left,
+                    y: top,
+                    width: s.width,
+                    height: s.height
+                };
         }
-        const first = screens[0]
-        return { x: first.virtualX !== undefined ? first.virtualX : 0,
-                 y: first.virtualY !== undefined ? first.virtualY : 0,
-                 width: first.width, height: first.height }
+        const first = screens[0];
+        return {
+            x: first.virtualX !== undefined ? first.virtualX : 0,
+            y: first.virtualY !== undefined ? first.virtualY : 0,
+            width: first.width,
+            height: first.height
+        };
     }
 
     // Right of and below the cursor, flipped to the other side at a screen edge and kept on the
     // screen under the cursor, so that the panel never covers the sampled point.
     function _positionPanel() {
-        const offset = Theme.s(20)
-        let x = _cursorPos.x + offset
-        let y = _cursorPos.y + offset
-        const screen = _screenForPoint(_cursorPos.x, _cursorPos.y)
+        const offset = Theme.s(20);
+        let x = _cursorPos.x + offset;
+        let y = _cursorPos.y + offset;
+        const screen = _screenForPoint(_cursorPos.x, _cursorPos.y);
         if (screen) {
             if (x + width > screen.x + screen.width)
-                x = _cursorPos.x - width - offset
+                x = _cursorPos.x - width - offset;
             if (y + height > screen.y + screen.height)
-                y = _cursorPos.y - height - offset
-            x = Math.max(screen.x, Math.min(x, screen.x + screen.width - width))
-            y = Math.max(screen.y, Math.min(y, screen.y + screen.height - height))
+                y = _cursorPos.y - height - offset;
+            x = Math.max(screen.x, Math.min(x, screen.x + screen.width - width));
+            y = Math.max(screen.y, Math.min(y, screen.y + screen.height - height));
         }
-        root.x = Math.round(x)
-        root.y = Math.round(y)
+        root.x = Math.round(x);
+        root.y = Math.round(y);
     }
 
     function _samplesAt(x, y) {
-        const result = PlatformCapture.sampleScreenColors(Math.round(x), Math.round(y), _sampleRadius)
-        return result ? Array.prototype.slice.call(result).map(c => String(c)) : []
+        const result = PlatformCapture.sampleScreenColors(Math.round(x), Math.round(y), _sampleRadius);
+        return result ? Array.prototype.slice.call(result).map(c => String(c)) : [];
     }
 
     function _sample() {
         if (!visible)
-            return
+            return;
         if (_cursorPos.x === _lastSampled.x && _cursorPos.y === _lastSampled.y)
-            return
-        _lastSampled = _cursorPos
-        const result = _samplesAt(_cursorPos.x, _cursorPos.y)
+            return;
+        _lastSampled = _cursorPos;
+        const result = _samplesAt(_cursorPos.x, _cursorPos.y);
         if (result.length === _gridExtent * _gridExtent)
-            _gridColors = result
+            _gridColors = result;
     }
 
     function _finish(hex) {
         if (hex)
-            EditorEvents.eyedropperColorPicked(hex)
-        _gridColors = []
-        deactivateTimer.restart()
+            EditorEvents.eyedropperColorPicked(hex);
+        _gridColors = [];
+        deactivateTimer.restart();
     }
 
     function _activate() {
-        _cursorPos = PlatformWindows.cursorPosition()
-        _positionPanel()
-        PlatformWindows.setGlobalMouseTrackingEnabled(root, true)
-        PlatformWindows.setGlobalMousePressTrackingEnabled(root, true)
-        PlatformCapture.setEyedropperCursor(root, true)
-        root.visible = true
-        fadeIn.restart()
-        _sample()
+        _cursorPos = PlatformWindows.cursorPosition();
+        _positionPanel();
+        PlatformWindows.setGlobalMouseTrackingEnabled(root, true);
+        PlatformWindows.setGlobalMousePressTrackingEnabled(root, true);
+        PlatformCapture.setEyedropperCursor(root, true);
+        root.visible = true;
+        fadeIn.restart();
+        _sample();
     }
 
     function _deactivate() {
-        root.visible = false
-        fadeIn.stop()
-        root.opacity = 0
-        PlatformCapture.setEyedropperCursor(root, false)
-        PlatformWindows.setGlobalMousePressTrackingEnabled(root, false)
-        PlatformWindows.setGlobalMouseTrackingEnabled(root, false)
+        root.visible = false;
+        fadeIn.stop();
+        root.opacity = 0;
+        PlatformCapture.setEyedropperCursor(root, false);
+        PlatformWindows.setGlobalMousePressTrackingEnabled(root, false);
+        PlatformWindows.setGlobalMouseTrackingEnabled(root, false);
     }
 
     on_ActiveChanged: {
         if (_active)
-            _activate()
+            _activate();
         else
-            _deactivate()
+            _deactivate();
     }
     onVisibleChanged: {
         if (visible)
-            _applyPlatformOverrides()
+            _applyPlatformOverrides();
     }
     Component.onCompleted: _applyPlatformOverrides()
 
@@ -128,15 +136,15 @@ Window {
         target: PlatformWindows
         function onGlobalMouseMoved(pos) {
             if (!root._active)
-                return
-            root._cursorPos = pos
-            root._positionPanel()
+                return;
+            root._cursorPos = pos;
+            root._positionPanel();
         }
         function onGlobalMousePressed(pos) {
             if (!root._active)
-                return
-            const result = root._samplesAt(pos.x, pos.y)
-            root._finish(result.length === root._gridExtent * root._gridExtent ? result[root._gridCenterIndex] : "")
+                return;
+            const result = root._samplesAt(pos.x, pos.y);
+            root._finish(result.length === root._gridExtent * root._gridExtent ? result[root._gridCenterIndex] : "");
         }
     }
 

@@ -13,7 +13,7 @@ Item {
     property bool selected: false
     property string tooltip: ""
 
-    signal clicked()
+    signal clicked
 
     implicitHeight: Theme.size.inputHeightSm
     implicitWidth: implicitHeight
@@ -36,13 +36,34 @@ Item {
                     centerX: chip.width / 2
                     centerY: chip.height / 2
                     angle: 0
-                    GradientStop { position: 0.14; color: "#FFED00" }
-                    GradientStop { position: 0.28; color: "#FF6E00" }
-                    GradientStop { position: 0.42; color: "#E600FF" }
-                    GradientStop { position: 0.58; color: "#8800FF" }
-                    GradientStop { position: 0.72; color: "#0050FF" }
-                    GradientStop { position: 0.86; color: "#00AAFF" }
-                    GradientStop { position: 0.99; color: "#6EFF00" }
+                    GradientStop {
+                        position: 0.14
+                        color: "#FFED00"
+                    }
+                    GradientStop {
+                        position: 0.28
+                        color: "#FF6E00"
+                    }
+                    GradientStop {
+                        position: 0.42
+                        color: "#E600FF"
+                    }
+                    GradientStop {
+                        position: 0.58
+                        color: "#8800FF"
+                    }
+                    GradientStop {
+                        position: 0.72
+                        color: "#0050FF"
+                    }
+                    GradientStop {
+                        position: 0.86
+                        color: "#00AAFF"
+                    }
+                    GradientStop {
+                        position: 0.99
+                        color: "#6EFF00"
+                    }
                 }
 
                 PathAngleArc {

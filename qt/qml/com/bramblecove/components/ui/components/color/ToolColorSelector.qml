@@ -15,55 +15,55 @@ Item {
     property point lastComputedPosition: Qt.point(-1, -1)
     readonly property point indicatorPosition: {
         if (wheelIsDragging && wheelIndicatorPosition.x >= 0)
-            return wheelIndicatorPosition
+            return wheelIndicatorPosition;
         if (colorWheel.activeQuarter === 0)
-            return lastComputedPosition
-        const p = colorWheel.getPositionForColor(selectedColor)
-        return p ? Qt.point(p.x, p.y) : Qt.point(-1, -1)
+            return lastComputedPosition;
+        const p = colorWheel.getPositionForColor(selectedColor);
+        return p ? Qt.point(p.x, p.y) : Qt.point(-1, -1);
     }
     property bool popupOpen: false
     readonly property bool colorInputFocused: popup.colorInputFocused
 
-    signal dropperModeSelected()
+    signal dropperModeSelected
 
     implicitWidth: Theme.s(240)
     implicitHeight: mainLayout.implicitHeight
     clip: false
 
     function _endDragSession() {
-        const stack = EditorSession.commandStack()
+        const stack = EditorSession.commandStack();
         if (stack)
-            stack.endDragSession()
+            stack.endDragSession();
     }
 
     function editColor(newColor, discrete) {
-        const isDiscrete = discrete === true
+        const isDiscrete = discrete === true;
         if (isDiscrete)
-            _endDragSession()
-        selectedColor = newColor
-        EditorEvents.colorSelectorColorChanged(newColor)
+            _endDragSession();
+        selectedColor = newColor;
+        EditorEvents.colorSelectorColorChanged(newColor);
         if (isDiscrete)
-            _endDragSession()
+            _endDragSession();
     }
 
     function _requestHistory(color) {
-        EditorEvents.addToColorHistoryRequested(ColorUtil.toHex(color, true, true))
+        EditorEvents.addToColorHistoryRequested(ColorUtil.toHex(color, true, true));
     }
 
     function _recordSource(source) {
-        const segmentation = {}
-        segmentation[AnalyticsEvents.keySource] = source
-        AnalyticsService.recordEvent(AnalyticsEvents.colorSourceUsed, segmentation)
+        const segmentation = {};
+        segmentation[AnalyticsEvents.keySource] = source;
+        AnalyticsService.recordEvent(AnalyticsEvents.colorSourceUsed, segmentation);
     }
 
     onIndicatorPositionChanged: {
         if (!(wheelIsDragging && wheelIndicatorPosition.x >= 0) && colorWheel.activeQuarter !== 0)
-            lastComputedPosition = indicatorPosition
+            lastComputedPosition = indicatorPosition;
     }
 
     onSelectedColorChanged: {
         if (!wheelIsDragging)
-            wheelIndicatorPosition = Qt.point(-1, -1)
+            wheelIndicatorPosition = Qt.point(-1, -1);
     }
 
     ColumnLayout {
@@ -93,8 +93,8 @@ Item {
                 iconComponent: Qt.createComponent("qrc:/qt/qml/com/bramblecove/components/icons/eyedropper.qml")
                 active: EditorSession.eyedropperActive
                 onClicked: {
-                    EditorSession.eyedropperActive = !EditorSession.eyedropperActive
-                    root.dropperModeSelected()
+                    EditorSession.eyedropperActive = !EditorSession.eyedropperActive;
+                    root.dropperModeSelected();
                 }
             }
         }
@@ -116,22 +116,22 @@ Item {
                 indicatorPosition: root.indicatorPosition
 
                 onWheelPressed: {
-                    root.wheelIsDragging = true
-                    root._endDragSession()
+                    root.wheelIsDragging = true;
+                    root._endDragSession();
                     if (root.popupOpen)
-                        popup.clearInputFocus()
+                        popup.clearInputFocus();
                 }
                 onColorSelectedAtPosition: (color, position) => {
                     if (position.x >= 0)
-                        root.wheelIndicatorPosition = position
-                    root.editColor(Qt.rgba(color.r, color.g, color.b, root.selectedColor.a))
+                        root.wheelIndicatorPosition = position;
+                    root.editColor(Qt.rgba(color.r, color.g, color.b, root.selectedColor.a));
                 }
                 onIsDraggingChanged: {
-                    root.wheelIsDragging = isDragging
+                    root.wheelIsDragging = isDragging;
                     if (isDragging)
-                        return
-                    root._requestHistory(root.selectedColor)
-                    root._recordSource(AnalyticsEvents.valSourceWheel)
+                        return;
+                    root._requestHistory(root.selectedColor);
+                    root._recordSource(AnalyticsEvents.valSourceWheel);
                 }
             }
 
@@ -157,14 +157,16 @@ Item {
         showHslSliders: false
         onColorChanged: newColor => root.editColor(newColor)
         onColorCommitted: newColor => {
-            root._endDragSession()
-            root._requestHistory(newColor)
+            root._endDragSession();
+            root._requestHistory(newColor);
         }
         onClosed: root.popupOpen = false
     }
 
     Connections {
         target: EditorEvents
-        function onBackgroundClicked() { root.popupOpen = false }
+        function onBackgroundClicked() {
+            root.popupOpen = false;
+        }
     }
 }

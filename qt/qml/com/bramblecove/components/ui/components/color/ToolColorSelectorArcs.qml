@@ -46,111 +46,111 @@ Item {
 
     function arcPosition(startAngle, endAngle, index, count) {
         if (count <= 0)
-            return Qt.point(0, 0)
-        const direction = endAngle > startAngle ? 1 : -1
-        let angle
+            return Qt.point(0, 0);
+        const direction = endAngle > startAngle ? 1 : -1;
+        let angle;
         if (count === 1) {
-            angle = startAngle + direction * arcPadding
+            angle = startAngle + direction * arcPadding;
         } else {
-            const usable = Math.abs(endAngle - startAngle) - 2 * arcPadding
-            const step = Math.min(arcSpacing, usable / (count - 1))
-            angle = startAngle + direction * (arcPadding + index * step)
+            const usable = Math.abs(endAngle - startAngle) - 2 * arcPadding;
+            const step = Math.min(arcSpacing, usable / (count - 1));
+            angle = startAngle + direction * (arcPadding + index * step);
         }
-        const radians = angle * Math.PI / 180
-        return Qt.point(arcCenterX + arcRadius * Math.cos(radians), arcCenterY + arcRadius * Math.sin(radians))
+        const radians = angle * Math.PI / 180;
+        return Qt.point(arcCenterX + arcRadius * Math.cos(radians), arcCenterY + arcRadius * Math.sin(radians));
     }
 
     function favoriteSlot(index) {
-        return arcPosition(180, 270, index, _shownFavorites)
+        return arcPosition(180, 270, index, _shownFavorites);
     }
 
     function historySlot(index) {
-        return arcPosition(360, 270, index, _shownHistory)
+        return arcPosition(360, 270, index, _shownHistory);
     }
 
     // The slot nearest to (x, y) within the arc's band, or -1.
     function _nearestSlot(x, y, count, slotAt) {
         if (count === 0)
-            return -1
-        const dx = x - arcCenterX
-        const dy = y - arcCenterY
+            return -1;
+        const dx = x - arcCenterX;
+        const dy = y - arcCenterY;
         if (Math.abs(Math.sqrt(dx * dx + dy * dy) - arcRadius) > Theme.s(16))
-            return -1
-        let best = -1
-        let bestDistance = Infinity
+            return -1;
+        let best = -1;
+        let bestDistance = Infinity;
         for (let i = 0; i < count; ++i) {
-            const p = slotAt(i)
-            const d = (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y)
+            const p = slotAt(i);
+            const d = (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y);
             if (d < bestDistance) {
-                bestDistance = d
-                best = i
+                bestDistance = d;
+                best = i;
             }
         }
-        return Math.sqrt(bestDistance) <= Theme.s(18) ? best : -1
+        return Math.sqrt(bestDistance) <= Theme.s(18) ? best : -1;
     }
 
     function _detectFavoriteHover(x, y) {
         if (_shownFavorites === 0)
-            return
-        hoveredFavoriteIndex = _nearestSlot(x, y, _shownFavorites, favoriteSlot)
+            return;
+        hoveredFavoriteIndex = _nearestSlot(x, y, _shownFavorites, favoriteSlot);
     }
 
     function _detectHistoryHover(x, y) {
         if (_shownHistory === 0)
-            return
-        hoveredHistoryIndex = _nearestSlot(x, y, _shownHistory, historySlot)
+            return;
+        hoveredHistoryIndex = _nearestSlot(x, y, _shownHistory, historySlot);
     }
 
     // The badge's centre: the slot moved further out along the ray from the arc centre.
     function _badgeCentre(slot) {
-        const dx = slot.x - arcCenterX
-        const dy = slot.y - arcCenterY
-        const length = Math.sqrt(dx * dx + dy * dy)
+        const dx = slot.x - arcCenterX;
+        const dy = slot.y - arcCenterY;
+        const length = Math.sqrt(dx * dx + dy * dy);
         if (length === 0)
-            return slot
-        const out = Theme.s(12) / length
-        return Qt.point(slot.x + dx * out, slot.y + dy * out)
+            return slot;
+        const out = Theme.s(12) / length;
+        return Qt.point(slot.x + dx * out, slot.y + dy * out);
     }
 
     function _recordSource(source) {
-        const segmentation = {}
-        segmentation[AnalyticsEvents.keySource] = source
-        AnalyticsService.recordEvent(AnalyticsEvents.colorSourceUsed, segmentation)
+        const segmentation = {};
+        segmentation[AnalyticsEvents.keySource] = source;
+        AnalyticsService.recordEvent(AnalyticsEvents.colorSourceUsed, segmentation);
     }
 
     function _pick(text, source) {
         if (selector)
-            selector.editColor(text, true)
-        _recordSource(source)
+            selector.editColor(text, true);
+        _recordSource(source);
     }
 
     function _addCurrentToFavorites() {
         if (_favoritesFull || !selector)
-            return
-        EditorEvents.addFavoriteColorRequested(ColorUtil.toHex(selector.selectedColor, true, true))
+            return;
+        EditorEvents.addFavoriteColorRequested(ColorUtil.toHex(selector.selectedColor, true, true));
     }
 
     function _addHoveredHistoryToFavorites() {
-        const i = hoveredHistoryIndex
+        const i = hoveredHistoryIndex;
         if (i >= 0 && i < _historyCount)
-            EditorEvents.addFavoriteColorRequested(String(_history[i]))
+            EditorEvents.addFavoriteColorRequested(String(_history[i]));
     }
 
     function _removeHoveredFavorite() {
-        const i = hoveredFavoriteIndex
+        const i = hoveredFavoriteIndex;
         if (i < 0 || i >= _favoriteCount)
-            return
-        removingFavoriteColor = String(_favorites[i])
-        removingFavoriteIndex = i
-        hoveredFavoriteIndex = -1
-        removeBtnAnimated = false
-        favoriteRemoveTimer.start()
+            return;
+        removingFavoriteColor = String(_favorites[i]);
+        removingFavoriteIndex = i;
+        hoveredFavoriteIndex = -1;
+        removeBtnAnimated = false;
+        favoriteRemoveTimer.start();
     }
 
     Component.onCompleted: {
-        previousFavoriteCount = _favoriteCount
-        previousFirstHistoryColor = _historyCount > 0 ? String(_history[0]) : ""
-        readyTimer.start()
+        previousFavoriteCount = _favoriteCount;
+        previousFirstHistoryColor = _historyCount > 0 ? String(_history[0]) : "";
+        readyTimer.start();
     }
 
     // One pass of the event loop after a change, each instance on its own timers.
@@ -158,8 +158,8 @@ Item {
         id: readyTimer
         interval: 0
         onTriggered: {
-            root.favoriteAnimationsReady = true
-            root.historyAnimationsReady = true
+            root.favoriteAnimationsReady = true;
+            root.historyAnimationsReady = true;
         }
     }
 
@@ -189,18 +189,22 @@ Item {
 
     Connections {
         target: SettingsManager
-        function onFavoriteColorsChanged() { favoriteCountTimer.restart() }
-        function onColorHistoryChanged() { firstHistoryTimer.restart() }
+        function onFavoriteColorsChanged() {
+            favoriteCountTimer.restart();
+        }
+        function onColorHistoryChanged() {
+            firstHistoryTimer.restart();
+        }
     }
 
     Timer {
         id: favoriteRemoveTimer
         interval: 150
         onTriggered: {
-            const text = root.removingFavoriteColor
-            root.removingFavoriteIndex = -1
-            root.removingFavoriteColor = ""
-            SettingsManager.removeFavoriteColor(text)
+            const text = root.removingFavoriteColor;
+            root.removingFavoriteIndex = -1;
+            root.removingFavoriteColor = "";
+            SettingsManager.removeFavoriteColor(text);
         }
     }
 
@@ -209,7 +213,7 @@ Item {
         interval: 200
         onTriggered: {
             if (!removeArea.containsMouse)
-                root.hoveredFavoriteIndex = -1
+                root.hoveredFavoriteIndex = -1;
         }
     }
 
@@ -218,21 +222,21 @@ Item {
         interval: 200
         onTriggered: {
             if (!addArea.containsMouse)
-                root.hoveredHistoryIndex = -1
+                root.hoveredHistoryIndex = -1;
         }
     }
 
     on_RemoveBadgeShownChanged: {
         if (_removeBadgeShown)
-            removeBadgeAnimationTimer.restart()
+            removeBadgeAnimationTimer.restart();
         else
-            removeBtnAnimated = false
+            removeBtnAnimated = false;
     }
     on_AddBadgeShownChanged: {
         if (_addBadgeShown)
-            addBadgeAnimationTimer.restart()
+            addBadgeAnimationTimer.restart();
         else
-            historyAddBtnAnimated = false
+            historyAddBtnAnimated = false;
     }
 
     // A chip of either arc; a new one at slot 0 pops in.
@@ -251,7 +255,10 @@ Item {
         scale: removing ? 0 : 1
         Behavior on scale {
             enabled: chip.removing
-            NumberAnimation { duration: 150; easing.type: Easing.InBack }
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.InBack
+            }
         }
         NumberAnimation {
             id: popInAnimation
@@ -264,7 +271,7 @@ Item {
         }
         Component.onCompleted: {
             if (popIn)
-                popInAnimation.start()
+                popInAnimation.start();
         }
     }
 
@@ -272,7 +279,7 @@ Item {
         property color iconColor: "white"
         onLoaded: {
             if (item && "color" in item)
-                item.color = Qt.binding(() => iconColor)
+                item.color = Qt.binding(() => iconColor);
         }
     }
 
@@ -311,14 +318,25 @@ Item {
         id: sharedRemoveBtn
         objectName: "sharedRemoveBtn"
         z: 10
-        readonly property point centre: root._badgeCentre(
-            root.favoriteSlot(Math.max(0, Math.min(root.hoveredFavoriteIndex, root._shownFavorites - 1))))
+        readonly property point centre: root._badgeCentre(root.favoriteSlot(Math.max(0, Math.min(root.hoveredFavoriteIndex, root._shownFavorites - 1))))
         badgeSize: root.buttonSize
         visible: root._removeBadgeShown
         x: centre.x - width / 2
         y: centre.y - height / 2
-        Behavior on x { enabled: root.removeBtnAnimated; NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
-        Behavior on y { enabled: root.removeBtnAnimated; NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+        Behavior on x {
+            enabled: root.removeBtnAnimated
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutCubic
+            }
+        }
+        Behavior on y {
+            enabled: root.removeBtnAnimated
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutCubic
+            }
+        }
 
         MouseArea {
             id: removeArea
@@ -335,14 +353,17 @@ Item {
     Item {
         id: addFavoriteButton
         objectName: "addFavoriteButton"
-        readonly property point slot: root.arcPosition(180, 270, Math.min(root._favoriteCount, root.maxArcItems),
-                                                       Math.min(root._favoriteCount + 1, root.maxArcItems + 1))
+        readonly property point slot: root.arcPosition(180, 270, Math.min(root._favoriteCount, root.maxArcItems), Math.min(root._favoriteCount + 1, root.maxArcItems + 1))
         x: slot.x - width / 2
         y: slot.y - height / 2
         width: root.buttonSize
         height: root.buttonSize
         opacity: root._favoritesFull ? 0.2 : addHover.containsMouse ? 1.0 : 0.5
-        Behavior on opacity { NumberAnimation { duration: 150 } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+            }
+        }
         layer.enabled: true
         layer.effect: Theme.colors.shadowStrong
 
@@ -380,8 +401,7 @@ Item {
     Item {
         id: historyInfoButton
         objectName: "historyInfoButton"
-        readonly property point slot: root.arcPosition(360, 270, Math.min(root._historyCount, root.maxArcItems),
-                                                       Math.min(root._historyCount, root.maxArcItems) + 1)
+        readonly property point slot: root.arcPosition(360, 270, Math.min(root._historyCount, root.maxArcItems), Math.min(root._historyCount, root.maxArcItems) + 1)
         visible: root._historyCount >= 1
         x: slot.x - width / 2
         y: slot.y - height / 2
@@ -414,8 +434,7 @@ Item {
         id: sharedHistoryAddBtn
         objectName: "sharedHistoryAddBtn"
         z: 10
-        readonly property point centre: root._badgeCentre(
-            root.historySlot(Math.max(0, Math.min(root.hoveredHistoryIndex, root._shownHistory - 1))))
+        readonly property point centre: root._badgeCentre(root.historySlot(Math.max(0, Math.min(root.hoveredHistoryIndex, root._shownHistory - 1))))
         visible: root._addBadgeShown
         width: root.buttonSize
         height: root.buttonSize
@@ -424,8 +443,20 @@ Item {
         opacity: addArea.containsMouse ? 1.0 : 0.8
         x: centre.x - width / 2
         y: centre.y - height / 2
-        Behavior on x { enabled: root.historyAddBtnAnimated; NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
-        Behavior on y { enabled: root.historyAddBtnAnimated; NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+        Behavior on x {
+            enabled: root.historyAddBtnAnimated
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutCubic
+            }
+        }
+        Behavior on y {
+            enabled: root.historyAddBtnAnimated
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutCubic
+            }
+        }
 
         ArcIcon {
             anchors.fill: parent

@@ -17,7 +17,7 @@ Item {
     property real backgroundOpacity: 1.0
     property color iconColor: active ? Theme.colors.foreground : Theme.colors.foregroundSubtle
 
-    signal clicked()
+    signal clicked
 
     implicitWidth: buttonSize
     implicitHeight: buttonSize
@@ -31,8 +31,16 @@ Item {
         color: root.active || mouseArea.containsMouse ? Theme.colors.surfaceHover : Theme.colors.surface
         opacity: mouseArea.containsMouse && !root.active ? root.backgroundOpacity * 0.9 : root.backgroundOpacity
 
-        Behavior on color { ColorAnimation { duration: 150 } }
-        Behavior on opacity { NumberAnimation { duration: 150 } }
+        Behavior on color {
+            ColorAnimation {
+                duration: 150
+            }
+        }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+            }
+        }
     }
 
     Loader {
@@ -43,7 +51,7 @@ Item {
         sourceComponent: root.iconComponent
         onLoaded: {
             if ("color" in item)
-                item.color = Qt.binding(() => root.iconColor)
+                item.color = Qt.binding(() => root.iconColor);
         }
     }
 

@@ -14,8 +14,7 @@ ToolPopover {
     property bool showHslSliders: false
     property bool showAlpha: true
     property bool commitOnRelease: false
-    readonly property bool colorInputFocused: hexInput.activeFocus || hueInput.activeFocus
-                                              || satInput.activeFocus || lightInput.activeFocus
+    readonly property bool colorInputFocused: hexInput.activeFocus || hueInput.activeFocus || satInput.activeFocus || lightInput.activeFocus
     readonly property var _hsl: ColorUtil.getHsl(selectedColor)
     readonly property string _hexText: ColorUtil.toHex(selectedColor, false, false)
 
@@ -28,69 +27,79 @@ ToolPopover {
     opacity: visible ? 1 : 0
     scale: visible ? 1 : 0.95
 
-    Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
-    Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+    Behavior on opacity {
+        NumberAnimation {
+            duration: 150
+            easing.type: Easing.OutQuad
+        }
+    }
+    Behavior on scale {
+        NumberAnimation {
+            duration: 150
+            easing.type: Easing.OutQuad
+        }
+    }
 
     onVisibleChanged: {
         if (!visible)
-            clearInputFocus()
+            clearInputFocus();
     }
 
     function clearInputFocus() {
-        hexInput.focus = false
-        hueInput.focus = false
-        satInput.focus = false
-        lightInput.focus = false
+        hexInput.focus = false;
+        hueInput.focus = false;
+        satInput.focus = false;
+        lightInput.focus = false;
     }
 
     function _endDragSession() {
-        const stack = EditorSession.commandStack()
+        const stack = EditorSession.commandStack();
         if (stack)
-            stack.endDragSession()
+            stack.endDragSession();
     }
 
     function _emitEdit(newColor) {
-        colorChanged(newColor)
+        colorChanged(newColor);
     }
 
     function _commit(newColor) {
-        colorChanged(newColor)
-        colorCommitted(newColor)
+        colorChanged(newColor);
+        colorCommitted(newColor);
     }
 
     function _hueColor(fraction) {
-        return Qt.hsla(fraction, 1, 0.5, 1)
+        return Qt.hsla(fraction, 1, 0.5, 1);
     }
 
     function _commitHex() {
         if (_committing)
-            return
-        _committing = true
-        const text = hexInput.text
+            return;
+        _committing = true;
+        const text = hexInput.text;
         if (text.length === 6) {
-            const parsed = ColorUtil.fromHex(text)
+            const parsed = ColorUtil.fromHex(text);
             if (parsed.valid)
-                _commit(Qt.rgba(parsed.r, parsed.g, parsed.b, selectedColor.a))
+                _commit(Qt.rgba(parsed.r, parsed.g, parsed.b, selectedColor.a));
         }
-        hexInput.focus = false
-        hexInput.text = _hexText
-        _committing = false
+        hexInput.focus = false;
+        hexInput.text = _hexText;
+        _committing = false;
     }
 
     // component: 0 hue, 1 saturation, 2 lightness
     function _commitHsl(field, component) {
         if (_committing)
-            return
-        _committing = true
-        const typed = Number(field.text)
-        const value = field.text === "" || isNaN(typed) ? 0 : typed
-        const h = component === 0 ? value : _hsl.h
-        const s = component === 1 ? value : _hsl.s
-        const l = component === 2 ? value : _hsl.l
-        _commit(ColorUtil.fromHsl(h, s, l, selectedColor.a))
-        field.focus = false
-        field.text = String(field.readout)
-        _committing = false
+            return;
+        _committing = true;
+        const typed = Number(field.text);
+        const value = field.text === "" || isNaN(typed) ? 0 : typed;
+        const h = component === 0 ? value : _hsl.h;
+        const s = component === 1 ? value : _hsl.s;
+        const l = component === 2 ? value : _hsl.l;
+        _commit(ColorUtil.fromHsl(h, s, l, selectedColor.a));
+        field.focus = false;
+        field.text = String(field.readout);
+        _committing = false;
     }
 
     component PopupSlider: ToolColorSelectorSlider {
@@ -98,11 +107,11 @@ ToolPopover {
         Layout.preferredHeight: Theme.s(18)
         onPressedChanged: {
             if (pressed)
-                root.clearInputFocus()
+                root.clearInputFocus();
             else if (root.commitOnRelease)
-                root.colorCommitted(root.selectedColor)
+                root.colorCommitted(root.selectedColor);
             else
-                root._endDragSession()
+                root._endDragSession();
         }
     }
 
@@ -119,11 +128,11 @@ ToolPopover {
         Layout.fillHeight: true
         onReadoutChanged: {
             if (!activeFocus)
-                text = String(readout)
+                text = String(readout);
         }
         onActiveFocusChanged: {
             if (!activeFocus)
-                text = String(readout)
+                text = String(readout);
         }
         Component.onCompleted: text = String(readout)
         onAccepted: root._commitHsl(this, component)
@@ -137,8 +146,8 @@ ToolPopover {
         MouseArea {
             anchors.fill: parent
             onPressed: mouse => {
-                root.clearInputFocus()
-                mouse.accepted = false
+                root.clearInputFocus();
+                mouse.accepted = false;
             }
         }
 
@@ -157,7 +166,10 @@ ToolPopover {
                 to: 360
                 stepSize: 1
                 value: root._hsl.h
-                gradientStops: [0, 1, 2, 3, 4, 5, 6].map(i => ({ position: i / 6, color: root._hueColor(i / 6) }))
+                gradientStops: [0, 1, 2, 3, 4, 5, 6].map(i => ({
+                            position: i / 6,
+                            color: root._hueColor(i / 6)
+                        }))
                 handleColor: root._hueColor(value / 360)
                 onMoved: root._emitEdit(ColorUtil.fromHsl(value, root._hsl.s, root._hsl.l, root.selectedColor.a))
             }
@@ -229,15 +241,17 @@ ToolPopover {
                     focus: false
                     Layout.preferredWidth: 3 * Theme.s(30) + 2 * Theme.spacing.xs
                     Layout.fillHeight: true
-                    validator: RegularExpressionValidator { regularExpression: /^#?[0-9A-Fa-f]{0,6}$/ }
+                    validator: RegularExpressionValidator {
+                        regularExpression: /^#?[0-9A-Fa-f]{0,6}$/
+                    }
                     Component.onCompleted: text = root._hexText
                     onTextChanged: {
                         if (text.startsWith("#"))
-                            text = text.substring(1)
+                            text = text.substring(1);
                     }
                     onActiveFocusChanged: {
                         if (!activeFocus)
-                            text = root._hexText
+                            text = root._hexText;
                     }
                     onAccepted: root._commitHex()
                     onCanceled: text = root._hexText
@@ -246,7 +260,7 @@ ToolPopover {
                         target: root
                         function on_HexTextChanged() {
                             if (!hexInput.activeFocus)
-                                hexInput.text = root._hexText
+                                hexInput.text = root._hexText;
                         }
                     }
                 }
@@ -258,9 +272,21 @@ ToolPopover {
                     Layout.fillHeight: true
                     spacing: Theme.spacing.xs
 
-                    HslField { id: hueInput; objectName: "hueInput"; component: 0 }
-                    HslField { id: satInput; objectName: "satInput"; component: 1 }
-                    HslField { id: lightInput; objectName: "lightInput"; component: 2 }
+                    HslField {
+                        id: hueInput
+                        objectName: "hueInput"
+                        component: 0
+                    }
+                    HslField {
+                        id: satInput
+                        objectName: "satInput"
+                        component: 1
+                    }
+                    HslField {
+                        id: lightInput
+                        objectName: "lightInput"
+                        component: 2
+                    }
                 }
             }
         }

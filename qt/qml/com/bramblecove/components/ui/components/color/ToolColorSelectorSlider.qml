@@ -10,8 +10,7 @@ Slider {
 
     property color leftColor: "#000000"
     property color rightColor: "#FFFFFF"
-    property color middleColor: Qt.rgba((leftColor.r + rightColor.r) / 2, (leftColor.g + rightColor.g) / 2,
-                                        (leftColor.b + rightColor.b) / 2, (leftColor.a + rightColor.a) / 2)
+    property color middleColor: Qt.rgba((leftColor.r + rightColor.r) / 2, (leftColor.g + rightColor.g) / 2, (leftColor.b + rightColor.b) / 2, (leftColor.a + rightColor.a) / 2)
     property var gradientStops: null
     property color handleColor: "#FF0000"
     property bool showAlphaBackground: false
@@ -76,9 +75,18 @@ Slider {
             Gradient {
                 id: threeStops
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: root.leftColor }
-                GradientStop { position: 0.5; color: root.middleColor }
-                GradientStop { position: 1.0; color: root.rightColor }
+                GradientStop {
+                    position: 0.0
+                    color: root.leftColor
+                }
+                GradientStop {
+                    position: 0.5
+                    color: root.middleColor
+                }
+                GradientStop {
+                    position: 1.0
+                    color: root.rightColor
+                }
             }
 
             Canvas {
@@ -92,38 +100,40 @@ Slider {
                 renderStrategy: Canvas.Cooperative
 
                 onPaint: {
-                    const stops = root.gradientStops
+                    const stops = root.gradientStops;
                     if (stops === null || width <= 0 || height <= 0)
-                        return
-                    const ctx = getContext("2d")
-                    ctx.reset()
-                    const w = width
-                    const h = height
-                    const r = Math.min(w, h) / 2
-                    ctx.beginPath()
-                    ctx.moveTo(r, 0)
-                    ctx.lineTo(w - r, 0)
-                    ctx.arcTo(w, 0, w, r, r)
-                    ctx.lineTo(w, h - r)
-                    ctx.arcTo(w, h, w - r, h, r)
-                    ctx.lineTo(r, h)
-                    ctx.arcTo(0, h, 0, h - r, r)
-                    ctx.lineTo(0, r)
-                    ctx.arcTo(0, 0, r, 0, r)
-                    ctx.closePath()
-                    ctx.clip()
-                    const gradient = ctx.createLinearGradient(0, 0, w, 0)
+                        return;
+                    const ctx = getContext("2d");
+                    ctx.reset();
+                    const w = width;
+                    const h = height;
+                    const r = Math.min(w, h) / 2;
+                    ctx.beginPath();
+                    ctx.moveTo(r, 0);
+                    ctx.lineTo(w - r, 0);
+                    ctx.arcTo(w, 0, w, r, r);
+                    ctx.lineTo(w, h - r);
+                    ctx.arcTo(w, h, w - r, h, r);
+                    ctx.lineTo(r, h);
+                    ctx.arcTo(0, h, 0, h - r, r);
+                    ctx.lineTo(0, r);
+                    ctx.arcTo(0, 0, r, 0, r);
+                    ctx.closePath();
+                    ctx.clip();
+                    const gradient = ctx.createLinearGradient(0, 0, w, 0);
                     for (let i = 0; i < stops.length; ++i)
-                        gradient.addColorStop(stops[i].position, stops[i].color)
-                    ctx.fillStyle = gradient
-                    ctx.fillRect(0, 0, w, h)
+                        gradient.addColorStop(stops[i].position, stops[i].color);
+                    ctx.fillStyle = gradient;
+                    ctx.fillRect(0, 0, w, h);
                 }
                 onWidthChanged: requestPaint()
                 onHeightChanged: requestPaint()
 
                 Connections {
                     target: root
-                    function onGradientStopsChanged() { stopsCanvas.requestPaint() }
+                    function onGradientStopsChanged() {
+                        stopsCanvas.requestPaint();
+                    }
                 }
             }
         }

@@ -19,11 +19,11 @@ Item {
     property real lastKnownHue: 0.0
     readonly property real hueIndicatorPadding: 2.0
     readonly property real selectedHue: {
-        const hsl = ColorUtil.getHsl(selectedColor)
+        const hsl = ColorUtil.getHsl(selectedColor);
         if (activeQuarter === 1 || hsl.s === 0)
-            return lastKnownHue
-        const hue = hsl.h / 360
-        return _wrapsBack(hue) ? lastKnownHue : hue
+            return lastKnownHue;
+        const hue = hsl.h / 360;
+        return _wrapsBack(hue) ? lastKnownHue : hue;
     }
 
     readonly property real _padRadians: hueIndicatorPadding * Math.PI / 180
@@ -33,114 +33,116 @@ Item {
     readonly property real _extendedRadius: width / 2
 
     signal colorSelectedAtPosition(color selectedColor, point position)
-    signal wheelPressed()
-    signal sampleGridReady()
+    signal wheelPressed
+    signal sampleGridReady
 
     implicitWidth: Theme.s(180)
     implicitHeight: Theme.s(90)
 
     // A jump from the top of the hue range to its bottom keeps the old hue.
     function _wrapsBack(hue) {
-        return lastKnownHue > 0.9 && hue < 0.1
+        return lastKnownHue > 0.9 && hue < 0.1;
     }
 
     function getWheelColorAt(x, y, centerX, centerY, radius, selectedHue) {
-        const c = ColorWheelHelper.getWheelColorAt(x, y, centerX, centerY, radius, selectedHue, _padRadians)
-        return c.valid ? c : null
+        const c = ColorWheelHelper.getWheelColorAt(x, y, centerX, centerY, radius, selectedHue, _padRadians);
+        return c.valid ? c : null;
     }
 
     function getPixelColor(x, y) {
-        return getWheelColorAt(x, y, _cx, _cy, _radius, selectedHue)
+        return getWheelColorAt(x, y, _cx, _cy, _radius, selectedHue);
     }
 
     function getPositionForColor(color) {
-        const p = ColorWheelHelper.getWheelPositionForColor(color, _cx, _cy, _radius, selectedHue)
-        return p.x < 0 ? null : { x: p.x, y: p.y }
+        const p = ColorWheelHelper.getWheelPositionForColor(color, _cx, _cy, _radius, selectedHue);
+        return p.x < 0 ? null : {
+            x: p.x,
+            y: p.y
+        };
     }
 
     function _angleOf(x, y) {
-        let a = Math.atan2(y - _cy, x - _cx)
+        let a = Math.atan2(y - _cy, x - _cx);
         if (a < 0)
-            a += 2 * Math.PI
-        return a
+            a += 2 * Math.PI;
+        return a;
     }
 
     function _pickHue(x, y) {
-        const start = Math.PI + _padRadians
-        const end = 1.5 * Math.PI - _padRadians
-        const n = Math.min(Math.max((_angleOf(x, y) - start) / (end - start), 0), 0.999)
-        lastKnownHue = n
-        const hsl = ColorUtil.getHsl(selectedColor)
-        colorSelectedAtPosition(ColorUtil.fromHsl(n * 360, hsl.s, hsl.l, selectedColor.a), Qt.point(-1, -1))
+        const start = Math.PI + _padRadians;
+        const end = 1.5 * Math.PI - _padRadians;
+        const n = Math.min(Math.max((_angleOf(x, y) - start) / (end - start), 0), 0.999);
+        lastKnownHue = n;
+        const hsl = ColorUtil.getHsl(selectedColor);
+        colorSelectedAtPosition(ColorUtil.fromHsl(n * 360, hsl.s, hsl.l, selectedColor.a), Qt.point(-1, -1));
     }
 
     // The pointer's target in the right quarter, kept 2 px inside the rim, right of the gap
     // strip and above the bottom line.
     function _rightTarget(x, y) {
-        const dx = x - _cx
-        const dy = y - _cy
-        const d = Math.sqrt(dx * dx + dy * dy)
-        const a = _angleOf(x, y)
-        const gapEdge = _cx + 2
-        const bottomEdge = _cy - 1
-        const inside = (a >= 1.5 * Math.PI && a <= 2 * Math.PI) || (a >= 0 && a <= 0.01)
+        const dx = x - _cx;
+        const dy = y - _cy;
+        const d = Math.sqrt(dx * dx + dy * dy);
+        const a = _angleOf(x, y);
+        const gapEdge = _cx + 2;
+        const bottomEdge = _cy - 1;
+        const inside = (a >= 1.5 * Math.PI && a <= 2 * Math.PI) || (a >= 0 && a <= 0.01);
         if (d > _radius - 2 && inside)
-            return Qt.point(_cx + (_radius - 2) * Math.cos(a), _cy + (_radius - 2) * Math.sin(a))
+            return Qt.point(_cx + (_radius - 2) * Math.cos(a), _cy + (_radius - 2) * Math.sin(a));
         if (x < gapEdge)
-            return Qt.point(gapEdge, Math.min(Math.max(y, _cy - _radius + 2), bottomEdge))
+            return Qt.point(gapEdge, Math.min(Math.max(y, _cy - _radius + 2), bottomEdge));
         if (y > bottomEdge)
-            return Qt.point(Math.min(Math.max(x, gapEdge), _cx + _radius - 2), bottomEdge)
-        return Qt.point(x, y)
+            return Qt.point(Math.min(Math.max(x, gapEdge), _cx + _radius - 2), bottomEdge);
+        return Qt.point(x, y);
     }
 
     function _pickShade(x, y) {
-        let target = _rightTarget(x, y)
-        let color = null
-        const white = Qt.point(_cx + 2, _cy)
-        const black = Qt.point(_cx + _radius, _cy)
+        let target = _rightTarget(x, y);
+        let color = null;
+        const white = Qt.point(_cx + 2, _cy);
+        const black = Qt.point(_cx + _radius, _cy);
         if (Math.hypot(target.x - white.x, target.y - white.y) <= 4) {
-            target = white
-            color = Qt.rgba(1, 1, 1, 1)
+            target = white;
+            color = Qt.rgba(1, 1, 1, 1);
         } else if (Math.hypot(target.x - black.x, target.y - black.y) <= 4) {
-            target = black
-            color = Qt.rgba(0, 0, 0, 1)
+            target = black;
+            color = Qt.rgba(0, 0, 0, 1);
         } else {
-            color = getPixelColor(target.x, target.y)
+            color = getPixelColor(target.x, target.y);
         }
         if (color === null)
-            return
-        colorSelectedAtPosition(Qt.rgba(color.r, color.g, color.b, selectedColor.a), target)
+            return;
+        colorSelectedAtPosition(Qt.rgba(color.r, color.g, color.b, selectedColor.a), target);
     }
 
     function updateColorFromPosition(mouseX, mouseY) {
-        const x = mouseX - wheelCanvas.x
-        const y = mouseY - wheelCanvas.y
-        let quarter = activeQuarter
+        const x = mouseX - wheelCanvas.x;
+        const y = mouseY - wheelCanvas.y;
+        let quarter = activeQuarter;
         if (quarter === -1)
-            quarter = ColorWheelHelper.getQuarterAt(x, y, _cx, _cy, _radius, _extendedRadius)
+            quarter = ColorWheelHelper.getQuarterAt(x, y, _cx, _cy, _radius, _extendedRadius);
         if (quarter === 0)
-            _pickHue(x, y)
+            _pickHue(x, y);
         else if (quarter === 1)
-            _pickShade(x, y)
+            _pickShade(x, y);
     }
 
     function _quarterAtItemPoint(mouseX, mouseY) {
-        return ColorWheelHelper.getQuarterAt(mouseX - wheelCanvas.x, mouseY - wheelCanvas.y,
-                                             _cx, _cy, _radius, _extendedRadius)
+        return ColorWheelHelper.getQuarterAt(mouseX - wheelCanvas.x, mouseY - wheelCanvas.y, _cx, _cy, _radius, _extendedRadius);
     }
 
     onSelectedColorChanged: {
         if (activeQuarter === 1)
-            return
-        const hsl = ColorUtil.getHsl(selectedColor)
+            return;
+        const hsl = ColorUtil.getHsl(selectedColor);
         if (hsl.s > 0 && !_wrapsBack(hsl.h / 360))
-            lastKnownHue = hsl.h / 360
+            lastKnownHue = hsl.h / 360;
     }
 
     Component.onCompleted: {
-        const hsl = ColorUtil.getHsl(selectedColor)
+        const hsl = ColorUtil.getHsl(selectedColor);
         if (hsl.s > 0)
-            lastKnownHue = hsl.h / 360
+            lastKnownHue = hsl.h / 360;
     }
 
     component HalfDisc: Shape {
@@ -162,9 +164,18 @@ Item {
                 y1: 0
                 x2: 0
                 y2: disc.height
-                GradientStop { position: 0.0; color: disc.topColor }
-                GradientStop { position: disc.middlePosition; color: disc.middleColor }
-                GradientStop { position: 1.0; color: disc.bottomColor }
+                GradientStop {
+                    position: 0.0
+                    color: disc.topColor
+                }
+                GradientStop {
+                    position: disc.middlePosition
+                    color: disc.middleColor
+                }
+                GradientStop {
+                    position: 1.0
+                    color: disc.bottomColor
+                }
             }
             PathAngleArc {
                 centerX: disc.width / 2
@@ -221,8 +232,8 @@ Item {
 
         Component.onCompleted: {
             if (!root.hasEmittedReady) {
-                root.hasEmittedReady = true
-                root.sampleGridReady()
+                root.hasEmittedReady = true;
+                root.sampleGridReady();
             }
         }
     }
@@ -230,8 +241,7 @@ Item {
     Item {
         id: hueIndicator
         objectName: "hueIndicator"
-        readonly property real theta: (180 + root.hueIndicatorPadding
-                                       + root.lastKnownHue * (90 - 2 * root.hueIndicatorPadding)) * Math.PI / 180
+        readonly property real theta: (180 + root.hueIndicatorPadding + root.lastKnownHue * (90 - 2 * root.hueIndicatorPadding)) * Math.PI / 180
         readonly property real a: Theme.s(3)
         readonly property real b: Theme.s(2)
         readonly property real needleLength: wheelCanvas.height / 2
@@ -244,9 +254,27 @@ Item {
         transformOrigin: Item.TopLeft
         rotation: theta * 180 / Math.PI + 90
 
-        Behavior on x { enabled: root.activeQuarter === -1; NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
-        Behavior on y { enabled: root.activeQuarter === -1; NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
-        Behavior on rotation { enabled: root.activeQuarter === -1; NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+        Behavior on x {
+            enabled: root.activeQuarter === -1
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutCubic
+            }
+        }
+        Behavior on y {
+            enabled: root.activeQuarter === -1
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutCubic
+            }
+        }
+        Behavior on rotation {
+            enabled: root.activeQuarter === -1
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutCubic
+            }
+        }
 
         Repeater {
             objectName: "hueHandles"
@@ -281,8 +309,14 @@ Item {
                     control2X: 0.2 * hueIndicator.a
                     control2Y: -0.2 * hueIndicator.a
                 }
-                PathLine { x: 0; y: hueIndicator.b }
-                PathLine { x: -hueIndicator.a; y: 0 }
+                PathLine {
+                    x: 0
+                    y: hueIndicator.b
+                }
+                PathLine {
+                    x: -hueIndicator.a
+                    y: 0
+                }
             }
 
             ShapePath {
@@ -291,9 +325,18 @@ Item {
                 fillColor: hueIndicator.lightSide
                 startX: 0
                 startY: hueIndicator.b
-                PathLine { x: 0; y: hueIndicator.needleLength }
-                PathLine { x: -hueIndicator.a; y: 0 }
-                PathLine { x: 0; y: hueIndicator.b }
+                PathLine {
+                    x: 0
+                    y: hueIndicator.needleLength
+                }
+                PathLine {
+                    x: -hueIndicator.a
+                    y: 0
+                }
+                PathLine {
+                    x: 0
+                    y: hueIndicator.b
+                }
             }
 
             ShapePath {
@@ -302,9 +345,18 @@ Item {
                 fillColor: hueIndicator.darkSide
                 startX: 0
                 startY: hueIndicator.b
-                PathLine { x: 0; y: hueIndicator.needleLength }
-                PathLine { x: hueIndicator.a; y: 0 }
-                PathLine { x: 0; y: hueIndicator.b }
+                PathLine {
+                    x: 0
+                    y: hueIndicator.needleLength
+                }
+                PathLine {
+                    x: hueIndicator.a
+                    y: 0
+                }
+                PathLine {
+                    x: 0
+                    y: hueIndicator.b
+                }
             }
         }
     }
@@ -322,8 +374,20 @@ Item {
         layer.enabled: true
         layer.effect: Theme.colors.shadowStrong
 
-        Behavior on x { enabled: root.activeQuarter === -1; NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
-        Behavior on y { enabled: root.activeQuarter === -1; NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+        Behavior on x {
+            enabled: root.activeQuarter === -1
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutCubic
+            }
+        }
+        Behavior on y {
+            enabled: root.activeQuarter === -1
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutCubic
+            }
+        }
     }
 
     MouseArea {
@@ -334,25 +398,25 @@ Item {
         cursorShape: Qt.PointingHandCursor
 
         onPressed: mouse => {
-            root.wheelPressed()
-            root.isDragging = true
-            root.wasDragging = false
-            root.activeQuarter = root._quarterAtItemPoint(mouse.x, mouse.y)
+            root.wheelPressed();
+            root.isDragging = true;
+            root.wasDragging = false;
+            root.activeQuarter = root._quarterAtItemPoint(mouse.x, mouse.y);
         }
         onPositionChanged: mouse => {
             if (!pressed)
-                return
-            root.wasDragging = true
-            root.updateColorFromPosition(mouse.x, mouse.y)
+                return;
+            root.wasDragging = true;
+            root.updateColorFromPosition(mouse.x, mouse.y);
         }
         onReleased: mouse => {
-            root.activeQuarter = -1
+            root.activeQuarter = -1;
             if (!root.wasDragging)
-                root.updateColorFromPosition(mouse.x, mouse.y)
-            root.isDragging = false
-            const stack = EditorSession.commandStack()
+                root.updateColorFromPosition(mouse.x, mouse.y);
+            root.isDragging = false;
+            const stack = EditorSession.commandStack();
             if (stack)
-                stack.endDragSession()
+                stack.endDragSession();
         }
     }
 }

@@ -11,8 +11,7 @@ Rectangle {
     property string text: ""
     property string iconName: "warning"
     default property alias actions: actionRow.data
-    readonly property color _accent: tone === "danger" ? Theme.colors.danger
-                                   : tone === "info" ? Theme.colors.accent : Theme.colors.warning
+    readonly property color _accent: tone === "danger" ? Theme.colors.danger : tone === "info" ? Theme.colors.accent : Theme.colors.warning
     readonly property color _accentLine: tone === "warning" ? Theme.colors.warningText : _accent
 
     color: Qt.alpha(_accent, 0.12)
@@ -33,8 +32,7 @@ Rectangle {
             Layout.preferredWidth: Theme.s(16)
             Layout.preferredHeight: Theme.s(16)
             Layout.alignment: Qt.AlignTop
-            source: root.iconName
-                    ? "qrc:/qt/qml/com/bramblecove/components/icons/" + root.iconName + ".qml" : ""
+            source: root.iconName ? "qrc:/qt/qml/com/bramblecove/components/icons/" + root.iconName + ".qml" : ""
             iconColor: root._accentLine
         }
 

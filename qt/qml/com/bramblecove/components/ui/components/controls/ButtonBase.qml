@@ -22,8 +22,8 @@ Item {
     readonly property bool isHovered: enabled && mouseArea.containsMouse
     readonly property bool isPressed: enabled && mouseArea.pressed
 
-    signal clicked()
-    signal pressed()
+    signal clicked
+    signal pressed
 
     opacity: enabled ? 1.0 : 0.5
 
@@ -33,24 +33,32 @@ Item {
         anchors.fill: parent
         radius: Theme.radius.xs
         color: {
-            const sunkenStandalone = root.showBackground && root.sunken
+            const sunkenStandalone = root.showBackground && root.sunken;
             if (root.isSelected)
-                return root.isPressed ? Theme.colors.accentActive : Theme.colors.accent
+                return root.isPressed ? Theme.colors.accentActive : Theme.colors.accent;
             if (root.isPressed)
-                return sunkenStandalone ? Theme.colors.surface : Theme.colors.surfaceActive
+                return sunkenStandalone ? Theme.colors.surface : Theme.colors.surfaceActive;
             if (root.isHovered)
-                return sunkenStandalone ? Theme.colors.surfacePressed : Theme.colors.surfaceHover
+                return sunkenStandalone ? Theme.colors.surfacePressed : Theme.colors.surfaceHover;
             if (!root.showBackground)
-                return "transparent"
-            return root.sunken ? Theme.colors.background : Theme.colors.surface
+                return "transparent";
+            return root.sunken ? Theme.colors.background : Theme.colors.surface;
         }
         border.width: root.isSelected ? 1 : 0
         border.color: root.isSelected ? Theme.colors.accentActive : "transparent"
         layer.enabled: root.isSelected
         layer.effect: Theme.colors.strongGlow
 
-        Behavior on color { ColorAnimation { duration: 150 } }
-        Behavior on border.color { ColorAnimation { duration: 150 } }
+        Behavior on color {
+            ColorAnimation {
+                duration: 150
+            }
+        }
+        Behavior on border.color {
+            ColorAnimation {
+                duration: 150
+            }
+        }
     }
 
     Item {

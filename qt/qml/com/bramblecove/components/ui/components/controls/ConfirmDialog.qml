@@ -25,9 +25,9 @@ Basic.Popup {
     property string dontAskAgainText: qsTr("Don't ask again")
     property bool dontAskAgain: false
 
-    signal confirmed()
-    signal cancelled()
-    signal saved()
+    signal confirmed
+    signal cancelled
+    signal saved
 
     parent: Basic.Overlay.overlay
     anchors.centerIn: parent
@@ -44,11 +44,11 @@ Basic.Popup {
     // button; a question waits for a click, or Escape.
     function acknowledge(event) {
         if (root.cancelText !== "" || root.saveText !== "" || !root.confirmEnabled) {
-            event.accepted = false
-            return
+            event.accepted = false;
+            return;
         }
-        root.confirmed()
-        root.close()
+        root.confirmed();
+        root.close();
     }
 
     Basic.Overlay.modal: Rectangle {
@@ -58,12 +58,29 @@ Basic.Popup {
 
     enter: Transition {
         ParallelAnimation {
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150; easing.type: Easing.OutQuad }
-            NumberAnimation { property: "scale"; from: 0.95; to: 1; duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation {
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
+            NumberAnimation {
+                property: "scale"
+                from: 0.95
+                to: 1
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
         }
     }
     exit: Transition {
-        NumberAnimation { property: "opacity"; to: 0; duration: 100; easing.type: Easing.OutQuad }
+        NumberAnimation {
+            property: "opacity"
+            to: 0
+            duration: 100
+            easing.type: Easing.OutQuad
+        }
     }
 
     background: RimmedPanel {
@@ -132,11 +149,16 @@ Basic.Popup {
             // The box writes its own state on a click; keep it in step with the reset on opening.
             Connections {
                 target: root
-                function onDontAskAgainChanged() { dontAsk.checked = root.dontAskAgain }
+                function onDontAskAgainChanged() {
+                    dontAsk.checked = root.dontAskAgain;
+                }
             }
         }
 
-        Item { width: parent.width; height: Theme.spacing.sm }
+        Item {
+            width: parent.width
+            height: Theme.spacing.sm
+        }
 
         Item {
             width: parent.width
@@ -167,9 +189,7 @@ Basic.Popup {
 
             Item {
                 height: 1
-                width: Math.max(0, buttons.width - (saveButton.visible ? saveButton.width + buttons.spacing : 0)
-                                - confirmButton.width - (cancelButton.visible ? cancelButton.width + buttons.spacing : 0)
-                                - buttons.spacing)
+                width: Math.max(0, buttons.width - (saveButton.visible ? saveButton.width + buttons.spacing : 0) - confirmButton.width - (cancelButton.visible ? cancelButton.width + buttons.spacing : 0) - buttons.spacing)
             }
 
             TextButton {
@@ -178,8 +198,8 @@ Basic.Popup {
                 text: root.confirmText
                 enabled: root.confirmEnabled
                 onClicked: {
-                    root.confirmed()
-                    root.close()
+                    root.confirmed();
+                    root.close();
                 }
             }
 
@@ -189,8 +209,8 @@ Basic.Popup {
                 visible: root.cancelText !== ""
                 text: root.cancelText
                 onClicked: {
-                    root.cancelled()
-                    root.close()
+                    root.cancelled();
+                    root.close();
                 }
             }
         }

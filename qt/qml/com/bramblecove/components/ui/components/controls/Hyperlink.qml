@@ -16,25 +16,24 @@ Row {
     property color textColor: Theme.colors.foregroundSubtle
     property color hyperlinkColor: Theme.colors.accent
 
-    signal opened()
+    signal opened
 
     spacing: Theme.s(4)
 
     // The parts are text, not markup: they are escaped before they go into the styled text.
     function _escape(text) {
-        return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;")
-                           .replace(/>/g, "&gt;").replace(/"/g, "&quot;")
+        return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
     }
 
     function _open() {
-        WebsiteLinks.open(root.url, root.source)
-        root.opened()
+        WebsiteLinks.open(root.url, root.source);
+        root.opened();
     }
 
     function _copy(text) {
-        clipboardHelper.text = text
-        clipboardHelper.selectAll()
-        clipboardHelper.copy()
+        clipboardHelper.text = text;
+        clipboardHelper.selectAll();
+        clipboardHelper.copy();
     }
 
     Text {
@@ -46,15 +45,12 @@ Row {
         color: root.textColor
         linkColor: root.hyperlinkColor
         text: {
-            let prefixPart = ""
+            let prefixPart = "";
             if (root.prefix !== "") {
-                prefixPart = root.prefixFontSize > 0
-                        ? "<font size=\"" + root.prefixFontSize + "\">" + root._escape(root.prefix) + "</font>"
-                        : root._escape(root.prefix)
-                prefixPart += " "
+                prefixPart = root.prefixFontSize > 0 ? "<font size=\"" + root.prefixFontSize + "\">" + root._escape(root.prefix) + "</font>" : root._escape(root.prefix);
+                prefixPart += " ";
             }
-            return prefixPart + "<a href=\"" + root._escape(root.url) + "\">"
-                    + root._escape(root.label) + "</a>"
+            return prefixPart + "<a href=\"" + root._escape(root.url) + "\">" + root._escape(root.label) + "</a>";
         }
         onLinkActivated: root._open()
 
@@ -64,7 +60,7 @@ Row {
             cursorShape: linkText.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
             onClicked: mouse => {
                 if (linkText.linkAt(mouse.x, mouse.y) !== "")
-                    contextMenu.popup()
+                    contextMenu.popup();
             }
         }
     }

@@ -23,7 +23,11 @@ ButtonBase {
         iconHeight: root.iconHeight
         iconColor: root.isHovered ? Theme.colors.foreground : Theme.colors.foregroundSubtle
 
-        Behavior on iconColor { ColorAnimation { duration: 150 } }
+        Behavior on iconColor {
+            ColorAnimation {
+                duration: 150
+            }
+        }
     }
 
     ThemedToolTip {

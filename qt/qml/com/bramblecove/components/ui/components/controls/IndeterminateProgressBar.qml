@@ -8,8 +8,7 @@ Item {
     id: root
 
     property bool running: visible
-    readonly property bool _shouldRun: running && visible && Window.window !== null
-                                       && Window.window.visible
+    readonly property bool _shouldRun: running && visible && Window.window !== null && Window.window.visible
 
     implicitWidth: Theme.s(200)
     implicitHeight: Theme.s(4)
@@ -17,7 +16,7 @@ Item {
 
     onWidthChanged: {
         if (slideAnimation.running)
-            slideAnimation.restart()
+            slideAnimation.restart();
     }
 
     Rectangle {

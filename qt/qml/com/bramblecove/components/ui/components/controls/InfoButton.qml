@@ -34,8 +34,7 @@ Rectangle {
         visible: hoverHandler.hovered
         delay: 0
         timeout: -1
-        implicitWidth: Math.min(root.tooltipMaxWidth,
-                                contentItem.implicitWidth + leftPadding + rightPadding)
+        implicitWidth: Math.min(root.tooltipMaxWidth, contentItem.implicitWidth + leftPadding + rightPadding)
         contentItem: QQ.Text {
             text: root.tooltipText
             textFormat: QQ.Text.PlainText

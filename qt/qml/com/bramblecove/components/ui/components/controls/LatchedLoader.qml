@@ -10,7 +10,9 @@ Loader {
     property bool allowed: true
     property bool _made: false
 
-    onWantedChanged: if (wanted) _made = true
-    Component.onCompleted: if (wanted) _made = true
+    onWantedChanged: if (wanted)
+        _made = true
+    Component.onCompleted: if (wanted)
+        _made = true
     active: allowed && _made
 }

@@ -11,13 +11,13 @@ Loader {
 
     function _apply() {
         if (!item) {
-            const c = typeName !== "" ? ModuleComponents.component(typeName) : null
+            const c = typeName !== "" ? ModuleComponents.component(typeName) : null;
             if (c)
-                setSource(c.url, properties)
-            return
+                setSource(c.url, properties);
+            return;
         }
         for (const key in properties)
-            item[key] = properties[key]
+            item[key] = properties[key];
     }
 
     onPropertiesChanged: _apply()

@@ -31,10 +31,24 @@ Popup {
     background: Item {}
 
     enter: Transition {
-        NumberAnimation { target: root; property: "slideX"; from: root.tuckedX; to: root.restX; duration: 150; easing.type: Easing.OutCubic }
+        NumberAnimation {
+            target: root
+            property: "slideX"
+            from: root.tuckedX
+            to: root.restX
+            duration: 150
+            easing.type: Easing.OutCubic
+        }
     }
     exit: Transition {
-        NumberAnimation { target: root; property: "slideX"; from: root.restX; to: root.tuckedX; duration: 100; easing.type: Easing.InCubic }
+        NumberAnimation {
+            target: root
+            property: "slideX"
+            from: root.restX
+            to: root.tuckedX
+            duration: 100
+            easing.type: Easing.InCubic
+        }
     }
 
     contentItem: Item {
@@ -71,10 +85,13 @@ Popup {
                         width: label.implicitWidth + 2 * Theme.spacing.xs
                         height: Theme.s(20)
                         radius: Theme.radius.xxs
-                        color: isSelected ? Theme.colors.accent
-                                          : chipArea.containsMouse ? Theme.colors.surfaceHover : "transparent"
+                        color: isSelected ? Theme.colors.accent : chipArea.containsMouse ? Theme.colors.surfaceHover : "transparent"
 
-                        Behavior on color { ColorAnimation { duration: 150 } }
+                        Behavior on color {
+                            ColorAnimation {
+                                duration: 150
+                            }
+                        }
 
                         Text {
                             id: label
@@ -82,11 +99,13 @@ Popup {
                             text: optionButton.modelData.text
                             textFormat: QQ.Text.PlainText
                             font: Theme.typography.labelSmallCondensed
-                            color: optionButton.isSelected ? Theme.colors.accentForeground
-                                                           : chipArea.containsMouse ? Theme.colors.foreground
-                                                                                    : Theme.colors.foregroundSubtle
+                            color: optionButton.isSelected ? Theme.colors.accentForeground : chipArea.containsMouse ? Theme.colors.foreground : Theme.colors.foregroundSubtle
 
-                            Behavior on color { ColorAnimation { duration: 150 } }
+                            Behavior on color {
+                                ColorAnimation {
+                                    duration: 150
+                                }
+                            }
                         }
 
                         MouseArea {
@@ -95,8 +114,8 @@ Popup {
                             hoverEnabled: true
                             cursorShape: Qt.PointingHandCursor
                             onClicked: {
-                                root.selected(optionButton.modelData.value)
-                                root.close()
+                                root.selected(optionButton.modelData.value);
+                                root.close();
                             }
                         }
                     }

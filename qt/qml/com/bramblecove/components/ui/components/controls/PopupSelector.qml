@@ -37,7 +37,11 @@ Item {
         border.width: 1
         border.color: root._lit ? Theme.colors.surfaceHover : "transparent"
 
-        Behavior on border.color { ColorAnimation { duration: 150 } }
+        Behavior on border.color {
+            ColorAnimation {
+                duration: 150
+            }
+        }
 
         Text {
             id: triggerText
@@ -48,7 +52,11 @@ Item {
             font: Theme.typography.labelXxsCondensed
             color: root._lit ? Theme.colors.foreground : Theme.colors.foregroundSubtle
 
-            Behavior on color { ColorAnimation { duration: 150 } }
+            Behavior on color {
+                ColorAnimation {
+                    duration: 150
+                }
+            }
         }
 
         MouseArea {

@@ -9,7 +9,7 @@ Rectangle {
 
     property real badgeSize: Theme.s(12)
 
-    signal clicked()
+    signal clicked
 
     width: badgeSize
     height: badgeSize

@@ -17,8 +17,14 @@ Item {
         anchors.fill: parent
         radius: root.radius
         gradient: Gradient {
-            GradientStop { position: 0.3; color: ColorUtil.lighten(Theme.colors.background, 5) }
-            GradientStop { position: 1.0; color: ColorUtil.darken(Theme.colors.background, 5) }
+            GradientStop {
+                position: 0.3
+                color: ColorUtil.lighten(Theme.colors.background, 5)
+            }
+            GradientStop {
+                position: 1.0
+                color: ColorUtil.darken(Theme.colors.background, 5)
+            }
         }
     }
 

@@ -17,18 +17,24 @@ Item {
     implicitHeight: Theme.s(34)
 
     function _fmt(s) {
-        const t = Math.max(0, Math.floor(s))
-        const minutes = Math.floor(t / 60)
-        const seconds = t % 60
-        return (minutes < 10 ? "0" : "") + minutes + ":" + (seconds < 10 ? "0" : "") + seconds
+        const t = Math.max(0, Math.floor(s));
+        const minutes = Math.floor(t / 60);
+        const seconds = t % 60;
+        return (minutes < 10 ? "0" : "") + minutes + ":" + (seconds < 10 ? "0" : "") + seconds;
     }
 
     Rectangle {
         anchors.fill: parent
         radius: Theme.radius.sm
         gradient: Gradient {
-            GradientStop { position: 0.3; color: Theme.colors.menuBarBGBorder }
-            GradientStop { position: 1.0; color: Theme.colors.menuBarBGBorderSubtle }
+            GradientStop {
+                position: 0.3
+                color: Theme.colors.menuBarBGBorder
+            }
+            GradientStop {
+                position: 1.0
+                color: Theme.colors.menuBarBGBorderSubtle
+            }
         }
     }
 
@@ -37,8 +43,14 @@ Item {
         anchors.margins: 1
         radius: Theme.radius.sm
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Theme.colors.menuBarBGSubtle }
-            GradientStop { position: 1.0; color: Theme.colors.menuBarBG }
+            GradientStop {
+                position: 0.0
+                color: Theme.colors.menuBarBGSubtle
+            }
+            GradientStop {
+                position: 1.0
+                color: Theme.colors.menuBarBG
+            }
         }
     }
 
@@ -72,16 +84,17 @@ Item {
                 anchors.horizontalCenterOffset: playToggle._playing ? 0 : Theme.s(1)
                 width: Theme.s(12)
                 height: Theme.s(13)
-                source: playToggle._playing ? "qrc:/qt/qml/com/bramblecove/components/icons/pause.qml"
-                                            : "qrc:/qt/qml/com/bramblecove/components/icons/play.qml"
+                source: playToggle._playing ? "qrc:/qt/qml/com/bramblecove/components/icons/pause.qml" : "qrc:/qt/qml/com/bramblecove/components/icons/play.qml"
                 iconColor: Theme.colors.foreground
             }
 
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
             TapHandler {
                 onTapped: {
                     if (root.target)
-                        root.target.playing = !root.target.playing
+                        root.target.playing = !root.target.playing;
                 }
             }
         }
@@ -101,17 +114,17 @@ Item {
 
             onPressedChanged: {
                 if (!root.target)
-                    return
+                    return;
                 if (pressed) {
-                    wasPlaying = root.target.playing
-                    root.target.playing = false
+                    wasPlaying = root.target.playing;
+                    root.target.playing = false;
                 } else {
-                    root.target.playing = wasPlaying
+                    root.target.playing = wasPlaying;
                 }
             }
             onMoved: {
                 if (root.target)
-                    root.target.currentFrame = Math.round(value)
+                    root.target.currentFrame = Math.round(value);
             }
 
             background: Item {

@@ -30,7 +30,10 @@ Item {
         color: root.selected ? Qt.darker(Theme.colors.accent, 1.2) : Theme.colors.borderStrong
         Behavior on color {
             enabled: root._animate
-            ColorAnimation { duration: Theme.animation.fast; easing.type: Theme.animation.easing }
+            ColorAnimation {
+                duration: Theme.animation.fast
+                easing.type: Theme.animation.easing
+            }
         }
     }
 
@@ -41,22 +44,23 @@ Item {
         height: parent.height - Theme.s(2)
         y: root.pressed ? Theme.s(2) : (root.selected ? Theme.s(1) : 0)
         radius: Theme.radius.sm
-        color: root.selected
-               ? (root.pressed ? Theme.colors.accentActive
-                               : (root.hovered ? Qt.lighter(Theme.colors.accent, 1.1) : Theme.colors.accent))
-               : (root.pressed ? Theme.colors.surfacePressed
-                               : (root.hovered ? Theme.colors.surfaceHover : Theme.colors.surface))
+        color: root.selected ? (root.pressed ? Theme.colors.accentActive : (root.hovered ? Qt.lighter(Theme.colors.accent, 1.1) : Theme.colors.accent)) : (root.pressed ? Theme.colors.surfacePressed : (root.hovered ? Theme.colors.surfaceHover : Theme.colors.surface))
         border.width: root.focused ? 2 : 1
-        border.color: root.focused ? Theme.colors.borderFocus
-                                   : (root.selected ? Theme.colors.accentActive : Theme.colors.border)
+        border.color: root.focused ? Theme.colors.borderFocus : (root.selected ? Theme.colors.accentActive : Theme.colors.border)
 
         Behavior on y {
             enabled: root._animate
-            NumberAnimation { duration: root.pressed ? 80 : Theme.animation.fast; easing.type: Theme.animation.easing }
+            NumberAnimation {
+                duration: root.pressed ? 80 : Theme.animation.fast
+                easing.type: Theme.animation.easing
+            }
         }
         Behavior on color {
             enabled: root._animate
-            ColorAnimation { duration: Theme.animation.fast; easing.type: Theme.animation.easing }
+            ColorAnimation {
+                duration: Theme.animation.fast
+                easing.type: Theme.animation.easing
+            }
         }
 
         Text {
@@ -70,7 +74,10 @@ Item {
             textFormat: Text.PlainText
             Behavior on color {
                 enabled: root._animate
-                ColorAnimation { duration: Theme.animation.fast; easing.type: Theme.animation.easing }
+                ColorAnimation {
+                    duration: Theme.animation.fast
+                    easing.type: Theme.animation.easing
+                }
             }
         }
 

@@ -9,9 +9,7 @@ Item {
 
     property bool running: true
     property color color: Theme.colors.foregroundSubtle
-    readonly property bool _shouldRun: running && visible && Window.window !== null
-                                       && Window.window.visible
-                                       && Window.window.visibility !== Window.Minimized
+    readonly property bool _shouldRun: running && visible && Window.window !== null && Window.window.visible && Window.window.visibility !== Window.Minimized
 
     implicitWidth: Theme.s(16)
     implicitHeight: Theme.s(16)

@@ -35,7 +35,11 @@ ButtonBase {
         topLeftRadius: Theme.radius.xs
         bottomLeftRadius: Theme.radius.xs
         color: root.bandLit ? Theme.colors.surfaceActive : "transparent"
-        Behavior on color { ColorAnimation { duration: 150 } }
+        Behavior on color {
+            ColorAnimation {
+                duration: 150
+            }
+        }
 
         Shape {
             anchors.centerIn: parent
@@ -49,8 +53,14 @@ ButtonBase {
                 fillColor: root.bandLit ? Theme.colors.foreground : Theme.colors.foregroundSubtle
                 startX: root.openToLeft ? Theme.s(3) : 0
                 startY: 0
-                PathLine { x: root.openToLeft ? 0 : Theme.s(3); y: Theme.s(5) / 2 }
-                PathLine { x: root.openToLeft ? Theme.s(3) : 0; y: Theme.s(5) }
+                PathLine {
+                    x: root.openToLeft ? 0 : Theme.s(3)
+                    y: Theme.s(5) / 2
+                }
+                PathLine {
+                    x: root.openToLeft ? Theme.s(3) : 0
+                    y: Theme.s(5)
+                }
             }
         }
     }
@@ -61,7 +71,11 @@ ButtonBase {
         source: root.iconSource
         iconHeight: root.iconHeight
         iconColor: root.isHovered ? Theme.colors.foreground : Theme.colors.foregroundSubtle
-        Behavior on iconColor { ColorAnimation { duration: 150 } }
+        Behavior on iconColor {
+            ColorAnimation {
+                duration: 150
+            }
+        }
     }
 
     MouseArea {
@@ -75,9 +89,9 @@ ButtonBase {
         cursorShape: root.enabled ? root.cursorShape : Qt.ArrowCursor
         onClicked: {
             if (popup.visible)
-                popup.close()
+                popup.close();
             else
-                popup.open()
+                popup.open();
         }
     }
 

@@ -16,8 +16,7 @@ ButtonBase {
     property int size: TextButton.Size.Default
     property string iconSource: ""
     property real iconHeight: size === TextButton.Size.Small ? Theme.s(12) : Theme.s(14)
-    readonly property color inkColor: isHovered || isPressed ? Theme.colors.foreground
-                                                             : Theme.colors.foregroundSubtle
+    readonly property color inkColor: isHovered || isPressed ? Theme.colors.foreground : Theme.colors.foregroundSubtle
 
     showBackground: true
     implicitWidth: content.implicitWidth + 2 * padding
@@ -42,8 +41,7 @@ ButtonBase {
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
             textFormat: QQ.Text.PlainText
-            font: root.size === TextButton.Size.Small ? Theme.typography.labelSmallCondensed
-                                                      : Theme.typography.labelSmall
+            font: root.size === TextButton.Size.Small ? Theme.typography.labelSmallCondensed : Theme.typography.labelSmall
             color: root.inkColor
         }
     }

@@ -26,10 +26,10 @@ QQ.FocusScope {
     property int decimals: 2
     property real stepSize: 1
 
-    signal accepted()
-    signal canceled()
+    signal accepted
+    signal canceled
     signal textEdited(string newText)
-    signal editingFinished()
+    signal editingFinished
 
     implicitWidth: Theme.s(60)
     implicitHeight: Theme.s(24)
@@ -37,48 +37,48 @@ QQ.FocusScope {
 
     // The longest leading part of the text that forms a decimal number, or NaN.
     function _readNumber(text) {
-        const match = /^-?(\d+(\.\d*)?|\.\d+)/.exec(text)
-        return match ? Number(match[0]) : NaN
+        const match = /^-?(\d+(\.\d*)?|\.\d+)/.exec(text);
+        return match ? Number(match[0]) : NaN;
     }
 
     function _writeNumber(value) {
         if (decimals <= 0)
-            return String(Math.floor(value + 0.5))
-        let written = value.toFixed(decimals)
+            return String(Math.floor(value + 0.5));
+        let written = value.toFixed(decimals);
         if (written.indexOf(".") >= 0)
-            written = written.replace(/0+$/, "").replace(/\.$/, "")
-        return written === "-0" ? "0" : written
+            written = written.replace(/0+$/, "").replace(/\.$/, "");
+        return written === "-0" ? "0" : written;
     }
 
     function _clampValue(value) {
-        return Math.min(Math.max(value, from), to)
+        return Math.min(Math.max(value, from), to);
     }
 
     function _clampText() {
-        const value = _readNumber(field.text)
+        const value = _readNumber(field.text);
         if (!isNaN(value))
-            field.text = _writeNumber(_clampValue(value))
+            field.text = _writeNumber(_clampValue(value));
     }
 
     function _step(up) {
-        let current = _readNumber(field.text)
+        let current = _readNumber(field.text);
         if (isNaN(current))
-            current = 0
-        current = _clampValue(current)
-        let next = current
+            current = 0;
+        current = _clampValue(current);
+        let next = current;
         if (stepSize > 0) {
-            const base = Math.floor(current / stepSize + 0.5) * stepSize
-            next = up ? Math.min(to, base + stepSize) : Math.max(from, base - stepSize)
+            const base = Math.floor(current / stepSize + 0.5) * stepSize;
+            next = up ? Math.min(to, base + stepSize) : Math.max(from, base - stepSize);
         }
-        field.text = _writeNumber(next)
-        _arrowKeyPress = true
-        accepted()
-        _arrowKeyPress = false
+        field.text = _writeNumber(next);
+        _arrowKeyPress = true;
+        accepted();
+        _arrowKeyPress = false;
     }
 
     onTextChanged: {
         if (field.text !== text)
-            field.text = text
+            field.text = text;
     }
 
     QQ.RegularExpressionValidator {
@@ -98,9 +98,9 @@ QQ.FocusScope {
     QQ.MouseArea {
         anchors.fill: parent
         onPressed: {
-            field.forceActiveFocus()
+            field.forceActiveFocus();
             if (root.selectAllOnFocus)
-                field.selectAll()
+                field.selectAll();
         }
     }
 
@@ -130,55 +130,55 @@ QQ.FocusScope {
 
             onTextChanged: {
                 if (root.text !== text)
-                    root.text = text
+                    root.text = text;
                 if (!root.numeric) {
-                    root.textEdited(text)
-                    return
+                    root.textEdited(text);
+                    return;
                 }
-                const value = root._readNumber(text)
+                const value = root._readNumber(text);
                 if (!isNaN(value))
-                    root.textEdited(String(root._clampValue(value)))
+                    root.textEdited(String(root._clampValue(value)));
             }
 
             onActiveFocusChanged: {
                 if (activeFocus) {
                     if (root.selectAllOnFocus)
-                        selectAll()
-                    return
+                        selectAll();
+                    return;
                 }
-                deselect()
-                cursorPosition = 0
+                deselect();
+                cursorPosition = 0;
                 if (root.numeric)
-                    root._clampText()
+                    root._clampText();
                 if (root._suppressBlurCommit)
-                    root.canceled()
+                    root.canceled();
                 else
-                    root.accepted()
-                root._suppressBlurCommit = false
-                root.editingFinished()
+                    root.accepted();
+                root._suppressBlurCommit = false;
+                root.editingFinished();
             }
 
             QQ.Keys.onPressed: event => {
                 switch (event.key) {
                 case Qt.Key_Up:
                 case Qt.Key_Down:
-                    event.accepted = true
+                    event.accepted = true;
                     if (root.numeric)
-                        root._step(event.key === Qt.Key_Up)
-                    break
+                        root._step(event.key === Qt.Key_Up);
+                    break;
                 case Qt.Key_Return:
                 case Qt.Key_Enter:
-                    event.accepted = true
+                    event.accepted = true;
                     if (root.numeric)
-                        root._clampText()
-                    root.accepted()
-                    focus = false
-                    break
+                        root._clampText();
+                    root.accepted();
+                    focus = false;
+                    break;
                 case Qt.Key_Escape:
-                    event.accepted = true
-                    root._suppressBlurCommit = true
-                    focus = false
-                    break
+                    event.accepted = true;
+                    root._suppressBlurCommit = true;
+                    focus = false;
+                    break;
                 }
             }
         }

@@ -33,33 +33,39 @@ Button {
         border.width: Theme.controls.buttonBorderWidth
         color: {
             if (!root.enabled)
-                return Theme.controls.buttonBgPressed
+                return Theme.controls.buttonBgPressed;
             switch (root.variant) {
             case ThemedButton.Variant.Accent:
-                return root.pressed ? Theme.colors.accentActive
-                                    : root._hovered ? Theme.colors.accentHover : Theme.colors.accent
+                return root.pressed ? Theme.colors.accentActive : root._hovered ? Theme.colors.accentHover : Theme.colors.accent;
             case ThemedButton.Variant.Warning:
-                return root.pressed ? Qt.darker(Theme.colors.warning, 1.15)
-                                    : root._hovered ? Qt.lighter(Theme.colors.warning, 1.1)
-                                                    : Theme.colors.warning
+                return root.pressed ? Qt.darker(Theme.colors.warning, 1.15) : root._hovered ? Qt.lighter(Theme.colors.warning, 1.1) : Theme.colors.warning;
             default:
-                return root.pressed ? Theme.controls.buttonBgPressed
-                                    : root._hovered ? Theme.controls.buttonBgHover
-                                                    : Theme.controls.buttonBg
+                return root.pressed ? Theme.controls.buttonBgPressed : root._hovered ? Theme.controls.buttonBgHover : Theme.controls.buttonBg;
             }
         }
         border.color: {
             if (root.focusRingVisible)
-                return Theme.colors.borderFocus
+                return Theme.colors.borderFocus;
             switch (root.variant) {
-            case ThemedButton.Variant.Warning: return Theme.colors.warning
-            case ThemedButton.Variant.Accent: return Theme.colors.accent
-            default: return Theme.controls.buttonBorder
+            case ThemedButton.Variant.Warning:
+                return Theme.colors.warning;
+            case ThemedButton.Variant.Accent:
+                return Theme.colors.accent;
+            default:
+                return Theme.controls.buttonBorder;
             }
         }
 
-        Behavior on color { ColorAnimation { duration: Theme.controls.buttonAnimationDuration } }
-        Behavior on border.color { ColorAnimation { duration: Theme.controls.buttonAnimationDuration } }
+        Behavior on color {
+            ColorAnimation {
+                duration: Theme.controls.buttonAnimationDuration
+            }
+        }
+        Behavior on border.color {
+            ColorAnimation {
+                duration: Theme.controls.buttonAnimationDuration
+            }
+        }
     }
 
     contentItem: QQ.Text {
@@ -71,11 +77,14 @@ Button {
         renderType: QQ.Text.NativeRendering
         color: {
             if (!root.enabled)
-                return Theme.colors.foregroundDisabled
+                return Theme.colors.foregroundDisabled;
             switch (root.variant) {
-            case ThemedButton.Variant.Warning: return Theme.colors.warningForeground
-            case ThemedButton.Variant.Accent: return Theme.colors.accentForeground
-            default: return Theme.controls.buttonText
+            case ThemedButton.Variant.Warning:
+                return Theme.colors.warningForeground;
+            case ThemedButton.Variant.Accent:
+                return Theme.colors.accentForeground;
+            default:
+                return Theme.controls.buttonText;
             }
         }
     }

@@ -20,7 +20,7 @@ Row {
 
     onCheckedChanged: {
         if (box.checked !== checked)
-            box.checked = checked
+            box.checked = checked;
     }
 
     HoverHandler {
@@ -41,7 +41,7 @@ Row {
 
         onCheckedChanged: {
             if (root.checked !== checked)
-                root.checked = checked
+                root.checked = checked;
         }
         onToggled: root.toggled(checked)
 
@@ -54,8 +54,18 @@ Row {
             color: box.checked ? Theme.colors.accent : "transparent"
             border.color: box.checked ? Theme.colors.accent : Theme.colors.foregroundMuted
 
-            Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutCubic } }
-            Behavior on border.color { ColorAnimation { duration: 150; easing.type: Easing.OutCubic } }
+            Behavior on color {
+                ColorAnimation {
+                    duration: 150
+                    easing.type: Easing.OutCubic
+                }
+            }
+            Behavior on border.color {
+                ColorAnimation {
+                    duration: 150
+                    easing.type: Easing.OutCubic
+                }
+            }
 
             Rectangle {
                 objectName: "focusRing"
@@ -67,7 +77,12 @@ Row {
                 border.color: Theme.colors.borderFocus
                 opacity: box.activeFocus ? 1 : 0
 
-                Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+                Behavior on opacity {
+                    NumberAnimation {
+                        duration: 120
+                        easing.type: Easing.OutCubic
+                    }
+                }
             }
 
             ThemedIconLoader {
@@ -80,8 +95,18 @@ Row {
                 opacity: box.checked ? 1 : 0
                 scale: box.checked ? 1 : 0.5
 
-                Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
-                Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.OutBack } }
+                Behavior on opacity {
+                    NumberAnimation {
+                        duration: 150
+                        easing.type: Easing.OutCubic
+                    }
+                }
+                Behavior on scale {
+                    NumberAnimation {
+                        duration: 150
+                        easing.type: Easing.OutBack
+                    }
+                }
             }
         }
     }
@@ -94,14 +119,12 @@ Row {
         text: root.text
         textFormat: Text.PlainText
         font: root.font
-        color: !root._themeInk ? root.textColor
-                               : hoverHandler.hovered ? Theme.colors.foreground
-                                                      : Theme.colors.foregroundSubtle
+        color: !root._themeInk ? root.textColor : hoverHandler.hovered ? Theme.colors.foreground : Theme.colors.foregroundSubtle
 
         TapHandler {
             onTapped: {
-                box.toggle()
-                root.toggled(box.checked)
+                box.toggle();
+                root.toggled(box.checked);
             }
         }
     }

@@ -18,13 +18,13 @@ ComboBox {
 
     // Measured in the row font for every entry, since the list only creates the rows that fit.
     function _popupWidth() {
-        let widest = 0
+        let widest = 0;
         for (let i = 0; i < count; ++i) {
-            metrics.text = textAt(i)
-            widest = Math.max(widest, metrics.advanceWidth)
+            metrics.text = textAt(i);
+            widest = Math.max(widest, metrics.advanceWidth);
         }
-        const total = widest + Theme.spacing.lg + Theme.spacing.md + 2 * popup.padding + 2
-        return Math.max(popupMinWidth, Math.min(popupMaxWidth, total))
+        const total = widest + Theme.spacing.lg + Theme.spacing.md + 2 * popup.padding + 2;
+        return Math.max(popupMinWidth, Math.min(popupMaxWidth, total));
     }
 
     TextMetrics {
@@ -62,7 +62,11 @@ ComboBox {
         y: root.topPadding + (root.availableHeight - height) / 2
         rotation: root.popup.visible ? 180 : 0
 
-        Behavior on rotation { NumberAnimation { duration: 100 } }
+        Behavior on rotation {
+            NumberAnimation {
+                duration: 100
+            }
+        }
 
         ThemedIconLoader {
             anchors.fill: parent

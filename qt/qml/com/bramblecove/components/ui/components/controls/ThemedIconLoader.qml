@@ -14,10 +14,8 @@ Item {
     property Component sourceComponent: null
     property real iconHeight: -1
     readonly property var item: isImage ? image : loader.item
-    readonly property bool isImage: source.endsWith(".png") || source.endsWith(".jpg")
-                                    || source.endsWith(".svg")
-    readonly property real _imageAspect: image.implicitHeight > 0
-                                         ? image.implicitWidth / image.implicitHeight : 1.0
+    readonly property bool isImage: source.endsWith(".png") || source.endsWith(".jpg") || source.endsWith(".svg")
+    readonly property real _imageAspect: image.implicitHeight > 0 ? image.implicitWidth / image.implicitHeight : 1.0
     // The component made from `source`: this loader owns it and destroys it once replaced.
     property Component _made: null
 
@@ -25,40 +23,40 @@ Item {
     implicitHeight: isImage ? 20 : loader.implicitHeight
     width: {
         if (iconHeight <= 0)
-            return implicitWidth
+            return implicitWidth;
         if (!item || item.implicitHeight <= 0)
-            return iconHeight
-        return iconHeight * item.implicitWidth / item.implicitHeight
+            return iconHeight;
+        return iconHeight * item.implicitWidth / item.implicitHeight;
     }
     height: iconHeight > 0 ? iconHeight : implicitHeight
 
     function _reload() {
-        const previous = _made
-        _made = null
+        const previous = _made;
+        _made = null;
         if (isImage || (!sourceComponent && source === "")) {
-            loader.sourceComponent = null
-            loader.source = ""
+            loader.sourceComponent = null;
+            loader.source = "";
         } else if (sourceComponent) {
-            loader.source = ""
-            loader.sourceComponent = sourceComponent
+            loader.source = "";
+            loader.sourceComponent = sourceComponent;
         } else {
-            loader.source = ""
-            _made = _componentFor(source)
-            loader.sourceComponent = _made
+            loader.source = "";
+            _made = _componentFor(source);
+            loader.sourceComponent = _made;
         }
         if (previous)
-            previous.destroy()
+            previous.destroy();
     }
 
     function _componentFor(url) {
-        const component = Qt.createComponent(url, Component.PreferSynchronous, root)
+        const component = Qt.createComponent(url, Component.PreferSynchronous, root);
         if (component.status === Component.Ready)
-            return component
-        const error = component.errorString()
+            return component;
+        const error = component.errorString();
         if (error.indexOf("No such file or directory") < 0)
-            console.warn(error.trim())
-        component.destroy()
-        return null
+            console.warn(error.trim());
+        component.destroy();
+        return null;
     }
 
     onSourceChanged: _reload()
@@ -71,7 +69,7 @@ Item {
         visible: !root.isImage
         onLoaded: {
             if ("color" in item)
-                item.color = Qt.binding(() => root.iconColor)
+                item.color = Qt.binding(() => root.iconColor);
         }
     }
 

@@ -15,12 +15,30 @@ Menu {
 
     enter: Transition {
         ParallelAnimation {
-            NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 50; easing.type: Easing.OutQuad }
-            NumberAnimation { property: "scale"; from: 0.95; to: 1.0; duration: 50; easing.type: Easing.OutQuad }
+            NumberAnimation {
+                property: "opacity"
+                from: 0.0
+                to: 1.0
+                duration: 50
+                easing.type: Easing.OutQuad
+            }
+            NumberAnimation {
+                property: "scale"
+                from: 0.95
+                to: 1.0
+                duration: 50
+                easing.type: Easing.OutQuad
+            }
         }
     }
 
     exit: Transition {
-        NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: 50; easing.type: Easing.InQuad }
+        NumberAnimation {
+            property: "opacity"
+            from: 1.0
+            to: 0.0
+            duration: 50
+            easing.type: Easing.InQuad
+        }
     }
 }

@@ -13,7 +13,11 @@ MenuItem {
     background: Rectangle {
         radius: Theme.radius.xs
         color: root.hovered ? Theme.colors.accent : "transparent"
-        Behavior on color { ColorAnimation { duration: 50 } }
+        Behavior on color {
+            ColorAnimation {
+                duration: 50
+            }
+        }
     }
 
     contentItem: QQ.Text {

@@ -18,39 +18,39 @@ Item {
     implicitHeight: Theme.size.inputHeightSm
 
     function clamp(v) {
-        return Math.max(from, Math.min(to, v))
+        return Math.max(from, Math.min(to, v));
     }
 
     // The leading decimal integer of the text, or NaN ("-" and the empty text hold none).
     function _parse(raw) {
-        const match = /^\s*-?\d+/.exec(raw)
-        return match ? parseInt(match[0], 10) : NaN
+        const match = /^\s*-?\d+/.exec(raw);
+        return match ? parseInt(match[0], 10) : NaN;
     }
 
     function _setValue(next) {
         if (next !== value) {
-            value = next
-            valueModified(next)
+            value = next;
+            valueModified(next);
         }
-        field.text = String(value)
+        field.text = String(value);
     }
 
     function commit(raw) {
-        const parsed = _parse(raw)
+        const parsed = _parse(raw);
         if (isNaN(parsed)) {
-            field.text = String(value)
-            return
+            field.text = String(value);
+            return;
         }
-        _setValue(clamp(parsed))
+        _setValue(clamp(parsed));
     }
 
     function step(delta) {
-        _setValue(clamp(value + delta))
+        _setValue(clamp(value + delta));
     }
 
     onValueChanged: {
         if (_parse(field.text) !== value)
-            field.text = String(value)
+            field.text = String(value);
     }
 
     component Stepper: Rectangle {
@@ -58,11 +58,10 @@ Item {
 
         property bool chevronUp: true
 
-        signal triggered()
+        signal triggered
 
         radius: Theme.radius.xxs
-        color: tapHandler.pressed ? Theme.colors.surfacePressed
-                                  : hoverHandler.hovered ? Theme.colors.surfaceHover : "transparent"
+        color: tapHandler.pressed ? Theme.colors.surfacePressed : hoverHandler.hovered ? Theme.colors.surfaceHover : "transparent"
 
         HoverHandler {
             id: hoverHandler
@@ -83,23 +82,23 @@ Item {
             onInkChanged: requestPaint()
 
             onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                ctx.strokeStyle = ink
-                ctx.lineWidth = 1.2
-                ctx.lineCap = "round"
-                ctx.lineJoin = "round"
-                ctx.beginPath()
+                const ctx = getContext("2d");
+                ctx.reset();
+                ctx.strokeStyle = ink;
+                ctx.lineWidth = 1.2;
+                ctx.lineCap = "round";
+                ctx.lineJoin = "round";
+                ctx.beginPath();
                 if (stepper.chevronUp) {
-                    ctx.moveTo(0, height)
-                    ctx.lineTo(width / 2, 0)
-                    ctx.lineTo(width, height)
+                    ctx.moveTo(0, height);
+                    ctx.lineTo(width / 2, 0);
+                    ctx.lineTo(width, height);
                 } else {
-                    ctx.moveTo(0, 0)
-                    ctx.lineTo(width / 2, height)
-                    ctx.lineTo(width, 0)
+                    ctx.moveTo(0, 0);
+                    ctx.lineTo(width / 2, height);
+                    ctx.lineTo(width, 0);
                 }
-                ctx.stroke()
+                ctx.stroke();
             }
         }
     }
@@ -111,14 +110,16 @@ Item {
         text: String(root.value)
         rightPadding: steppers.width + Theme.spacing.xs
         horizontalAlignment: Qt.AlignLeft
-        validator: RegularExpressionValidator { regularExpression: /^-?\d*$/ }
+        validator: RegularExpressionValidator {
+            regularExpression: /^-?\d*$/
+        }
 
         onEditingFinished: root.commit(text)
 
         Keys.onPressed: event => {
             if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
-                event.accepted = true
-                root.step(event.key === Qt.Key_Up ? root.stepSize : -root.stepSize)
+                event.accepted = true;
+                root.step(event.key === Qt.Key_Up ? root.stepSize : -root.stepSize);
             }
         }
     }

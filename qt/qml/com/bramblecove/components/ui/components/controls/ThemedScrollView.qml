@@ -20,14 +20,13 @@ ScrollView {
         y: root.topPadding
         height: root.availableHeight
         interactive: true
-        policy: root.contentHeight > root.availableHeight + 1 ? ScrollBar.AlwaysOn
-                                                             : ScrollBar.AlwaysOff
+        policy: root.contentHeight > root.availableHeight + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     }
     ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
     function _setBounds(behavior) {
         if (contentItem && contentItem.boundsBehavior !== undefined)
-            contentItem.boundsBehavior = behavior
+            contentItem.boundsBehavior = behavior;
     }
 
     Component.onCompleted: _setBounds(Flickable.StopAtBounds)

@@ -38,15 +38,18 @@ Rectangle {
                 radius: root.radius - 1
                 color: selected ? Theme.colors.accent : "transparent"
 
-                Behavior on color { ColorAnimation { duration: Theme.controls.inputAnimationDuration } }
+                Behavior on color {
+                    ColorAnimation {
+                        duration: Theme.controls.inputAnimationDuration
+                    }
+                }
 
                 Text {
                     anchors.centerIn: parent
                     text: segment.modelData
                     textFormat: Text.PlainText
                     font: Theme.typography.bodySmall
-                    color: segment.selected ? Theme.colors.accentForeground
-                                            : Theme.colors.foregroundSubtle
+                    color: segment.selected ? Theme.colors.accentForeground : Theme.colors.foregroundSubtle
                 }
 
                 HoverHandler {
@@ -56,7 +59,7 @@ Rectangle {
                 TapHandler {
                     onTapped: {
                         if (segment.modelData !== root.currentValue)
-                            root.valueChanged(segment.modelData)
+                            root.valueChanged(segment.modelData);
                     }
                 }
             }

@@ -25,12 +25,12 @@ Slider {
 
     // Every step value from `from` up to `to`, with a tolerance for the drift of repeated adding.
     readonly property var _notchValues: {
-        const values = []
+        const values = [];
         if (!_hasNotches)
-            return values
+            return values;
         for (let v = from; v <= to + stepSize / 1000; v += stepSize)
-            values.push(v)
-        return values
+            values.push(v);
+        return values;
     }
 
     leftPadding: _renderedHandleSize / 2
@@ -73,9 +73,7 @@ Slider {
                 height: root._notchDiameter
                 radius: width / 2
                 color: Theme.colors.foregroundMuted
-                x: root._handleCenterStart
-                   + (modelData - root.from) / (root.to - root.from) * root._handleCenterRange
-                   - width / 2
+                x: root._handleCenterStart + (modelData - root.from) / (root.to - root.from) * root._handleCenterRange - width / 2
                 y: track.y + track.height + root._notchGap
             }
         }
@@ -93,6 +91,10 @@ Slider {
         border.pixelAligned: true
         border.color: root.pressed || root.hovered ? Theme.colors.accent : Theme.colors.borderStrong
 
-        Behavior on border.color { ColorAnimation { duration: 100 } }
+        Behavior on border.color {
+            ColorAnimation {
+                duration: 100
+            }
+        }
     }
 }

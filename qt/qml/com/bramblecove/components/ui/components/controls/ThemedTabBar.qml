@@ -26,8 +26,8 @@ Item {
 
     function _iconUrl(url) {
         if (!url)
-            return ""
-        return iconReloadEpoch > 0 ? url + "?v=" + iconReloadEpoch : url
+            return "";
+        return iconReloadEpoch > 0 ? url + "?v=" + iconReloadEpoch : url;
     }
 
     Rectangle {
@@ -52,8 +52,7 @@ Item {
                 readonly property bool showSelectedIcon: isSelected || hoverHandler.hovered
 
                 width: Math.max(root.iconSize, phantomBold.implicitWidth) + 2 * root.cellPadding
-                height: root.cellPaddingTop + root.iconSize + Theme.spacing.xs
-                        + phantomBold.implicitHeight + root.cellPaddingBottom
+                height: root.cellPaddingTop + root.iconSize + Theme.spacing.xs + phantomBold.implicitHeight + root.cellPaddingBottom
 
                 Column {
                     id: cellColumn
@@ -88,7 +87,10 @@ Item {
                             opacity: cell.showSelectedIcon ? 1 : 0
 
                             Behavior on opacity {
-                                NumberAnimation { duration: root.fadeDuration; easing.type: Easing.OutCubic }
+                                NumberAnimation {
+                                    duration: root.fadeDuration
+                                    easing.type: Easing.OutCubic
+                                }
                             }
                         }
                     }
@@ -111,13 +113,14 @@ Item {
                             anchors.centerIn: parent
                             text: cell.modelData.label ?? ""
                             textFormat: Text.PlainText
-                            font: cell.isSelected ? Theme.typography.bodySmallBold
-                                                  : Theme.typography.bodySmall
-                            color: cell.showSelectedIcon ? Theme.colors.foreground
-                                                         : Theme.colors.foregroundSubtle
+                            font: cell.isSelected ? Theme.typography.bodySmallBold : Theme.typography.bodySmall
+                            color: cell.showSelectedIcon ? Theme.colors.foreground : Theme.colors.foregroundSubtle
 
                             Behavior on color {
-                                ColorAnimation { duration: root.fadeDuration; easing.type: Easing.OutCubic }
+                                ColorAnimation {
+                                    duration: root.fadeDuration
+                                    easing.type: Easing.OutCubic
+                                }
                             }
                         }
                     }

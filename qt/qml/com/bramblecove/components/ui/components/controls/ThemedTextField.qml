@@ -26,7 +26,11 @@ TextField {
         border.width: Theme.controls.inputBorderWidth
         border.color: root.activeFocus ? Theme.controls.inputBorderFocus : Theme.controls.inputBorder
 
-        Behavior on border.color { ColorAnimation { duration: Theme.controls.inputAnimationDuration } }
+        Behavior on border.color {
+            ColorAnimation {
+                duration: Theme.controls.inputAnimationDuration
+            }
+        }
     }
 
     // The platform's context-menu gesture, a secondary click, opens the menu at the pointer.

@@ -26,20 +26,20 @@ Popup {
     readonly property real windowMargin: Theme.spacing.sm
     readonly property int effectivePlacement: {
         if (!constrainToWindow || !parent)
-            return placement
-        const roomAbove = _anchorY - anchorGap - windowMargin
-        const roomBelow = parent.height - _anchorY - _anchorH - anchorGap - windowMargin
-        const roomLeft = _anchorX - _anchorW / 2 - anchorGap - windowMargin
-        const roomRight = parent.width - _anchorX - _anchorW / 2 - anchorGap - windowMargin
+            return placement;
+        const roomAbove = _anchorY - anchorGap - windowMargin;
+        const roomBelow = parent.height - _anchorY - _anchorH - anchorGap - windowMargin;
+        const roomLeft = _anchorX - _anchorW / 2 - anchorGap - windowMargin;
+        const roomRight = parent.width - _anchorX - _anchorW / 2 - anchorGap - windowMargin;
         if (placement === ToolPopover.Placement.Below && height > roomBelow && roomAbove > roomBelow)
-            return ToolPopover.Placement.Above
+            return ToolPopover.Placement.Above;
         if (placement === ToolPopover.Placement.Above && height > roomAbove && roomBelow > roomAbove)
-            return ToolPopover.Placement.Below
+            return ToolPopover.Placement.Below;
         if (placement === ToolPopover.Placement.Right && width > roomRight && roomLeft > roomRight)
-            return ToolPopover.Placement.Left
+            return ToolPopover.Placement.Left;
         if (placement === ToolPopover.Placement.Left && width > roomLeft && roomRight > roomLeft)
-            return ToolPopover.Placement.Right
-        return placement
+            return ToolPopover.Placement.Right;
+        return placement;
     }
 
     // The anchor's top-centre point, width and height in the parent's coordinates, as last
@@ -49,21 +49,20 @@ Popup {
     property real _anchorW: 0
     property real _anchorH: 0
     readonly property bool _below: effectivePlacement === ToolPopover.Placement.Below
-    readonly property bool _beside: effectivePlacement === ToolPopover.Placement.Right
-                                    || effectivePlacement === ToolPopover.Placement.Left
+    readonly property bool _beside: effectivePlacement === ToolPopover.Placement.Right || effectivePlacement === ToolPopover.Placement.Left
 
     function updateAnchor() {
         if (!anchorItem || !parent || !anchorItem.Window.window)
-            return
-        const point = anchorItem.mapToItem(parent, anchorItem.width / 2, 0)
-        _anchorX = point.x
-        _anchorY = point.y
-        _anchorW = anchorItem.width
-        _anchorH = anchorItem.height
+            return;
+        const point = anchorItem.mapToItem(parent, anchorItem.width / 2, 0);
+        _anchorX = point.x;
+        _anchorY = point.y;
+        _anchorW = anchorItem.width;
+        _anchorH = anchorItem.height;
     }
 
     function _clamp(value, extent, size) {
-        return Math.max(windowMargin, Math.min(value, extent - size - windowMargin))
+        return Math.max(windowMargin, Math.min(value, extent - size - windowMargin));
     }
 
     parent: Overlay.overlay
@@ -77,26 +76,26 @@ Popup {
     exit: null
 
     x: {
-        let ideal = 0
+        let ideal = 0;
         if (anchorItem) {
             if (effectivePlacement === ToolPopover.Placement.Right)
-                ideal = _anchorX + _anchorW / 2 + anchorGap
+                ideal = _anchorX + _anchorW / 2 + anchorGap;
             else if (effectivePlacement === ToolPopover.Placement.Left)
-                ideal = _anchorX - _anchorW / 2 - anchorGap - width
+                ideal = _anchorX - _anchorW / 2 - anchorGap - width;
             else
-                ideal = _anchorX - width / 2
+                ideal = _anchorX - width / 2;
         }
-        return constrainToWindow && parent ? _clamp(ideal, parent.width, width) : ideal
+        return constrainToWindow && parent ? _clamp(ideal, parent.width, width) : ideal;
     }
     y: {
-        let value = 0
+        let value = 0;
         if (anchorItem) {
             if (_beside)
-                value = _anchorY + _anchorH / 2 - height / 2
+                value = _anchorY + _anchorH / 2 - height / 2;
             else
-                value = _below ? _anchorY + _anchorH + anchorGap : _anchorY - height - anchorGap
+                value = _below ? _anchorY + _anchorH + anchorGap : _anchorY - height - anchorGap;
         }
-        return constrainToWindow && parent ? _clamp(value, parent.height, height) : value
+        return constrainToWindow && parent ? _clamp(value, parent.height, height) : value;
     }
 
     onAboutToShow: updateAnchor()
@@ -105,13 +104,19 @@ Popup {
 
     Connections {
         target: root.opened && root.anchorItem ? root.anchorItem.Window.window : null
-        function onWidthChanged() { root.updateAnchor() }
-        function onHeightChanged() { root.updateAnchor() }
+        function onWidthChanged() {
+            root.updateAnchor();
+        }
+        function onHeightChanged() {
+            root.updateAnchor();
+        }
     }
 
     Connections {
         target: root.opened ? Theme : null
-        function onUiScaleChanged() { root.updateAnchor() }
+        function onUiScaleChanged() {
+            root.updateAnchor();
+        }
     }
 
     contentItem: Item {
@@ -136,22 +141,15 @@ Popup {
             // edge, level with the anchor's centre.
             x: {
                 if (root._beside)
-                    return root.effectivePlacement === ToolPopover.Placement.Right
-                           ? 1 - height / 2 - width / 2 : panel.width - 1 + height / 2 - width / 2
-                return root.constrainToWindow
-                       ? Math.max(Theme.spacing.sm, Math.min(root._anchorX - root.x - width / 2,
-                                                             panel.width - width - Theme.spacing.sm))
-                       : (panel.width - width) / 2
+                    return root.effectivePlacement === ToolPopover.Placement.Right ? 1 - height / 2 - width / 2 : panel.width - 1 + height / 2 - width / 2;
+                return root.constrainToWindow ? Math.max(Theme.spacing.sm, Math.min(root._anchorX - root.x - width / 2, panel.width - width - Theme.spacing.sm)) : (panel.width - width) / 2;
             }
             y: {
                 if (root._beside)
-                    return Math.max(Theme.spacing.sm + width / 2,
-                                    Math.min(root._anchorY + root._anchorH / 2 - root.y,
-                                             panel.height - Theme.spacing.sm - width / 2)) - height / 2
-                return root._below ? 1 - height : panel.height - 1
+                    return Math.max(Theme.spacing.sm + width / 2, Math.min(root._anchorY + root._anchorH / 2 - root.y, panel.height - Theme.spacing.sm - width / 2)) - height / 2;
+                return root._below ? 1 - height : panel.height - 1;
             }
-            rotation: root._beside ? (root.effectivePlacement === ToolPopover.Placement.Right ? 90 : -90)
-                                   : (root._below ? 180 : 0)
+            rotation: root._beside ? (root.effectivePlacement === ToolPopover.Placement.Right ? 90 : -90) : (root._below ? 180 : 0)
 
             Shape {
                 id: tailFill
@@ -165,9 +163,18 @@ Popup {
                     strokeWidth: 0
                     startX: 0
                     startY: 0
-                    PathLine { x: tail.width / 2; y: tail.height }
-                    PathLine { x: tail.width; y: 0 }
-                    PathLine { x: 0; y: 0 }
+                    PathLine {
+                        x: tail.width / 2
+                        y: tail.height
+                    }
+                    PathLine {
+                        x: tail.width
+                        y: 0
+                    }
+                    PathLine {
+                        x: 0
+                        y: 0
+                    }
                 }
             }
 
@@ -184,7 +191,10 @@ Popup {
                     capStyle: ShapePath.RoundCap
                     startX: 0
                     startY: 0
-                    PathLine { x: tail.width / 2; y: tail.height }
+                    PathLine {
+                        x: tail.width / 2
+                        y: tail.height
+                    }
                 }
 
                 ShapePath {
@@ -194,7 +204,10 @@ Popup {
                     capStyle: ShapePath.RoundCap
                     startX: tail.width
                     startY: 0
-                    PathLine { x: tail.width / 2; y: tail.height }
+                    PathLine {
+                        x: tail.width / 2
+                        y: tail.height
+                    }
                 }
             }
         }

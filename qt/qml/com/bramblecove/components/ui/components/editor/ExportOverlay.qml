@@ -56,6 +56,6 @@ Item {
 
     onVisibleChanged: {
         if (!visible)
-            opacity = 0
+            opacity = 0;
     }
 }

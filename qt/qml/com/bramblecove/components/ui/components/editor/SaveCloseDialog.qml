@@ -13,13 +13,18 @@ ConfirmDialog {
     property var documents: null
     property Document document: null
     property bool quitting: false
-    property var status: ({ busy: false, busyReason: "", dirtyCount: 0, error: "" })
+    property var status: ({
+            busy: false,
+            busyReason: "",
+            dirtyCount: 0,
+            error: ""
+        })
     readonly property bool waitingForSave: graceTimer.running
     property double requestDeadline: 0
     // The Save button was pressed and the exit follows the save it started.
     property bool _exitAfterSave: false
 
-    signal saveRequested()
+    signal saveRequested
     signal exitRequested(bool discard)
 
     readonly property bool _busy: status.busy === true
@@ -28,101 +33,100 @@ ConfirmDialog {
 
     width: Theme.s(400)
     title: quitting ? qsTr("Quit Quillora?") : qsTr("Close capture?")
-    message: _busy ? (status.busyReason ? status.busyReason : "")
-        : _error !== "" ? qsTr("Couldn't save your changes. %1").arg(_error)
-        : _dirty > 0 ? qsTr("You have unsaved changes.")
-        : quitting ? qsTr("All changes are saved.") : qsTr("Your changes are saved.")
+    message: _busy ? (status.busyReason ? status.busyReason : "") : _error !== "" ? qsTr("Couldn't save your changes. %1").arg(_error) : _dirty > 0 ? qsTr("You have unsaved changes.") : quitting ? qsTr("All changes are saved.") : qsTr("Your changes are saved.")
     cancelText: qsTr("Keep working")
-    confirmText: _busy || _dirty === 0 ? (quitting ? qsTr("Quit") : qsTr("Close"))
-        : (quitting ? qsTr("Discard and quit") : qsTr("Discard and close"))
+    confirmText: _busy || _dirty === 0 ? (quitting ? qsTr("Quit") : qsTr("Close")) : (quitting ? qsTr("Discard and quit") : qsTr("Discard and close"))
     confirmEnabled: !_busy
-    saveText: _busy || _dirty === 0 ? ""
-        : _error !== "" ? qsTr("Retry")
-        : quitting && _dirty > 1 ? qsTr("Save all") : qsTr("Save")
+    saveText: _busy || _dirty === 0 ? "" : _error !== "" ? qsTr("Retry") : quitting && _dirty > 1 ? qsTr("Save all") : qsTr("Save")
     saveEnabled: !_busy
     progressVisible: _busy
     destructive: _dirty > 0
 
     function refresh() {
         if (!documents)
-            return
-        const next = quitting ? documents.closeStatus(null) : documents.closeStatus(document)
-        status = next ? next : ({ busy: false, busyReason: "", dirtyCount: 0, error: "" })
+            return;
+        const next = quitting ? documents.closeStatus(null) : documents.closeStatus(document);
+        status = next ? next : ({
+                busy: false,
+                busyReason: "",
+                dirtyCount: 0,
+                error: ""
+            });
     }
 
     function startPendingRequest() {
-        requestDeadline = Date.now() + graceTimer.interval
-        graceTimer.restart()
+        requestDeadline = Date.now() + graceTimer.interval;
+        graceTimer.restart();
     }
 
     function cancelPendingRequest() {
-        graceTimer.stop()
-        requestDeadline = 0
+        graceTimer.stop();
+        requestDeadline = 0;
     }
 
     function dismiss() {
-        cancelPendingRequest()
+        cancelPendingRequest();
         if (visible)
-            close()
+            close();
         else
-            cancelled()
+            cancelled();
     }
 
     function requestExit() {
         if (visible || waitingForSave)
-            return
-        refresh()
+            return;
+        refresh();
         if (!_busy) {
             if (_dirty > 0 || _error !== "")
-                open()
+                open();
             else
-                exitRequested(false)
-            return
+                exitRequested(false);
+            return;
         }
-        startPendingRequest()
+        startPendingRequest();
     }
 
     // After the Save button: once nothing is busy, exit when the save left everything saved;
     // otherwise stop following it and wait for the user's answer.
     function _settleSave() {
-        refresh()
+        refresh();
         if (!_exitAfterSave || _busy)
-            return
-        _exitAfterSave = false
+            return;
+        _exitAfterSave = false;
         if (_dirty === 0 && _error === "") {
-            exitRequested(false)
+            exitRequested(false);
             if (visible)
-                close()
+                close();
         }
     }
 
     function refreshPendingRequest() {
-        refresh()
+        refresh();
         if (!waitingForSave) {
             if (_exitAfterSave)
-                _settleSave()
-            return
+                _settleSave();
+            return;
         }
         if (Date.now() >= requestDeadline) {
-            cancelPendingRequest()
-            open()
+            cancelPendingRequest();
+            open();
             if (_exitAfterSave)
-                _settleSave()
-            return
+                _settleSave();
+            return;
         }
         if (_busy)
-            return
-        cancelPendingRequest()
+            return;
+        cancelPendingRequest();
         if (_exitAfterSave) {
-            _settleSave()
-            return
+            _settleSave();
+            return;
         }
         if (_dirty > 0 || _error !== "") {
-            open()
+            open();
         } else {
-            exitRequested(false)
+            exitRequested(false);
             if (visible)
-                close()
+                close();
         }
     }
 
@@ -130,8 +134,8 @@ ConfirmDialog {
         id: graceTimer
         interval: 300
         onTriggered: {
-            root.requestDeadline = 0
-            root.open()
+            root.requestDeadline = 0;
+            root.open();
         }
     }
 
@@ -144,47 +148,47 @@ ConfirmDialog {
             if (root.waitingForSave || root._exitAfterSave) {
                 // A save's end publishes several changes in a row; decide once on the final state.
                 if (!root._refreshScheduled) {
-                    root._refreshScheduled = true
+                    root._refreshScheduled = true;
                     Qt.callLater(() => {
-                        root._refreshScheduled = false
-                        root.refreshPendingRequest()
-                    })
+                        root._refreshScheduled = false;
+                        root.refreshPendingRequest();
+                    });
                 }
             } else if (root.visible) {
-                root.refresh()
+                root.refresh();
             }
         }
     }
 
     onAboutToShow: {
-        cancelPendingRequest()
-        refresh()
+        cancelPendingRequest();
+        refresh();
     }
     onAboutToHide: {
-        cancelPendingRequest()
-        _exitAfterSave = false
+        cancelPendingRequest();
+        _exitAfterSave = false;
     }
 
     onSaved: {
-        refresh()
+        refresh();
         if (!_busy && _dirty > 0) {
-            _exitAfterSave = true
-            startPendingRequest()
-            saveRequested()
+            _exitAfterSave = true;
+            startPendingRequest();
+            saveRequested();
             // A save starts at once (busy from then on); a request that started none, such as
             // a cancelled choice of file, leaves nothing to follow.
-            _settleSave()
+            _settleSave();
         }
     }
 
     onConfirmed: {
-        refresh()
+        refresh();
         if (!_busy)
-            exitRequested(_dirty > 0)
+            exitRequested(_dirty > 0);
     }
 
     onDocumentChanged: {
         if (!quitting && (visible || waitingForSave))
-            dismiss()
+            dismiss();
     }
 }

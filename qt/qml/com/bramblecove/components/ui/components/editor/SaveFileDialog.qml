@@ -13,13 +13,13 @@ FileDialog {
     // opens (its initial name for a native panel) and again once it is up: a dialog shown
     // again keeps the name it was closed with otherwise.
     function openIn(folder, name) {
-        const base = String(folder)
-        const proposed = base + (base.endsWith("/") ? "" : "/") + encodeURIComponent(name)
-        currentFolder = folder
-        selectedFile = proposed
-        open()
-        selectedFile = proposed
-        nameField.propose(name)
+        const base = String(folder);
+        const proposed = base + (base.endsWith("/") ? "" : "/") + encodeURIComponent(name);
+        currentFolder = folder;
+        selectedFile = proposed;
+        open();
+        selectedFile = proposed;
+        nameField.propose(name);
     }
 
     SaveDialogNameField {

@@ -20,56 +20,55 @@ Item {
     readonly property int frameCount: captureModel ? captureModel.frameCount : 0
     readonly property int currentFrameIndex: captureModel ? captureModel.currentFrameIndex : 0
     readonly property real frameWidth: frameCount > 0 ? timelineWidth / frameCount : 0
-    readonly property real targetCenter: frameCount > 0 && frameWidth > 0
-        ? currentFrameIndex * frameWidth + frameWidth / 2 : -1
+    readonly property real targetCenter: frameCount > 0 && frameWidth > 0 ? currentFrameIndex * frameWidth + frameWidth / 2 : -1
 
     implicitHeight: thumbnailHeight + 2 * Theme.spacing.xs
     implicitWidth: timelineWidth + 2 * (Theme.radius.sm + Theme.spacing.xs + 1)
 
     function _frameAt(x) {
-        const clamped = Math.max(0, Math.min(timelineWidth - 1, x))
-        return Math.max(0, Math.min(frameCount - 1, Math.floor(clamped / frameWidth)))
+        const clamped = Math.max(0, Math.min(timelineWidth - 1, x));
+        return Math.max(0, Math.min(frameCount - 1, Math.floor(clamped / frameWidth)));
     }
 
     function _showFrameAt(x) {
-        const frame = _frameAt(x)
+        const frame = _frameAt(x);
         if (frame !== currentFrameIndex)
-            EditorSession.currentDocument.currentFrame = frame
+            EditorSession.currentDocument.currentFrame = frame;
     }
 
     function _animatePlayheadTo(center) {
-        playheadAnimator.stop()
-        playheadAnimator.from = playhead.x
-        scrubX = center
-        playheadAnimator.to = center - playhead.width / 2
-        playheadAnimator.start()
+        playheadAnimator.stop();
+        playheadAnimator.from = playhead.x;
+        scrubX = center;
+        playheadAnimator.to = center - playhead.width / 2;
+        playheadAnimator.start();
     }
 
     function scrubToPosition(x) {
         if (frameCount <= 0 || !EditorSession.currentDocument)
-            return
-        const clamped = Math.max(0, Math.min(timelineWidth - 1, x))
-        scrubX = clamped
-        playhead.x = clamped - playhead.width / 2
-        _showFrameAt(clamped)
+            return;
+        const clamped = Math.max(0, Math.min(timelineWidth - 1, x));
+        scrubX = clamped;
+        playhead.x = clamped - playhead.width / 2;
+        _showFrameAt(clamped);
     }
 
     function _endDragSession() {
-        const doc = EditorSession.currentDocument
+        const doc = EditorSession.currentDocument;
         if (doc && doc.commandStack)
-            doc.commandStack.endDragSession()
+            doc.commandStack.endDragSession();
     }
 
     onTargetCenterChanged: {
         if (isDragging || targetCenter < 0)
-            return
-        _animatePlayheadTo(targetCenter)
+            return;
+        _animatePlayheadTo(targetCenter);
     }
 
     Component.onCompleted: {
         if (targetCenter >= 0) {
-            scrubX = targetCenter
-            playhead.x = targetCenter - playhead.width / 2
+            scrubX = targetCenter;
+            playhead.x = targetCenter - playhead.width / 2;
         }
     }
 
@@ -104,8 +103,7 @@ Item {
                 anchors.fill: parent
 
                 Repeater {
-                    model: root.thumbnailsWanted && root.captureModel && !root.captureModel.captureFinalizationPending
-                           ? root.frameCount : 0
+                    model: root.thumbnailsWanted && root.captureModel && !root.captureModel.captureFinalizationPending ? root.frameCount : 0
 
                     Image {
                         id: cell
@@ -113,14 +111,11 @@ Item {
                         readonly property size canvasSize: root.captureModel ? root.captureModel.frameCanvasSize(index) : Qt.size(1, 1)
                         readonly property size storedSize: root.captureModel ? root.captureModel.frameStorageSize(index) : Qt.size(1, 1)
                         readonly property rect selection: {
-                            const mask = root.captureModel ? root.captureModel.nativeSelectionMask : Qt.rect(0, 0, 0, 0)
-                            return mask.width > 0 && mask.height > 0 ? mask : Qt.rect(0, 0, canvasSize.width, canvasSize.height)
+                            const mask = root.captureModel ? root.captureModel.nativeSelectionMask : Qt.rect(0, 0, 0, 0);
+                            return mask.width > 0 && mask.height > 0 ? mask : Qt.rect(0, 0, canvasSize.width, canvasSize.height);
                         }
-                        readonly property real decodeScale: Math.max(width / Math.max(1, selection.width),
-                                                                     height / Math.max(1, selection.height)) * Screen.devicePixelRatio
-                        readonly property size decodedSize: Qt.size(
-                            Math.max(1, Math.min(storedSize.width, Math.ceil(canvasSize.width * decodeScale))),
-                            Math.max(1, Math.min(storedSize.height, Math.ceil(canvasSize.height * decodeScale))))
+                        readonly property real decodeScale: Math.max(width / Math.max(1, selection.width), height / Math.max(1, selection.height)) * Screen.devicePixelRatio
+                        readonly property size decodedSize: Qt.size(Math.max(1, Math.min(storedSize.width, Math.ceil(canvasSize.width * decodeScale))), Math.max(1, Math.min(storedSize.height, Math.ceil(canvasSize.height * decodeScale))))
 
                         width: root.frameWidth
                         height: root.thumbnailHeight
@@ -130,11 +125,7 @@ Item {
                         cache: true
                         source: root.captureModel ? root.captureModel.frameFileUrl(index) : ""
                         sourceSize: decodedSize
-                        sourceClipRect: Qt.rect(
-                            Math.round(selection.x * decodedSize.width / Math.max(1, canvasSize.width)),
-                            Math.round(selection.y * decodedSize.height / Math.max(1, canvasSize.height)),
-                            Math.max(1, Math.round(selection.width * decodedSize.width / Math.max(1, canvasSize.width))),
-                            Math.max(1, Math.round(selection.height * decodedSize.height / Math.max(1, canvasSize.height))))
+                        sourceClipRect: Qt.rect(Math.round(selection.x * decodedSize.width / Math.max(1, canvasSize.width)), Math.round(selection.y * decodedSize.height / Math.max(1, canvasSize.height)), Math.max(1, Math.round(selection.width * decodedSize.width / Math.max(1, canvasSize.width))), Math.max(1, Math.round(selection.height * decodedSize.height / Math.max(1, canvasSize.height))))
                         opacity: index === root.currentFrameIndex ? 1.0 : 0.6
                     }
                 }
@@ -206,32 +197,32 @@ Item {
             acceptedButtons: Qt.LeftButton
 
             onPressed: mouse => {
-                playheadAnimator.stop()
-                _pressX = mouse.x
-                root.isDragging = false
+                playheadAnimator.stop();
+                _pressX = mouse.x;
+                root.isDragging = false;
             }
             onPositionChanged: mouse => {
                 if (!root.isDragging) {
                     if (Math.abs(mouse.x - _pressX) < _dragThreshold)
-                        return
-                    root.isDragging = true
+                        return;
+                    root.isDragging = true;
                 }
-                root.scrubToPosition(mouse.x)
+                root.scrubToPosition(mouse.x);
             }
             onReleased: {
-                const dragged = root.isDragging
-                root.isDragging = false
-                root._endDragSession()
+                const dragged = root.isDragging;
+                root.isDragging = false;
+                root._endDragSession();
                 if (dragged && root.targetCenter >= 0 && playhead.x !== root.targetCenter - playhead.width / 2)
-                    root._animatePlayheadTo(root.targetCenter)
+                    root._animatePlayheadTo(root.targetCenter);
             }
             onClicked: mouse => {
                 if (root.frameCount > 0 && EditorSession.currentDocument)
-                    root._showFrameAt(mouse.x)
+                    root._showFrameAt(mouse.x);
             }
             onCanceled: {
-                root.isDragging = false
-                root._endDragSession()
+                root.isDragging = false;
+                root._endDragSession();
             }
         }
     }

@@ -16,40 +16,56 @@ Item {
     property string dismissKey: ""
     property real progress: 1.0
 
-    signal dismissed()
+    signal dismissed
 
     readonly property string _defaultTitle: {
         switch (notificationType) {
-        case EditorTypes.ToastState.Success: return qsTr("Success")
-        case EditorTypes.ToastState.Warning: return qsTr("Warning")
-        case EditorTypes.ToastState.Error: return qsTr("Error")
-        default: return qsTr("Info")
+        case EditorTypes.ToastState.Success:
+            return qsTr("Success");
+        case EditorTypes.ToastState.Warning:
+            return qsTr("Warning");
+        case EditorTypes.ToastState.Error:
+            return qsTr("Error");
+        default:
+            return qsTr("Info");
         }
     }
     readonly property string _icon: {
         switch (notificationType) {
-        case EditorTypes.ToastState.Success: return "success"
-        case EditorTypes.ToastState.Warning: return "warning"
-        case EditorTypes.ToastState.Error: return "error"
-        default: return "info"
+        case EditorTypes.ToastState.Success:
+            return "success";
+        case EditorTypes.ToastState.Warning:
+            return "warning";
+        case EditorTypes.ToastState.Error:
+            return "error";
+        default:
+            return "info";
         }
     }
     readonly property color _iconColor: {
         switch (notificationType) {
-        case EditorTypes.ToastState.Success: return Theme.colors.success
-        case EditorTypes.ToastState.Warning: return Theme.colors.warningText
-        case EditorTypes.ToastState.Error: return Theme.colors.danger
-        default: return Theme.colors.info
+        case EditorTypes.ToastState.Success:
+            return Theme.colors.success;
+        case EditorTypes.ToastState.Warning:
+            return Theme.colors.warningText;
+        case EditorTypes.ToastState.Error:
+            return Theme.colors.danger;
+        default:
+            return Theme.colors.info;
         }
     }
-    readonly property color _barColor: notificationType === EditorTypes.ToastState.Warning
-        ? Theme.colors.warning : _iconColor
+    readonly property color _barColor: notificationType === EditorTypes.ToastState.Warning ? Theme.colors.warning : _iconColor
     readonly property bool _paused: hover.hovered || dismissArea.containsMouse || dontShowButton.isHovered
 
     width: Theme.s(320)
     height: Math.max(Theme.s(36), content.implicitHeight + 2 * Theme.spacing.sm)
 
-    NumberAnimation on opacity { from: 0; to: 1; duration: 150; easing.type: Easing.OutQuad }
+    NumberAnimation on opacity {
+        from: 0
+        to: 1
+        duration: 150
+        easing.type: Easing.OutQuad
+    }
 
     Timer {
         objectName: "countdown"
@@ -57,15 +73,17 @@ Item {
         repeat: true
         running: !root._paused && root.progress > 0
         onTriggered: {
-            root.progress -= 16 / Math.max(1, root.duration)
+            root.progress -= 16 / Math.max(1, root.duration);
             if (root.progress <= 0) {
-                root.progress = 0
-                root.dismissed()
+                root.progress = 0;
+                root.dismissed();
             }
         }
     }
 
-    HoverHandler { id: hover }
+    HoverHandler {
+        id: hover
+    }
 
     RimmedPanel {
         anchors.fill: parent
@@ -149,8 +167,8 @@ Item {
                     size: TextButton.Size.Small
                     text: qsTr("Don't show again")
                     onClicked: {
-                        SettingsManager.suppressToast(root.dismissKey)
-                        root.dismissed()
+                        SettingsManager.suppressToast(root.dismissKey);
+                        root.dismissed();
                     }
                 }
             }

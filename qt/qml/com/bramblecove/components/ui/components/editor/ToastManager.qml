@@ -12,36 +12,38 @@ Item {
     readonly property alias toasts: toastModel
 
     function addToast(title, message, state, duration, dismissKey) {
-        const key = dismissKey ? String(dismissKey) : ""
+        const key = dismissKey ? String(dismissKey) : "";
         if (key !== "") {
             if (SettingsManager.isToastSuppressed(key))
-                return
+                return;
             for (let i = 0; i < toastModel.count; ++i)
                 if (toastModel.get(i).dismissKey === key)
-                    return
+                    return;
         }
         if (toastModel.count >= maxToasts)
-            toastModel.remove(0)
+            toastModel.remove(0);
         toastModel.append({
             toastTitle: title ? String(title) : "",
             toastMessage: message ? String(message) : "",
             toastState: state === undefined || state === null ? EditorTypes.ToastState.Info : state,
             toastDuration: duration > 0 ? duration : 5000,
             dismissKey: key
-        })
+        });
     }
 
     function removeToast(index) {
         if (index >= 0 && index < toastModel.count)
-            toastModel.remove(index)
+            toastModel.remove(index);
     }
 
-    ListModel { id: toastModel }
+    ListModel {
+        id: toastModel
+    }
 
     Connections {
         target: EditorEvents
         function onToastRequested(title, message, state, duration, dismissKey) {
-            root.addToast(title, message, state, duration, dismissKey)
+            root.addToast(title, message, state, duration, dismissKey);
         }
     }
 
@@ -55,12 +57,26 @@ Item {
 
         add: Transition {
             ParallelAnimation {
-                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
-                NumberAnimation { property: "y"; from: -20; duration: 150; easing.type: Easing.OutQuad }
+                NumberAnimation {
+                    property: "opacity"
+                    from: 0
+                    to: 1
+                    duration: 150
+                }
+                NumberAnimation {
+                    property: "y"
+                    from: -20
+                    duration: 150
+                    easing.type: Easing.OutQuad
+                }
             }
         }
         move: Transition {
-            NumberAnimation { property: "y"; duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation {
+                property: "y"
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
         }
 
         Repeater {

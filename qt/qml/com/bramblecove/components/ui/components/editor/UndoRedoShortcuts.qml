@@ -13,8 +13,7 @@ Item {
     id: root
 
     property Document document: null
-    readonly property bool _windowActive: Window.window !== null && Window.window.visible && Window.window.active
-                                          && Window.activeFocusItem !== null
+    readonly property bool _windowActive: Window.window !== null && Window.window.visible && Window.window.active && Window.activeFocusItem !== null
 
     visible: false
 

@@ -12,8 +12,7 @@ Item {
     property real ringRadius: Theme.s(26)
     property color swatchBorderColor: Theme.colors.foreground
     readonly property var _presets: Theme.colors.accentPresets
-    readonly property string activeName: SettingsManager.accentColor !== "" ? SettingsManager.accentColor
-                                                                              : _presets[0].name
+    readonly property string activeName: SettingsManager.accentColor !== "" ? SettingsManager.accentColor : _presets[0].name
 
     implicitWidth: 2 * ringRadius + swatchSize
     implicitHeight: implicitWidth
@@ -49,7 +48,11 @@ Item {
             border.color: root.swatchBorderColor
             border.width: active ? 2 : 1
             scale: swatchHover.hovered || active ? 1.18 : 1.0
-            Behavior on scale { NumberAnimation { duration: 100 } }
+            Behavior on scale {
+                NumberAnimation {
+                    duration: 100
+                }
+            }
 
             HoverHandler {
                 id: swatchHover

@@ -12,8 +12,7 @@ GridLayout {
     property real controlWidth: 0
     property color labelColor: "transparent"
 
-    readonly property var _modes: [SettingsManager.afterCapturePreview, SettingsManager.afterCaptureEdit,
-                                   SettingsManager.afterCaptureCopyMode]
+    readonly property var _modes: [SettingsManager.afterCapturePreview, SettingsManager.afterCaptureEdit, SettingsManager.afterCaptureCopyMode]
     readonly property bool _impliedByMode: SettingsManager.afterCaptureMode === SettingsManager.afterCaptureCopyMode
 
     columns: stacked ? 1 : 2
@@ -25,15 +24,15 @@ GridLayout {
         objectName: "afterCaptureMode"
         options: [qsTr("Preview"), qsTr("Edit"), qsTr("Only Copy")]
         currentValue: {
-            const index = root._modes.indexOf(SettingsManager.afterCaptureMode)
-            return index >= 0 ? options[index] : ""
+            const index = root._modes.indexOf(SettingsManager.afterCaptureMode);
+            return index >= 0 ? options[index] : "";
         }
         Layout.fillWidth: root.controlWidth <= 0
         Layout.preferredWidth: root.controlWidth > 0 ? root.controlWidth : implicitWidth
         onValueChanged: newValue => {
-            const index = options.indexOf(newValue)
+            const index = options.indexOf(newValue);
             if (index >= 0)
-                SettingsManager.afterCaptureMode = root._modes[index]
+                SettingsManager.afterCaptureMode = root._modes[index];
         }
     }
 
@@ -45,10 +44,15 @@ GridLayout {
         checked: SettingsManager.afterCaptureCopy || root._impliedByMode
         enabled: !root._impliedByMode
         opacity: enabled ? 1.0 : 0.5
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutCubic
+            }
+        }
         onToggled: state => {
-            SettingsManager.afterCaptureCopy = state
-            checked = Qt.binding(() => SettingsManager.afterCaptureCopy || root._impliedByMode)
+            SettingsManager.afterCaptureCopy = state;
+            checked = Qt.binding(() => SettingsManager.afterCaptureCopy || root._impliedByMode);
         }
     }
 }

@@ -12,26 +12,41 @@ ToolPopover {
 
     property string currentHotkey: ""
     readonly property var keyChoices: {
-        const keys = []
+        const keys = [];
         for (let c = 65; c <= 90; ++c)
-            keys.push(String.fromCharCode(c))
+            keys.push(String.fromCharCode(c));
         for (let d = 0; d <= 9; ++d)
-            keys.push(String(d))
+            keys.push(String(d));
         for (let f = 1; f <= 12; ++f)
-            keys.push("F" + f)
-        keys.push("Space", "Enter", "Tab", "Backspace", "Delete", "Home", "End", "PageUp", "PageDown",
-                  "Left", "Right", "Up", "Down")
+            keys.push("F" + f);
+        keys.push("Space", "Enter", "Tab", "Backspace", "Delete", "Home", "End", "PageUp", "PageDown", "Left", "Right", "Up", "Down");
         // The Print Screen key takes a global shortcut wherever the system leaves it free.
         if (Qt.platform.os !== "osx")
-            keys.push("Print")
-        return keys
+            keys.push("Print");
+        return keys;
     }
     readonly property bool _isMac: Qt.platform.os === "osx" || Qt.platform.os === "macos"
     readonly property var _modifierTable: [
-        { part: "Ctrl", face: _isMac ? "⌃" : "Ctrl", name: qsTr("Control") },
-        { part: "Meta", face: _isMac ? "⌘" : qsTr("Super"), name: _isMac ? qsTr("Command") : qsTr("Super") },
-        { part: "Alt", face: _isMac ? "⌥" : "Alt", name: _isMac ? qsTr("Option") : qsTr("Alt") },
-        { part: "Shift", face: "⇧", name: qsTr("Shift") }
+        {
+            part: "Ctrl",
+            face: _isMac ? "⌃" : "Ctrl",
+            name: qsTr("Control")
+        },
+        {
+            part: "Meta",
+            face: _isMac ? "⌘" : qsTr("Super"),
+            name: _isMac ? qsTr("Command") : qsTr("Super")
+        },
+        {
+            part: "Alt",
+            face: _isMac ? "⌥" : "Alt",
+            name: _isMac ? qsTr("Option") : qsTr("Alt")
+        },
+        {
+            part: "Shift",
+            face: "⇧",
+            name: qsTr("Shift")
+        }
     ]
     property var _toggled: [false, false, false, false]
     property bool _closingFromKeyboard: false
@@ -43,65 +58,83 @@ ToolPopover {
 
     function keyLabel(key) {
         switch (key) {
-        case "": return "…"
-        case "Space": return "␣"
-        case "Enter": return "↵"
-        case "Tab": return "⇥"
-        case "Backspace": return "⌫"
-        case "Delete": return "⌦"
-        case "Home": return "↖"
-        case "End": return "↘"
-        case "PageUp": return "⇞"
-        case "PageDown": return "⇟"
-        case "Left": return "←"
-        case "Right": return "→"
-        case "Up": return "↑"
-        case "Down": return "↓"
-        case "Print": return "PrtSc"
+        case "":
+            return "…";
+        case "Space":
+            return "␣";
+        case "Enter":
+            return "↵";
+        case "Tab":
+            return "⇥";
+        case "Backspace":
+            return "⌫";
+        case "Delete":
+            return "⌦";
+        case "Home":
+            return "↖";
+        case "End":
+            return "↘";
+        case "PageUp":
+            return "⇞";
+        case "PageDown":
+            return "⇟";
+        case "Left":
+            return "←";
+        case "Right":
+            return "→";
+        case "Up":
+            return "↑";
+        case "Down":
+            return "↓";
+        case "Print":
+            return "PrtSc";
         }
-        return key
+        return key;
     }
 
     function keyName(key) {
         switch (key) {
-        case "PageUp": return qsTr("Page Up")
-        case "PageDown": return qsTr("Page Down")
-        case "Print": return qsTr("Print Screen")
+        case "PageUp":
+            return qsTr("Page Up");
+        case "PageDown":
+            return qsTr("Page Down");
+        case "Print":
+            return qsTr("Print Screen");
         }
-        return key
+        return key;
     }
 
     function openForInput(keyboard) {
-        _openedFromKeyboard = keyboard
-        open()
+        _openedFromKeyboard = keyboard;
+        open();
     }
 
     function dismiss(keyboard) {
-        _closingFromKeyboard = keyboard
-        close()
+        _closingFromKeyboard = keyboard;
+        close();
     }
 
     function setToggle(index, on) {
-        const next = _toggled.slice()
-        next[index] = on
-        _toggled = next
+        const next = _toggled.slice();
+        next[index] = on;
+        _toggled = next;
     }
 
     function composedHotkey() {
-        const parts = []
+        const parts = [];
         for (let i = 0; i < _modifierTable.length; ++i) {
             if (_toggled[i])
-                parts.push(_modifierTable[i].part)
+                parts.push(_modifierTable[i].part);
         }
-        parts.push(chosenKey)
-        return parts.join("+")
+        parts.push(chosenKey);
+        return parts.join("+");
     }
 
     function save(keyboard) {
         if (chosenKey === "")
-            return
-        shortcutChosen(composedHotkey())
-        dismiss(keyboard)
+            return;
+        shortcutChosen(composedHotkey());
+        dismiss(keyboard);
     }
 
     placement: ToolPopover.Placement.Below
@@ -110,18 +143,17 @@ ToolPopover {
     focus: true
 
     onAboutToShow: {
-        _closingFromKeyboard = false
-        const parts = String(currentHotkey).split("+")
-        _toggled = [parts.indexOf("Ctrl") >= 0, parts.indexOf("Meta") >= 0 || parts.indexOf("Cmd") >= 0,
-                    parts.indexOf("Alt") >= 0, parts.indexOf("Shift") >= 0]
-        keyBox.currentIndex = keyChoices.indexOf(parts[parts.length - 1])
-        updateAnchor()
+        _closingFromKeyboard = false;
+        const parts = String(currentHotkey).split("+");
+        _toggled = [parts.indexOf("Ctrl") >= 0, parts.indexOf("Meta") >= 0 || parts.indexOf("Cmd") >= 0, parts.indexOf("Alt") >= 0, parts.indexOf("Shift") >= 0];
+        keyBox.currentIndex = keyChoices.indexOf(parts[parts.length - 1]);
+        updateAnchor();
     }
     onOpened: {
         if (_openedFromKeyboard)
-            modifierRepeater.itemAt(0).forceActiveFocus(Qt.TabFocusReason)
+            modifierRepeater.itemAt(0).forceActiveFocus(Qt.TabFocusReason);
         else
-            chooserColumn.forceActiveFocus(Qt.PopupFocusReason)
+            chooserColumn.forceActiveFocus(Qt.PopupFocusReason);
     }
     onAboutToHide: keyBox.popup.close()
     onClosed: dismissed(_closingFromKeyboard)
@@ -133,8 +165,8 @@ ToolPopover {
         focus: true
 
         Keys.onEscapePressed: event => {
-            event.accepted = true
-            root.dismiss(true)
+            event.accepted = true;
+            root.dismiss(true);
         }
 
         Text {
@@ -163,7 +195,10 @@ ToolPopover {
                     focusPolicy: Qt.StrongFocus
                     Accessible.name: modelData.name
                     onToggled: root.setToggle(index, checked)
-                    Keys.onEscapePressed: event => { event.accepted = true; root.dismiss(true) }
+                    Keys.onEscapePressed: event => {
+                        event.accepted = true;
+                        root.dismiss(true);
+                    }
 
                     background: null
                     contentItem: ShortcutKeycap {
@@ -205,12 +240,12 @@ ToolPopover {
                     animateStates: root.opened
                 }
                 Keys.onEscapePressed: event => {
-                    event.accepted = true
+                    event.accepted = true;
                     if (keyBox.popup.visible) {
-                        keyBox.popup.close()
-                        keyBox.forceActiveFocus(Qt.TabFocusReason)
+                        keyBox.popup.close();
+                        keyBox.forceActiveFocus(Qt.TabFocusReason);
                     } else {
-                        root.dismiss(true)
+                        root.dismiss(true);
                     }
                 }
 
@@ -233,7 +268,9 @@ ToolPopover {
                 onActivated: keyboard => root.save(keyboard)
                 onEscapePressed: root.dismiss(true)
             }
-            Item { Layout.fillWidth: true }
+            Item {
+                Layout.fillWidth: true
+            }
             ChooserButton {
                 objectName: "cancelButton"
                 text: qsTr("Cancel")
@@ -247,7 +284,7 @@ ToolPopover {
     component ChooserButton: TextButton {
         id: chooserButton
         signal activated(bool keyboard)
-        signal escapePressed()
+        signal escapePressed
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: text
@@ -255,16 +292,19 @@ ToolPopover {
         onClicked: activated(false)
         Keys.onPressed: event => {
             if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-                event.accepted = true
+                event.accepted = true;
         }
         Keys.onReleased: event => {
             if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-                return
-            event.accepted = true
+                return;
+            event.accepted = true;
             if (!event.isAutoRepeat && enabled)
-                activated(true)
+                activated(true);
         }
-        Keys.onEscapePressed: event => { event.accepted = true; chooserButton.escapePressed() }
+        Keys.onEscapePressed: event => {
+            event.accepted = true;
+            chooserButton.escapePressed();
+        }
 
         Rectangle {
             anchors.fill: parent

@@ -19,79 +19,110 @@ Item {
     readonly property bool hostWindowActive: Window.active
     readonly property bool hostVisible: parent ? parent.visible : true
 
-    property var _result: ({ text: "", tone: "warning", settingsUrl: "", suggestions: [] })
+    property var _result: ({
+            text: "",
+            tone: "warning",
+            settingsUrl: "",
+            suggestions: []
+        })
     property string _conflictingApp: ""
     readonly property bool _isMac: Qt.platform.os === "osx" || Qt.platform.os === "macos"
 
     function _storedHotkey() {
-        const stored = SettingsManager.hotkeys[hotkeyId]
-        return stored ? String(stored) : ""
+        const stored = SettingsManager.hotkeys[hotkeyId];
+        return stored ? String(stored) : "";
     }
 
     // Combinations worth trying instead, that no other program holds and no other hotkey uses.
     function _freeSuggestions(hotkey) {
-        return PlatformHotkeys.freeHotkeySuggestions(hotkey)
-            .filter(text => SettingsManager.hotkeyDuplicateLabel(hotkeyId, text) === "")
+        return PlatformHotkeys.freeHotkeySuggestions(hotkey).filter(text => SettingsManager.hotkeyDuplicateLabel(hotkeyId, text) === "");
     }
 
     function refreshWarning() {
-        const hotkey = _storedHotkey()
+        const hotkey = _storedHotkey();
         if (hotkey === "") {
-            _result = { text: "", tone: "warning", settingsUrl: "", suggestions: [] }
-            return
+            _result = {
+                text: "",
+                tone: "warning",
+                settingsUrl: "",
+                suggestions: []
+            };
+            return;
         }
-        const duplicate = SettingsManager.hotkeyDuplicateLabel(hotkeyId, hotkey)
-        const registered = HotkeyRegistrationStatus.isRegistered(hotkeyId)
-        const known = SettingsManager.knownHotkeyConflict(hotkey)
+        const duplicate = SettingsManager.hotkeyDuplicateLabel(hotkeyId, hotkey);
+        const registered = HotkeyRegistrationStatus.isRegistered(hotkeyId);
+        const known = SettingsManager.knownHotkeyConflict(hotkey);
         if (duplicate !== "") {
-            _result = { text: qsTr("Already used by “%1”. Choose another combination.").arg(qsTr(duplicate)),
-                        tone: "danger", settingsUrl: "", suggestions: [] }
+            _result = {
+                text: qsTr("Already used by “%1”. Choose another combination.").arg(qsTr(duplicate)),
+                tone: "danger",
+                settingsUrl: "",
+                suggestions: []
+            };
         } else if (PlatformHotkeys.conflictsWithSystemShortcut(hotkey)) {
-            const text = _isMac
-                ? qsTr("macOS also uses this shortcut. Disable or change it in System Settings → Keyboard → Keyboard Shortcuts, or choose another combination.")
-                : qsTr("Another program of the desktop already uses this shortcut. Change it in your desktop's keyboard settings, or choose another combination.")
-            _result = { text: text, tone: registered ? "warning" : "danger", settingsUrl: "",
-                        suggestions: _freeSuggestions(hotkey) }
+            const text = _isMac ? qsTr("macOS also uses this shortcut. Disable or change it in System Settings → Keyboard → Keyboard Shortcuts, or choose another combination.") : qsTr("Another program of the desktop already uses this shortcut. Change it in your desktop's keyboard settings, or choose another combination.");
+            _result = {
+                text: text,
+                tone: registered ? "warning" : "danger",
+                settingsUrl: "",
+                suggestions: _freeSuggestions(hotkey)
+            };
         } else if (known && known.message) {
-            _result = { text: known.message, tone: (!registered || known.reserved) ? "danger" : "warning",
-                        settingsUrl: known.settingsUrl || "", suggestions: [] }
+            _result = {
+                text: known.message,
+                tone: (!registered || known.reserved) ? "danger" : "warning",
+                settingsUrl: known.settingsUrl || "",
+                suggestions: []
+            };
         } else if (!registered) {
-            const text = _conflictingApp !== ""
-                ? qsTr("This shortcut conflicts with %1. Choose another combination.").arg(_conflictingApp)
-                : qsTr("This shortcut couldn’t be registered. It may be used by the system or another app. Choose another combination.")
-            _result = { text: text, tone: "danger", settingsUrl: "", suggestions: _freeSuggestions(hotkey) }
+            const text = _conflictingApp !== "" ? qsTr("This shortcut conflicts with %1. Choose another combination.").arg(_conflictingApp) : qsTr("This shortcut couldn’t be registered. It may be used by the system or another app. Choose another combination.");
+            _result = {
+                text: text,
+                tone: "danger",
+                settingsUrl: "",
+                suggestions: _freeSuggestions(hotkey)
+            };
         } else {
-            _result = { text: "", tone: "warning", settingsUrl: "", suggestions: [] }
+            _result = {
+                text: "",
+                tone: "warning",
+                settingsUrl: "",
+                suggestions: []
+            };
         }
     }
 
     function refreshAfterSystemChanges() {
         if (!hostVisible || !hostWindowActive || !enabled)
-            return
-        HotkeyRegistrationStatus.retryFailedRegistrations()
-        refreshWarning()
+            return;
+        HotkeyRegistrationStatus.retryFailedRegistrations();
+        refreshWarning();
     }
 
     // Two hotkey texts for one combination, whatever the order of their modifiers.
     function _sameCombination(a, b) {
-        const normalized = text => String(text).toLowerCase().split("+").map(p => p.trim()).sort().join("+")
-        return a !== "" && normalized(a) === normalized(b)
+        const normalized = text => String(text).toLowerCase().split("+").map(p => p.trim()).sort().join("+");
+        return a !== "" && normalized(a) === normalized(b);
     }
 
-    function _scheduleEvaluation() { Qt.callLater(refreshWarning) }
-    function _scheduleSystemRefresh() { Qt.callLater(refreshAfterSystemChanges) }
+    function _scheduleEvaluation() {
+        Qt.callLater(refreshWarning);
+    }
+    function _scheduleSystemRefresh() {
+        Qt.callLater(refreshAfterSystemChanges);
+    }
 
     function _displayHotkey(text) {
-        return String(text).split("+").map(part => part === "Meta" && !_isMac ? qsTr("Super") : part).join("+")
+        return String(text).split("+").map(part => part === "Meta" && !_isMac ? qsTr("Super") : part).join("+");
     }
 
     readonly property string _tooltipText: {
-        let text = warning
+        let text = warning;
         if (suggestions.length > 0)
-            text += "\n\n" + qsTr("Free combinations: %1").arg(suggestions.map(s => _displayHotkey(s)).join(", "))
+            text += "\n\n" + qsTr("Free combinations: %1").arg(suggestions.map(s => _displayHotkey(s)).join(", "));
         if (settingsUrl !== "")
-            text += "\n\n" + qsTr("Click to open system settings.")
-        return text
+            text += "\n\n" + qsTr("Click to open system settings.");
+        return text;
     }
 
     implicitWidth: Theme.s(16)
@@ -99,43 +130,51 @@ Item {
     visible: reserveSpace || (showWarning && warning !== "")
 
     Component.onCompleted: {
-        _scheduleEvaluation()
-        _scheduleSystemRefresh()
+        _scheduleEvaluation();
+        _scheduleSystemRefresh();
     }
     onHotkeyIdChanged: {
-        _conflictingApp = ""
-        _scheduleEvaluation()
+        _conflictingApp = "";
+        _scheduleEvaluation();
     }
-    onHostWindowActiveChanged: if (hostWindowActive) _scheduleSystemRefresh()
-    onHostVisibleChanged: if (hostVisible) _scheduleSystemRefresh()
-    onEnabledChanged: if (enabled) _scheduleSystemRefresh()
+    onHostWindowActiveChanged: if (hostWindowActive)
+        _scheduleSystemRefresh()
+    onHostVisibleChanged: if (hostVisible)
+        _scheduleSystemRefresh()
+    onEnabledChanged: if (enabled)
+        _scheduleSystemRefresh()
 
     Connections {
         target: SettingsManager
-        function onHotkeysChanged() { root._scheduleEvaluation() }
+        function onHotkeysChanged() {
+            root._scheduleEvaluation();
+        }
         function onHotkeyChanged(id, value) {
             if (id === root.hotkeyId)
-                root._conflictingApp = ""
+                root._conflictingApp = "";
         }
     }
     Connections {
         target: HotkeyRegistrationStatus
-        function onRegistrationChanged(id, registered) { root._scheduleEvaluation() }
+        function onRegistrationChanged(id, registered) {
+            root._scheduleEvaluation();
+        }
     }
     Connections {
         target: PlatformPermissions
-        function onPermissionsChanged() { root._scheduleSystemRefresh() }
+        function onPermissionsChanged() {
+            root._scheduleSystemRefresh();
+        }
     }
     Connections {
         target: PlatformHotkeys
         function onHotkeyConflict(conflict) {
-            const app = conflict.conflictingApp ? String(conflict.conflictingApp) : ""
+            const app = conflict.conflictingApp ? String(conflict.conflictingApp) : "";
             if (root._sameCombination(String(conflict.requestedText), root._storedHotkey())) {
-                const anonymous = app === "" || app === "System or unknown application" || app === "unknown"
-                        || app === "another application"
-                root._conflictingApp = anonymous ? "" : app
+                const anonymous = app === "" || app === "System or unknown application" || app === "unknown" || app === "another application";
+                root._conflictingApp = anonymous ? "" : app;
             }
-            root._scheduleEvaluation()
+            root._scheduleEvaluation();
         }
     }
 
@@ -149,7 +188,7 @@ Item {
         Accessible.description: root.settingsUrl !== "" ? qsTr("Open system shortcut settings") : ""
         onClicked: {
             if (root.settingsUrl !== "")
-                Qt.openUrlExternally(root.settingsUrl)
+                Qt.openUrlExternally(root.settingsUrl);
         }
 
         background: Rectangle {
@@ -179,8 +218,7 @@ Item {
             delay: 0
             timeout: -1
             text: root._tooltipText
-            visible: root.visible && root.hostVisible && root.hostWindowActive && badgeButton.visible
-                     && (badgeHover.hovered || badgeButton.activeFocus)
+            visible: root.visible && root.hostVisible && root.hostWindowActive && badgeButton.visible && (badgeHover.hovered || badgeButton.activeFocus)
         }
     }
 }

@@ -29,9 +29,10 @@ ColumnLayout {
             body: qsTr("A combination another program holds (often the desktop's own shortcut) cannot be taken over. Change it in the desktop's keyboard settings, or choose another one.")
             actionText: qsTr("Open Shortcuts")
             onActionClicked: {
-                WindowManager.showSettingsAtTab(WindowManager.tabShortcuts)
-                AnalyticsService.recordEvent(AnalyticsEvents.permissionsAction,
-                                             { [AnalyticsEvents.keyAction]: "open_shortcuts" })
+                WindowManager.showSettingsAtTab(WindowManager.tabShortcuts);
+                AnalyticsService.recordEvent(AnalyticsEvents.permissionsAction, {
+                    [AnalyticsEvents.keyAction]: "open_shortcuts"
+                });
             }
         }
         StepCard {
@@ -66,7 +67,9 @@ ColumnLayout {
             font: Theme.typography.bodySmall
             color: Theme.colors.foregroundSubtle
         }
-        Item { Layout.fillWidth: true }
+        Item {
+            Layout.fillWidth: true
+        }
     }
 
     component StepCard: ColumnLayout {
@@ -75,7 +78,7 @@ ColumnLayout {
         property string heading: ""
         property string body: ""
         property string actionText: ""
-        signal actionClicked()
+        signal actionClicked
 
         Layout.preferredWidth: Theme.s(240)
         Layout.alignment: Qt.AlignTop

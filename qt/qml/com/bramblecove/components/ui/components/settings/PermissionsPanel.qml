@@ -21,7 +21,9 @@ ColumnLayout {
 
     Connections {
         target: PlatformPermissions
-        function onPermissionsChanged() { root._refreshes++ }
+        function onPermissionsChanged() {
+            root._refreshes++;
+        }
     }
 
     StatusRow {
@@ -35,8 +37,7 @@ ColumnLayout {
         objectName: "shortcutsRow"
         label: qsTr("Key grabs of the global shortcuts")
         good: root.shortcutIssues === 0
-        pill: root.shortcutIssues === 0 ? qsTr("Registered")
-                                        : qsTr("%n held elsewhere", "", root.shortcutIssues)
+        pill: root.shortcutIssues === 0 ? qsTr("Registered") : qsTr("%n held elsewhere", "", root.shortcutIssues)
         missingTone: Theme.colors.warning
     }
     StatusRow {
@@ -70,7 +71,9 @@ ColumnLayout {
             font: Theme.typography.bodyMedium
             color: Theme.colors.foregroundSubtle
         }
-        Item { Layout.fillWidth: true }
+        Item {
+            Layout.fillWidth: true
+        }
         StatusPill {
             objectName: "statusPill"
             label: row.pill

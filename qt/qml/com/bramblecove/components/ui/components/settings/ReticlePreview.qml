@@ -16,14 +16,12 @@ Item {
     property color labelMutedColor: Theme.colors.foregroundSubtle
     property string warningText: ""
 
-    signal clicked()
+    signal clicked
 
     readonly property real _outlineW: 2
     property real _grow: 1
     readonly property real _selBuffer: Theme.s(13)
-    readonly property rect sel: Qt.rect(shot.x - _selBuffer, shot.y - _selBuffer,
-                                        (shot.width + 2 * _selBuffer) * _grow,
-                                        (shot.height + 2 * _selBuffer) * _grow)
+    readonly property rect sel: Qt.rect(shot.x - _selBuffer, shot.y - _selBuffer, (shot.width + 2 * _selBuffer) * _grow, (shot.height + 2 * _selBuffer) * _grow)
     readonly property bool hovered: hoverHandler.hovered
     // The overlay's reticle of each style, by its value.
     readonly property var _reticleNames: ["SimpleReticle", "ReticleGlowEffect", "GlassReticle", "RainbowReticle"]
@@ -31,16 +29,34 @@ Item {
     implicitWidth: Theme.s(118)
     implicitHeight: previewBox.y + previewBox.height + _outlineW + Theme.spacing.xs + captionRow.implicitHeight
 
-    HoverHandler { id: hoverHandler }
-    TapHandler { onTapped: root.clicked() }
+    HoverHandler {
+        id: hoverHandler
+    }
+    TapHandler {
+        onTapped: root.clicked()
+    }
 
     SequentialAnimation {
         running: root.hovered
         loops: Animation.Infinite
-        PropertyAction { target: root; property: "_grow"; value: 0 }
-        NumberAnimation { target: root; property: "_grow"; from: 0; to: 1; duration: 700; easing.type: Easing.OutCubic }
-        PauseAnimation { duration: 700 }
-        onRunningChanged: if (!running) root._grow = 1
+        PropertyAction {
+            target: root
+            property: "_grow"
+            value: 0
+        }
+        NumberAnimation {
+            target: root
+            property: "_grow"
+            from: 0
+            to: 1
+            duration: 700
+            easing.type: Easing.OutCubic
+        }
+        PauseAnimation {
+            duration: 700
+        }
+        onRunningChanged: if (!running)
+            root._grow = 1
     }
 
     Item {
@@ -86,7 +102,11 @@ Item {
                 y: Math.round((previewBox.height - height) / 2)
                 color: "#F4EFE6"
                 clip: true
-                Rectangle { width: parent.width; height: Math.max(2, parent.height * 0.16); color: "#3A6EA5" }
+                Rectangle {
+                    width: parent.width
+                    height: Math.max(2, parent.height * 0.16)
+                    color: "#3A6EA5"
+                }
                 Column {
                     x: parent.width * 0.1
                     y: parent.height * 0.3
@@ -109,19 +129,19 @@ Item {
             active: true
             sourceComponent: ModuleComponents.component(root._reticleNames[root.style] ?? "") ?? simpleFrame
             onLoaded: {
-                item.selectionBounds = Qt.binding(() => root.sel)
+                item.selectionBounds = Qt.binding(() => root.sel);
                 if ("sourceItem" in item)
-                    item.sourceItem = scene
+                    item.sourceItem = scene;
                 if ("animating" in item)
-                    item.animating = Qt.binding(() => root.hovered)
+                    item.animating = Qt.binding(() => root.hovered);
                 if ("active" in item)
-                    item.active = Qt.binding(() => root.visible)
+                    item.active = Qt.binding(() => root.visible);
                 if (root.style === SettingsManager.Intelligence && "glowPadding" in item) {
-                    item.glowPadding = Theme.s(16)
-                    item.glowRadius = Theme.s(6)
+                    item.glowPadding = Theme.s(16);
+                    item.glowRadius = Theme.s(6);
                 } else if (root.style === SettingsManager.Rainbow && "glowPadding" in item) {
-                    item.glowPadding = Theme.s(6)
-                    item.glowRadius = Theme.s(4)
+                    item.glowPadding = Theme.s(6);
+                    item.glowRadius = Theme.s(4);
                 }
             }
         }
@@ -168,7 +188,12 @@ Item {
                 height: width
                 radius: width / 2
                 color: Theme.colors.accent
-                Behavior on width { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+                Behavior on width {
+                    NumberAnimation {
+                        duration: 120
+                        easing.type: Easing.OutCubic
+                    }
+                }
             }
         }
         Text {
@@ -188,7 +213,9 @@ Item {
                 source: "qrc:/qt/qml/com/bramblecove/components/icons/warning.qml"
                 iconColor: Theme.colors.warning
             }
-            HoverHandler { id: warningHover }
+            HoverHandler {
+                id: warningHover
+            }
             ThemedToolTip {
                 text: root.warningText
                 delay: 0

@@ -41,8 +41,7 @@ Item {
         color: Theme.colors.foreground
         opacity: 0.25
         font: Theme.typography.labelSmall
-        visible: strip.document !== null && strip.document !== undefined && strip.document.commandStack !== null
-            && strip.document.commandStack.isDirty
+        visible: strip.document !== null && strip.document !== undefined && strip.document.commandStack !== null && strip.document.commandStack.isDirty
     }
 
     ZoomControl {
@@ -87,6 +86,6 @@ Item {
 
     Component.onCompleted: Qt.callLater(() => {
         if (strip && strip.windowAgent) // the strip may be destroyed meanwhile, with its window
-            strip.windowAgent.setTitleBar(strip)
+            strip.windowAgent.setTitleBar(strip);
     })
 }

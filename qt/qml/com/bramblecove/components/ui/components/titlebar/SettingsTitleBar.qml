@@ -21,10 +21,10 @@ Item {
         anchors.centerIn: parent
         source: "qrc:/qt/qml/com/bramblecove/components/icons/quillora_logo_wordmark.qml"
         onLoaded: {
-            item.width = Qt.binding(() => Theme.s(69))
-            item.height = Qt.binding(() => Theme.s(13))
-            item.color = Qt.binding(() => Theme.colors.foreground)
-            item.opacity = 0.25
+            item.width = Qt.binding(() => Theme.s(69));
+            item.height = Qt.binding(() => Theme.s(13));
+            item.color = Qt.binding(() => Theme.colors.foreground);
+            item.opacity = 0.25;
         }
     }
 
@@ -38,17 +38,17 @@ Item {
         onLoaded: {
             // A strip loaded without its window (the module's own checks) has none to give.
             if (root.windowAgent)
-                item.windowAgent = root.windowAgent
+                item.windowAgent = root.windowAgent;
             if (root.targetWindow)
-                item.targetWindow = root.targetWindow
-            item.showMenuButton = false
-            item.showMaxButton = false
+                item.targetWindow = root.targetWindow;
+            item.showMenuButton = false;
+            item.showMaxButton = false;
         }
     }
 
     // The agent takes a title bar only after the window's own completion has set it up.
     Component.onCompleted: Qt.callLater(() => {
         if (root && root.windowAgent)
-            root.windowAgent.setTitleBar(root)
+            root.windowAgent.setTitleBar(root);
     })
 }

@@ -21,7 +21,11 @@ Button {
         border.width: 1
         border.color: Theme.colors.surface
         color: root.pressed ? Theme.colors.surfaceActive : root.hovered ? Theme.colors.foregroundMuted : "transparent"
-        Behavior on color { ColorAnimation { duration: 100 } }
+        Behavior on color {
+            ColorAnimation {
+                duration: 100
+            }
+        }
     }
 
     contentItem: Text {
@@ -29,7 +33,6 @@ Button {
         font: Theme.typography.labelSmall
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: root.hovered || root.pressed ? Theme.colors.background
-            : root.enabled ? Theme.colors.foregroundSubtle : Theme.colors.foregroundMuted
+        color: root.hovered || root.pressed ? Theme.colors.background : root.enabled ? Theme.colors.foregroundSubtle : Theme.colors.foregroundMuted
     }
 }

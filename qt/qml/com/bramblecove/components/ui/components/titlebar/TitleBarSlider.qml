@@ -42,6 +42,10 @@ Slider {
         border.width: 1
         border.pixelAligned: true
         border.color: root.pressed || root.hovered ? Theme.colors.foreground : Theme.colors.borderStrong
-        Behavior on border.color { ColorAnimation { duration: 100 } }
+        Behavior on border.color {
+            ColorAnimation {
+                duration: 100
+            }
+        }
     }
 }

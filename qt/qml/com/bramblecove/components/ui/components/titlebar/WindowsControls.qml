@@ -40,9 +40,9 @@ Row {
         iconType: "maximize"
         onClicked: {
             if (root.targetWindow.visibility === Window.Maximized)
-                root.targetWindow.showNormal()
+                root.targetWindow.showNormal();
             else
-                root.targetWindow.showMaximized()
+                root.targetWindow.showMaximized();
         }
     }
 
@@ -74,26 +74,25 @@ Row {
     // down): then there is nothing left to set up.
     Component.onCompleted: Qt.callLater(() => {
         if (!root)
-            return
-        const agent = root.windowAgent
+            return;
+        const agent = root.windowAgent;
         if (!agent) {
             // A host that hands in its window but no agent has passed an unqualified reference.
             if (Qt.platform.os !== "osx" && root.targetWindow)
-                console.warn("WindowsControls: windowAgent is undefined — caption buttons will not respond. "
-                             + "Pass a qualified reference (e.g. someLoader.agent), not `windowAgent: windowAgent`.")
-            return
+                console.warn("WindowsControls: windowAgent is undefined — caption buttons will not respond. " + "Pass a qualified reference (e.g. someLoader.agent), not `windowAgent: windowAgent`.");
+            return;
         }
         if (root.showMenuButton)
-            agent.setHitTestVisible(menuButton, true)
+            agent.setHitTestVisible(menuButton, true);
         if (root.showMinButton) {
-            agent.setSystemButton(WindowAgent.Minimize, minimizeButton)
-            agent.setHitTestVisible(minimizeButton, true)
+            agent.setSystemButton(WindowAgent.Minimize, minimizeButton);
+            agent.setHitTestVisible(minimizeButton, true);
         }
         if (root.showMaxButton) {
-            agent.setSystemButton(WindowAgent.Maximize, maximizeButton)
-            agent.setHitTestVisible(maximizeButton, true)
+            agent.setSystemButton(WindowAgent.Maximize, maximizeButton);
+            agent.setHitTestVisible(maximizeButton, true);
         }
-        agent.setSystemButton(WindowAgent.Close, closeButton)
-        agent.setHitTestVisible(closeButton, true)
+        agent.setSystemButton(WindowAgent.Close, closeButton);
+        agent.setHitTestVisible(closeButton, true);
     })
 }

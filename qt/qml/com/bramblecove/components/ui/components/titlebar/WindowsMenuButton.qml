@@ -48,18 +48,26 @@ Button {
                 capStyle: ShapePath.RoundCap
                 startX: 0
                 startY: 0
-                PathLine { x: 5; y: 5 }
-                PathLine { x: 10; y: 0 }
+                PathLine {
+                    x: 5
+                    y: 5
+                }
+                PathLine {
+                    x: 10
+                    y: 0
+                }
             }
         }
     }
 
     onClicked: {
         if (!_dropdownMenu)
-            _dropdownMenu = dropdownComponent.createObject(root, { menuModel: EditorMenuModel,
-                                                                   targetWindow: root.targetWindow })
-        _dropdownMenu.targetWindow = root.targetWindow
-        _dropdownMenu.popup(root, 0, root.height)
+            _dropdownMenu = dropdownComponent.createObject(root, {
+                menuModel: EditorMenuModel,
+                targetWindow: root.targetWindow
+            });
+        _dropdownMenu.targetWindow = root.targetWindow;
+        _dropdownMenu.popup(root, 0, root.height);
     }
 
     Component {
@@ -86,45 +94,47 @@ Button {
 
             function refresh() {
                 if (!menuModel)
-                    return
-                const sections = menuModel.menuStructure
-                let index = 0
+                    return;
+                const sections = menuModel.menuStructure;
+                let index = 0;
                 for (let s = 0; s < sections.length; ++s) {
-                    const records = sections[s].items
+                    const records = sections[s].items;
                     for (let r = 0; r < records.length; ++r, ++index) {
-                        const item = dropdown.itemAt(index)
+                        const item = dropdown.itemAt(index);
                         if (!records[r].separator && item)
-                            menuModel.applyItemState(item, records[r])
+                            menuModel.applyItemState(item, records[r]);
                     }
-                    ++index
+                    ++index;
                 }
             }
 
             Component.onCompleted: {
                 if (!menuModel)
-                    return
-                const sections = menuModel.menuStructure
+                    return;
+                const sections = menuModel.menuStructure;
                 for (let s = 0; s < sections.length; ++s) {
-                    const records = sections[s].items
+                    const records = sections[s].items;
                     for (const record of records) {
                         if (record.separator)
-                            dropdown.addItem(separatorComponent.createObject(dropdown.contentItem))
+                            dropdown.addItem(separatorComponent.createObject(dropdown.contentItem));
                         else
                             dropdown.addItem(itemComponent.createObject(dropdown.contentItem, {
                                 text: record.text,
                                 shortcutText: record.shortcut ? record.shortcut : "",
                                 enabled: record.enabled,
                                 itemAction: record.action
-                            }))
+                            }));
                     }
                     if (s < sections.length - 1)
-                        dropdown.addItem(separatorComponent.createObject(dropdown.contentItem))
+                        dropdown.addItem(separatorComponent.createObject(dropdown.contentItem));
                 }
             }
 
             Connections {
                 target: dropdown.menuModel
-                function onMenuDataChanged() { dropdown.refresh() }
+                function onMenuDataChanged() {
+                    dropdown.refresh();
+                }
             }
 
             Component {
@@ -172,7 +182,7 @@ Button {
 
                     onTriggered: {
                         if (itemAction && dropdown.menuModel)
-                            itemAction()
+                            itemAction();
                     }
                 }
             }

@@ -16,17 +16,17 @@ Row {
     readonly property real displayZoomPercent: Math.round(EditorSession.viewport.zoom * dpr * 100)
 
     readonly property string sizeText: {
-        const doc = EditorSession.currentDocument
+        const doc = EditorSession.currentDocument;
         if (doc && doc.backgroundEnabled === true) {
-            const a = doc.artboardRect
+            const a = doc.artboardRect;
             if (a && a.width > 0 && a.height > 0)
-                return qsTr("%1 × %2 px").arg(Math.round(a.width)).arg(Math.round(a.height))
+                return qsTr("%1 × %2 px").arg(Math.round(a.width)).arg(Math.round(a.height));
         }
         if (captureModel) {
-            const mask = captureModel.nativeSelectionMask
-            return qsTr("%1 × %2 px").arg(Math.round(mask.width)).arg(Math.round(mask.height))
+            const mask = captureModel.nativeSelectionMask;
+            return qsTr("%1 × %2 px").arg(Math.round(mask.width)).arg(Math.round(mask.height));
         }
-        return ""
+        return "";
     }
 
     spacing: 8
@@ -56,7 +56,7 @@ Row {
         // through its binding sends nothing.
         onValueChanged: {
             if (pressed)
-                EditorEvents.setZoomToLevelRequested(value)
+                EditorEvents.setZoomToLevelRequested(value);
         }
     }
 
@@ -95,10 +95,10 @@ Row {
 
     Component.onCompleted: {
         if (!windowAgent)
-            return
-        windowAgent.setHitTestVisible(zoomOutButton, true)
-        windowAgent.setHitTestVisible(zoomSlider, true)
-        windowAgent.setHitTestVisible(zoomPercentButton, true)
-        windowAgent.setHitTestVisible(zoomInButton, true)
+            return;
+        windowAgent.setHitTestVisible(zoomOutButton, true);
+        windowAgent.setHitTestVisible(zoomSlider, true);
+        windowAgent.setHitTestVisible(zoomPercentButton, true);
+        windowAgent.setHitTestVisible(zoomInButton, true);
     }
 }

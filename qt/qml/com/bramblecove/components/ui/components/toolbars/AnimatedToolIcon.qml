@@ -20,12 +20,12 @@ Item {
     property int currentFrame: 0
 
     readonly property int _parsedFrameCount: {
-        const match = String(source).match(/_(\d+)f[._]/)
-        return match ? parseInt(match[1]) : 0
+        const match = String(source).match(/_(\d+)f[._]/);
+        return match ? parseInt(match[1]) : 0;
     }
     readonly property int _parsedFps: {
-        const match = String(source).match(/_(\d+)fps[._]/)
-        return match ? parseInt(match[1]) : 0
+        const match = String(source).match(/_(\d+)fps[._]/);
+        return match ? parseInt(match[1]) : 0;
     }
     readonly property real _frameW: frameCount > 0 ? sheetInfo.sourceSize.width / frameCount : 1
     readonly property real _frameH: sheetInfo.sourceSize.height > 0 ? sheetInfo.sourceSize.height : 1
@@ -40,22 +40,22 @@ Item {
     scale: iconScale
 
     onPlayingChanged: {
-        forwardAnim.stop()
-        reverseAnim.stop()
-        forwardScaleAnim.stop()
-        reverseScaleAnim.stop()
+        forwardAnim.stop();
+        reverseAnim.stop();
+        forwardScaleAnim.stop();
+        reverseScaleAnim.stop();
         if (playing) {
-            currentFrame = 0
-            forwardAnim.start()
-            iconScale = 1.0
-            forwardScaleAnim.start()
+            currentFrame = 0;
+            forwardAnim.start();
+            iconScale = 1.0;
+            forwardScaleAnim.start();
         } else {
-            reverseAnim.from = currentFrame
-            reverseAnim.duration = currentFrame * frameDuration
-            reverseAnim.start()
-            reverseScaleAnim.from = iconScale
-            reverseScaleAnim.duration = reverseAnim.duration
-            reverseScaleAnim.start()
+            reverseAnim.from = currentFrame;
+            reverseAnim.duration = currentFrame * frameDuration;
+            reverseAnim.start();
+            reverseScaleAnim.from = iconScale;
+            reverseScaleAnim.duration = reverseAnim.duration;
+            reverseScaleAnim.start();
         }
     }
 

@@ -12,13 +12,15 @@ Item {
     property bool showScanCodes: true
     property int delayedMode: EditorTypes.CaptureMode.DelayedRegion
     // The delayed modes of the capture modes' table, which the delayed button chooses among.
-    readonly property var delayedOptions: CaptureModes.modesInMenuGroups([CaptureModes.MenuGroup.Delayed])
-        .map(mode => ({ value: mode, text: CaptureModes.traits(mode).optionText }))
+    readonly property var delayedOptions: CaptureModes.modesInMenuGroups([CaptureModes.MenuGroup.Delayed]).map(mode => ({
+                value: mode,
+                text: CaptureModes.traits(mode).optionText
+            }))
     readonly property string delayedLabel: {
         for (const option of delayedOptions)
             if (option.value === delayedMode)
-                return option.text
-        return ""
+                return option.text;
+        return "";
     }
     readonly property real contentPadding: Theme.spacing.xs
     readonly property real cornerSize: Theme.s(12)
@@ -49,7 +51,10 @@ Item {
             height: bar.cornerSize
             source: bar.iconBase + "panel_convex_corner.qml"
             iconColor: Theme.colors.background
-            transform: Scale { origin.y: bar.cornerSize / 2; yScale: -1 }
+            transform: Scale {
+                origin.y: bar.cornerSize / 2
+                yScale: -1
+            }
         }
 
         Item {

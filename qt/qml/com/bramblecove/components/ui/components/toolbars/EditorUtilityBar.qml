@@ -22,23 +22,44 @@ UtilityBar {
     showLockButton: false
 
     scaleOptions: [
-        { value: 0.25, text: "25%" },
-        { value: 0.5, text: "50%" },
-        { value: 1.0, text: "100%" },
-        { value: 2.0, text: "200%" }
+        {
+            value: 0.25,
+            text: "25%"
+        },
+        {
+            value: 0.5,
+            text: "50%"
+        },
+        {
+            value: 1.0,
+            text: "100%"
+        },
+        {
+            value: 2.0,
+            text: "200%"
+        }
     ]
     scaleValue: EditorSession.exportScale
     scaleDisplayText: Math.round(EditorSession.exportScale * 100) + "%"
     dpiOptions: [
-        { value: 1.0, text: "LoDPI" },
-        { value: 2.0, text: "HiDPI" }
+        {
+            value: 1.0,
+            text: "LoDPI"
+        },
+        {
+            value: 2.0,
+            text: "HiDPI"
+        }
     ]
     dpiValue: EditorSession.exportDpi
     dpiDisplayText: EditorSession.exportDpi >= 2.0 ? "HiDPI" : "LoDPI"
     formatValue: EditorSession.exportFormat
 
     // The formats offered are taken once, when the bar is made.
-    Component.onCompleted: formatOptions = ExportManager.supportedFormats().map(name => ({ value: name, text: name }))
+    Component.onCompleted: formatOptions = ExportManager.supportedFormats().map(name => ({
+                value: name,
+                text: name
+            }))
 
     Binding {
         target: ExportManager
@@ -47,89 +68,87 @@ UtilityBar {
     }
 
     function _content() {
-        return root.zoomableCanvas ? root.zoomableCanvas.exportableContent : null
+        return root.zoomableCanvas ? root.zoomableCanvas.exportableContent : null;
     }
 
     function _record(name, properties) {
-        AnalyticsService.recordEvent(name, properties === undefined ? {} : properties)
+        AnalyticsService.recordEvent(name, properties === undefined ? {} : properties);
     }
 
     function _recordPreference(setting, value) {
-        const properties = {}
-        properties[AnalyticsEvents.keySetting] = setting
-        properties[AnalyticsEvents.keyValue] = String(value)
-        _record(AnalyticsEvents.exportPreferenceChanged, properties)
+        const properties = {};
+        properties[AnalyticsEvents.keySetting] = setting;
+        properties[AnalyticsEvents.keyValue] = String(value);
+        _record(AnalyticsEvents.exportPreferenceChanged, properties);
     }
 
     function _recordFromEditor(name) {
-        const properties = {}
-        properties[AnalyticsEvents.keySource] = AnalyticsEvents.valSourceEditor
-        _record(name, properties)
+        const properties = {};
+        properties[AnalyticsEvents.keySource] = AnalyticsEvents.valSourceEditor;
+        _record(name, properties);
     }
 
     function getExportFileName(format) {
-        const doc = root.editorWindow ? root.editorWindow.document : null
-        const title = doc ? String(doc.title) : "Screenshot"
-        let extension = String(format).toLowerCase()
+        const doc = root.editorWindow ? root.editorWindow.document : null;
+        const title = doc ? String(doc.title) : "Screenshot";
+        let extension = String(format).toLowerCase();
         if (extension === "jpeg")
-            extension = "jpg"
-        return title.replace(/[:\/\\?*"<>|]/g, "-") + "." + extension
+            extension = "jpg";
+        return title.replace(/[:\/\\?*"<>|]/g, "-") + "." + extension;
     }
 
     onScaleSelected: value => {
-        EditorEvents.exportScaleChangeRequested(value)
-        _recordPreference(AnalyticsEvents.valPrefScale, value)
+        EditorEvents.exportScaleChangeRequested(value);
+        _recordPreference(AnalyticsEvents.valPrefScale, value);
     }
 
     onDpiSelected: value => {
-        EditorEvents.exportDpiChangeRequested(value)
-        _recordPreference(AnalyticsEvents.valPrefDpi, value)
+        EditorEvents.exportDpiChangeRequested(value);
+        _recordPreference(AnalyticsEvents.valPrefDpi, value);
     }
 
     onFormatSelected: value => {
-        EditorEvents.exportFormatChangeRequested(value)
-        _recordPreference(AnalyticsEvents.valPrefFormat, value)
+        EditorEvents.exportFormatChangeRequested(value);
+        _recordPreference(AnalyticsEvents.valPrefFormat, value);
     }
 
     onCopyClicked: {
-        ExportManager.copyToClipboard(_content(), EditorSession.exportScale)
-        _recordFromEditor(AnalyticsEvents.copyToClipboard)
+        ExportManager.copyToClipboard(_content(), EditorSession.exportScale);
+        _recordFromEditor(AnalyticsEvents.copyToClipboard);
     }
 
     onDragStarted: {
-        ExportManager.dragToExternal(_content(), EditorSession.exportScale, getExportFileName("png"))
-        _recordFromEditor(AnalyticsEvents.dragExported)
+        ExportManager.dragToExternal(_content(), EditorSession.exportScale, getExportFileName("png"));
+        _recordFromEditor(AnalyticsEvents.dragExported);
     }
 
     onShareClicked: {
-        const anchor = getShareButtonScreenPosition()
-        ExportManager.shareImage(_content(), EditorSession.exportScale, EditorSession.exportFormat, root.editorWindow,
-                                 Qt.point(Math.round(anchor.x), Math.round(anchor.y)),
-                                 getExportFileName(EditorSession.exportFormat))
+        const anchor = getShareButtonScreenPosition();
+        ExportManager.shareImage(_content(), EditorSession.exportScale, EditorSession.exportFormat, root.editorWindow, Qt.point(Math.round(anchor.x), Math.round(anchor.y)), getExportFileName(EditorSession.exportFormat));
     }
 
     onExportClicked: {
         if (root.editorWindow && root.editorWindow.document)
-            root.editorWindow.openExportDialog()
+            root.editorWindow.openExportDialog();
     }
 
     // A share is recorded once an application took the file, never for a dismissed picker.
     Connections {
         target: ExportManager
         function onShareCompleted(service) {
-            root._recordFromEditor(AnalyticsEvents.sharedViaOs)
+            root._recordFromEditor(AnalyticsEvents.sharedViaOs);
         }
     }
 
     onPinClicked: {
-        ExportManager.pinToScreen(_content(), 1.0, getExportFileName("png"), function(success, filePath, width, height) {
+        ExportManager.pinToScreen(_content(), 1.0, getExportFileName("png"), function (success, filePath, width, height) {
             if (success) {
                 // Recorded only when a pinned window is on the screen.
                 if (root.editorWindow && root.editorWindow.createPinnedWindow(filePath, width, height))
-                    root._record(AnalyticsEvents.pinnedToScreen)
+                    root._record(AnalyticsEvents.pinnedToScreen);
             } else {
-                EditorEvents.showToast("Pin Failed", "Failed to create pinned image", EditorTypes.ToastState.Error, 3000)
+                EditorEvents.showToast("Pin Failed", "Failed to create pinned image", EditorTypes.ToastState.Error, 3000);
             }
-        })
+        });
     }
 }

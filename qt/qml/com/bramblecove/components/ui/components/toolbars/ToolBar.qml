@@ -16,102 +16,115 @@ Item {
     property bool _ocrAvailable: false
 
     readonly property string _assets: "qrc:/qt/qml/com/bramblecove/components/assets/"
-    readonly property var pointerTools: [
-        _entry(EditorTypes.ToolType.Select, "Select", _assets + "cursor_select.png"),
-        { type: EditorTypes.ToolType.Pan, text: "Pan", icon: _assets + "hand_open.png", shortcut: "" }
+    readonly property var pointerTools: [_entry(EditorTypes.ToolType.Select, "Select", _assets + "cursor_select.png"),
+        {
+            type: EditorTypes.ToolType.Pan,
+            text: "Pan",
+            icon: _assets + "hand_open.png",
+            shortcut: ""
+        }
     ]
     readonly property var shapeTools: _toolsOf("shapes")
     readonly property var textTools: _toolsOf("text")
     readonly property var tileTools: _toolsOf("tiles")
     readonly property var singleTools: _toolsOf("single")
     readonly property bool _hasMultipleFrames: {
-        const doc = EditorSession.currentDocument
-        return !!doc && !!doc.captureModel && doc.captureModel.hasMultipleFrames === true
+        const doc = EditorSession.currentDocument;
+        return !!doc && !!doc.captureModel && doc.captureModel.hasMultipleFrames === true;
     }
 
     implicitWidth: Math.max(contentRow.implicitWidth + 2 * Theme.spacing.xl, Theme.s(600))
     implicitHeight: Theme.s(56)
 
     function _entry(type, text, icon) {
-        const key = EditorSession.toolShortcuts[type]
-        return { type: type, text: text, icon: icon, shortcut: key ? key : "" }
+        const key = EditorSession.toolShortcuts[type];
+        return {
+            type: type,
+            text: text,
+            icon: icon,
+            shortcut: key ? key : ""
+        };
     }
 
     // The creation tools of one tool-bar group, in the order the factory registered their types.
     function _toolsOf(group) {
-        const entries = []
+        const entries = [];
         for (const registration of AnnotationFactory.registrations()) {
-            const catalog = AnnotationCatalog.of(registration.type)
+            const catalog = AnnotationCatalog.of(registration.type);
             if (registration.tool === EditorTypes.ToolType.Select || catalog.toolBarGroup !== group)
-                continue
-            const entry = _entry(registration.tool, catalog.label, AnnotationToolManager.getToolIcon(registration.type))
-            entry.annotationType = registration.type
-            entry.sprite = catalog.sprite
-            entry.importsMedia = catalog.importsMedia
-            entries.push(entry)
+                continue;
+            const entry = _entry(registration.tool, catalog.label, AnnotationToolManager.getToolIcon(registration.type));
+            entry.annotationType = registration.type;
+            entry.sprite = catalog.sprite;
+            entry.importsMedia = catalog.importsMedia;
+            entries.push(entry);
         }
-        return entries
+        return entries;
     }
 
     function _popupModel(entries) {
-        return entries.map(entry => ({ text: entry.text, icon: entry.icon, shortcut: entry.shortcut }))
+        return entries.map(entry => ({
+                    text: entry.text,
+                    icon: entry.icon,
+                    shortcut: entry.shortcut
+                }));
     }
 
     function _tooltip(type, name) {
-        return EditorSession.toolTooltip(type, name)
+        return EditorSession.toolTooltip(type, name);
     }
 
     function _isToolOf(entries, type) {
-        return entries.some(entry => entry.type === type)
+        return entries.some(entry => entry.type === type);
     }
 
     function _requestTool(type) {
         if (type === EditorTypes.ToolType.Select)
-            EditorEvents.selectModeRequested()
+            EditorEvents.selectModeRequested();
         else
-            EditorEvents.toolRequested(type)
+            EditorEvents.toolRequested(type);
     }
 
     function _chooseFromGroup(entries, index) {
         if (index < 0 || index >= entries.length)
-            return
-        _requestTool(entries[index].type)
+            return;
+        _requestTool(entries[index].type);
     }
 
     function _followGroupFace(button, entries, type) {
         for (let i = 0; i < entries.length; ++i) {
             if (entries[i].type === type) {
-                button.selectedPopupIndex = i
-                return
+                button.selectedPopupIndex = i;
+                return;
             }
         }
     }
 
     function updateToolColorFromModel() {
-        const model = AnnotationToolManager.propertiesModel
+        const model = AnnotationToolManager.propertiesModel;
         if (!model)
-            return
+            return;
         for (let i = 0; i < model.count; ++i) {
-            const row = model.get(i)
+            const row = model.get(i);
             if (row.type === PropertyTypes.colorType && row.colorValue) {
-                currentToolColor = row.colorValue
-                return
+                currentToolColor = row.colorValue;
+                return;
             }
         }
     }
 
     function findSelectedButton() {
-        const items = contentRow.children
+        const items = contentRow.children;
         for (let i = 0; i < items.length; ++i) {
-            const item = items[i]
+            const item = items[i];
             if (item.isSelected !== undefined && item.isSelected === true)
-                return item
+                return item;
         }
-        return null
+        return null;
     }
 
     function _updateSelectedButton() {
-        selectedButton = findSelectedButton()
+        selectedButton = findSelectedButton();
     }
 
     // The pen and highlighter tiles: the tool's sprite strip plays forward and takes the tool
@@ -156,35 +169,41 @@ Item {
     }
 
     Component.onCompleted: {
-        _ocrAvailable = OcrService.isAvailable()
+        _ocrAvailable = OcrService.isAvailable();
         Qt.callLater(() => {
             if (!toolBar) // destroyed meanwhile, with its window
-                return
-            toolBar._updateSelectedButton()
-            toolBar.initialPositioning = false
-        })
+                return;
+            toolBar._updateSelectedButton();
+            toolBar.initialPositioning = false;
+        });
     }
 
     Connections {
         target: EditorSession.tools
         function onSelectedToolTypeChanged() {
-            const type = EditorSession.tools.selectedToolType
-            toolBar._followGroupFace(pointerButton, toolBar.pointerTools, type)
-            toolBar._followGroupFace(shapesButton, toolBar.shapeTools, type)
-            toolBar._followGroupFace(textToolsButton, toolBar.textTools, type)
-            Qt.callLater(toolBar._updateSelectedButton)
+            const type = EditorSession.tools.selectedToolType;
+            toolBar._followGroupFace(pointerButton, toolBar.pointerTools, type);
+            toolBar._followGroupFace(shapesButton, toolBar.shapeTools, type);
+            toolBar._followGroupFace(textToolsButton, toolBar.textTools, type);
+            Qt.callLater(toolBar._updateSelectedButton);
         }
     }
 
     Connections {
         target: AnnotationToolManager.propertiesModel
-        function onCountChanged() { toolBar.updateToolColorFromModel() }
+        function onCountChanged() {
+            toolBar.updateToolColorFromModel();
+        }
     }
 
     Connections {
         target: EditorEvents
-        function onColorPropertyValueChanged(propertyName, newColor) { toolBar.currentToolColor = newColor }
-        function onColorSelectorColorChanged(newColor) { toolBar.currentToolColor = newColor }
+        function onColorPropertyValueChanged(propertyName, newColor) {
+            toolBar.currentToolColor = newColor;
+        }
+        function onColorSelectorColorChanged(newColor) {
+            toolBar.currentToolColor = newColor;
+        }
     }
 
     // Clicks on empty parts of the bar stop here instead of reaching the canvas.
@@ -199,8 +218,14 @@ Item {
         anchors.fill: parent
         radius: Theme.radius.sm
         gradient: Gradient {
-            GradientStop { position: 0.3; color: Theme.colors.menuBarBGBorder }
-            GradientStop { position: 1.0; color: Theme.colors.menuBarBGBorderSubtle }
+            GradientStop {
+                position: 0.3
+                color: Theme.colors.menuBarBGBorder
+            }
+            GradientStop {
+                position: 1.0
+                color: Theme.colors.menuBarBGBorderSubtle
+            }
         }
     }
 
@@ -211,8 +236,14 @@ Item {
         radius: Theme.radius.sm
         clip: false
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Theme.colors.menuBarBGSubtle }
-            GradientStop { position: 1.0; color: Theme.colors.menuBarBG }
+            GradientStop {
+                position: 0.0
+                color: Theme.colors.menuBarBGSubtle
+            }
+            GradientStop {
+                position: 1.0
+                color: Theme.colors.menuBarBG
+            }
         }
 
         RowLayout {
@@ -230,12 +261,12 @@ Item {
                 popupModel: toolBar._popupModel(toolBar.pointerTools)
                 isSelected: toolBar._isToolOf(toolBar.pointerTools, EditorSession.tools.selectedToolType)
                 tooltip: {
-                    const entry = toolBar.pointerTools[selectedPopupIndex] || toolBar.pointerTools[0]
-                    return toolBar._tooltip(entry.type, entry.text)
+                    const entry = toolBar.pointerTools[selectedPopupIndex] || toolBar.pointerTools[0];
+                    return toolBar._tooltip(entry.type, entry.text);
                 }
                 onClicked: {
-                    const entry = toolBar.pointerTools[selectedPopupIndex] || toolBar.pointerTools[0]
-                    toolBar._requestTool(entry.type)
+                    const entry = toolBar.pointerTools[selectedPopupIndex] || toolBar.pointerTools[0];
+                    toolBar._requestTool(entry.type);
                 }
                 onPopupItemClicked: index => toolBar._chooseFromGroup(toolBar.pointerTools, index)
             }
@@ -274,8 +305,8 @@ Item {
                 popupModel: toolBar._popupModel(toolBar.shapeTools)
                 isSelected: toolBar._isToolOf(toolBar.shapeTools, EditorSession.tools.selectedToolType)
                 tooltip: {
-                    const entry = toolBar.shapeTools[selectedPopupIndex] || toolBar.shapeTools[0]
-                    return entry ? toolBar._tooltip(entry.type, entry.text) : "" // none once the types are gone at teardown
+                    const entry = toolBar.shapeTools[selectedPopupIndex] || toolBar.shapeTools[0];
+                    return entry ? toolBar._tooltip(entry.type, entry.text) : ""; // none once the types are gone at teardown
                 }
                 onClicked: EditorEvents.toolRequested(toolBar.shapeTools[0].type)
                 onPopupItemClicked: index => toolBar._chooseFromGroup(toolBar.shapeTools, index)
@@ -288,8 +319,8 @@ Item {
                 popupModel: toolBar._popupModel(toolBar.textTools)
                 isSelected: toolBar._isToolOf(toolBar.textTools, EditorSession.tools.selectedToolType)
                 tooltip: {
-                    const entry = toolBar.textTools[selectedPopupIndex] || toolBar.textTools[0]
-                    return entry ? toolBar._tooltip(entry.type, entry.text) : "" // none once the types are gone at teardown
+                    const entry = toolBar.textTools[selectedPopupIndex] || toolBar.textTools[0];
+                    return entry ? toolBar._tooltip(entry.type, entry.text) : ""; // none once the types are gone at teardown
                 }
                 onClicked: EditorEvents.toolRequested(toolBar.textTools[0].type)
                 onPopupItemClicked: index => toolBar._chooseFromGroup(toolBar.textTools, index)
@@ -306,9 +337,9 @@ Item {
                     tooltip: toolBar._tooltip(modelData.type, modelData.text)
                     onClicked: {
                         if (modelData.importsMedia)
-                            EditorEvents.mediaImportRequested()
+                            EditorEvents.mediaImportRequested();
                         else
-                            EditorEvents.toolRequested(modelData.type)
+                            EditorEvents.toolRequested(modelData.type);
                     }
                 }
             }
@@ -353,12 +384,11 @@ Item {
         Rectangle {
             id: selectionIndicator
             objectName: "selectionIndicator"
-            readonly property real targetX: toolBar.selectedButton
-                                            ? contentRow.x + toolBar.selectedButton.x + toolBar.selectedButton.width / 2 - width / 2
-                                            : 0
+            readonly property real targetX: toolBar.selectedButton ? contentRow.x + toolBar.selectedButton.x + toolBar.selectedButton.width / 2 - width / 2 : 0
             // Where the dot rests while no button is selected: it fades out in place.
             property real _heldX: 0
-            onTargetXChanged: if (toolBar.selectedButton) _heldX = targetX
+            onTargetXChanged: if (toolBar.selectedButton)
+                _heldX = targetX
             width: Theme.s(4)
             height: Theme.s(4)
             radius: width / 2
@@ -370,9 +400,18 @@ Item {
 
             Behavior on x {
                 enabled: !toolBar.initialPositioning
-                SpringAnimation { spring: 2; damping: 0.2; mass: 0.25; epsilon: 0.25 }
+                SpringAnimation {
+                    spring: 2
+                    damping: 0.2
+                    mass: 0.25
+                    epsilon: 0.25
+                }
             }
-            Behavior on opacity { NumberAnimation { duration: 150 } }
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: 150
+                }
+            }
         }
     }
 }

@@ -20,11 +20,11 @@ ButtonBase {
     readonly property color caretColor: iconColor
     readonly property string displayIconSource: {
         if (hasDropdown && selectedPopupIndex >= 0 && selectedPopupIndex < popupModel.length) {
-            const entry = popupModel[selectedPopupIndex]
+            const entry = popupModel[selectedPopupIndex];
             if (entry && entry.icon)
-                return entry.icon
+                return entry.icon;
         }
-        return iconSource
+        return iconSource;
     }
     readonly property bool _hovered: enabled && (iconMouseArea.containsMouse || caretMouseArea.containsMouse)
     readonly property real _caretZone: Theme.s(14)
@@ -39,15 +39,15 @@ ButtonBase {
     implicitHeight: Theme.s(20)
 
     function openPopup() {
-        popup.x = width - Theme.s(4)
-        popup.open()
+        popup.x = width - Theme.s(4);
+        popup.open();
     }
 
     function _routeClick(mouseX) {
         if (hasDropdown && (isSelected || mouseX > width - _caretZone))
-            openPopup()
+            openPopup();
         else
-            clicked()
+            clicked();
     }
 
     Row {
@@ -59,7 +59,12 @@ ButtonBase {
         transformOrigin: Item.Center
 
         Behavior on scale {
-            SpringAnimation { spring: 4; damping: 0.35; mass: 0.3; epsilon: 0.25 }
+            SpringAnimation {
+                spring: 4
+                damping: 0.35
+                mass: 0.3
+                epsilon: 0.25
+            }
         }
 
         Item {
@@ -77,18 +82,22 @@ ButtonBase {
                 source: root.displayIconSource
                 iconColor: root.iconColor
                 transformOrigin: Item.Center
-                width: root.iconText !== "" ? 0
-                       : root.isSelected ? Theme.s(root._naturalW * 0.65) : Theme.s(root._naturalW)
-                height: root.iconText !== "" ? 0
-                        : root.isSelected ? Theme.s(root._naturalH * 0.65) : Theme.s(root._naturalH)
+                width: root.iconText !== "" ? 0 : root.isSelected ? Theme.s(root._naturalW * 0.65) : Theme.s(root._naturalW)
+                height: root.iconText !== "" ? 0 : root.isSelected ? Theme.s(root._naturalH * 0.65) : Theme.s(root._naturalH)
 
                 Behavior on width {
                     enabled: !root.isSelected
-                    NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                    NumberAnimation {
+                        duration: 200
+                        easing.type: Easing.OutCubic
+                    }
                 }
                 Behavior on height {
                     enabled: !root.isSelected
-                    NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                    NumberAnimation {
+                        duration: 200
+                        easing.type: Easing.OutCubic
+                    }
                 }
             }
 
@@ -100,7 +109,12 @@ ButtonBase {
                 width: root.iconText === "" ? 0 : root.isSelected ? Theme.s(13) : Theme.s(20)
                 height: width
 
-                Behavior on width { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+                Behavior on width {
+                    NumberAnimation {
+                        duration: 200
+                        easing.type: Easing.OutCubic
+                    }
+                }
 
                 QQ.Text {
                     id: labelText
@@ -163,8 +177,7 @@ ButtonBase {
     ThemedToolTip {
         text: root.tooltip
         delay: 1000
-        visible: root.enabled && iconMouseArea.containsMouse && !caretMouseArea.containsMouse
-                 && root.tooltip !== "" && !popup.visible
+        visible: root.enabled && iconMouseArea.containsMouse && !caretMouseArea.containsMouse && root.tooltip !== "" && !popup.visible
         y: -implicitHeight - Theme.spacing.sm
     }
 
@@ -175,9 +188,9 @@ ButtonBase {
         selectedIndex: root.selectedPopupIndex
         y: -(height + Theme.s(4))
         onItemClicked: index => {
-            root.selectedPopupIndex = index
-            root.popupItemClicked(index)
-            popup.close()
+            root.selectedPopupIndex = index;
+            root.popupItemClicked(index);
+            popup.close();
         }
     }
 }

@@ -31,13 +31,31 @@ ThemedMenu {
 
     enter: Transition {
         ParallelAnimation {
-            NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 150; easing.type: Easing.OutQuad }
-            NumberAnimation { property: "scale"; from: 0.95; to: 1.0; duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation {
+                property: "opacity"
+                from: 0.0
+                to: 1.0
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
+            NumberAnimation {
+                property: "scale"
+                from: 0.95
+                to: 1.0
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
         }
     }
 
     exit: Transition {
-        NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: 100; easing.type: Easing.InQuad }
+        NumberAnimation {
+            property: "opacity"
+            from: 1.0
+            to: 0.0
+            duration: 100
+            easing.type: Easing.InQuad
+        }
     }
 
     Instantiator {
@@ -62,7 +80,11 @@ ThemedMenu {
             background: Rectangle {
                 radius: Theme.radius.xs
                 color: menuItem.hovered ? Theme.colors.accent : "transparent"
-                Behavior on color { ColorAnimation { duration: 150 } }
+                Behavior on color {
+                    ColorAnimation {
+                        duration: 150
+                    }
+                }
             }
 
             contentItem: Row {
@@ -97,8 +119,7 @@ ThemedMenu {
 
                 Text {
                     objectName: "nameLabel"
-                    width: menuItem.availableWidth - Theme.s(16) - Theme.s(20) - parent.spacing * (menuItem.iconSource !== "" ? 3 : 2)
-                           - (menuItem.iconSource !== "" ? Theme.s(16) : 0)
+                    width: menuItem.availableWidth - Theme.s(16) - Theme.s(20) - parent.spacing * (menuItem.iconSource !== "" ? 3 : 2) - (menuItem.iconSource !== "" ? Theme.s(16) : 0)
                     height: parent.height
                     anchors.verticalCenter: parent.verticalCenter
                     text: menuItem.label

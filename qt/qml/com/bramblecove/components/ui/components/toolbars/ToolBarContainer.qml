@@ -15,27 +15,25 @@ Item {
     readonly property real colorSelectorHeight: colorSelector.implicitHeight
     readonly property bool colorInputFocused: colorSelector.colorInputFocused === true
     property bool isColorSelectorVisible: {
-        const model = AnnotationToolManager.propertiesModel
+        const model = AnnotationToolManager.propertiesModel;
         if (!model || model.count === 0)
-            return false
+            return false;
         for (let i = 0; i < model.count; ++i) {
-            const type = model.get(i).type
+            const type = model.get(i).type;
             if (type === PropertyTypes.colorType)
-                return true
+                return true;
             if (type === PropertyTypes.backgroundFillType && _fillIsSolid())
-                return true
+                return true;
         }
-        return false
+        return false;
     }
     readonly property bool isTimelineActive: {
-        const doc = EditorSession.currentDocument
-        return EditorSession.tools.selectedToolType === EditorTypes.ToolType.Timeline
-            && !!doc && !!doc.captureModel && doc.captureModel.hasMultipleFrames === true
+        const doc = EditorSession.currentDocument;
+        return EditorSession.tools.selectedToolType === EditorTypes.ToolType.Timeline && !!doc && !!doc.captureModel && doc.captureModel.hasMultipleFrames === true;
     }
     readonly property bool anyPanelVisible: optionsPanel.shouldShow || frameTimeline.shouldShow
     // The tool bar's lift, which the colour selector follows.
-    readonly property real _panelOffset: optionsPanel.shouldShow ? -optionsPanel.height
-                                         : frameTimeline.shouldShow ? -frameTimeline.height : 0
+    readonly property real _panelOffset: optionsPanel.shouldShow ? -optionsPanel.height : frameTimeline.shouldShow ? -frameTimeline.height : 0
     // Re-read whenever the document's fill changes.
     property int _fillRevision: 0
     // Whether the colour selector and the shadow are drawn: a window may draw them on frames
@@ -49,43 +47,48 @@ Item {
     layer.enabled: shadowShown && visible && opacity > 0
     layer.effect: Theme.colors.shadowStrong
 
-    Behavior on implicitHeight { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+    Behavior on implicitHeight {
+        NumberAnimation {
+            duration: 200
+            easing.type: Easing.OutCubic
+        }
+    }
 
     function _fillIsSolid() {
-        _fillRevision
-        const doc = EditorSession.currentDocument
-        return !!doc && !!doc.backgroundFill && doc.backgroundFill.type === 0
+        _fillRevision;
+        const doc = EditorSession.currentDocument;
+        return !!doc && !!doc.backgroundFill && doc.backgroundFill.type === 0;
     }
 
     function updateColorSelectorFromModel() {
-        const model = AnnotationToolManager.propertiesModel
+        const model = AnnotationToolManager.propertiesModel;
         if (!model)
-            return
+            return;
         for (let i = 0; i < model.count; ++i) {
-            const row = model.get(i)
+            const row = model.get(i);
             if (row.type === PropertyTypes.colorType && row.colorValue) {
-                colorSelector.selectedColor = row.colorValue
-                return
+                colorSelector.selectedColor = row.colorValue;
+                return;
             }
             if (row.type === PropertyTypes.backgroundFillType && _fillIsSolid()) {
-                colorSelector.selectedColor = EditorSession.currentDocument.backgroundFill.solidColor
-                return
+                colorSelector.selectedColor = EditorSession.currentDocument.backgroundFill.solidColor;
+                return;
             }
         }
     }
 
     onIsColorSelectorVisibleChanged: {
         if (isColorSelectorVisible)
-            updateColorSelectorFromModel()
+            updateColorSelectorFromModel();
         else
-            colorSelector.popupOpen = false
+            colorSelector.popupOpen = false;
     }
 
     Connections {
         target: AnnotationToolManager.propertiesModel
         function onCountChanged() {
             if (root.isColorSelectorVisible)
-                root.updateColorSelectorFromModel()
+                root.updateColorSelectorFromModel();
         }
     }
 
@@ -93,11 +96,11 @@ Item {
         target: EditorEvents
         function onColorPropertyValueChanged(propertyName, newColor) {
             if (root.isColorSelectorVisible)
-                colorSelector.selectedColor = newColor
+                colorSelector.selectedColor = newColor;
         }
         function onEyedropperColorPicked(newColor) {
             if (root.isColorSelectorVisible)
-                colorSelector.editColor(newColor, true)
+                colorSelector.editColor(newColor, true);
         }
     }
 
@@ -105,9 +108,9 @@ Item {
         target: EditorSession.currentDocument
         ignoreUnknownSignals: true
         function onBackgroundFillChanged() {
-            root._fillRevision++
+            root._fillRevision++;
             if (root.isColorSelectorVisible)
-                root.updateColorSelectorFromModel()
+                root.updateColorSelectorFromModel();
         }
     }
 
@@ -139,7 +142,8 @@ Item {
                         id: optionsSlide
                         duration: 200
                         easing.type: Easing.OutCubic
-                        onRunningChanged: if (!running && optionsPanel.shouldShow) optionsPanel.isFullyVisible = true
+                        onRunningChanged: if (!running && optionsPanel.shouldShow)
+                            optionsPanel.isFullyVisible = true
                     }
                 }
             }
@@ -165,14 +169,15 @@ Item {
                     NumberAnimation {
                         duration: 200
                         easing.type: Easing.OutCubic
-                        onRunningChanged: if (!running && frameTimeline.shouldShow) frameTimeline.isFullyVisible = true
+                        onRunningChanged: if (!running && frameTimeline.shouldShow)
+                            frameTimeline.isFullyVisible = true
                     }
                 }
             }
             onShouldShowChanged: {
-                isFullyVisible = false
+                isFullyVisible = false;
                 if (shouldShow)
-                    thumbnailsWanted = true
+                    thumbnailsWanted = true;
             }
         }
     }
@@ -182,8 +187,7 @@ Item {
         objectName: "selectionIndicator"
 
         readonly property bool shouldShow: EditorSession.selection.selectedIds.length > 0 && optionsPanel.shouldShow
-        readonly property var typeInfo: EditorSession.selection.selectedIds.length > 0
-                                        ? AnnotationToolManager.getSelectedTypesInfo() : null
+        readonly property var typeInfo: EditorSession.selection.selectedIds.length > 0 ? AnnotationToolManager.getSelectedTypesInfo() : null
 
         y: panelClipContainer.y + panelClipContainer.height - 1
         anchors.horizontalCenter: parent.horizontalCenter
@@ -199,10 +203,20 @@ Item {
         opacity: shouldShow ? 1 : 0
         transform: Translate {
             y: selectionIndicator.shouldShow ? 0 : -selectionIndicator.height
-            Behavior on y { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+            Behavior on y {
+                NumberAnimation {
+                    duration: 150
+                    easing.type: Easing.OutCubic
+                }
+            }
         }
 
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutCubic
+            }
+        }
 
         Row {
             id: tabRow
@@ -212,8 +226,7 @@ Item {
             ThemedIconLoader {
                 objectName: "selectionTypeIcon"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: !!selectionIndicator.typeInfo && !selectionIndicator.typeInfo.isMixed
-                         && !!selectionIndicator.typeInfo.icon
+                visible: !!selectionIndicator.typeInfo && !selectionIndicator.typeInfo.isMixed && !!selectionIndicator.typeInfo.icon
                 source: selectionIndicator.typeInfo && selectionIndicator.typeInfo.icon ? selectionIndicator.typeInfo.icon : ""
                 iconColor: Theme.colors.foreground
                 iconHeight: Theme.s(9)
@@ -267,7 +280,12 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             transform: Translate {
                 y: root.isColorSelectorVisible ? root._panelOffset : root._panelOffset + Theme.s(120)
-                Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+                Behavior on y {
+                    NumberAnimation {
+                        duration: 200
+                        easing.type: Easing.OutCubic
+                    }
+                }
             }
         }
     }
@@ -280,7 +298,12 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         transform: Translate {
             y: root._panelOffset
-            Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+            Behavior on y {
+                NumberAnimation {
+                    duration: 200
+                    easing.type: Easing.OutCubic
+                }
+            }
         }
     }
 }

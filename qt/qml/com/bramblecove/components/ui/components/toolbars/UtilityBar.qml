@@ -39,12 +39,12 @@ Item {
     signal scaleSelected(real value)
     signal dpiSelected(real value)
     signal formatSelected(string value)
-    signal shareClicked()
-    signal copyClicked()
-    signal dragStarted()
-    signal exportClicked()
-    signal pinClicked()
-    signal lockClicked()
+    signal shareClicked
+    signal copyClicked
+    signal dragStarted
+    signal exportClicked
+    signal pinClicked
+    signal lockClicked
 
     implicitWidth: contentColumn.implicitWidth + 2 * contentPadding
     implicitHeight: contentColumn.implicitHeight + 2 * contentPadding + 2 * cornerSize
@@ -53,9 +53,8 @@ Item {
     layer.effect: Theme.colors.shadowStrong
 
     function getShareButtonScreenPosition() {
-        const centre = contentColumn.mapToItem(root, shareButton.x + shareButton.width / 2,
-                                               shareButton.y + shareButton.height / 2)
-        return root.mapToGlobal(centre.x, centre.y)
+        const centre = contentColumn.mapToItem(root, shareButton.x + shareButton.width / 2, shareButton.y + shareButton.height / 2);
+        return root.mapToGlobal(centre.x, centre.y);
     }
 
     // Presses that no control takes end here instead of reaching what lies under the bar.
@@ -228,7 +227,10 @@ Item {
             iconColor: Theme.colors.background
             rotation: 180
             transformOrigin: Item.Center
-            transform: Scale { origin.y: root.cornerSize / 2; yScale: -1 }
+            transform: Scale {
+                origin.y: root.cornerSize / 2
+                yScale: -1
+            }
         }
     }
 }

@@ -15,18 +15,16 @@ Item {
     readonly property var _parsed: {
         if (typeof value === "string") {
             try {
-                const parsed = JSON.parse(value)
-                return parsed && typeof parsed === "object" ? parsed : ({})
+                const parsed = JSON.parse(value);
+                return parsed && typeof parsed === "object" ? parsed : ({});
             } catch (e) {
-                return ({})
+                return ({});
             }
         }
-        return value && typeof value === "object" ? value : ({})
+        return value && typeof value === "object" ? value : ({});
     }
-    readonly property real _degrees: _parsed.degrees !== undefined && _parsed.degrees !== null
-                                     ? Number(_parsed.degrees) : 90
-    readonly property real _distance: _parsed.distance !== undefined && _parsed.distance !== null
-                                      ? Number(_parsed.distance) : 0
+    readonly property real _degrees: _parsed.degrees !== undefined && _parsed.degrees !== null ? Number(_parsed.degrees) : 90
+    readonly property real _distance: _parsed.distance !== undefined && _parsed.distance !== null ? Number(_parsed.distance) : 0
     readonly property real _maxDotRadius: width / 2 - 3
     readonly property real _centerX: width / 2
     readonly property real _centerY: height / 2
@@ -39,21 +37,24 @@ Item {
     implicitHeight: Theme.s(36)
 
     function _endDragSession() {
-        const stack = EditorSession.commandStack()
+        const stack = EditorSession.commandStack();
         if (stack)
-            stack.endDragSession()
+            stack.endDragSession();
     }
 
     // The angle and distance a pointer at (x, y) asks for.
     function valueAt(x, y, snap) {
-        const dx = x - _centerX
-        const dy = y - _centerY
-        let angle = Math.atan2(dy, dx) * 180 / Math.PI
+        const dx = x - _centerX;
+        const dy = y - _centerY;
+        let angle = Math.atan2(dy, dx) * 180 / Math.PI;
         if (snap)
-            angle = Math.floor(angle / 45 + 0.5) * 45
-        const radial = Math.min(_maxDotRadius, Math.sqrt(dx * dx + dy * dy))
-        const distance = _maxDotRadius > 0 ? radial / _maxDotRadius * maxDistance : 0
-        return { degrees: angle, distance: distance }
+            angle = Math.floor(angle / 45 + 0.5) * 45;
+        const radial = Math.min(_maxDotRadius, Math.sqrt(dx * dx + dy * dy));
+        const distance = _maxDotRadius > 0 ? radial / _maxDotRadius * maxDistance : 0;
+        return {
+            degrees: angle,
+            distance: distance
+        };
     }
 
     Rectangle {
@@ -94,25 +95,25 @@ Item {
         preventStealing: true
 
         function _update(mouse) {
-            root.edited(root.valueAt(mouse.x, mouse.y, (mouse.modifiers & Qt.ShiftModifier) !== 0))
+            root.edited(root.valueAt(mouse.x, mouse.y, (mouse.modifiers & Qt.ShiftModifier) !== 0));
         }
 
         onPressed: mouse => {
-            dragging = true
-            _update(mouse)
+            dragging = true;
+            _update(mouse);
         }
         onPositionChanged: mouse => {
             if (dragging)
-                _update(mouse)
+                _update(mouse);
         }
         onReleased: {
-            dragging = false
-            root._endDragSession()
+            dragging = false;
+            root._endDragSession();
         }
         // A grab taken away by the window system ends the gesture like a release.
         onCanceled: {
-            dragging = false
-            root._endDragSession()
+            dragging = false;
+            root._endDragSession();
         }
     }
 }

@@ -13,7 +13,9 @@ Item {
     signal edited(var newValue)
 
     readonly property var _doc: EditorSession.currentDocument
-    readonly property var _fill: _doc ? _doc.backgroundFill : ({ type: -1 })
+    readonly property var _fill: _doc ? _doc.backgroundFill : ({
+            type: -1
+        })
     readonly property int _type: _fill && _fill.type !== undefined && _fill.type !== null ? _fill.type : -1
     readonly property bool _bgActive: _type >= 0
     property bool _initialized: false
@@ -23,79 +25,83 @@ Item {
     readonly property real _imageX: _gradientX + _after(gradientWrapper)
     readonly property real _shadowX: _imageX + _after(imageWrapper)
 
-    readonly property var _fields: ["type", "solidColor", "gradientColors", "noiseScale", "noiseIntensity",
-                                    "presetIndex", "gradientGrain", "gradientRotation", "imageMode",
-                                    "imageAssetId"]
+    readonly property var _fields: ["type", "solidColor", "gradientColors", "noiseScale", "noiseIntensity", "presetIndex", "gradientGrain", "gradientRotation", "imageMode", "imageAssetId"]
 
-    implicitWidth: typeToggle.width + [colorWrapper, gradientWrapper, imageWrapper, shadowWrapper]
-                   .reduce((sum, wrapper) => sum + (wrapper.width > 0 ? Theme.spacing.xs + wrapper.width : 0), 0)
+    implicitWidth: typeToggle.width + [colorWrapper, gradientWrapper, imageWrapper, shadowWrapper].reduce((sum, wrapper) => sum + (wrapper.width > 0 ? Theme.spacing.xs + wrapper.width : 0), 0)
     implicitHeight: typeToggle.implicitHeight
 
     function _after(wrapper) {
-        return wrapper.width + (wrapper.width > 0 ? Theme.spacing.xs : 0)
+        return wrapper.width + (wrapper.width > 0 ? Theme.spacing.xs : 0);
     }
 
     function _field(name, fallback) {
-        const v = _fill ? _fill[name] : undefined
-        return v === undefined || v === null ? fallback : v
+        const v = _fill ? _fill[name] : undefined;
+        return v === undefined || v === null ? fallback : v;
     }
 
     function _listOf(value) {
-        return value && typeof value === "object" && typeof value.length === "number"
-               ? Array.prototype.slice.call(value) : []
+        return value && typeof value === "object" && typeof value.length === "number" ? Array.prototype.slice.call(value) : [];
     }
 
     // The document's fill with the changed fields laid over it, every field present.
     function _emit(updates) {
-        const next = {}
+        const next = {};
         for (const name of _fields) {
             if (_fill && _fill[name] !== undefined)
-                next[name] = name === "gradientColors" ? _listOf(_fill[name]) : _fill[name]
+                next[name] = name === "gradientColors" ? _listOf(_fill[name]) : _fill[name];
         }
         for (const key in updates)
-            next[key] = updates[key]
-        edited(next)
+            next[key] = updates[key];
+        edited(next);
     }
 
     function _endSession() {
-        const stack = EditorSession.commandStack()
+        const stack = EditorSession.commandStack();
         if (stack)
-            stack.endDragSession()
+            stack.endDragSession();
     }
 
     function _switchType(selection) {
-        const indices = selection ? _listOf(selection.indices) : []
-        const newType = indices.length > 0 ? Number(indices[0]) : -1
+        const indices = selection ? _listOf(selection.indices) : [];
+        const newType = indices.length > 0 ? Number(indices[0]) : -1;
         if (newType === _type)
-            return
+            return;
         if (newType === 1) {
             if (_listOf(_field("gradientColors", [])).length === 0) {
-                const bundle = GradientPresets.paramsFor(0)
+                const bundle = GradientPresets.paramsFor(0);
                 _emit({
-                    type: 1, presetIndex: 0, gradientColors: _listOf(bundle.colors),
-                    noiseScale: bundle.scale, noiseIntensity: bundle.warp,
-                    gradientGrain: bundle.grain, gradientRotation: bundle.rotation
-                })
+                    type: 1,
+                    presetIndex: 0,
+                    gradientColors: _listOf(bundle.colors),
+                    noiseScale: bundle.scale,
+                    noiseIntensity: bundle.warp,
+                    gradientGrain: bundle.grain,
+                    gradientRotation: bundle.rotation
+                });
             } else {
-                _emit({ type: 1 })
+                _emit({
+                    type: 1
+                });
             }
             if (_initialized)
-                autoOpenGradientPopup.restart()
+                autoOpenGradientPopup.restart();
         } else {
-            _emit({ type: newType })
+            _emit({
+                type: newType
+            });
             if (newType === 2 && _initialized)
-                autoOpenImagePopup.restart()
+                autoOpenImagePopup.restart();
         }
-        _endSession()
+        _endSession();
     }
 
     on_TypeChanged: {
         if (!_initialized)
-            return
+            return;
         if (_type !== 1)
-            gradientButton.popoverOpen = false
+            gradientButton.popoverOpen = false;
         if (_type !== 2)
-            imageButton.popoverOpen = false
+            imageButton.popoverOpen = false;
     }
 
     // One pass of the event loop after completion, once the initial bindings have settled.
@@ -109,7 +115,9 @@ Item {
         target: EditorEvents
         function onColorSelectorColorChanged(newColor) {
             if (root._type === 0)
-                root._emit({ solidColor: ColorUtil.toHex(newColor, true, true) })
+                root._emit({
+                    solidColor: ColorUtil.toHex(newColor, true, true)
+                });
         }
     }
 
@@ -133,8 +141,18 @@ Item {
         clip: true
         width: shown && child ? child.implicitWidth : 0
         opacity: shown ? 1 : 0
-        Behavior on width { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+        Behavior on width {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutCubic
+            }
+        }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutCubic
+            }
+        }
     }
 
     ToolOptionToggleGroup {
@@ -144,9 +162,21 @@ Item {
         width: implicitWidth
         height: root.height
         options: [
-            { label: "Solid", icon: "icons/bg_solid.qml", group: "bgType" },
-            { label: "Gradient", icon: "icons/bg_gradient.qml", group: "bgType" },
-            { label: "Image", icon: "icons/bg_image.qml", group: "bgType" }
+            {
+                label: "Solid",
+                icon: "icons/bg_solid.qml",
+                group: "bgType"
+            },
+            {
+                label: "Gradient",
+                icon: "icons/bg_gradient.qml",
+                group: "bgType"
+            },
+            {
+                label: "Image",
+                icon: "icons/bg_image.qml",
+                group: "bgType"
+            }
         ]
         currentValue: root._type >= 0 ? [root._type] : []
         onEdited: newValue => root._switchType(newValue)
@@ -190,12 +220,12 @@ Item {
             grain: root._field("gradientGrain", 0.015)
             gradientRotation: root._field("gradientRotation", 0.0)
             onEdited: updates => {
-                const copy = {}
+                const copy = {};
                 for (const key in updates) {
                     if (key !== "colorCount")
-                        copy[key] = updates[key]
+                        copy[key] = updates[key];
                 }
-                root._emit(copy)
+                root._emit(copy);
             }
             onEditingFinished: root._endSession()
         }
@@ -217,16 +247,24 @@ Item {
             imageMode: root._field("imageMode", 0)
             imageAssetId: root._field("imageAssetId", "")
             onImageModeEdited: newMode => {
-                root._emit({ imageMode: newMode })
-                root._endSession()
+                root._emit({
+                    imageMode: newMode
+                });
+                root._endSession();
             }
             onImageImported: assetId => {
-                root._emit({ imageAssetId: assetId, imageMode: 1 })
-                root._endSession()
+                root._emit({
+                    imageAssetId: assetId,
+                    imageMode: 1
+                });
+                root._endSession();
             }
             onImageRemoved: {
-                root._emit({ imageAssetId: "", imageMode: 0 })
-                root._endSession()
+                root._emit({
+                    imageAssetId: "",
+                    imageMode: 0
+                });
+                root._endSession();
             }
         }
     }

@@ -7,7 +7,7 @@ ToolOptionControlBase {
 
     property string text: "Action"
 
-    signal clicked()
+    signal clicked
 
     implicitWidth: Theme.s(67)
 

@@ -23,9 +23,9 @@ ToolOptionControlBase {
         checked: root.value
         onToggled: state => {
             // The click wrote `checked`; what the box shows comes back through `value`.
-            checked = Qt.binding(() => root.value)
-            root.edited(state)
-            root.toggled(state)
+            checked = Qt.binding(() => root.value);
+            root.edited(state);
+            root.toggled(state);
         }
     }
 }

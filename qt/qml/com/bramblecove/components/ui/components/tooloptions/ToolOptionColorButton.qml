@@ -16,6 +16,8 @@ ThemedColorSelector {
 
     Connections {
         target: EditorEvents
-        function onColorSelectorColorChanged(newColor) { root.edited(newColor) }
+        function onColorSelectorColorChanged(newColor) {
+            root.edited(newColor);
+        }
     }
 }

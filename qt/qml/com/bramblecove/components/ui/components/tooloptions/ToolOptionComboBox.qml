@@ -16,7 +16,7 @@ ToolOptionControlBase {
     implicitWidth: Theme.s(90)
 
     function _publishPopupState() {
-        EditorSession.toolOptionPopupOpen = combo.popup.visible
+        EditorSession.toolOptionPopupOpen = combo.popup.visible;
     }
 
     Component.onCompleted: _publishPopupState()
@@ -33,24 +33,26 @@ ToolOptionControlBase {
         rightPadding: 0
         onActivated: index => {
             if (index < 0 || index >= count)
-                return
-            root.edited(index)
-            root.itemSelected(index, textAt(index))
+                return;
+            root.edited(index);
+            root.itemSelected(index, textAt(index));
         }
     }
 
     Connections {
         target: combo.popup
-        function onVisibleChanged() { root._publishPopupState() }
+        function onVisibleChanged() {
+            root._publishPopupState();
+        }
     }
 
     MouseArea {
         anchors.fill: parent
         onClicked: {
             if (combo.popup.visible)
-                combo.popup.close()
+                combo.popup.close();
             else
-                combo.popup.open()
+                combo.popup.open();
         }
     }
 }

@@ -19,51 +19,48 @@ Item {
     implicitHeight: factory.implicitHeight
 
     function _endDragSession() {
-        const stack = EditorSession.commandStack()
+        const stack = EditorSession.commandStack();
         if (stack)
-            stack.endDragSession()
+            stack.endDragSession();
     }
 
     function _isDiscrete() {
-        return _type === PropertyTypes.toggleGroupType || _type === PropertyTypes.boolType
-               || _type === PropertyTypes.enumType
+        return _type === PropertyTypes.toggleGroupType || _type === PropertyTypes.boolType || _type === PropertyTypes.enumType;
     }
 
     function route(name, newValue) {
-        const selection = EditorSession.selection
-        const selectedIds = selection && selection.selectedIds ? selection.selectedIds : []
-        const toolSelected = AnnotationToolManager.hasSelectedTool
+        const selection = EditorSession.selection;
+        const selectedIds = selection && selection.selectedIds ? selection.selectedIds : [];
+        const toolSelected = AnnotationToolManager.hasSelectedTool;
         if (!toolSelected && selectedIds.length === 0)
-            return
-
-        const handler = propertyDef && propertyDef.handler ? String(propertyDef.handler) : ""
+            return;
+        const handler = propertyDef && propertyDef.handler ? String(propertyDef.handler) : "";
         if (handler !== "" && typeof EditorEvents[handler] === "function") {
-            EditorEvents[handler](newValue)
-            return
+            EditorEvents[handler](newValue);
+            return;
         }
         if (isSettingsProperty) {
-            SettingsManager[name] = newValue
-            return
+            SettingsManager[name] = newValue;
+            return;
         }
         if (_isDiscrete())
-            _endDragSession()
+            _endDragSession();
         if (isDocumentProperty) {
-            EditorEvents.documentPropertyUpdateRequested(name, newValue)
-            return
+            EditorEvents.documentPropertyUpdateRequested(name, newValue);
+            return;
         }
         if (toolSelected)
-            EditorEvents.toolPropertyDefaultRequested(name, newValue)
+            EditorEvents.toolPropertyDefaultRequested(name, newValue);
         if (selectedIds.length > 0) {
-            const properties = {}
-            properties[name] = newValue
-            EditorEvents.annotationBatchUpdateRequested(selectedIds, properties)
+            const properties = {};
+            properties[name] = newValue;
+            EditorEvents.annotationBatchUpdateRequested(selectedIds, properties);
         }
     }
 
     function _announceColor() {
-        if (_type === PropertyTypes.colorType && controlValue !== undefined && controlValue !== null
-                && controlValue !== "")
-            EditorEvents.colorPropertyValueChanged(propertyName, controlValue)
+        if (_type === PropertyTypes.colorType && controlValue !== undefined && controlValue !== null && controlValue !== "")
+            EditorEvents.colorPropertyValueChanged(propertyName, controlValue);
     }
 
     onControlValueChanged: _announceColor()

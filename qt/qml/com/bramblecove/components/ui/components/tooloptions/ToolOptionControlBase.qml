@@ -23,7 +23,11 @@ Item {
         radius: Theme.radius.xxs
         opacity: root.hovered ? 0.9 : 1.0
 
-        Behavior on opacity { NumberAnimation { duration: 150 } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+            }
+        }
     }
 
     RowLayout {

@@ -12,7 +12,7 @@ ToolOptionControlBase {
     property var value: ({})
 
     signal edited(var newValue)
-    signal editingFinished()
+    signal editingFinished
 
     property int _x: 0
     property int _y: 0
@@ -25,75 +25,81 @@ ToolOptionControlBase {
     implicitWidth: Theme.s(140)
 
     function _number(map, key, fallback) {
-        const v = map[key]
-        return v === undefined || v === null || isNaN(Number(v)) ? fallback : Math.round(Number(v))
+        const v = map[key];
+        return v === undefined || v === null || isNaN(Number(v)) ? fallback : Math.round(Number(v));
     }
 
     function _syncFromValue() {
-        let map = {}
+        let map = {};
         if (typeof value === "string") {
             if (value !== "") {
                 try {
-                    const parsed = JSON.parse(value)
+                    const parsed = JSON.parse(value);
                     if (parsed && typeof parsed === "object")
-                        map = parsed
+                        map = parsed;
                 } catch (e) {
-                    map = {}
+                    map = {};
                 }
             }
         } else if (value && typeof value === "object") {
-            map = value
+            map = value;
         }
-        _x = _number(map, "x", 0)
-        _y = _number(map, "y", 0)
-        _width = _number(map, "width", 0)
-        _storedHeight = _number(map, "height", 0)
-        _maxValue = _number(map, "maxValue", 8192)
-        widthField.text = String(_width)
-        heightField.text = String(_height)
+        _x = _number(map, "x", 0);
+        _y = _number(map, "y", 0);
+        _width = _number(map, "width", 0);
+        _storedHeight = _number(map, "height", 0);
+        _maxValue = _number(map, "maxValue", 8192);
+        widthField.text = String(_width);
+        heightField.text = String(_height);
     }
 
     function _emit(w, h, locked, fromArrow, lockToggle) {
         edited({
-            x: _x, y: _y, width: w, height: h, locked: locked === true, maxValue: _maxValue,
-            fromArrow: fromArrow === true, lockToggle: lockToggle === true
-        })
+            x: _x,
+            y: _y,
+            width: w,
+            height: h,
+            locked: locked === true,
+            maxValue: _maxValue,
+            fromArrow: fromArrow === true,
+            lockToggle: lockToggle === true
+        });
     }
 
     function _roundHalfUp(v) {
-        return Math.floor(v + 0.5)
+        return Math.floor(v + 0.5);
     }
 
     // The committed text of a field as a whole number, or NaN.
     function _read(text) {
-        const match = /^-?(\d+(\.\d*)?|\.\d+)/.exec(text)
-        return match ? _roundHalfUp(Number(match[0])) : NaN
+        const match = /^-?(\d+(\.\d*)?|\.\d+)/.exec(text);
+        return match ? _roundHalfUp(Number(match[0])) : NaN;
     }
 
     function _commitWidth(text, fromArrow) {
-        const w = _read(text)
+        const w = _read(text);
         if (isNaN(w) || w < 1 || w === _width)
-            return
-        const ratio = EditorSession.aspectRatio
+            return;
+        const ratio = EditorSession.aspectRatio;
         if (ratio > 0)
-            _emit(w, _roundHalfUp(w / ratio), true, fromArrow, false)
+            _emit(w, _roundHalfUp(w / ratio), true, fromArrow, false);
         else
-            _emit(w, _height, false, fromArrow, false)
+            _emit(w, _height, false, fromArrow, false);
     }
 
     function _commitHeight(text, fromArrow) {
-        const h = _read(text)
+        const h = _read(text);
         if (isNaN(h) || h < 1 || h === _height)
-            return
-        const ratio = EditorSession.aspectRatio
+            return;
+        const ratio = EditorSession.aspectRatio;
         if (ratio > 0)
-            _emit(_roundHalfUp(h * ratio), h, true, fromArrow, false)
+            _emit(_roundHalfUp(h * ratio), h, true, fromArrow, false);
         else
-            _emit(_width, h, false, fromArrow, false)
+            _emit(_width, h, false, fromArrow, false);
     }
 
     function _toggleLock() {
-        _emit(_width, _height, !_locked, false, true)
+        _emit(_width, _height, !_locked, false, true);
     }
 
     // A field of a whole number of export pixels; Escape puts back the size it shows.
@@ -173,10 +179,13 @@ ToolOptionControlBase {
             Layout.alignment: Qt.AlignVCenter
             Layout.fillHeight: true
             Layout.preferredWidth: height
-            color: root._locked ? Theme.colors.accent
-                                : lockHover.hovered ? Theme.colors.surfaceHover : "transparent"
+            color: root._locked ? Theme.colors.accent : lockHover.hovered ? Theme.colors.surfaceHover : "transparent"
 
-            Behavior on color { ColorAnimation { duration: 100 } }
+            Behavior on color {
+                ColorAnimation {
+                    duration: 100
+                }
+            }
 
             ThemedIconLoader {
                 anchors.centerIn: parent

@@ -21,15 +21,15 @@ Item {
     property int currentTab: 0
 
     signal edited(var updates)
-    signal editingFinished()
+    signal editingFinished
 
     readonly property var _harmonizedColors: {
-        const baked = GradientPresets.presets[GradientPresets.harmonizedIndex].colors
+        const baked = GradientPresets.presets[GradientPresets.harmonizedIndex].colors;
         if (!popoverOpen)
-            return baked
-        const doc = EditorSession.currentDocument
-        const palette = doc && doc.captureModel ? doc.captureModel.harmonizedPalette : null
-        return palette && palette.length >= 4 ? palette : baked
+            return baked;
+        const doc = EditorSession.currentDocument;
+        const palette = doc && doc.captureModel ? doc.captureModel.harmonizedPalette : null;
+        return palette && palette.length >= 4 ? palette : baked;
     }
     readonly property real _presetsWidth: Theme.s(29) * 4 + Theme.spacing.xxs * 3
     property real _presetsHeight: Theme.s(128)
@@ -39,32 +39,31 @@ Item {
     implicitWidth: implicitHeight
 
     function _listOf(value) {
-        return value && typeof value === "object" && typeof value.length === "number"
-               ? Array.prototype.slice.call(value) : []
+        return value && typeof value === "object" && typeof value.length === "number" ? Array.prototype.slice.call(value) : [];
     }
 
     function _colorName(c) {
-        return ColorUtil.fromString(String(c)).toString()
+        return ColorUtil.fromString(String(c)).toString();
     }
 
     function _naturalColorCountFor(algo) {
-        return GradientPresets.colorsFor(algo).length
+        return GradientPresets.colorsFor(algo).length;
     }
 
     function _colorVecAt(list, i) {
-        const all = _listOf(list)
+        const all = _listOf(list);
         if (i >= all.length)
-            return Qt.vector4d(0, 0, 0, 1)
-        const c = ColorUtil.fromString(String(all[i]))
-        return Qt.vector4d(c.r, c.g, c.b, c.a)
+            return Qt.vector4d(0, 0, 0, 1);
+        const c = ColorUtil.fromString(String(all[i]));
+        return Qt.vector4d(c.r, c.g, c.b, c.a);
     }
 
     function _colorsOf(index) {
-        return index === GradientPresets.harmonizedIndex ? _harmonizedColors : GradientPresets.colorsFor(index)
+        return index === GradientPresets.harmonizedIndex ? _harmonizedColors : GradientPresets.colorsFor(index);
     }
 
     function _applyPreset(index) {
-        const bundle = GradientPresets.paramsFor(index)
+        const bundle = GradientPresets.paramsFor(index);
         edited({
             presetIndex: index,
             gradientColors: _listOf(_colorsOf(index)).map(c => String(c)),
@@ -72,61 +71,62 @@ Item {
             noiseIntensity: bundle.warp,
             gradientGrain: bundle.grain,
             gradientRotation: bundle.rotation !== undefined ? bundle.rotation : 0
-        })
-        editingFinished()
+        });
+        editingFinished();
     }
 
     function _matchesCurrentPreset() {
-        const bundle = GradientPresets.paramsFor(preset)
-        const expected = _listOf(preset === GradientPresets.harmonizedIndex ? _harmonizedColors : bundle.colors)
-        if (Math.abs(scale - bundle.scale) > 0.001 || Math.abs(warp - bundle.warp) > 0.001
-                || Math.abs(grain - bundle.grain) > 0.001)
-            return false
+        const bundle = GradientPresets.paramsFor(preset);
+        const expected = _listOf(preset === GradientPresets.harmonizedIndex ? _harmonizedColors : bundle.colors);
+        if (Math.abs(scale - bundle.scale) > 0.001 || Math.abs(warp - bundle.warp) > 0.001 || Math.abs(grain - bundle.grain) > 0.001)
+            return false;
         if (Math.abs(gradientRotation - (bundle.rotation !== undefined ? bundle.rotation : 0)) > 0.5)
-            return false
-        const shown = _listOf(colors)
+            return false;
+        const shown = _listOf(colors);
         if (colors === undefined || colors === null || shown.length !== expected.length)
-            return false
-        return shown.every((c, i) => _colorName(c) === _colorName(expected[i]))
+            return false;
+        return shown.every((c, i) => _colorName(c) === _colorName(expected[i]));
     }
 
     function _customCyclePreset(direction) {
-        const current = preset >= GradientPresets.harmonizedIndex ? 0 : preset
-        const algorithms = GradientPresets.harmonizedIndex
-        const next = (current + direction + algorithms) % algorithms
-        const n = _naturalColorCountFor(next)
-        const list = _listOf(colors).slice(0, n).map(c => String(c))
+        const current = preset >= GradientPresets.harmonizedIndex ? 0 : preset;
+        const algorithms = GradientPresets.harmonizedIndex;
+        const next = (current + direction + algorithms) % algorithms;
+        const n = _naturalColorCountFor(next);
+        const list = _listOf(colors).slice(0, n).map(c => String(c));
         while (list.length < n)
-            list.push(list.length > 0 ? list[list.length - 1] : "#888888")
-        edited({ presetIndex: next, gradientColors: list })
-        editingFinished()
+            list.push(list.length > 0 ? list[list.length - 1] : "#888888");
+        edited({
+            presetIndex: next,
+            gradientColors: list
+        });
+        editingFinished();
     }
 
     function _openColorPicker(slotItem, slotIndex) {
-        const list = _listOf(colors)
-        colorPopup.selectedColor = slotIndex < list.length ? String(list[slotIndex]) : "#ffffff"
-        colorPopup._editingSlot = slotIndex
-        colorPopup.anchorItem = slotItem
-        colorPopup.visible = true
+        const list = _listOf(colors);
+        colorPopup.selectedColor = slotIndex < list.length ? String(list[slotIndex]) : "#ffffff";
+        colorPopup._editingSlot = slotIndex;
+        colorPopup.anchorItem = slotItem;
+        colorPopup.visible = true;
     }
 
     function _randomize() {
-        const algorithm = Math.floor(Math.random() * GradientPresets.harmonizedIndex)
-        const scaleValue = 0.6 + Math.random() * 1.4
-        const warpValue = Math.random() * 2.0
-        const grainValue = Math.random() * 0.10
-        const rotation = Math.floor(Math.random() * 360)
-        const h0 = Math.random()
-        const schemes = [[0, 0.08, 0.5, 0.58, 0.33, 0.75], [0, 0.33, 0.66, 0.16, 0.5, 0.83],
-                         [0, 0.1, 0.2, 0.5, 0.6, 0.7]]
-        const offsets = schemes[Math.min(2, Math.floor(Math.random() * 3))]
+        const algorithm = Math.floor(Math.random() * GradientPresets.harmonizedIndex);
+        const scaleValue = 0.6 + Math.random() * 1.4;
+        const warpValue = Math.random() * 2.0;
+        const grainValue = Math.random() * 0.10;
+        const rotation = Math.floor(Math.random() * 360);
+        const h0 = Math.random();
+        const schemes = [[0, 0.08, 0.5, 0.58, 0.33, 0.75], [0, 0.33, 0.66, 0.16, 0.5, 0.83], [0, 0.1, 0.2, 0.5, 0.6, 0.7]];
+        const offsets = schemes[Math.min(2, Math.floor(Math.random() * 3))];
         const stops = offsets.map(o => {
-            let hue = (h0 + o + (Math.random() - 0.5) * 0.05) % 1
+            let hue = (h0 + o + (Math.random() - 0.5) * 0.05) % 1;
             if (hue < 0)
-                hue += 1
-            return Qt.hsva(hue, 0.55 + Math.random() * 0.35, 0.55 + Math.random() * 0.35, 1).toString()
-        })
-        const round = (v, places) => Math.round(v * Math.pow(10, places)) / Math.pow(10, places)
+                hue += 1;
+            return Qt.hsva(hue, 0.55 + Math.random() * 0.35, 0.55 + Math.random() * 0.35, 1).toString();
+        });
+        const round = (v, places) => Math.round(v * Math.pow(10, places)) / Math.pow(10, places);
         edited({
             presetIndex: algorithm,
             gradientColors: stops,
@@ -134,21 +134,23 @@ Item {
             noiseIntensity: round(warpValue, 3),
             gradientGrain: round(grainValue, 4),
             gradientRotation: rotation
-        })
-        editingFinished()
-        currentTab = 1
+        });
+        editingFinished();
+        currentTab = 1;
     }
 
     onPopoverOpenChanged: {
         if (popoverOpen)
-            currentTab = _matchesCurrentPreset() ? 0 : 1
+            currentTab = _matchesCurrentPreset() ? 0 : 1;
         else
-            colorPopup.visible = false
+            colorPopup.visible = false;
     }
 
     Connections {
         target: EditorEvents
-        function onDismissPopupsRequested() { root.popoverOpen = false }
+        function onDismissPopupsRequested() {
+            root.popoverOpen = false;
+        }
     }
 
     // One gradient drawn by the background's own shader, so that a preview matches the artboard.
@@ -176,14 +178,18 @@ Item {
     component ArrowButton: Rectangle {
         id: arrow
         property bool pointLeft: true
-        signal clicked()
+        signal clicked
         implicitWidth: Theme.s(20)
         implicitHeight: Theme.s(20)
         radius: Theme.radius.xs
         border.width: 1
         border.color: Theme.colors.border
         color: arrowHover.hovered ? Theme.colors.surfaceHover : Theme.colors.surface
-        Behavior on color { ColorAnimation { duration: 100 } }
+        Behavior on color {
+            ColorAnimation {
+                duration: 100
+            }
+        }
 
         Shape {
             anchors.centerIn: parent
@@ -197,9 +203,18 @@ Item {
                 strokeWidth: 0
                 startX: arrow.pointLeft ? 0 : Theme.s(4)
                 startY: Theme.s(5) / 2
-                PathLine { x: arrow.pointLeft ? Theme.s(4) : 0; y: 0 }
-                PathLine { x: arrow.pointLeft ? Theme.s(4) : 0; y: Theme.s(5) }
-                PathLine { x: arrow.pointLeft ? 0 : Theme.s(4); y: Theme.s(5) / 2 }
+                PathLine {
+                    x: arrow.pointLeft ? Theme.s(4) : 0
+                    y: 0
+                }
+                PathLine {
+                    x: arrow.pointLeft ? Theme.s(4) : 0
+                    y: Theme.s(5)
+                }
+                PathLine {
+                    x: arrow.pointLeft ? 0 : Theme.s(4)
+                    y: Theme.s(5) / 2
+                }
             }
         }
 
@@ -220,7 +235,7 @@ Item {
         property real to: 1
         property real stepSize: 0.01
         signal edited(real newValue)
-        signal editingFinished()
+        signal editingFinished
         spacing: Theme.spacing.xs
 
         Text {
@@ -246,7 +261,11 @@ Item {
         radius: Theme.radius.xxs
         clip: true
         color: faceHover.hovered || root.popoverOpen ? Theme.colors.surfaceHover : Theme.colors.surface
-        Behavior on color { ColorAnimation { duration: 100 } }
+        Behavior on color {
+            ColorAnimation {
+                duration: 100
+            }
+        }
 
         GradientPreview {
             objectName: "facePreview"
@@ -321,7 +340,12 @@ Item {
                 clip: true
                 Layout.preferredWidth: root.currentTab === 0 ? root._presetsWidth : Theme.s(200)
                 Layout.preferredHeight: root.currentTab === 0 ? root._presetsHeight : root._customHeight
-                Behavior on Layout.preferredWidth { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+                Behavior on Layout.preferredWidth {
+                    NumberAnimation {
+                        duration: 200
+                        easing.type: Easing.OutCubic
+                    }
+                }
 
                 Grid {
                     id: presetsGrid
@@ -332,7 +356,7 @@ Item {
                     columnSpacing: Theme.spacing.xxs
                     onImplicitHeightChanged: {
                         if (implicitHeight > 0)
-                            root._presetsHeight = implicitHeight
+                            root._presetsHeight = implicitHeight;
                     }
 
                     Repeater {
@@ -344,8 +368,7 @@ Item {
                             readonly property var bundle: GradientPresets.paramsFor(index)
                             readonly property bool selected: index === root.preset
                             readonly property real borderWidth: selected ? 2 : 1
-                            readonly property var stops: index === GradientPresets.harmonizedIndex
-                                                         ? root._harmonizedColors : bundle.colors
+                            readonly property var stops: index === GradientPresets.harmonizedIndex ? root._harmonizedColors : bundle.colors
                             objectName: "swatch" + index
                             width: Theme.s(29)
                             height: Theme.s(29)
@@ -385,7 +408,7 @@ Item {
                     spacing: Theme.spacing.xs
                     onImplicitHeightChanged: {
                         if (implicitHeight > 0)
-                            root._customHeight = implicitHeight
+                            root._customHeight = implicitHeight;
                     }
 
                     RowLayout {
@@ -429,8 +452,8 @@ Item {
                                 border.width: 1
                                 border.color: Theme.colors.border
                                 color: {
-                                    const list = root._listOf(root.colors)
-                                    return index < list.length ? String(list[index]) : "#ffffff"
+                                    const list = root._listOf(root.colors);
+                                    return index < list.length ? String(list[index]) : "#ffffff";
                                 }
                                 MouseArea {
                                     anchors.fill: parent
@@ -473,7 +496,9 @@ Item {
                         to: 360
                         stepSize: 1
                         value: root.gradientRotation
-                        onEdited: v => root.edited({ gradientRotation: v })
+                        onEdited: v => root.edited({
+                                gradientRotation: v
+                            })
                         onEditingFinished: root.editingFinished()
                     }
                     SliderRow {
@@ -484,7 +509,9 @@ Item {
                         to: 3.0
                         stepSize: 0.01
                         value: root.scale
-                        onEdited: v => root.edited({ noiseScale: Math.round(v * 1000) / 1000 })
+                        onEdited: v => root.edited({
+                                noiseScale: Math.round(v * 1000) / 1000
+                            })
                         onEditingFinished: root.editingFinished()
                     }
                     SliderRow {
@@ -495,7 +522,9 @@ Item {
                         to: 3.0
                         stepSize: 0.01
                         value: root.warp
-                        onEdited: v => root.edited({ noiseIntensity: Math.round(v * 1000) / 1000 })
+                        onEdited: v => root.edited({
+                                noiseIntensity: Math.round(v * 1000) / 1000
+                            })
                         onEditingFinished: root.editingFinished()
                     }
                     SliderRow {
@@ -506,7 +535,9 @@ Item {
                         to: 0.2
                         stepSize: 0.001
                         value: root.grain
-                        onEdited: v => root.edited({ gradientGrain: Math.round(v * 10000) / 10000 })
+                        onEdited: v => root.edited({
+                                gradientGrain: Math.round(v * 10000) / 10000
+                            })
                         onEditingFinished: root.editingFinished()
                     }
 
@@ -518,16 +549,18 @@ Item {
                         radius: Theme.radius.xs
                         border.width: 1
                         border.color: Theme.colors.border
-                        color: randomizeArea.pressed ? Theme.colors.surfacePressed
-                               : randomizeArea.containsMouse ? Theme.colors.surfaceHover : Theme.colors.surface
-                        Behavior on color { ColorAnimation { duration: 100 } }
+                        color: randomizeArea.pressed ? Theme.colors.surfacePressed : randomizeArea.containsMouse ? Theme.colors.surfaceHover : Theme.colors.surface
+                        Behavior on color {
+                            ColorAnimation {
+                                duration: 100
+                            }
+                        }
 
                         Text {
                             anchors.centerIn: parent
                             text: "\u{1F3B2}  " + qsTr("Randomize")
                             font: Theme.typography.labelSmall
-                            color: randomizeArea.pressed ? Theme.colors.accentHover
-                                   : randomizeArea.containsMouse ? Theme.colors.accent : Theme.colors.foreground
+                            color: randomizeArea.pressed ? Theme.colors.accentHover : randomizeArea.containsMouse ? Theme.colors.accent : Theme.colors.foreground
                         }
                         MouseArea {
                             id: randomizeArea
@@ -554,30 +587,33 @@ Item {
         commitOnRelease: true
         visible: false
         onClosed: {
-            _editingSlot = -1
-            anchorItem = null
+            _editingSlot = -1;
+            anchorItem = null;
         }
         onColorChanged: c => {
-            selectedColor = c
-            _writeColor(c)
+            selectedColor = c;
+            _writeColor(c);
         }
         onColorCommitted: c => {
-            selectedColor = c
-            _writeColor(c)
+            selectedColor = c;
+            _writeColor(c);
             if (_editingSlot >= 0)
-                root.editingFinished()
+                root.editingFinished();
         }
 
         function _writeColor(c) {
             if (_editingSlot < 0)
-                return
-            const length = Math.max(root._naturalColorCountFor(root.preset), _editingSlot + 1)
-            const list = root._listOf(root.colors).map(entry => String(entry))
+                return;
+            const length = Math.max(root._naturalColorCountFor(root.preset), _editingSlot + 1);
+            const list = root._listOf(root.colors).map(entry => String(entry));
             while (list.length < length)
-                list.push(list.length > 0 ? list[list.length - 1] : "#ffffff")
-            list.length = length
-            list[_editingSlot] = root._colorName(c)
-            root.edited({ gradientColors: list, colorCount: length })
+                list.push(list.length > 0 ? list[list.length - 1] : "#ffffff");
+            list.length = length;
+            list[_editingSlot] = root._colorName(c);
+            root.edited({
+                gradientColors: list,
+                colorCount: length
+            });
         }
     }
 }

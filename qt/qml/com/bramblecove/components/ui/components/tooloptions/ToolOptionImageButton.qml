@@ -15,7 +15,7 @@ Item {
 
     signal imageModeEdited(int newMode)
     signal imageImported(string assetId)
-    signal imageRemoved()
+    signal imageRemoved
 
     readonly property var _doc: EditorSession.currentDocument
     readonly property string _blurUrl: _doc && _doc.captureModel ? _doc.captureModel.blurImageProviderUrl : ""
@@ -23,9 +23,8 @@ Item {
     readonly property bool _hasCustomImage: imageAssetId !== ""
     readonly property string _previewUrl: imageMode === 1 && _hasCustomImage ? _assetUrl : _blurUrl
     readonly property var _nameFilters: {
-        const manager = _doc ? _doc.assetManager : null
-        return manager ? manager.fileDialogFilters().split(";;")
-                       : [qsTr("Image files (*.png *.jpg *.jpeg *.webp)")]
+        const manager = _doc ? _doc.assetManager : null;
+        return manager ? manager.fileDialogFilters().split(";;") : [qsTr("Image files (*.png *.jpg *.jpeg *.webp)")];
     }
 
     implicitHeight: Theme.s(22)
@@ -41,28 +40,28 @@ Item {
     // failed import (the asset manager logs why) reports nothing and leaves the fill as it was.
     function importFile(url) {
         if (!_assets || !url || String(url) === "")
-            return
-        _pendingAssetId = _assets.importAsset(url)
+            return;
+        _pendingAssetId = _assets.importAsset(url);
     }
 
     Connections {
         target: root._assets
         function onImportCompleted(assetId) {
             if (assetId === "" || assetId !== root._pendingAssetId)
-                return
-            root._pendingAssetId = ""
-            root.imageImported(assetId)
-            root.imageModeEdited(1)
+                return;
+            root._pendingAssetId = "";
+            root.imageImported(assetId);
+            root.imageModeEdited(1);
         }
         function onImportError(assetId, error) {
             if (assetId !== "" && assetId === root._pendingAssetId)
-                root._pendingAssetId = ""
+                root._pendingAssetId = "";
         }
     }
 
     function _removeImage() {
-        imageRemoved()
-        imageModeEdited(0)
+        imageRemoved();
+        imageModeEdited(0);
     }
 
     Rectangle {
@@ -72,7 +71,11 @@ Item {
         clip: true
         color: faceHover.hovered || root.popoverOpen ? Theme.colors.surfaceHover : Theme.colors.surface
 
-        Behavior on color { ColorAnimation { duration: 100 } }
+        Behavior on color {
+            ColorAnimation {
+                duration: 100
+            }
+        }
 
         Image {
             objectName: "preview"
@@ -104,7 +107,9 @@ Item {
 
     Connections {
         target: EditorEvents
-        function onDismissPopupsRequested() { root.popoverOpen = false }
+        function onDismissPopupsRequested() {
+            root.popoverOpen = false;
+        }
     }
 
     ToolPopover {
@@ -192,9 +197,9 @@ Item {
                         cursorShape: Qt.PointingHandCursor
                         onClicked: {
                             if (root._hasCustomImage)
-                                root.imageModeEdited(1)
+                                root.imageModeEdited(1);
                             else
-                                fileDialog.open()
+                                fileDialog.open();
                         }
                     }
 

@@ -10,19 +10,24 @@ Item {
     property var value: ({})
 
     signal edited(var newValue)
-    signal editingFinished()
+    signal editingFinished
 
     readonly property var _shadow: {
         if (typeof value === "string") {
             try {
-                const parsed = JSON.parse(value)
+                const parsed = JSON.parse(value);
                 if (parsed && typeof parsed === "object")
-                    return parsed
-            } catch (e) {
-            }
-            return { opacity: 35, angle: 90, blur: 90, distance: 15, color: "#000000" }
+                    return parsed;
+            } catch (e) {}
+            return {
+                opacity: 35,
+                angle: 90,
+                blur: 90,
+                distance: 15,
+                color: "#000000"
+            };
         }
-        return value && typeof value === "object" ? value : ({})
+        return value && typeof value === "object" ? value : ({});
     }
     readonly property int _opacity: _field("opacity", 35)
     readonly property real _blur: _field("blur", 90)
@@ -33,20 +38,20 @@ Item {
     implicitHeight: opacitySlider.implicitHeight
 
     function _field(key, fallback) {
-        const v = _shadow[key]
-        return v === undefined || v === null ? fallback : Number(v)
+        const v = _shadow[key];
+        return v === undefined || v === null ? fallback : Number(v);
     }
 
     // The fields are copied by name: a Shadow value from the document has no own keys.
     function _emit(updates) {
-        const next = {}
+        const next = {};
         for (const key of ["opacity", "angle", "blur", "distance", "color"]) {
             if (_shadow[key] !== undefined && _shadow[key] !== null)
-                next[key] = _shadow[key]
+                next[key] = _shadow[key];
         }
         for (const key in updates)
-            next[key] = updates[key]
-        edited(next)
+            next[key] = updates[key];
+        edited(next);
     }
 
     ToolOptionSlider {
@@ -60,7 +65,9 @@ Item {
         to: 100
         stepSize: 1
         value: root._opacity
-        onEdited: newValue => root._emit({ opacity: Math.floor(newValue + 0.5) })
+        onEdited: newValue => root._emit({
+                opacity: Math.floor(newValue + 0.5)
+            })
         onEditingFinished: root.editingFinished()
     }
 
@@ -75,7 +82,9 @@ Item {
         to: 100
         stepSize: 1
         value: root._blur
-        onEdited: newValue => root._emit({ blur: newValue })
+        onEdited: newValue => root._emit({
+                blur: newValue
+            })
         onEditingFinished: root.editingFinished()
     }
 
@@ -86,12 +95,16 @@ Item {
         height: root.height
         width: height
         maxDistance: 100
-        value: ({ degrees: root._angle, distance: root._distance })
-        onEdited: newValue => root._emit({ angle: newValue.degrees, distance: newValue.distance })
+        value: ({
+                degrees: root._angle,
+                distance: root._distance
+            })
+        onEdited: newValue => root._emit({
+                angle: newValue.degrees,
+                distance: newValue.distance
+            })
     }
 
-    readonly property Component _shadowIcon:
-        Qt.createComponent("qrc:/qt/qml/com/bramblecove/components/icons/shadow.qml")
-    readonly property Component _dropIcon:
-        Qt.createComponent("qrc:/qt/qml/com/bramblecove/components/icons/drop.qml")
+    readonly property Component _shadowIcon: Qt.createComponent("qrc:/qt/qml/com/bramblecove/components/icons/shadow.qml")
+    readonly property Component _dropIcon: Qt.createComponent("qrc:/qt/qml/com/bramblecove/components/icons/drop.qml")
 }

@@ -15,40 +15,40 @@ ToolOptionControlBase {
     readonly property bool _decimal: stepSize > 0 && stepSize < 1
 
     signal edited(real newValue)
-    signal editingFinished()
+    signal editingFinished
 
     implicitWidth: Theme.s(140)
 
     function _clamp(v) {
-        return Math.min(Math.max(v, from), to)
+        return Math.min(Math.max(v, from), to);
     }
 
     function _dragValue(v) {
         if (_decimal)
-            return v
-        return _clamp(Math.floor(v + 0.5))
+            return v;
+        return _clamp(Math.floor(v + 0.5));
     }
 
     function _commitTyped() {
-        const typed = Number(field.text)
+        const typed = Number(field.text);
         if (field.text === "" || isNaN(typed))
-            return
-        const result = _clamp(typed)
+            return;
+        const result = _clamp(typed);
         if (result === value)
-            return
-        edited(result)
-        editingFinished()
+            return;
+        edited(result);
+        editingFinished();
     }
 
     function _restore() {
-        field.text = String(value)
-        slider.value = value
+        field.text = String(value);
+        slider.value = value;
     }
 
     onValueChanged: {
-        field.text = String(value)
+        field.text = String(value);
         if (!slider.pressed)
-            slider.value = value
+            slider.value = value;
     }
 
     RowLayout {
@@ -69,9 +69,9 @@ ToolOptionControlBase {
             Layout.fillHeight: true
 
             onTextEdited: newText => {
-                const typed = Number(newText)
+                const typed = Number(newText);
                 if (!isNaN(typed))
-                    slider.value = typed
+                    slider.value = typed;
             }
             onAccepted: root._commitTyped()
             onCanceled: root._restore()
@@ -98,15 +98,15 @@ ToolOptionControlBase {
             onPressedChanged: {
                 if (pressed) {
                     // Taking the focus from the field commits a number typed there first.
-                    forceActiveFocus()
-                    return
+                    forceActiveFocus();
+                    return;
                 }
                 // The snap on release moves the knob once more (reported by onMoved); the
                 // knob then follows the value again.
                 Qt.callLater(() => {
-                    slider.value = root.value
-                })
-                root.editingFinished()
+                    slider.value = root.value;
+                });
+                root.editingFinished();
             }
             onMoved: root.edited(root._dragValue(value))
         }

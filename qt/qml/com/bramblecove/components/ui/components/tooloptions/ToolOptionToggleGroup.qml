@@ -17,53 +17,55 @@ ToolOptionControlBase {
     implicitWidth: buttons.implicitWidth + 2 * Theme.spacing.xs
 
     function _listOf(value) {
-        return value && typeof value === "object" && typeof value.length === "number"
-               ? Array.prototype.slice.call(value) : []
+        return value && typeof value === "object" && typeof value.length === "number" ? Array.prototype.slice.call(value) : [];
     }
 
     function _text(value) {
-        return value === undefined || value === null ? "" : String(value)
+        return value === undefined || value === null ? "" : String(value);
     }
 
     function _groupOf(option) {
-        return option ? _text(option.group) : ""
+        return option ? _text(option.group) : "";
     }
 
     function _isSelected(index) {
-        return _listOf(currentValue).some(entry => Number(entry) === index)
+        return _listOf(currentValue).some(entry => Number(entry) === index);
     }
 
     function _removeFirst(list, index) {
-        const at = list.findIndex(entry => Number(entry) === index)
+        const at = list.findIndex(entry => Number(entry) === index);
         if (at >= 0)
-            list.splice(at, 1)
+            list.splice(at, 1);
     }
 
     // The selection a tap on option `index` asks for, from the shown selection.
     function selectionAfterTap(index) {
-        const all = _listOf(options)
-        const selection = _listOf(currentValue)
-        const group = _groupOf(all[index])
+        const all = _listOf(options);
+        const selection = _listOf(currentValue);
+        const group = _groupOf(all[index]);
         if (group !== "") {
             for (let j = 0; j < all.length; ++j) {
                 if (j !== index && _groupOf(all[j]) === group)
-                    _removeFirst(selection, j)
+                    _removeFirst(selection, j);
             }
         }
         if (selection.some(entry => Number(entry) === index))
-            _removeFirst(selection, index)
+            _removeFirst(selection, index);
         else
-            selection.push(index)
-        return selection
+            selection.push(index);
+        return selection;
     }
 
     function _tap(index) {
         const described = _listOf(options).map(option => ({
-            label: _text(option ? option.label : ""),
-            icon: _text(option ? option.icon : ""),
-            group: _groupOf(option)
-        }))
-        edited({ indices: selectionAfterTap(index), options: described })
+                    label: _text(option ? option.label : ""),
+                    icon: _text(option ? option.icon : ""),
+                    group: _groupOf(option)
+                }));
+        edited({
+            indices: selectionAfterTap(index),
+            options: described
+        });
     }
 
     Flow {
@@ -86,16 +88,18 @@ ToolOptionControlBase {
                 objectName: "toggleButton" + index
                 width: Theme.s(22) - 2 * Theme.spacing.xs
                 height: width
-                color: selected ? Theme.colors.accent
-                                : hover.hovered ? Theme.colors.surfaceHover : Theme.colors.surface
+                color: selected ? Theme.colors.accent : hover.hovered ? Theme.colors.surfaceHover : Theme.colors.surface
 
-                Behavior on color { ColorAnimation { duration: 100 } }
+                Behavior on color {
+                    ColorAnimation {
+                        duration: 100
+                    }
+                }
 
                 ThemedIconLoader {
                     anchors.centerIn: parent
                     visible: button.iconPath !== ""
-                    source: button.iconPath !== ""
-                            ? "qrc:/qt/qml/com/bramblecove/components/" + button.iconPath : ""
+                    source: button.iconPath !== "" ? "qrc:/qt/qml/com/bramblecove/components/" + button.iconPath : ""
                     iconColor: button.selected ? Theme.colors.accentForeground : Theme.colors.foregroundSubtle
                 }
 

@@ -17,21 +17,21 @@ Item {
         switch (type) {
         case PropertyTypes.numberType:
         case PropertyTypes.enumType:
-            return numberValue
+            return numberValue;
         case PropertyTypes.toggleGroupType:
-            return stringValue ? stringValue : "[]"
+            return stringValue ? stringValue : "[]";
         case PropertyTypes.colorType:
-            return colorValue
+            return colorValue;
         case PropertyTypes.boolType:
-            return boolValue
+            return boolValue;
         case PropertyTypes.artboardRectType:
         case PropertyTypes.shadowType:
         case PropertyTypes.backgroundFillType:
-            return stringValue ? stringValue : null
+            return stringValue ? stringValue : null;
         case PropertyTypes.stringType:
-            return stringValue
+            return stringValue;
         }
-        return null
+        return null;
     }
 
     // Swallows presses on the empty parts so they never reach the canvas, and takes the focus
@@ -65,8 +65,7 @@ Item {
                 propertyDef: model.def !== undefined ? model.def : null
                 isDocumentProperty: model.isDocumentProperty === true
                 isSettingsProperty: model.isSettingsProperty === true
-                controlValue: root.valueFor(model.type, model.numberValue, model.colorValue,
-                                            model.boolValue, model.stringValue)
+                controlValue: root.valueFor(model.type, model.numberValue, model.colorValue, model.boolValue, model.stringValue)
             }
         }
     }

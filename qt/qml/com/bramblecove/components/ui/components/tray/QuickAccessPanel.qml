@@ -20,17 +20,62 @@ Window {
     readonly property bool _ocrAvailable: OcrService !== null && OcrService.isAvailable()
     readonly property string _iconBase: "qrc:/qt/qml/com/bramblecove/components/icons/"
     readonly property var actions: [
-        { label: qsTr("Region"), mode: EditorTypes.CaptureMode.Region, icon: "capture_region", enabled: true },
-        { label: qsTr("Window"), mode: EditorTypes.CaptureMode.Window, icon: "capture_window", enabled: true },
-        { label: qsTr("Screen"), mode: EditorTypes.CaptureMode.Screen, icon: "capture_screen", enabled: true },
-        { label: qsTr("Scrolling"), mode: EditorTypes.CaptureMode.ScrollingRegion, icon: "capture_scrolling", enabled: true },
-        { label: qsTr("OCR"), mode: EditorTypes.CaptureMode.OcrRegion, icon: "capture_ocr", enabled: _ocrAvailable },
-        { label: qsTr("Scan Codes"), mode: EditorTypes.CaptureMode.ScanCodes, icon: "capture_qr", enabled: true },
-        { label: qsTr("Delayed"), mode: EditorTypes.CaptureMode.DelayedRegion, icon: "capture_delayed", enabled: true },
-        { label: qsTr("Folder Pane"), mode: -1, icon: "panel_folder", enabled: true,
-          run: () => WindowManager.showPreviewFolder() },
-        { label: qsTr("Settings"), mode: -1, icon: "panel_settings", enabled: true,
-          run: () => WindowManager.showWindow(WindowManager.Settings) }
+        {
+            label: qsTr("Region"),
+            mode: EditorTypes.CaptureMode.Region,
+            icon: "capture_region",
+            enabled: true
+        },
+        {
+            label: qsTr("Window"),
+            mode: EditorTypes.CaptureMode.Window,
+            icon: "capture_window",
+            enabled: true
+        },
+        {
+            label: qsTr("Screen"),
+            mode: EditorTypes.CaptureMode.Screen,
+            icon: "capture_screen",
+            enabled: true
+        },
+        {
+            label: qsTr("Scrolling"),
+            mode: EditorTypes.CaptureMode.ScrollingRegion,
+            icon: "capture_scrolling",
+            enabled: true
+        },
+        {
+            label: qsTr("OCR"),
+            mode: EditorTypes.CaptureMode.OcrRegion,
+            icon: "capture_ocr",
+            enabled: _ocrAvailable
+        },
+        {
+            label: qsTr("Scan Codes"),
+            mode: EditorTypes.CaptureMode.ScanCodes,
+            icon: "capture_qr",
+            enabled: true
+        },
+        {
+            label: qsTr("Delayed"),
+            mode: EditorTypes.CaptureMode.DelayedRegion,
+            icon: "capture_delayed",
+            enabled: true
+        },
+        {
+            label: qsTr("Folder Pane"),
+            mode: -1,
+            icon: "panel_folder",
+            enabled: true,
+            run: () => WindowManager.showPreviewFolder()
+        },
+        {
+            label: qsTr("Settings"),
+            mode: -1,
+            icon: "panel_settings",
+            enabled: true,
+            run: () => WindowManager.showWindow(WindowManager.Settings)
+        }
     ]
     property bool _everActivated: false
 
@@ -42,52 +87,55 @@ Window {
     height: panelChrome.height + 2 * shadowMargin
 
     function showAt(cursorPos) {
-        WindowGeometry.centerAt(quickAccessPanel, cursorPos)
-        visible = true
-        raise()
-        requestActivate()
+        WindowGeometry.centerAt(quickAccessPanel, cursorPos);
+        visible = true;
+        raise();
+        requestActivate();
     }
 
     function dismiss() {
-        _everActivated = false
-        visible = false
+        _everActivated = false;
+        visible = false;
     }
 
     function runAction(action) {
-        dismiss()
+        dismiss();
         if (action.mode >= 0)
-            CaptureInitializer.startCapture(action.mode, AnalyticsEvents.valSourceQuickAccessPanel)
+            CaptureInitializer.startCapture(action.mode, AnalyticsEvents.valSourceQuickAccessPanel);
         else if (action.run)
-            action.run()
+            action.run();
     }
 
     function _shapeToCard() {
-        WindowGeometry.shapeToCard(quickAccessPanel, Qt.rect(panelChrome.x, panelChrome.y, panelChrome.width,
-                                                             panelChrome.height), Theme.radius.xs)
+        WindowGeometry.shapeToCard(quickAccessPanel, Qt.rect(panelChrome.x, panelChrome.y, panelChrome.width, panelChrome.height), Theme.radius.xs);
     }
 
     onVisibleChanged: {
         // The system's own outline of a frameless transparent window holds only once shown.
         if (visible) {
-            PlatformWindows.setWindowHasShadow(quickAccessPanel, false)
-            _shapeToCard()
+            PlatformWindows.setWindowHasShadow(quickAccessPanel, false);
+            _shapeToCard();
         }
     }
-    onWidthChanged: if (visible) _shapeToCard()
-    onHeightChanged: if (visible) _shapeToCard()
+    onWidthChanged: if (visible)
+        _shapeToCard()
+    onHeightChanged: if (visible)
+        _shapeToCard()
 
     // Activation arrives a moment after requestActivate(): only a window that really held the
     // focus is dismissed when it loses it.
     onActiveChanged: {
         if (active)
-            _everActivated = true
+            _everActivated = true;
         else if (_everActivated && visible)
-            dismiss()
+            dismiss();
     }
 
     Connections {
         target: WindowManager
-        function onShowQuickAccessPanelRequested(cursorPos) { quickAccessPanel.showAt(cursorPos) }
+        function onShowQuickAccessPanelRequested(cursorPos) {
+            quickAccessPanel.showAt(cursorPos);
+        }
     }
 
     Shortcut {
@@ -141,9 +189,7 @@ Window {
                         readonly property bool isEnabled: modelData.enabled
                         readonly property bool isHovered: hover.hovered && isEnabled
                         readonly property bool isPressed: tap.pressed && isEnabled
-                        readonly property color contentColor: isHovered || isPressed
-                                                              ? Theme.colors.accentForeground
-                                                              : Theme.colors.foreground
+                        readonly property color contentColor: isHovered || isPressed ? Theme.colors.accentForeground : Theme.colors.foreground
                         objectName: "quickAccessTile_" + modelData.icon
                         width: quickAccessPanel.tileWidth
                         height: quickAccessPanel.tileHeight
@@ -151,8 +197,7 @@ Window {
                         Rectangle {
                             anchors.fill: parent
                             radius: Theme.radius.xxs
-                            color: tile.isPressed ? Theme.colors.accentActive
-                                 : tile.isHovered ? Theme.colors.accent : "transparent"
+                            color: tile.isPressed ? Theme.colors.accentActive : tile.isHovered ? Theme.colors.accent : "transparent"
                         }
 
                         Column {
@@ -167,8 +212,7 @@ Window {
                                 ThemedIconLoader {
                                     anchors.centerIn: parent
                                     visible: tile.modelData.icon !== ""
-                                    source: tile.modelData.icon !== ""
-                                            ? quickAccessPanel._iconBase + tile.modelData.icon + ".qml" : ""
+                                    source: tile.modelData.icon !== "" ? quickAccessPanel._iconBase + tile.modelData.icon + ".qml" : ""
                                     iconHeight: quickAccessPanel.iconSize
                                     iconColor: tile.contentColor
                                     opacity: tile.isEnabled ? 1.0 : 0.35

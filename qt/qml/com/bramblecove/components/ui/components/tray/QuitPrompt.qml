@@ -18,7 +18,10 @@ Window {
     opacity: 0
 
     Behavior on opacity {
-        NumberAnimation { duration: 120; easing.type: Easing.OutQuad }
+        NumberAnimation {
+            duration: 120
+            easing.type: Easing.OutQuad
+        }
     }
 
     Timer {
@@ -30,62 +33,66 @@ Window {
     // The screen holding a point of the virtual desktop; the right and bottom edges belong to
     // the neighbour. Off every screen: the first one.
     function _screenForPoint(px, py) {
-        const screens = Qt.application.screens
+        const screens = Qt.application.screens;
         for (let i = 0; i < screens.length; ++i) {
-            const screen = screens[i]
-            const left = screen.virtualX !== undefined ? screen.virtualX : 0
-            const top = screen.virtualY !== undefined ? screen.virtualY : 0
+            const screen = screens[i];
+            const left = screen.virtualX !== undefined ? screen.virtualX : 0;
+            const top = screen.virtualY !== undefined ? screen.virtualY : 0;
             if (px >= left && px < left + screen.width && py >= top && py < top + screen.height)
-                return screen
+                return screen;
         }
-        return screens.length > 0 ? screens[0] : null
+        return screens.length > 0 ? screens[0] : null;
     }
 
     function showPrompt() {
-        armed = false
-        hideTimer.stop()
-        const point = PlatformWindows ? PlatformWindows.cursorPosition() : Qt.point(0, 0)
-        const screen = _screenForPoint(point.x, point.y)
+        armed = false;
+        hideTimer.stop();
+        const point = PlatformWindows ? PlatformWindows.cursorPosition() : Qt.point(0, 0);
+        const screen = _screenForPoint(point.x, point.y);
         if (screen) {
-            x = screen.virtualX + Math.floor((screen.width - width) / 2)
-            y = screen.virtualY + Math.floor((screen.height - height) / 2)
+            x = screen.virtualX + Math.floor((screen.width - width) / 2);
+            y = screen.virtualY + Math.floor((screen.height - height) / 2);
         }
-        visible = true
-        opacity = 1
+        visible = true;
+        opacity = 1;
     }
 
     onVisibleChanged: {
         if (visible)
-            WindowGeometry.shapeToCard(quitPrompt, Qt.rect(0, 0, width, height), Theme.radius.md)
+            WindowGeometry.shapeToCard(quitPrompt, Qt.rect(0, 0, width, height), Theme.radius.md);
     }
 
     function hidePrompt() {
-        opacity = 0
-        hideTimer.restart()
+        opacity = 0;
+        hideTimer.restart();
     }
 
     function _record(action) {
         if (!AnalyticsService)
-            return
-        const properties = {}
-        properties[AnalyticsEvents.keyAction] = action
-        AnalyticsService.recordEvent(AnalyticsEvents.uiAction, properties)
+            return;
+        const properties = {};
+        properties[AnalyticsEvents.keyAction] = action;
+        AnalyticsService.recordEvent(AnalyticsEvents.uiAction, properties);
     }
 
     Connections {
         target: PlatformApplication
         ignoreUnknownSignals: true
         function onQuitGestureStarted() {
-            quitPrompt.showPrompt()
-            quitPrompt._record(AnalyticsEvents.valQuitGestureStarted)
+            quitPrompt.showPrompt();
+            quitPrompt._record(AnalyticsEvents.valQuitGestureStarted);
         }
-        function onQuitGestureArmed() { quitPrompt.armed = true }
-        function onQuitGestureCanceled() { quitPrompt.hidePrompt() }
+        function onQuitGestureArmed() {
+            quitPrompt.armed = true;
+        }
+        function onQuitGestureCanceled() {
+            quitPrompt.hidePrompt();
+        }
         function onQuitGestureConfirmed() {
-            quitPrompt.hidePrompt()
-            quitPrompt._record(AnalyticsEvents.valQuitGestureConfirmed)
+            quitPrompt.hidePrompt();
+            quitPrompt._record(AnalyticsEvents.valQuitGestureConfirmed);
             if (WindowManager)
-                WindowManager.triggerEditorClose(true)
+                WindowManager.triggerEditorClose(true);
         }
     }
 

@@ -85,16 +85,82 @@ QtObject {
 
     // Each entry is applied whole; the first is the default.
     readonly property var accentPresets: [
-        { name: "cyan", accent: "#1680A6", hover: "#00EAFF", active: "#00B2FF", foreground: "#E0FCFF" },
-        { name: "blue", accent: "#3B82F6", hover: "#60A5FA", active: "#2563EB", foreground: "#DBEAFE" },
-        { name: "purple", accent: "#A855F7", hover: "#C084FC", active: "#9333EA", foreground: "#F3E8FF" },
-        { name: "pink", accent: "#EC4899", hover: "#F472B6", active: "#DB2777", foreground: "#FCE7F3" },
-        { name: "red", accent: "#EF4444", hover: "#F87171", active: "#DC2626", foreground: "#FEE2E2" },
-        { name: "orange", accent: "#F97316", hover: "#FB923C", active: "#EA580C", foreground: "#FFEDD5" },
-        { name: "amber", accent: "#F59E0B", hover: "#FBBF24", active: "#D97706", foreground: "#FEF3C7" },
-        { name: "yellow", accent: "#EAB308", hover: "#FACC15", active: "#CA8A04", foreground: "#FEF9C3" },
-        { name: "lime", accent: "#84CC16", hover: "#A3E635", active: "#65A30D", foreground: "#ECFCCB" },
-        { name: "green", accent: "#10B981", hover: "#34D399", active: "#059669", foreground: "#D1FAE5" },
-        { name: "teal", accent: "#14B8A6", hover: "#2DD4BF", active: "#0D9488", foreground: "#CCFBF1" }
+        {
+            name: "cyan",
+            accent: "#1680A6",
+            hover: "#00EAFF",
+            active: "#00B2FF",
+            foreground: "#E0FCFF"
+        },
+        {
+            name: "blue",
+            accent: "#3B82F6",
+            hover: "#60A5FA",
+            active: "#2563EB",
+            foreground: "#DBEAFE"
+        },
+        {
+            name: "purple",
+            accent: "#A855F7",
+            hover: "#C084FC",
+            active: "#9333EA",
+            foreground: "#F3E8FF"
+        },
+        {
+            name: "pink",
+            accent: "#EC4899",
+            hover: "#F472B6",
+            active: "#DB2777",
+            foreground: "#FCE7F3"
+        },
+        {
+            name: "red",
+            accent: "#EF4444",
+            hover: "#F87171",
+            active: "#DC2626",
+            foreground: "#FEE2E2"
+        },
+        {
+            name: "orange",
+            accent: "#F97316",
+            hover: "#FB923C",
+            active: "#EA580C",
+            foreground: "#FFEDD5"
+        },
+        {
+            name: "amber",
+            accent: "#F59E0B",
+            hover: "#FBBF24",
+            active: "#D97706",
+            foreground: "#FEF3C7"
+        },
+        {
+            name: "yellow",
+            accent: "#EAB308",
+            hover: "#FACC15",
+            active: "#CA8A04",
+            foreground: "#FEF9C3"
+        },
+        {
+            name: "lime",
+            accent: "#84CC16",
+            hover: "#A3E635",
+            active: "#65A30D",
+            foreground: "#ECFCCB"
+        },
+        {
+            name: "green",
+            accent: "#10B981",
+            hover: "#34D399",
+            active: "#059669",
+            foreground: "#D1FAE5"
+        },
+        {
+            name: "teal",
+            accent: "#14B8A6",
+            hover: "#2DD4BF",
+            active: "#0D9488",
+            foreground: "#CCFBF1"
+        }
     ]
 }

@@ -5,10 +5,11 @@ QtObject {
     property real uiScale: 1.0
     property bool isDark: false
 
-    function s(value) { return Math.floor(value * uiScale + 0.5) }
+    function s(value) {
+        return Math.floor(value * uiScale + 0.5);
+    }
     function _shadow(offset, blur) {
-        return "0 " + s(offset) + "px " + s(blur) + "px "
-                + (isDark ? "rgba(0,0,0,0.4)" : "rgba(0,0,0,0.1)")
+        return "0 " + s(offset) + "px " + s(blur) + "px " + (isDark ? "rgba(0,0,0,0.4)" : "rgba(0,0,0,0.1)");
     }
 
     readonly property string low: _shadow(1, 2)

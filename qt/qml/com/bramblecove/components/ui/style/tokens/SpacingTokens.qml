@@ -4,7 +4,9 @@ import QtQml
 QtObject {
     property real uiScale: 1.0
 
-    function s(value) { return Math.floor(value * uiScale + 0.5) }
+    function s(value) {
+        return Math.floor(value * uiScale + 0.5);
+    }
 
     readonly property int none: 0
     readonly property int xxs: s(2)

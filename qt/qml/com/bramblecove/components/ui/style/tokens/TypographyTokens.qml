@@ -6,15 +6,20 @@ QtObject {
     property real uiScale: 1.0
     property string fontFamily: "Archivo"
 
-    function s(value) { return Math.floor(value * uiScale + 0.5) }
+    function s(value) {
+        return Math.floor(value * uiScale + 0.5);
+    }
     function _font(size, weight, letterSpacing, wdth, wght) {
         return Qt.font({
             family: fontFamily,
             pixelSize: s(size),
             weight: weight,
             letterSpacing: letterSpacing,
-            variableAxes: { "wdth": wdth, "wght": wght }
-        })
+            variableAxes: {
+                "wdth": wdth,
+                "wght": wght
+            }
+        });
     }
 
     readonly property font displayLarge: _font(48, Font.Black, -2, 75, 900)
@@ -35,12 +40,12 @@ QtObject {
     readonly property font labelTiny: _font(8, Font.Normal, 0.2, 100, 400)
     // The first installed of the code families, else the platform's generic monospace family.
     readonly property string _codeFamily: {
-        const installed = Qt.fontFamilies()
+        const installed = Qt.fontFamilies();
         for (const family of ["Menlo", "Monaco", "Consolas"]) {
             if (installed.indexOf(family) >= 0)
-                return family
+                return family;
         }
-        return "monospace"
+        return "monospace";
     }
 
     readonly property font code: Qt.font({
