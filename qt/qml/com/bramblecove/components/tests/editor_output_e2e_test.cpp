@@ -496,7 +496,7 @@ private slots:
         QObject* folder = list->property("model").value<QObject*>();
         QVERIFY(folder);
         QTRY_VERIFY_WITH_TIMEOUT(folder->property("status").toInt() == 1 /* Ready */, 10000);
-        // The file's entry in the dialog's folder view, double-clicked.
+        // The file's entry in the dialog's folder view.
         QQuickItem* entry = nullptr;
         const auto findEntry = [&] {
             QQuickItem* content = list->property("contentItem").value<QQuickItem*>();
@@ -509,9 +509,13 @@ private slots:
         QTRY_VERIFY(findEntry());
         const QPoint at =
             list->window()->mapToGlobal(entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+        // Clicked, it is the dialog's choice; Return opens it. (A double-click on a busy machine's
+        // dialog can land as two single clicks.)
         QVERIFY(xte({QStringLiteral("mousemove %1 %2").arg(at.x()).arg(at.y()), QStringLiteral("usleep 60000"),
-                     QStringLiteral("mouseclick 1"), QStringLiteral("usleep 60000"), QStringLiteral("mouseclick 1")}));
-        QTRY_COMPARE(m_doc->compositionModel()->getAnnotationIdsForFrame(0).size(), before + 1);
+                     QStringLiteral("mouseclick 1")}));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("selectedFile").toUrl().fileName() == u"imported.png", 10000);
+        QVERIFY(xte({QStringLiteral("key Return")}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_doc->compositionModel()->getAnnotationIdsForFrame(0).size(), before + 1, 15000);
         QStringList types;
         for (const QString& id : m_doc->compositionModel()->getAnnotationIdsForFrame(0))
             types << m_doc->compositionModel()->getAnnotationObject(id)->property("type").toString();
