@@ -1,5 +1,6 @@
 #include "app/SplashProcess.h"
 
+#include "core/ChildProcess.h"
 #include "core/Logger.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "platform/sys/CaptureExclusions.h"
@@ -23,9 +24,6 @@ namespace {
 const QString kSplashQml = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Splash.qml");
 // How long a splash process that was told to go may take to end before it is made to.
 constexpr int kEndWaitMs = 2000;
-// How long a killed splash may take to be gone: a busy machine schedules the low-priority
-// process late, and its object must not go while it runs.
-constexpr int kKilledWaitMs = 30000;
 // How much lower the splash process's scheduling priority is than the application's.
 constexpr int kNiceness = 10;
 
@@ -49,7 +47,7 @@ SplashProcess::~SplashProcess()
     m_process->disconnect(this);
     m_process->closeWriteChannel();
     if (m_process->state() != QProcess::NotRunning && QThread::currentThread()->loopLevel() == 0)
-        endNow(m_process);
+        endChildProcess(m_process, kEndWaitMs);
     if (m_process->state() == QProcess::NotRunning) {
         delete m_process;
         return;
@@ -57,20 +55,12 @@ SplashProcess::~SplashProcess()
     QProcess* process = m_process;
     process->setParent(QCoreApplication::instance());
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, process, [process] { endNow(process); });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, process,
+            [process] { endChildProcess(process, kEndWaitMs); });
     QTimer* deadline = new QTimer(process);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, process, &QProcess::kill);
     deadline->start(kEndWaitMs);
-}
-
-void SplashProcess::endNow(QProcess* process)
-{
-    process->closeWriteChannel();
-    if (process->waitForFinished(kEndWaitMs))
-        return;
-    process->kill();
-    process->waitForFinished(kKilledWaitMs);
 }
 
 void SplashProcess::setReady(bool ready)

@@ -37,8 +37,6 @@ signals:
     void dismissed();
 
 private:
-    // Waits for a splash whose input is closed to end, and ends it when it does not in time.
-    static void endNow(QProcess* process);
     void send(const QByteArray& line);
     void readReplies();
     void finish();

@@ -417,17 +417,6 @@ void CaptureModel::endLiveCapture(bool selectionCommitted)
     }
 
     QList<FrameData> frames = m_captureThread->getFrameBuffer();
-    if (!frozenStill && m_platform && !frames.isEmpty()
-        && qAbs(QDateTime::currentMSecsSinceEpoch() - frames.last().timestamp) > kStaleFrameMs) {
-        const QImage fresh = m_platform->capture()->captureFrameImage();
-        LOG_INFO("CaptureModel",
-                 QStringLiteral("The newest frame is %1 ms old: the confirm takes the screen as it is now%2")
-                     .arg(QDateTime::currentMSecsSinceEpoch() - frames.last().timestamp)
-                     .arg(fresh.isNull() ? QStringLiteral(" (the grab failed, keeping the frame)") : QString()));
-        if (!fresh.isNull())
-            confirmImage = fresh;
-    }
-
     if (frozenStill) {
         frames = {m_frozen->frame()};
         m_fullImage = m_frozen->image();
@@ -436,6 +425,17 @@ void CaptureModel::endLiveCapture(bool selectionCommitted)
                                                                    m_captureOverlayWindow.data(), m_options.capture);
         if (!shadowed.isNull())
             confirmImage = shadowed;
+    } else if (!frames.isEmpty() && m_platform) {
+        const qint64 newestFrameAgeMs = QDateTime::currentMSecsSinceEpoch() - frames.last().timestamp;
+        if (qAbs(newestFrameAgeMs) > kStaleFrameMs) {
+            const QImage fresh = m_platform->capture()->captureFrameImage();
+            LOG_INFO("CaptureModel",
+                     QStringLiteral("The newest frame is %1 ms old: the confirm takes the screen as it is now%2")
+                         .arg(newestFrameAgeMs)
+                         .arg(fresh.isNull() ? QStringLiteral(" (the grab failed, keeping the frame)") : QString()));
+            if (!fresh.isNull())
+                confirmImage = fresh;
+        }
     }
 
     markFinalizationPending();

@@ -1,5 +1,6 @@
 #include "windows/StagePreparation.h"
 
+#include "core/ChildProcess.h"
 #include "core/Logger.h"
 #include "windows/PipelineCache.h"
 
@@ -122,8 +123,7 @@ StagePreparationProcess::~StagePreparationProcess()
     // which is no failure.
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->disconnect(this);
-        m_process->kill();
-        m_process->waitForFinished(5000);
+        endChildProcess(m_process, 0);
     }
 }
 

@@ -97,6 +97,16 @@ void finishPendingLoads(QObject* root)
     }
 }
 
+// Gives back the graphics a hidden window keeps between shows (its context and swap chain):
+// a hidden window's resources go as far as it does not keep them, so for this one call it keeps
+// nothing.
+void releaseKeptGraphics(QQuickWindow* window)
+{
+    window->setPersistentGraphics(false);
+    window->releaseResources();
+    window->setPersistentGraphics(true);
+}
+
 bool isRightClick(const QEvent* event)
 {
     return (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
@@ -464,9 +474,7 @@ void WindowManager::releaseReadiedCaptureOverlayGraphics()
         return;
     // Drawn only once, unseen, it gives back its scene and its context at once: what it made
     // stays in the program caches for the first capture's frame.
-    window->setPersistentGraphics(false);
-    window->releaseResources();
-    window->setPersistentGraphics(true);
+    releaseKeptGraphics(window);
     LOG_DEBUG("WindowManager", QStringLiteral("Readied capture overlay's graphics released"));
 }
 
@@ -475,11 +483,7 @@ void WindowManager::releaseCaptureOverlayGraphics()
     auto* window = qobject_cast<QQuickWindow*>(m_registry.value(Capture));
     if (!window || window->isVisible())
         return;
-    // A hidden window's resources go as far as it does not keep them: for this one call, it
-    // keeps nothing.
-    window->setPersistentGraphics(false);
-    window->releaseResources();
-    window->setPersistentGraphics(true);
+    releaseKeptGraphics(window);
     QThreadPool::globalInstance()->start(sys::returnFreedMemory);
     LOG_DEBUG(
         "WindowManager",
