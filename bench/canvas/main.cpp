@@ -1,8 +1,10 @@
 // Frame time of the editor canvas while it pans and zooms a 3840x2160 capture holding 0, 50 and
 // 500 annotations, beside a bare Image of the same capture moved and scaled the same way in the
 // same window: the median and the 95th percentile of the time from a viewport request to the
-// frame that shows it, and the frame that draws the annotations sharp again once a zoom pauses,
-// beside a frame of the same view at rest.
+// frame that shows it, the frame that draws the annotations sharp again once a zoom pauses,
+// beside a frame of the same view at rest, and the frames of an annotation dragged across it. The
+// canvas is set up as the editor window sets it up: told its viewport's size, and with its moves
+// routed to the command stack.
 
 #include "bench/support/FrameFigures.h"
 #include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
@@ -117,6 +119,19 @@ Item {
             document: root.document
             compositionModel: root.document ? root.document.compositionModel : null
             dimensions: zoomable.dimensions
+            viewportWidth: zoomable.width
+            viewportHeight: zoomable.height
+        }
+    }
+    // The editor window's routing of an annotation dragged to the command stack.
+    Connections {
+        target: EditorEvents
+        enabled: !!root.document
+        function onAnnotationMoveRequested(annotationIds, delta) {
+            if (typeof annotationIds === "string")
+                root.document.commandStack.moveAnnotation(annotationIds, delta);
+            else
+                root.document.commandStack.batchMoveAnnotations(annotationIds, delta);
         }
     }
     Image {
@@ -174,6 +189,8 @@ Item {
     double settleWithoutShadows = -1;
     double restWithShadows = 0;
     double restWithoutShadows = 0;
+    double dragWithShadows = 0;
+    double dragWithoutShadows = 0;
     for (const Case c : {Case{0, true}, Case{50, true}, Case{500, true}, Case{500, false}}) {
         const int count = c.count;
         Document document(new CaptureModel(nullptr));
@@ -190,6 +207,15 @@ Item {
                                                                 {QStringLiteral("endPoint"), size},
                                                                 {QStringLiteral("shadowEnabled"), c.shadows}});
         }
+        // The one dragged, filled so that a press anywhere in it takes it, on top of the rest.
+        const QPointF draggedAt(1800, 1000);
+        QString draggedId;
+        if (count > 0)
+            draggedId =
+                document.addAnnotation(QStringLiteral("rectangle"), {{QStringLiteral("position"), draggedAt},
+                                                                     {QStringLiteral("endPoint"), QPointF(300, 200)},
+                                                                     {QStringLiteral("fillStyle"), 1},
+                                                                     {QStringLiteral("shadowEnabled"), c.shadows}});
         root->setProperty("bare", false);
         root->setProperty("document", QVariant::fromValue<QObject*>(&document));
         session->setProperty("currentDocument", QVariant::fromValue<QObject*>(&document));
@@ -229,6 +255,25 @@ Item {
         for (int quiet = 0; quiet < 60 && settling.wait(1000); ++quiet)
             settling.clear();
         const Figures atRest = timeFrames(view, [](int) {});
+        // An annotation dragged: pressed in its middle and moved a few pixels a step.
+        Figures dragged;
+        if (count > 0) {
+            const QPointF pan = viewport->property("pan").toPointF();
+            const double z = viewport->property("zoom").toDouble();
+            const QPoint from = (pan + z * (draggedAt + QPointF(150, 100))).toPoint();
+            QTest::mouseMove(&view, from);
+            QTest::mousePress(&view, Qt::LeftButton, {}, from);
+            QPoint at = from;
+            dragged = timeFrames(view, [&](int i) {
+                at += QPoint(i % 2 ? -6 : 9, i % 2 ? 4 : -3);
+                QTest::mouseMove(&view, at);
+            });
+            QTest::mouseRelease(&view, Qt::LeftButton, {}, at);
+            if (document.compositionModel()->getGlobalBounds(draggedId).topLeft() == draggedAt)
+                say(QStringLiteral("(%1 annotations: the drag did not move the annotation)").arg(count));
+            for (int quiet = 0; quiet < 60 && settling.wait(1000); ++quiet)
+                settling.clear();
+        }
         say(QStringLiteral("%1 annotations%2:")
                 .arg(count)
                 .arg(c.shadows ? QString() : QStringLiteral(" without drop shadows")));
@@ -245,9 +290,12 @@ Item {
                     .arg(QStringLiteral("the sharp frame after the zoom pauses"), -34)
                     .arg(settleMs, 0, 'f', 2));
         say(row(QStringLiteral("a frame at rest, nothing changed"), atRest));
+        if (count > 0)
+            say(row(QStringLiteral("an annotation dragged"), dragged));
         if (count == 500) {
             (c.shadows ? settleWithShadows : settleWithoutShadows) = settleMs;
             (c.shadows ? restWithShadows : restWithoutShadows) = atRest.median;
+            (c.shadows ? dragWithShadows : dragWithoutShadows) = dragged.median;
         }
         if (count == 0) {
             // The reference: a bare Image of the capture, moved and scaled as the canvas would be.
@@ -284,6 +332,11 @@ Item {
                 .arg(settleWithShadows / 33.0, 0, 'f', 2)
                 .arg(restWithShadows, 0, 'f', 2)
                 .arg(restWithoutShadows, 0, 'f', 2));
+    say(QStringLiteral("500 annotations with drop shadows, a step of an annotation dragged: median %1 ms (%2 ms "
+                       "without the shadows)   | reference: a 33 ms frame: %3x of it")
+            .arg(dragWithShadows, 0, 'f', 2)
+            .arg(dragWithoutShadows, 0, 'f', 2)
+            .arg(dragWithShadows / 33.0, 0, 'f', 2));
     say(QStringLiteral(
             "500 annotations with drop shadows, a pan step: median %1 ms, p95 %2 ms, %3x the pan without them"
             "   | reference: a 33 ms frame: the p95 %4x of it (goal <= 1x)")
