@@ -11,6 +11,8 @@ UNLIT = "PrincipledMaterial.NoLighting"
 # A map the reduced tier goes without: the desk top covers half the frame, and its normal map
 # is the dearest part of its shading on a software renderer, for grain too fine to see there.
 REDUCED_NONE = "node.reducedShadows ? null : %s"
+# The desk is wood: its occlusion-roughness-metalness map holds no metal anywhere, so its
+# metalness is a constant rather than a map that every one of its pixels would sample.
 # The leaves' depth prepass, which the full tier keeps: a material asking for one makes the
 # renderer draw every opaque model of the view twice, and the reduced tier's masked leaves
 # write their depth in their own pass.
@@ -47,8 +49,8 @@ MATERIALS = [
     ("Wall", "wall_material", [("baseColor", '"#ff272a2b"'), ("roughness", "0.2"),
                                ("alphaMode", "PrincipledMaterial.Opaque"), ("cullMode", BACK)]),
     ("GLTF_DeskMaterial", "gltf_DeskMaterial_material",
-     [("baseColorMap", "_5_texture"), ("metalnessMap", "_6_texture"), ("roughnessMap", "_6_texture"),
-      ("metalness", "1"), ("roughness", "1"), ("normalMap", REDUCED_NONE % "_7_texture"),
+     [("baseColorMap", "_5_texture"), ("roughnessMap", "_6_texture"),
+      ("metalness", "0"), ("roughness", "1"), ("normalMap", REDUCED_NONE % "_7_texture"),
       ("occlusionMap", "_6_texture48"),
       ("emissiveMap", "_8_texture"),
       ("emissiveFactor", "Qt.vector3d(node.bakedExposure, node.bakedExposure, node.bakedExposure)"),

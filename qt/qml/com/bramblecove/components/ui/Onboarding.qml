@@ -433,9 +433,10 @@ ApplicationWindow {
 
                         // The reduced level renders the stage at no more than a budget of
                         // pixels (1024 x 576 at the display's density: the window's own size
-                        // at the base scale) and draws it scaled up through a smooth layer. A
-                        // software renderer pays for every pixel it shades, most of a frame
-                        // once the window is large; the view's own texture is drawn unfiltered.
+                        // at the base scale) and draws the view's texture scaled up, filtered
+                        // (the view is a smooth item). A software renderer pays for every pixel
+                        // it shades, most of a frame once the window is large: the texture goes
+                        // straight to the window, with no layer copying it first.
                         Item {
                             id: stageUpscale
                             readonly property real _pixels: Math.max(1, stageFrame.width * stageFrame.height) * Screen.devicePixelRatio * Screen.devicePixelRatio
@@ -447,8 +448,6 @@ ApplicationWindow {
                                 xScale: stageFrame.width / stageUpscale.width
                                 yScale: stageFrame.height / stageUpscale.height
                             }
-                            layer.enabled: renderScale < 1
-                            layer.smooth: true
 
                             OnboardingStage {
                                 id: robotStage

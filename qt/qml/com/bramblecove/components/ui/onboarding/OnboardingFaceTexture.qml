@@ -2,9 +2,9 @@ import QtQuick
 import com.bramblecove.components
 
 // The texture source of the robot's visor: the face rig drawn through an LED-matrix pass into
-// the top half of a 512 x 1024 item, the whole texture space of the visor mesh (the visor's
-// front is V 0 to 0.5). It is parked outside the window, yet visible and part of the item tree,
-// so that it animates and its layer refreshes. The 2.02 : 1 face is squeezed into a square
+// a 512 x 512 item, the whole texture space of the visor's front. It is parked outside the
+// window, yet visible and part of the item tree, so that it animates and its layer refreshes.
+// The 2.02 : 1 face is squeezed into a square
 // that the visor stretches back. The dots fade to the plain face as the camera recedes, since
 // dots smaller than a screen pixel only alias.
 // A focus scope from the start: a 3D texture that samples an item makes it one, which an
@@ -33,7 +33,7 @@ FocusScope {
     x: -width * 4
     y: 0
     width: 512
-    height: 1024
+    height: 512
     visible: true
     layer.enabled: started
     layer.textureSize: Qt.size(width, height)

@@ -231,6 +231,8 @@ View3D {
                 objectName: "faceTexture"
                 sourceItem: robotStage.startup?._started ? robotStage.faceSource : null
                 flipV: false
+                // The face's lower rows and the black above it never blend across the edge.
+                tilingModeVertical: Texture.ClampToEdge
                 generateMipmaps: true
                 mipFilter: Texture.Linear
             }

@@ -142,9 +142,8 @@ Node {
         id: gltf_DeskMaterial_material
         objectName: "GLTF_DeskMaterial"
         baseColorMap: _5_texture
-        metalnessMap: _6_texture
         roughnessMap: _6_texture
-        metalness: 1
+        metalness: 0
         roughness: 1
         normalMap: node.reducedShadows ? null : _7_texture
         occlusionMap: _6_texture48
