@@ -382,6 +382,8 @@ private slots:
         QVERIFY(renderer);
         const QPointF startEnd = annotation()->property("endPoint").toPointF();
         const int base = stack()->undoStack()->count();
+        // One nobody has edited has no field.
+        QVERIFY(!child(renderer, "textInput"));
         edit();
         QVERIFY(renderer->property("isEditing").toBool());
         QQuickItem* field = child(renderer, "textInput");
@@ -467,8 +469,6 @@ private slots:
         QQuickItem* renderer = show(QStringLiteral("text"), QStringLiteral("TextRenderer"),
                                     {{QStringLiteral("text"), QStringLiteral("Line")}});
         QVERIFY(renderer);
-        // A text nobody has edited has no field.
-        QVERIFY(!child(renderer, "textInput"));
         edit();
         QTRY_VERIFY(child(renderer, "textInput")->hasActiveFocus());
         QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ShiftModifier);
