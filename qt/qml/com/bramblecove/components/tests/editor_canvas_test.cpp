@@ -1136,6 +1136,8 @@ private slots:
         QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 1);
         QTRY_COMPARE(blurring(), 0);
         QCOMPARE(shared->childItems().size(), 2);
+        // Once the canvas has stopped making what it held back, more room lets the waiting one go.
+        QTRY_VERIFY(!canvas()->property("drawingDeferred").toBool());
         canvas()->setProperty("shadowMemoryBudget", budget);
         QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
     }
