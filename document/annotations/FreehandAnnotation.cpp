@@ -5,6 +5,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCryptographicHash>
 #include <QVector>
 
 #include <algorithm>
@@ -124,6 +125,24 @@ QRectF FreehandAnnotation::computeBounds() const
     if (m_points.isEmpty())
         return QRectF(0, 0, 0, 0);
     return extentOf(m_points);
+}
+
+QPointF FreehandAnnotation::firstPoint() const
+{
+    return m_points.isEmpty() ? QPointF() : QPointF(m_points.first().x, m_points.first().y);
+}
+
+QString FreehandAnnotation::shapeDigest() const
+{
+    if (m_hasPendingBounds || m_points.isEmpty())
+        return {};
+    const StrokePoint& first = m_points.first();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const StrokePoint& p : m_points) {
+        const double sample[3]{p.x - first.x, p.y - first.y, p.pressure};
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(sample), sizeof sample));
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 QVariantList FreehandAnnotation::strokeDataVariant() const

@@ -24,6 +24,11 @@ class FreehandAnnotation : public Annotation
     Q_PROPERTY(int pointCount READ pointCount NOTIFY strokeDataChanged DESIGNABLE false)
     Q_PROPERTY(QRectF pointBounds READ computeBounds NOTIFY geometryChanged DESIGNABLE false)
     Q_PROPERTY(bool constrained READ constrained WRITE setConstrained NOTIFY constrainedChanged DESIGNABLE false)
+    // The first sample, and a digest of every sample measured from it: two strokes with the same
+    // digest have the same samples wherever they lie. Empty while a resize has not been applied
+    // to the samples yet.
+    Q_PROPERTY(QPointF firstPoint READ firstPoint NOTIFY strokeDataChanged DESIGNABLE false)
+    Q_PROPERTY(QString shapeDigest READ shapeDigest NOTIFY strokeDataChanged DESIGNABLE false)
 
 public:
     // The most samples a stored stroke brings: a minute of drawing at the pointer's rate, well
@@ -37,6 +42,8 @@ public:
     int pointCount() const { return int(m_points.size()); }
     const QList<StrokePoint>& points() const { return m_points; }
     QRectF computeBounds() const;
+    QPointF firstPoint() const;
+    QString shapeDigest() const;
     QVariantList strokeDataVariant() const;
     void setStrokeDataVariant(const QVariantList& data);
     bool constrained() const { return m_constrained; }

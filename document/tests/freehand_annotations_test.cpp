@@ -179,6 +179,32 @@ private slots:
         QVERIFY(!dot.updateFromBounds(QRectF(0, 0, 10, 10)));
     }
 
+    // The shape digest is the same for the same samples wherever they lie, differs with any
+    // sample's place or pressure, and is empty while a resize waits to be applied.
+    void shapeDigestFollowsTheSamplesAlone()
+    {
+        PenAnnotation pen;
+        pen.setStrokeDataVariant({0, 10, 0.5, 100, 10, 0.5, 120, 40, 0.7});
+        const QString digest = pen.shapeDigest();
+        QVERIFY(!digest.isEmpty());
+        QCOMPARE(pen.firstPoint(), QPointF(0, 10));
+        PenAnnotation moved;
+        moved.setStrokeDataVariant({300, -50, 0.5, 400, -50, 0.5, 420, -20, 0.7});
+        QCOMPARE(moved.shapeDigest(), digest);
+        PenAnnotation pressed;
+        pressed.setStrokeDataVariant({0, 10, 0.5, 100, 10, 0.5, 120, 40, 0.8});
+        QVERIFY(pressed.shapeDigest() != digest);
+        PenAnnotation bent;
+        bent.setStrokeDataVariant({0, 10, 0.5, 100, 11, 0.5, 120, 40, 0.7});
+        QVERIFY(bent.shapeDigest() != digest);
+        pen.setResizing(true);
+        QVERIFY(pen.updateFromBounds(QRectF(0, 0, 60, 60)));
+        QCOMPARE(pen.shapeDigest(), QString());
+        pen.setResizing(false);
+        QVERIFY(!pen.shapeDigest().isEmpty());
+        QVERIFY(pen.shapeDigest() != digest);
+    }
+
     void controlPointsAreTheSamples()
     {
         PenAnnotation pen;

@@ -964,6 +964,68 @@ private slots:
         QVERIFY(grayAt(beyond) < 40);
     }
 
+    // A text's drop shadow is drawn once into its cache while the text rests, and the blur goes;
+    // while the text is edited the shadow follows the field (its caret and selection), and once
+    // the edit ends it is drawn once again, with what was typed.
+    void aTextsShadowIsDrawnOnceAtRest()
+    {
+        openImage(QSize(1000, 600));
+        m_document->setShadowColor(Qt::black);
+        m_document->setShadowBlur(0);
+        m_document->setShadowOffsetX(8);
+        m_document->setShadowOffsetY(8);
+        const QString id = addAnnotation(QStringLiteral("text"),
+                                         {{QStringLiteral("position"), QPointF(300, 200)},
+                                          {QStringLiteral("endPoint"), QPointF(300, 60)},
+                                          {QStringLiteral("text"), QStringLiteral("IIIIIIII")},
+                                          {QStringLiteral("fontSize"), 48.0},
+                                          {QStringLiteral("color"), QColor(Qt::white)},
+                                          {QStringLiteral("shadowEnabled"), true}},
+                                         1);
+        QTRY_COMPARE(canvas()->property("pendingRenderers").toInt(), 0);
+        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
+        QTRY_COMPARE(blurring(), 0);
+        // The glyphs are white on the capture's yellow, and their hard black shadow falls beside
+        // them: the box holds about as much black as white (a shadow hidden under the next glyph
+        // aside), where the capture has none.
+        const auto shadowed = [&] {
+            const QImage window = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
+            const QRect box = QRect(viewportPointOf(QPointF(300, 200)), viewportPointOf(QPointF(620, 280)));
+            int glyphs = 0;
+            int dark = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    glyphs += qGray(window.pixel(x, y)) >= 250;
+                    dark += qGray(window.pixel(x, y)) < 40;
+                }
+            }
+            return glyphs > 50 && dark > glyphs / 3;
+        };
+        QVERIFY(shadowed());
+
+        stack()->changeSelection({}, {id});
+        QVERIFY(QMetaObject::invokeMethod(session()->property("editing").value<QObject*>(), "startEditing",
+                                          Q_ARG(QVariant, id), Q_ARG(QVariant, QString()), Q_ARG(QVariant, true)));
+        QTRY_COMPARE(blurring(), 1);
+        QQuickItem* field = nullptr;
+        QTRY_VERIFY([&] {
+            QList<QQuickItem*> items{canvas()};
+            while (!items.isEmpty() && !field) {
+                QQuickItem* item = items.takeLast();
+                if (item->objectName() == QLatin1String("textInput"))
+                    field = item;
+                items.append(item->childItems());
+            }
+            return field != nullptr;
+        }());
+        field->setProperty("text", QStringLiteral("IIIIIIIIII"));
+        QCOMPARE(m_document->getAnnotation(id)->property("text").toString(), QStringLiteral("IIIIIIIIII"));
+        QVERIFY(QMetaObject::invokeMethod(session()->property("editing").value<QObject*>(), "completeEditing"));
+        QTRY_COMPARE(blurring(), 0);
+        stack()->changeSelection({id}, {});
+        QTRY_VERIFY(shadowed());
+    }
+
     // Identical shapes share one drop shadow, blurred once, and each is drawn exactly as with a
     // shadow of its own; a shape that changes gets a shadow of its own, and the others keep
     // theirs when the shape whose content the shared one was blurred from goes.
@@ -979,6 +1041,10 @@ private slots:
         QTest::newRow("ellipse") << "ellipse" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
         QTest::newRow("line") << "line" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
         QTest::newRow("arrow") << "arrow" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
+        QVariantList zigzag;
+        for (int k = 0; k < 24; ++k)
+            zigzag << k * 120.0 / 23 << (k % 2 ? 80.0 : 0.0) << 0.5;
+        QTest::newRow("pen stroke") << "pen" << QVariantMap{{QStringLiteral("strokeData"), zigzag}};
     }
 
     void identicalShapesShareOneShadow()
@@ -1070,6 +1136,8 @@ private slots:
         QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 1);
         QTRY_COMPARE(blurring(), 0);
         QCOMPARE(shared->childItems().size(), 2);
+        // Once the canvas has stopped making what it held back, more room lets the waiting one go.
+        QTRY_VERIFY(!canvas()->property("drawingDeferred").toBool());
         canvas()->setProperty("shadowMemoryBudget", budget);
         QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
     }

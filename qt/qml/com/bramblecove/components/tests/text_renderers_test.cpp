@@ -11,6 +11,7 @@
 #include "document/commands/DocumentCommandStack.h"
 
 #include <QFontDatabase>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -346,14 +347,22 @@ private slots:
         QQuickItem* renderer = show(QStringLiteral("text"), QStringLiteral("TextRenderer"),
                                     {{QStringLiteral("text"), QStringLiteral("one two three four five six")}});
         QVERIFY(renderer);
-        QQuickItem* badge = child(renderer, "clippingIndicator");
-        QVERIFY(badge);
-        QVERIFY(!badge->isVisible());
+        // A text that fits has no badge at all.
+        QVERIFY(!child(renderer, "clippingIndicator"));
+        const QRectF fitting = m_document->getAnnotationBounds(m_id);
         m_document->updateAnnotationBounds(m_id, QRectF(0, 0, 60, 20), EditorTypes::ResizeSource::None);
         QVERIFY(renderer->property("isTextClipped").toBool());
+        QPointer<QQuickItem> badge = child(renderer, "clippingIndicator");
+        QVERIFY(badge);
         QVERIFY(badge->isVisible());
         QCOMPARE(badge->y(), 20.0 + 16.0);
         QCOMPARE(badge->x(), (60 - badge->width()) / 2);
+        QVERIFY(countPixels(grab(), badge->mapRectToScene(badge->boundingRect()).toAlignedRect(), [](QRgb p) {
+            return p != qRgb(0x80, 0x80, 0x80);
+        }) > 0);
+        m_document->updateAnnotationBounds(m_id, fitting, EditorTypes::ResizeSource::None);
+        QVERIFY(!renderer->property("isTextClipped").toBool());
+        QTRY_VERIFY(!badge);
     }
 
     // Typing is one undo step; Escape goes back to the text the edit began with through the
@@ -373,6 +382,8 @@ private slots:
         QVERIFY(renderer);
         const QPointF startEnd = annotation()->property("endPoint").toPointF();
         const int base = stack()->undoStack()->count();
+        // One nobody has edited has no field.
+        QVERIFY(!child(renderer, "textInput"));
         edit();
         QVERIFY(renderer->property("isEditing").toBool());
         QQuickItem* field = child(renderer, "textInput");

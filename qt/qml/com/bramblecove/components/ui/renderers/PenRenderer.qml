@@ -8,7 +8,24 @@ Item {
     id: root
 
     property var annotation: null
+    property string annotationId: ""
     property color penColor: annotation ? annotation.color : "#00BFFF"
+
+    // It draws from the annotation's properties alone (its drop shadow is drawn once for them),
+    // except while it is resized, when the stroke renderer moves its outline by itself.
+    readonly property bool _resizing: !!annotation && annotation.resizing === true
+    readonly property bool drawsFromItsPropertiesOnly: !_resizing
+    // Everything its drawing depends on, measured from drawingOrigin (its first sample): two
+    // strokes with the same key draw the same pixels around their origins. None while the stroke
+    // is being drawn, when it changes with every sample, or resized.
+    readonly property bool _beingDrawn: _resizing || (annotationId !== "" && EditorSession.drawing.activeCreatingAnnotationId === annotationId)
+    readonly property point drawingOrigin: annotation ? annotation.firstPoint : Qt.point(0, 0)
+    readonly property string drawingKey: {
+        const a = annotation;
+        if (!a || _beingDrawn || a.shapeDigest === "")
+            return "";
+        return ["pen", penColor, a.strokeWidth, a.thinning, a.constrained, a.shapeDigest].join(",");
+    }
 
     x: stroke.strokeBounds.x
     y: stroke.strokeBounds.y

@@ -12,7 +12,6 @@ QQ.Item {
     property string annotationId: ""
     property var annotation: null
     property var wrapperRef: null
-    property alias originalText: textInput.originalText
 
     property string textContent: annotation ? annotation.text : ""
     property color noteColor: annotation ? annotation.color : "#FCE19C"
@@ -52,12 +51,7 @@ QQ.Item {
         fittedFontSize = annotation ? annotation.computeFittedFontSize() : 18;
     }
 
-    onAnnotationChanged: {
-        refitFont();
-        // A renderer rebuilt while its note is edited continues that edit.
-        if (isEditing)
-            originalText = annotation && annotation.text ? annotation.text : "";
-    }
+    onAnnotationChanged: refitFont()
 
     QQ.Connections {
         target: noteRenderer.annotation
@@ -126,42 +120,55 @@ QQ.Item {
         }
     }
 
-    QQ.Item {
-        id: editContainer
-        objectName: "editContainer"
-        x: noteRenderer.minX
-        y: noteRenderer.minY
-        width: noteRenderer.boundsWidth
-        height: noteRenderer.boundsHeight
-        visible: noteRenderer.isEditing
-        onVisibleChanged: {
-            if (visible)
-                textInput.beginEditing();
+    // The in-place field, made the first time the note is edited and kept from then on: a note
+    // nobody edits holds no text document, caret or field of its own. A renderer made while its
+    // note is edited continues that edit.
+    property bool _fieldMade: false
+
+    QQ.Loader {
+        active: noteRenderer.isEditing || noteRenderer._fieldMade
+        onLoaded: {
+            noteRenderer._fieldMade = true;
+            item.field.beginEditing();
         }
-
-        Card {}
-
-        TextAnnotationField {
-            id: textInput
-            objectName: "textInput"
-            z: 1
-            anchors.fill: parent
-            anchors.margins: noteRenderer.notePadding
-            annotation: noteRenderer.annotation
-            annotationId: noteRenderer.annotationId
-            editing: noteRenderer.isEditing
-            maxTextLength: noteRenderer.maxTextLength
-            caretFontSize: noteRenderer.fittedFontSize
-            caretColor: noteRenderer.textColor
-            accepts: function (candidate) {
-                return !noteRenderer.annotation || noteRenderer.annotation.computeTargetHeight(candidate) >= 0;
+        sourceComponent: QQ.Item {
+            id: editContainer
+            objectName: "editContainer"
+            readonly property alias field: textInput
+            x: noteRenderer.minX
+            y: noteRenderer.minY
+            width: noteRenderer.boundsWidth
+            height: noteRenderer.boundsHeight
+            visible: noteRenderer.isEditing
+            onVisibleChanged: {
+                if (visible)
+                    textInput.beginEditing();
             }
-            text: noteRenderer.textContent
-            color: noteRenderer.textColor
-            wrapMode: QQ.TextEdit.Wrap
-            horizontalAlignment: noteRenderer.horizontalAlignment
-            verticalAlignment: QQ.TextEdit.AlignVCenter
-            font: textElement.font
+
+            Card {}
+
+            TextAnnotationField {
+                id: textInput
+                objectName: "textInput"
+                z: 1
+                anchors.fill: parent
+                anchors.margins: noteRenderer.notePadding
+                annotation: noteRenderer.annotation
+                annotationId: noteRenderer.annotationId
+                editing: noteRenderer.isEditing
+                maxTextLength: noteRenderer.maxTextLength
+                caretFontSize: noteRenderer.fittedFontSize
+                caretColor: noteRenderer.textColor
+                accepts: function (candidate) {
+                    return !noteRenderer.annotation || noteRenderer.annotation.computeTargetHeight(candidate) >= 0;
+                }
+                text: noteRenderer.textContent
+                color: noteRenderer.textColor
+                wrapMode: QQ.TextEdit.Wrap
+                horizontalAlignment: noteRenderer.horizontalAlignment
+                verticalAlignment: QQ.TextEdit.AlignVCenter
+                font: textElement.font
+            }
         }
     }
 }

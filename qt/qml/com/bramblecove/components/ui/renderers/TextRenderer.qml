@@ -12,7 +12,13 @@ QQ.Item {
     property string annotationId: ""
     property var annotation: null
     property var wrapperRef: null
-    property alias originalText: textInput.originalText
+
+    // At rest it draws from the annotation's properties alone (its drop shadow is drawn once for
+    // them); while edited, the field's caret and selection change by themselves.
+    readonly property bool drawsFromItsPropertiesOnly: !isEditing
+    // It draws within its box (the text is clipped to it), a Box style's background as far
+    // again as its padding.
+    readonly property real inkReach: (fontStyle === EditorTypes.FontStyle.Box ? boxPadding : 0) + 2
 
     property color textColor: annotation ? annotation.color : "#A2EAEB"
     property real fontSize: annotation ? annotation.fontSize : 16.0
@@ -130,93 +136,109 @@ QQ.Item {
         }
     }
 
-    QQ.Item {
-        id: editContainer
-        objectName: "editContainer"
-        x: textRenderer.minX
-        y: textRenderer.minY
-        width: textRenderer.boundsWidth
-        height: textRenderer.boundsHeight
-        visible: textRenderer.isEditing
-        onVisibleChanged: {
-            if (visible)
-                textInput.beginEditing();
-        }
+    // The in-place field, made the first time the annotation is edited and kept from then on:
+    // a text nobody edits holds no text document, caret or field of its own.
+    property bool _fieldMade: false
 
-        QQ.Rectangle {
-            id: editBackgroundRect
-            objectName: "editBackgroundRect"
-            z: 0
-            visible: backgroundRect.visible
-            x: backgroundRect.x
-            y: backgroundRect.y
-            width: backgroundRect.width
-            height: backgroundRect.height
-            radius: backgroundRect.radius
-            color: backgroundRect.color
+    QQ.Loader {
+        id: editLoader
+        active: textRenderer.isEditing || textRenderer._fieldMade
+        onLoaded: {
+            textRenderer._fieldMade = true;
+            item.field.beginEditing();
         }
+        sourceComponent: QQ.Item {
+            id: editContainer
+            objectName: "editContainer"
+            readonly property alias field: textInput
+            x: textRenderer.minX
+            y: textRenderer.minY
+            width: textRenderer.boundsWidth
+            height: textRenderer.boundsHeight
+            visible: textRenderer.isEditing
+            onVisibleChanged: {
+                if (visible)
+                    textInput.beginEditing();
+            }
 
-        TextAnnotationField {
-            id: textInput
-            objectName: "textInput"
-            z: 1
-            anchors.fill: parent
-            clip: true
-            annotation: textRenderer.annotation
-            annotationId: textRenderer.annotationId
-            editing: textRenderer.isEditing
-            maxTextLength: textRenderer.maxTextLength
-            caretFontSize: textRenderer.fontSize
-            caretColor: textRenderer.textColor
-            text: textRenderer.textContent
-            color: textRenderer.textColor
-            wrapMode: textRenderer.wrapMode
-            horizontalAlignment: textRenderer.horizontalAlignment
-            font: textElement.font
+            QQ.Rectangle {
+                id: editBackgroundRect
+                objectName: "editBackgroundRect"
+                z: 0
+                visible: backgroundRect.visible
+                x: backgroundRect.x
+                y: backgroundRect.y
+                width: backgroundRect.width
+                height: backgroundRect.height
+                radius: backgroundRect.radius
+                color: backgroundRect.color
+            }
+
+            TextAnnotationField {
+                id: textInput
+                objectName: "textInput"
+                z: 1
+                anchors.fill: parent
+                clip: true
+                annotation: textRenderer.annotation
+                annotationId: textRenderer.annotationId
+                editing: textRenderer.isEditing
+                maxTextLength: textRenderer.maxTextLength
+                caretFontSize: textRenderer.fontSize
+                caretColor: textRenderer.textColor
+                text: textRenderer.textContent
+                color: textRenderer.textColor
+                wrapMode: textRenderer.wrapMode
+                horizontalAlignment: textRenderer.horizontalAlignment
+                font: textElement.font
+            }
         }
     }
 
-    QQ.Rectangle {
-        id: clippingIndicator
-        objectName: "clippingIndicator"
-
-        readonly property real scaledFontSize: Math.min(Math.max(12, 0.02 * textRenderer.boundsWidth), 24)
-        readonly property real horizontalPadding: Math.max(Theme.spacing.md, 0.8 * scaledFontSize)
-
+    // The "Overflow" badge, made only while it shows, on the row (above every renderer).
+    readonly property bool _badgeShown: isTextClipped && !!wrapperRef && !!wrapperRef.boundingBoxVisible
+    QQ.Loader {
         parent: textRenderer.wrapperRef ? textRenderer.wrapperRef : textRenderer
         z: 9999
-        visible: textRenderer.isTextClipped && !!textRenderer.wrapperRef && !!textRenderer.wrapperRef.boundingBoxVisible
-        width: scaledFontSize + Theme.spacing.xs + clippingLabel.implicitWidth + 2 * horizontalPadding
-        height: clippingLabel.implicitHeight + 2 * Theme.spacing.xs
-        radius: height / 2
-        color: Theme.colors.accent
-        x: textRenderer.minX + (textRenderer.boundsWidth - width) / 2
-        y: textRenderer.minY + textRenderer.boundsHeight + Theme.spacing.lg
+        active: textRenderer._badgeShown
+        sourceComponent: QQ.Rectangle {
+            id: clippingIndicator
+            objectName: "clippingIndicator"
 
-        QQ.Row {
-            anchors.centerIn: parent
-            spacing: Theme.spacing.xs
+            readonly property real scaledFontSize: Math.min(Math.max(12, 0.02 * textRenderer.boundsWidth), 24)
+            readonly property real horizontalPadding: Math.max(Theme.spacing.md, 0.8 * scaledFontSize)
 
-            QQ.Loader {
-                id: warningIcon
-                objectName: "warningIcon"
-                width: clippingIndicator.scaledFontSize
-                height: clippingIndicator.scaledFontSize
-                anchors.verticalCenter: parent.verticalCenter
-                active: clippingIndicator.visible
-                source: "qrc:/qt/qml/com/bramblecove/components/icons/warning.qml"
-                onLoaded: item.color = Theme.colors.accentForeground
-            }
+            width: scaledFontSize + Theme.spacing.xs + clippingLabel.implicitWidth + 2 * horizontalPadding
+            height: clippingLabel.implicitHeight + 2 * Theme.spacing.xs
+            radius: height / 2
+            color: Theme.colors.accent
+            x: textRenderer.minX + (textRenderer.boundsWidth - width) / 2
+            y: textRenderer.minY + textRenderer.boundsHeight + Theme.spacing.lg
 
-            QQ.Text {
-                id: clippingLabel
-                objectName: "clippingLabel"
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Overflow")
-                font.family: Theme.typography.labelSmall.family
-                font.pixelSize: Math.round(clippingIndicator.scaledFontSize)
-                font.weight: QQ.Font.DemiBold
-                color: Theme.colors.accentForeground
+            QQ.Row {
+                anchors.centerIn: parent
+                spacing: Theme.spacing.xs
+
+                QQ.Loader {
+                    id: warningIcon
+                    objectName: "warningIcon"
+                    width: clippingIndicator.scaledFontSize
+                    height: clippingIndicator.scaledFontSize
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: "qrc:/qt/qml/com/bramblecove/components/icons/warning.qml"
+                    onLoaded: item.color = Theme.colors.accentForeground
+                }
+
+                QQ.Text {
+                    id: clippingLabel
+                    objectName: "clippingLabel"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Overflow")
+                    font.family: Theme.typography.labelSmall.family
+                    font.pixelSize: Math.round(clippingIndicator.scaledFontSize)
+                    font.weight: QQ.Font.DemiBold
+                    color: Theme.colors.accentForeground
+                }
             }
         }
     }

@@ -603,6 +603,9 @@ Item {
     property bool sharesShadows: true
     property int _blursThisFrame: 0
     property real shadowMemoryBudget: 128 * 1024 * 1024
+    // Shadows waiting for room are looked at again once there is more of it.
+    onShadowMemoryBudgetChanged: if (_heldShadows.length > 0)
+        _startDeferredFrames()
     property real _shadowMemory: 0
     property bool _shadowsWaitNoted: false
     // Whether renderers or shadows are still being made over the next frames (shadows that wait
