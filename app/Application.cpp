@@ -560,14 +560,9 @@ void Application::connectDocuments()
         m_engine->collectGarbage();
         m_platform->capture()->releaseIdleCaptureMemory();
         m_windows->releaseReadiedCaptureOverlayGraphics();
-        // While the overlay keeps its graphics for the next capture, the driver's code stays
-        // with them: that capture would only fault it back in before its first frame. It goes
-        // when they do.
-        const bool driverInUse = m_windows->captureOverlayKeepsGraphics();
-        QThreadPool::globalInstance()->start([driverInUse] {
-            const qint64 code = driverInUse ? 0 : sys::returnGraphicsDriverCode();
+        QThreadPool::globalInstance()->start([] {
             sys::returnFreedMemory();
-            if (code)
+            if (const qint64 code = sys::returnGraphicsDriverCode())
                 LOG_DEBUG("Main", QStringLiteral("Graphics driver code released (%1 KiB mapped)").arg(code));
         });
     });

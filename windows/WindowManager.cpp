@@ -13,7 +13,6 @@
 #include "platform/linux/KeyboardHold.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "platform/sys/DesktopWindows.h"
-#include "platform/sys/GraphicsDriver.h"
 #include "platform/sys/ProcessMemory.h"
 #include "services/AnalyticsService.h"
 #include "windows/DepthlessSurface.h"
@@ -484,21 +483,11 @@ void WindowManager::releaseCaptureOverlayGraphics()
     auto* window = qobject_cast<QQuickWindow*>(m_registry.value(Capture));
     if (!window || window->isVisible())
         return;
-    m_captureGraphicsRest->stop();
     releaseKeptGraphics(window);
-    QThreadPool::globalInstance()->start([] {
-        sys::returnGraphicsDriverCode();
-        sys::returnFreedMemory();
-    });
+    QThreadPool::globalInstance()->start(sys::returnFreedMemory);
     LOG_DEBUG(
         "WindowManager",
         QStringLiteral("Capture overlay's graphics released after %1 s at rest").arg(kCaptureGraphicsRestMs / 1000));
-}
-
-bool WindowManager::captureOverlayKeepsGraphics() const
-{
-    const auto* window = qobject_cast<const QQuickWindow*>(m_registry.value(Capture));
-    return window && m_captureOverlayShown && (window->isVisible() || m_captureGraphicsRest->isActive());
 }
 
 void WindowManager::showWindow(WindowManager::WindowType type)

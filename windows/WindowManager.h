@@ -176,12 +176,8 @@ public slots:
     // The graphics of the overlay readied and not yet shown go, once it is no longer exposed.
     void releaseReadiedCaptureOverlayGraphics();
     // The hidden overlay's graphics context, swap chain and programs given back: done once
-    // captures have rested a while (a shown overlay keeps them). The graphics driver's code goes
-    // back with them.
+    // captures have rested a while (a shown overlay keeps them).
     void releaseCaptureOverlayGraphics();
-    // Whether the overlay keeps its graphics for the next capture (it has shown, and captures
-    // have not yet rested long enough for them to go): the next capture draws with the driver.
-    bool captureOverlayKeepsGraphics() const;
     void hideWindow(WindowManager::WindowType windowType);
     void showEditorWithOptimalSize(const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
     void showEditorWindow(QWindow* window, const QSize& contentSize, const QRect& previousEditorGeometry = QRect());

@@ -342,13 +342,10 @@ private slots:
         QVERIFY(!m_overlay->isVisible());
         QVERIFY(!model()->isCapturing());
         // The hidden overlay keeps its graphics context for the next capture (its scene graph,
-        // with the still's texture, is gone), and gives it back once captures have rested: until
-        // then the idle process keeps the driver's code for it too.
+        // with the still's texture, is gone), and gives it back once captures have rested.
         QVERIFY(m_overlay->rhi());
-        QVERIFY(m_windows->captureOverlayKeepsGraphics());
         m_windows->releaseCaptureOverlayGraphics();
         QVERIFY(!m_overlay->rhi());
-        QVERIFY(!m_windows->captureOverlayKeepsGraphics());
         if (whileDragging)
             QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(300, 300));
         // A confirmation would have run its grab on the pool and come back as a posted event.
