@@ -560,9 +560,11 @@ void Application::connectDocuments()
         m_engine->collectGarbage();
         m_platform->capture()->releaseIdleCaptureMemory();
         m_windows->releaseReadiedCaptureOverlayGraphics();
+        // The driver's pages first: what reading its mappings allocated is trimmed with the rest.
         QThreadPool::globalInstance()->start([] {
+            const qint64 code = sys::returnGraphicsDriverCode();
             sys::returnFreedMemory();
-            if (const qint64 code = sys::returnGraphicsDriverCode())
+            if (code)
                 LOG_DEBUG("Main", QStringLiteral("Graphics driver code released (%1 KiB mapped)").arg(code));
         });
     });

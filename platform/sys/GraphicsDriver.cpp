@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <cctype>
 #include <dlfcn.h>
 #include <sys/mman.h>
 
@@ -33,7 +34,7 @@ DriverLoad& driverLoad()
 
 // The software renderer's libraries: its compiler, the renderer itself and the driver that
 // the GLX dispatcher loads for it.
-bool isDriverCode(const QByteArray& path)
+bool isDriverLibrary(const QByteArray& path)
 {
     return path.contains("/libLLVM") || path.contains("/libgallium") || path.contains("/dri/")
            || path.contains("/libGLX_mesa");
@@ -103,25 +104,44 @@ void startLoadingGraphicsDriver(QObject* context, std::function<void()> loaded)
 
 qint64 returnGraphicsDriverCode()
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
         return 0;
     qint64 given = 0;
-    // "start-end perms offset device inode path": only the executable, unwritable, private
-    // mappings of the libraries' files. Their pages are the files' own, never changed here, so
-    // dropping them from this process loses nothing: a later use maps them again from the file.
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6 || fields.at(1) != "r-xp" || !isDriverCode(fields.at(5)))
-            continue;
-        const QList<QByteArray> range = fields.at(0).split('-');
-        bool startOk = false, endOk = false;
-        const quintptr start = range.value(0).toULongLong(&startOk, 16);
-        const quintptr end = range.value(1).toULongLong(&endOk, 16);
-        if (!startOk || !endOk || end <= start)
-            continue;
+    // Each mapping is "start-end perms offset device inode path" and then its figures. Only the
+    // libraries' private file mappings that cannot be written (their code and read-only data)
+    // and none of whose pages this process holds a copy of ("Anonymous: 0 kB"): their pages are
+    // the files' own, so dropping them loses nothing and a later use maps them again from the
+    // file. The read-only data the loader relocated (a copy of the process's own) stays.
+    const auto give = [&given](quintptr start, quintptr end) {
         if (madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED) == 0)
             given += qint64(end - start) / 1024;
+    };
+    quintptr start = 0, end = 0;
+    bool candidate = false;
+    // Read a line at a time: the whole file is some megabytes, which would stay in the
+    // allocator's free lists of this thread after the process has been trimmed.
+    char line[512];
+    for (qint64 length; (length = smaps.readLine(line, sizeof line)) > 0;) {
+        const QByteArray text = QByteArray::fromRawData(line, length).trimmed();
+        if (text.startsWith("Anonymous:")) {
+            if (candidate && text.mid(10).trimmed() == "0 kB")
+                give(start, end);
+            candidate = false;
+            continue;
+        }
+        const qsizetype dash = text.indexOf('-');
+        const qsizetype space = text.indexOf(' ');
+        if (dash <= 0 || space <= dash || !std::isxdigit(uchar(text.at(0))))
+            continue;
+        const QList<QByteArray> fields = text.simplified().split(' ');
+        if (fields.size() < 6)
+            continue;
+        bool startOk = false, endOk = false;
+        start = text.left(dash).toULongLong(&startOk, 16);
+        end = text.mid(dash + 1, space - dash - 1).toULongLong(&endOk, 16);
+        candidate = startOk && endOk && end > start && (fields.at(1) == "r-xp" || fields.at(1) == "r--p")
+                    && isDriverLibrary(fields.at(5));
     }
     return given;
 }

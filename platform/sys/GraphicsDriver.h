@@ -20,10 +20,11 @@ void startLoadingGraphicsDriver();
 void startLoadingGraphicsDriver(QObject* context, std::function<void()> loaded);
 
 // Gives back the resident pages of the software renderer's code (its compiler alone is some 50
-// MiB of machine code): they stay in the system's file cache, shared and reclaimable, and come
-// back on their next use without reading the disk while the cache holds them. The libraries'
-// data stays. Called when the process rests; a process without the driver changes nothing. Any
-// thread. Returns the size of the code released, in KiB (what of it was resident is less).
+// MiB of machine code) and of its read-only data: they stay in the system's file cache, shared
+// and reclaimable, and come back on their next use without reading the disk while the cache
+// holds them. What the libraries wrote (their writable data, and read-only data the loader
+// relocated) stays. Called when the process rests; a process without the driver changes nothing.
+// Any thread. Returns the size of the mappings released, in KiB (what of it was resident is less).
 qint64 returnGraphicsDriverCode();
 
 } // namespace sys

@@ -1,8 +1,8 @@
 // Loading the graphics driver ahead of the first window: nothing is loaded before it is asked
 // for, the driver is in the process once the pool thread is done (and whoever waits for it hears
 // so on the GUI thread), and a window drawn with the graphics stack afterwards draws. The
-// driver's code given back while the process rests leaves the process resident with less, and
-// windows draw with it again.
+// driver's code and read-only data given back while the process rests leave the process resident
+// with less, and windows draw with it again.
 #include "platform/sys/GraphicsDriver.h"
 
 #include <QFile>
@@ -24,22 +24,26 @@ bool driverMapped()
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libGLX_");
 }
 
-// The resident kibibytes of the process's executable mappings of the software renderer's
-// compiler and renderer.
-qint64 residentDriverCodeKiB()
+// The resident kibibytes of the process's mappings of the software renderer's compiler and
+// renderer with the permissions given ("r-xp": their code; "r--p": their read-only data), only
+// those of which the process holds no copy of its own.
+qint64 residentDriverKiB(const QByteArray& permissions)
 {
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     if (!smaps.open(QIODevice::ReadOnly))
         return -1;
     qint64 total = 0;
-    bool driverCode = false;
+    qint64 resident = 0;
+    bool driver = false;
     for (const QByteArray& line : smaps.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() >= 6 && fields.at(0).contains('-'))
-            driverCode =
-                fields.at(1) == "r-xp" && (fields.at(5).contains("/libLLVM") || fields.at(5).contains("/libgallium"));
-        else if (driverCode && fields.size() >= 2 && fields.at(0) == "Rss:")
-            total += fields.at(1).toLongLong();
+            driver = fields.at(1) == permissions
+                     && (fields.at(5).contains("/libLLVM") || fields.at(5).contains("/libgallium"));
+        else if (driver && fields.size() >= 2 && fields.at(0) == "Rss:")
+            resident = fields.at(1).toLongLong();
+        else if (driver && fields.size() >= 2 && fields.at(0) == "Anonymous:" && fields.at(1) == "0")
+            total += resident;
     }
     return total;
 }
@@ -89,12 +93,19 @@ private slots:
         QCOMPARE(heard, 2);
 
         verifyAWindowDraws(Qt::darkCyan);
-        const qint64 residentBefore = residentDriverCodeKiB();
-        QVERIFY2(residentBefore > 0, "the software renderer's code is not resident after a frame");
+        const qint64 codeBefore = residentDriverKiB("r-xp");
+        const qint64 dataBefore = residentDriverKiB("r--p");
+        QVERIFY2(codeBefore > 0, "the software renderer's code is not resident after a frame");
+        QVERIFY2(dataBefore > 0, "the software renderer's read-only data is not resident after a frame");
         QVERIFY(sys::returnGraphicsDriverCode() > 0);
-        const qint64 residentAfter = residentDriverCodeKiB();
-        QVERIFY2(residentAfter < residentBefore / 2,
-                 qPrintable(QStringLiteral("%1 KiB resident before, %2 after").arg(residentBefore).arg(residentAfter)));
+        const qint64 codeAfter = residentDriverKiB("r-xp");
+        const qint64 dataAfter = residentDriverKiB("r--p");
+        QVERIFY2(codeAfter < codeBefore / 2,
+                 qPrintable(QStringLiteral("code: %1 KiB resident before, %2 after").arg(codeBefore).arg(codeAfter)));
+        QVERIFY2(
+            dataAfter < dataBefore / 2,
+            qPrintable(
+                QStringLiteral("read-only data: %1 KiB resident before, %2 after").arg(dataBefore).arg(dataAfter)));
         verifyAWindowDraws(Qt::darkMagenta);
     }
 };

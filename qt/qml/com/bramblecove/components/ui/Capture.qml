@@ -513,10 +513,14 @@ Window {
     }
 
     // The window under the pointer, over its uncovered parts only: adjoining parts show no seam.
+    // It has a size only while it shows: a canvas paints itself again whenever it is resized,
+    // hidden or not, and at the overlay's size that is a full-screen image cleared on every
+    // show of a region capture.
     Canvas {
         id: windowHighlight
         objectName: "windowHighlight"
-        anchors.fill: parent
+        width: visible ? parent.width : 0
+        height: visible ? parent.height : 0
         z: 2
         visible: captureWindow.isWindowMode && !captureWindow.delayedCapturePending
         onPaint: {
