@@ -26,6 +26,10 @@
 // the transport bar seeking the animation (screenshots of three positions under screenshots/).
 namespace {
 
+// How long a wait for the animation player may last before it fails: its file loads and its
+// frames come from the render thread, which a loaded machine holds back for seconds.
+constexpr int kPlayerWaitMs = 30000;
+
 QList<QtMsgType> s_problems;
 QStringList s_problemTexts;
 QtMessageHandler s_previous = nullptr;
@@ -197,7 +201,7 @@ private slots:
         showAgain(QStringLiteral("screen-recording"));
         QQuickItem* view = named(m_window, QStringLiteral("riveView"));
         QVERIFY(view);
-        QTRY_COMPARE(view->property("frameCount").toInt(), 1140);
+        QTRY_COMPARE_WITH_TIMEOUT(view->property("frameCount").toInt(), 1140, kPlayerWaitMs);
         QVERIFY(!view->property("playing").toBool());
         view->setProperty("playing", true);
         QQuickItem* card = named(m_window, QStringLiteral("card_accessibility"));
@@ -205,7 +209,7 @@ private slots:
         QCOMPARE(m_window->property("selectedIndex").toInt(), 1);
         QVERIFY(!view->property("playing").toBool());
         QCOMPARE(view->property("animationName").toString(), QStringLiteral("Accessibility"));
-        QTRY_COMPARE(view->property("frameCount").toInt(), 840);
+        QTRY_COMPARE_WITH_TIMEOUT(view->property("frameCount").toInt(), 840, kPlayerWaitMs);
     }
 
     void playerClickTogglesPlayback()
@@ -216,7 +220,7 @@ private slots:
         QTest::mouseClick(m_window, Qt::LeftButton, {}, middle);
         QVERIFY(view->property("playing").toBool());
         const int from = view->property("currentFrame").toInt();
-        QTRY_VERIFY(view->property("currentFrame").toInt() > from + 10);
+        QTRY_VERIFY_WITH_TIMEOUT(view->property("currentFrame").toInt() > from + 10, kPlayerWaitMs);
         QTest::mouseClick(m_window, Qt::LeftButton, {}, middle);
         QVERIFY(!view->property("playing").toBool());
     }
@@ -234,18 +238,18 @@ private slots:
         QFETCH(double, position);
         showAgain(QStringLiteral("screen-recording"));
         QQuickItem* view = named(m_window, QStringLiteral("riveView"));
-        QTRY_COMPARE(view->property("frameCount").toInt(), 1140);
+        QTRY_COMPARE_WITH_TIMEOUT(view->property("frameCount").toInt(), 1140, kPlayerWaitMs);
         QQuickItem* scrub = named(m_window, QStringLiteral("scrubBar"));
         QVERIFY(scrub);
         // The view's figures reach the bar's bindings queued from the render thread.
-        QTRY_VERIFY(scrub->isEnabled());
-        QTRY_COMPARE(scrub->property("to").toReal(), 1140.0);
+        QTRY_VERIFY_WITH_TIMEOUT(scrub->isEnabled(), kPlayerWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(scrub->property("to").toReal(), 1140.0, kPlayerWaitMs);
         const qreal left = scrub->property("leftPadding").toReal();
         const qreal available = scrub->property("availableWidth").toReal();
         const QPoint at = scrub->mapToScene(QPointF(left + available * position, scrub->height() / 2)).toPoint();
         QTest::mouseClick(m_window, Qt::LeftButton, {}, at);
         QVERIFY(!view->property("playing").toBool());
-        QTRY_VERIFY(qAbs(view->property("currentFrame").toInt() - 1140 * position) < 30);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(view->property("currentFrame").toInt() - 1140 * position) < 30, kPlayerWaitMs);
         const int frame = view->property("currentFrame").toInt();
 
         QImage expected(480, 480, QImage::Format_ARGB32_Premultiplied);
@@ -254,7 +258,8 @@ private slots:
         // Above the transport bar and inside the rounded corners.
         const QRect compared(16, 16, 448, 400);
         QImage shown;
-        QTRY_VERIFY_WITH_TIMEOUT((shown = shownPlayer(), meanDifference(shown, expected, compared) < 2.0), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((shown = shownPlayer(), meanDifference(shown, expected, compared) < 2.0),
+                                 kPlayerWaitMs);
 
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);

@@ -18,7 +18,8 @@ Item {
     // Everything its drawing depends on, measured from drawingOrigin (its first sample): two
     // strokes with the same key draw the same pixels around their origins. None while the stroke
     // is being drawn, when it changes with every sample, or resized.
-    readonly property bool _beingDrawn: _resizing || (annotationId !== "" && EditorSession.drawing.activeCreatingAnnotationId === annotationId)
+    readonly property var _drawing: EditorSession.drawing
+    readonly property bool _beingDrawn: _resizing || (annotationId !== "" && _drawing.activeCreatingAnnotationId === annotationId)
     readonly property point drawingOrigin: annotation ? annotation.firstPoint : Qt.point(0, 0)
     readonly property string drawingKey: {
         const a = annotation;

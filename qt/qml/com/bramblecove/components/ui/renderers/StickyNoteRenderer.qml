@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick as QQ
 import com.bramblecove.components
@@ -127,14 +129,11 @@ QQ.Item {
 
     QQ.Loader {
         active: noteRenderer.isEditing || noteRenderer._fieldMade
-        onLoaded: {
-            noteRenderer._fieldMade = true;
-            item.field.beginEditing();
-        }
+        onLoaded: noteRenderer._fieldMade = true
         sourceComponent: QQ.Item {
             id: editContainer
             objectName: "editContainer"
-            readonly property alias field: textInput
+            QQ.Component.onCompleted: textInput.beginEditing()
             x: noteRenderer.minX
             y: noteRenderer.minY
             width: noteRenderer.boundsWidth

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick as QQ
 import com.bramblecove.components
@@ -143,14 +145,11 @@ QQ.Item {
     QQ.Loader {
         id: editLoader
         active: textRenderer.isEditing || textRenderer._fieldMade
-        onLoaded: {
-            textRenderer._fieldMade = true;
-            item.field.beginEditing();
-        }
+        onLoaded: textRenderer._fieldMade = true
         sourceComponent: QQ.Item {
             id: editContainer
             objectName: "editContainer"
-            readonly property alias field: textInput
+            QQ.Component.onCompleted: textInput.beginEditing()
             x: textRenderer.minX
             y: textRenderer.minY
             width: textRenderer.boundsWidth
