@@ -11,8 +11,6 @@ UNLIT = "PrincipledMaterial.NoLighting"
 # A map the reduced tier goes without: the desk top covers half the frame, and its normal map
 # is the dearest part of its shading on a software renderer, for grain too fine to see there.
 REDUCED_NONE = "node.reducedShadows ? null : %s"
-# The desk is wood: its occlusion-roughness-metalness map holds no metal anywhere, so its
-# metalness is a constant rather than a map that every one of its pixels would sample.
 # The leaves' depth prepass, which the full tier keeps: a material asking for one makes the
 # renderer draw every opaque model of the view twice, and the reduced tier's masked leaves
 # write their depth in their own pass.
@@ -48,6 +46,8 @@ def baked(tex, metal, rough, cull=BACK):
 MATERIALS = [
     ("Wall", "wall_material", [("baseColor", '"#ff272a2b"'), ("roughness", "0.2"),
                                ("alphaMode", "PrincipledMaterial.Opaque"), ("cullMode", BACK)]),
+    # The desk is wood: its occlusion-roughness-metalness map holds no metal anywhere, so its
+    # metalness is a constant rather than a map that every one of its pixels would sample.
     ("GLTF_DeskMaterial", "gltf_DeskMaterial_material",
      [("baseColorMap", "_5_texture"), ("roughnessMap", "_6_texture"),
       ("metalness", "0"), ("roughness", "1"), ("normalMap", REDUCED_NONE % "_7_texture"),

@@ -231,7 +231,7 @@ View3D {
                 objectName: "faceTexture"
                 sourceItem: robotStage.startup?._started ? robotStage.faceSource : null
                 flipV: false
-                // The face's lower rows and the black above it never blend across the edge.
+                // The face's top and bottom rows never blend into each other across the edge.
                 tilingModeVertical: Texture.ClampToEdge
                 generateMipmaps: true
                 mipFilter: Texture.Linear

@@ -143,7 +143,6 @@ QQ.Item {
     property bool _fieldMade: false
 
     QQ.Loader {
-        id: editLoader
         active: textRenderer.isEditing || textRenderer._fieldMade
         onLoaded: textRenderer._fieldMade = true
         sourceComponent: QQ.Item {
