@@ -74,6 +74,7 @@ quint64 X11InputPanels::createPanel(const QRect& nativeRect)
         c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, window, m_x->root(), qint16(nativeRect.x()),
                                      qint16(nativeRect.y()), quint16(nativeRect.width()), quint16(nativeRect.height()),
                                      0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, mask, values));
+    scheduleRead();
     if (error) {
         free(error);
         return 0;
@@ -108,6 +109,7 @@ void X11InputPanels::setCaptureCursor(const QImage& argbDevicePixels, const QPoi
         return;
     xcb_connection_t* c = m_x->connection();
     const xcb_cursor_t cursor = createArgbCursor(*m_x, argbDevicePixels, hotSpot);
+    scheduleRead(); // the cursor's picture formats came back in a reply
     if (cursor == XCB_NONE)
         return;
     for (quint64 panel : std::as_const(m_panels))
@@ -153,6 +155,7 @@ qint32 X11InputPanels::setCapture(quint32 token, quint32 window, quint32 mask, q
                          XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, m_cursor, XCB_CURRENT_TIME),
         nullptr);
+    scheduleRead();
     if (!reply)
         return kNoConnection;
     const qint32 status = reply->status; // AlreadyGrabbed 1, InvalidTime 2, NotViewable 3, Frozen 4
@@ -160,6 +163,14 @@ qint32 X11InputPanels::setCapture(quint32 token, quint32 window, quint32 mask, q
     if (status == XCB_GRAB_STATUS_SUCCESS)
         m_grabbed = true;
     return status;
+}
+
+void X11InputPanels::scheduleRead()
+{
+    // Waiting for a reply reads the socket: pointer events that came with it wait in xcb's
+    // queue, where the socket notifier cannot see them, until the server next writes (a
+    // selection's release would stay unseen until the pointer moved again).
+    QMetaObject::invokeMethod(m_notifier.get(), [this] { readEvents(); }, Qt::QueuedConnection);
 }
 
 void X11InputPanels::readEvents()

@@ -35,6 +35,7 @@ public:
 
 private:
     void readEvents();
+    void scheduleRead();
 
     std::unique_ptr<X11Connection> m_x;
     std::unique_ptr<QSocketNotifier> m_notifier;

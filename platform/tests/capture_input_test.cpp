@@ -7,6 +7,7 @@
 #include "platform/linux/CaptureSession.h"
 #include "platform/linux/LinuxActiveSpaceObserver.h"
 #include "platform/linux/LinuxCaptureMouse.h"
+#include "platform/sys/InputPanelHost.h"
 #include "platform/sys/InputStateSampler.h"
 #include "platform/sys/KeyGrabber.h"
 #include "platform/sys/KeyboardCapture.h"
@@ -283,6 +284,30 @@ private slots:
         QVERIFY(!CaptureSession::current());
         QVERIFY(!session->isHolding());
         QVERIFY(!overlay.nativeCaptureInputActive);
+    }
+
+    // A round trip on the panels' connection (here the cursor's picture formats) reads the
+    // socket, and the pointer events that came with the reply wait in xcb's queue, where the
+    // socket notifier cannot see them: a selection's release must still reach the overlay
+    // without the pointer moving again.
+    void eventsReadWithAReplyStillReachTheOverlay()
+    {
+        Overlay overlay;
+        overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay, 30000));
+        linuxStartCaptureCursorTracking(&overlay);
+        auto stop = qScopeGuard([] { linuxStopCaptureCursorTracking(); });
+        QTRY_VERIFY(overlay.nativeCaptureInputActive);
+        overlay.types.clear();
+
+        // xdotool has ended: the server has sent the click to the panels' connection, unread.
+        QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("500"),
+                                                QStringLiteral("400"), QStringLiteral("click"), QStringLiteral("1")}));
+        QImage cursor(16, 16, QImage::Format_ARGB32_Premultiplied);
+        cursor.fill(Qt::white);
+        sys::InputPanelHost::instance()->setCaptureCursor(cursor, QPoint(8, 8));
+        QTRY_VERIFY_WITH_TIMEOUT(overlay.types.contains(QEvent::MouseButtonRelease), 10000);
+        QVERIFY(overlay.types.contains(QEvent::MouseButtonPress));
     }
 
     // The overlay never takes the focus: the session keeps the keyboard with it by a grab for
