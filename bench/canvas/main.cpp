@@ -3,8 +3,8 @@
 // same window: the median and the 95th percentile of the time from a viewport request to the
 // frame that shows it, the frame that draws the annotations sharp again once a zoom pauses,
 // beside a frame of the same view at rest, and the frames of an annotation dragged across it. The
-// canvas is set up as the editor window sets it up: told its viewport's size, and with its moves
-// routed to the command stack.
+// canvas is the tests' canvas harness, composed as the editor window composes it (told its
+// viewport's size, its moves routed to the command stack).
 
 #include "bench/support/FrameFigures.h"
 #include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
@@ -104,35 +104,13 @@ Item {
     property bool bare: false
     readonly property var captureModel: document ? document.captureModel : null
     readonly property alias bareImage: bareImage
-    ZoomableCanvas {
-        id: zoomable
+    readonly property var annotationCanvas: harness.annotationCanvas
+    // The editor window's composition of the canvas, its moves routed to the command stack.
+    CanvasHarness {
+        id: harness
         anchors.fill: parent
         visible: !root.bare
-        contentWidth: root.captureModel ? root.captureModel.mediaWidth : 1920
-        contentHeight: root.captureModel ? root.captureModel.mediaHeight : 1080
-        dimensions: root.captureModel ? root.captureModel.nativeSelectionMask : Qt.rect(0, 0, 0, 0)
-        showBackground: !!root.captureModel && root.captureModel.hasScreenshot
-        backgroundImageUrl: root.captureModel ? root.captureModel.imageProviderUrl : ""
-        AnnotationCanvas {
-            objectName: "annotationCanvas"
-            anchors.fill: parent
-            document: root.document
-            compositionModel: root.document ? root.document.compositionModel : null
-            dimensions: zoomable.dimensions
-            viewportWidth: zoomable.width
-            viewportHeight: zoomable.height
-        }
-    }
-    // The editor window's routing of an annotation dragged to the command stack.
-    Connections {
-        target: EditorEvents
-        enabled: !!root.document
-        function onAnnotationMoveRequested(annotationIds, delta) {
-            if (typeof annotationIds === "string")
-                root.document.commandStack.moveAnnotation(annotationIds, delta);
-            else
-                root.document.commandStack.batchMoveAnnotations(annotationIds, delta);
-        }
+        document: root.document
     }
     Image {
         id: bareImage
@@ -144,7 +122,10 @@ Item {
     }
 })";
     QQmlComponent component(view.engine());
-    component.setData(qml, QUrl(QStringLiteral("qrc:/canvas-bench.qml")));
+    // Beside the tests' canvas harness, which it places.
+    component.setData(qml,
+                      QUrl::fromLocalFile(QStringLiteral(
+                          QUILLORA_SOURCE_DIR "/qt/qml/com/bramblecove/components/tests/canvas/canvas-bench.qml")));
     auto* root = qobject_cast<QQuickItem*>(component.create());
     if (!root) {
         say(component.errorString());
@@ -218,11 +199,10 @@ Item {
                                                                      {QStringLiteral("shadowEnabled"), c.shadows}});
         root->setProperty("bare", false);
         root->setProperty("document", QVariant::fromValue<QObject*>(&document));
-        session->setProperty("currentDocument", QVariant::fromValue<QObject*>(&document));
         QMetaObject::invokeMethod(events, "viewportInitializationRequested");
         QTest::qWait(300);
         // The frames are timed once the renderers and shadows the canvas makes a few a frame are all there.
-        auto* canvas = root->findChild<QObject*>(QStringLiteral("annotationCanvas"));
+        auto* canvas = root->property("annotationCanvas").value<QObject*>();
         const bool drawn = QTest::qWaitFor([canvas] {
             return canvas->property("pendingRenderers").toInt() == 0 && canvas->property("pendingShadows").toInt() == 0;
         }, 60000);
@@ -312,7 +292,6 @@ Item {
             say(row(QStringLiteral("reference: bare Image pan"), timeFrames(view, barePan)));
             say(row(QStringLiteral("reference: bare Image zoom"), timeFrames(view, bareZoom)));
         }
-        session->setProperty("currentDocument", QVariant::fromValue<QObject*>(nullptr));
         root->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
         QCoreApplication::processEvents();
     }
