@@ -9,6 +9,7 @@
 #include "app/tests/RunningQuillora.h"
 #include "app/tests/SavedDocument.h"
 #include "capture/CaptureModel.h"
+#include "core/Logger.h"
 #include "document/Document.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "test-support/PatternWindow.h"
@@ -166,13 +167,16 @@ class OwnWindowsEndToEnd : public QObject
         return Pattern::foreignPixels(image, area, m_otherRect);
     }
 
-    // Every frame of the document saved last.
-    QList<QImage> framesOfTheNewest()
+    // Every frame of the one document saved since the folder held `before`, or none while there
+    // is not exactly one. (Captures of the same second are named apart, "... (2)": the newest
+    // is not the last by name.)
+    QList<QImage> framesOfTheNew(const QStringList& before)
     {
-        const QStringList documents = savedDocuments();
-        if (documents.isEmpty())
+        QStringList added = savedDocuments();
+        added.removeIf([&before](const QString& name) { return before.contains(name); });
+        if (added.size() != 1)
             return {};
-        return readSavedDocument(saves().filePath(documents.last()), [](Document* document) {
+        return readSavedDocument(saves().filePath(added.first()), [](Document* document) {
             QList<QImage> frames;
             for (int i = 0; i < document->captureModel()->frameCount(); ++i)
                 frames.append(document->captureModel()->loadFrameImage(i));
@@ -197,6 +201,9 @@ class OwnWindowsEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
+        // The test's own reading of each saved document logs its warnings only, so that a
+        // failure stands near the top of what the test prints.
+        Logger::s_logLevel = Logger::Warn;
         QVERIFY(m_root.isValid());
         QVERIFY(QDir().mkpath(saves().path()));
         m_other = std::make_unique<Pattern::Window>();
@@ -253,7 +260,7 @@ private slots:
 
         const QString sessionStart = QStringLiteral("Starting capture session with mode");
         const qsizetype sessions = m_app->count(sessionStart);
-        const qsizetype before = savedDocuments().size();
+        const QStringList before = savedDocuments();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QRect area = screen;
         if (mode == QLatin1String("screen")) {
@@ -282,8 +289,8 @@ private slots:
             XDesktop::click(pin.center());
             area = m_otherRect;
         }
-        QTRY_VERIFY2_WITH_TIMEOUT(savedDocuments().size() > before, qPrintable(appLog()), 30000);
-        const QList<QImage> frames = framesOfTheNewest();
+        QTRY_VERIFY2_WITH_TIMEOUT(savedDocuments().size() > before.size(), qPrintable(appLog()), 30000);
+        const QList<QImage> frames = framesOfTheNew(before);
         QVERIFY(!frames.isEmpty());
         for (qsizetype i = 0; i < frames.size(); ++i) {
             const qint64 foreign = foreignPixels(frames[i], area);
@@ -371,14 +378,18 @@ private slots:
         startWithOurWindowsShown(true);
         if (QTest::currentTestFailed())
             return;
-        const qsizetype before = savedDocuments().size();
+        // The pin on the screen with its picture drawn (one just mapped shows what is below it
+        // until its first frame).
+        const QPoint middle = XDesktop::windowGeometry(m_pin).center();
+        QTRY_COMPARE_WITH_TIMEOUT(XDesktop::screenPicture().pixelColor(middle).rgb(), kDocument.rgb(), 15000);
+        const QStringList before = savedDocuments();
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(savedDocuments().size() > before, 30000);
-        const QList<QImage> frames = framesOfTheNewest();
+        QTRY_VERIFY_WITH_TIMEOUT(savedDocuments().size() > before.size(), 30000);
+        const QList<QImage> frames = framesOfTheNew(before);
         QCOMPARE(frames.size(), 1);
         const QImage& frame = frames.first();
         QVERIFY(foreignPixels(frame, QRect(QPoint(0, 0), frame.size())) > 0);
-        QCOMPARE(frame.pixelColor(XDesktop::windowGeometry(m_pin).center()).rgb(), kDocument.rgb());
+        QCOMPARE(frame.pixelColor(middle).rgb(), kDocument.rgb());
     }
 };
 
