@@ -1,8 +1,7 @@
 #include "platform/sys/X11DesktopWatcher.h"
 
 #include "platform/sys/X11Connection.h"
-
-#include <QSocketNotifier>
+#include "platform/sys/X11EventReader.h"
 
 #include <cstdlib>
 
@@ -17,8 +16,7 @@ X11DesktopWatcher::X11DesktopWatcher(std::unique_ptr<X11Connection> connection)
     const quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_x->connection(), m_x->root(), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(m_x->connection());
-    m_notifier = std::make_unique<QSocketNotifier>(m_x->fd(), QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { readEvents(); });
+    m_reader = std::make_unique<X11EventReader>(*m_x, [this] { readEvents(); });
 }
 
 X11DesktopWatcher::~X11DesktopWatcher() = default;
@@ -46,7 +44,7 @@ void X11DesktopWatcher::readEvents()
         free(event);
     }
     if (xcb_connection_has_error(m_x->connection()))
-        m_notifier->setEnabled(false);
+        m_reader->stop();
     if (!changed)
         return;
     // A callback may remove itself or others: run over a copy, checking each is still there.

@@ -6,11 +6,10 @@
 
 #include <memory>
 
-class QSocketNotifier;
-
 namespace sys {
 
 class X11Connection;
+class X11EventReader;
 
 // Watches the root's _NET_CURRENT_DESKTOP on a private connection, read on the GUI thread.
 class X11DesktopWatcher : public DesktopWatcher
@@ -26,7 +25,7 @@ private:
     void readEvents();
 
     std::unique_ptr<X11Connection> m_x;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<X11EventReader> m_reader;
     QHash<quint64, std::function<void()>> m_callbacks;
     quint64 m_nextHandle = 1;
     quint32 m_currentDesktopAtom = 0;

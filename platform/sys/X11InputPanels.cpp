@@ -3,8 +3,7 @@
 #include "platform/sys/DisplayRegistry.h"
 #include "platform/sys/X11Connection.h"
 #include "platform/sys/X11Cursor.h"
-
-#include <QSocketNotifier>
+#include "platform/sys/X11EventReader.h"
 
 #include <cstdlib>
 
@@ -45,8 +44,7 @@ X11InputPanels::X11InputPanels(std::unique_ptr<X11Connection> connection)
 {
     if (!m_x)
         return;
-    m_notifier = std::make_unique<QSocketNotifier>(m_x->fd(), QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { readEvents(); });
+    m_reader = std::make_unique<X11EventReader>(*m_x, [this] { readEvents(); });
 }
 
 X11InputPanels::~X11InputPanels()
@@ -74,7 +72,7 @@ quint64 X11InputPanels::createPanel(const QRect& nativeRect)
         c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, window, m_x->root(), qint16(nativeRect.x()),
                                      qint16(nativeRect.y()), quint16(nativeRect.width()), quint16(nativeRect.height()),
                                      0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, mask, values));
-    scheduleRead();
+    m_reader->readQueued();
     if (error) {
         free(error);
         return 0;
@@ -109,7 +107,7 @@ void X11InputPanels::setCaptureCursor(const QImage& argbDevicePixels, const QPoi
         return;
     xcb_connection_t* c = m_x->connection();
     const xcb_cursor_t cursor = createArgbCursor(*m_x, argbDevicePixels, hotSpot);
-    scheduleRead(); // the cursor's picture formats came back in a reply
+    m_reader->readQueued(); // the cursor's picture formats came back in a reply
     if (cursor == XCB_NONE)
         return;
     for (quint64 panel : std::as_const(m_panels))
@@ -155,7 +153,7 @@ qint32 X11InputPanels::setCapture(quint32 token, quint32 window, quint32 mask, q
                          XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, m_cursor, XCB_CURRENT_TIME),
         nullptr);
-    scheduleRead();
+    m_reader->readQueued();
     if (!reply)
         return kNoConnection;
     const qint32 status = reply->status; // AlreadyGrabbed 1, InvalidTime 2, NotViewable 3, Frozen 4
@@ -163,14 +161,6 @@ qint32 X11InputPanels::setCapture(quint32 token, quint32 window, quint32 mask, q
     if (status == XCB_GRAB_STATUS_SUCCESS)
         m_grabbed = true;
     return status;
-}
-
-void X11InputPanels::scheduleRead()
-{
-    // Waiting for a reply reads the socket: pointer events that came with it wait in xcb's
-    // queue, where the socket notifier cannot see them, until the server next writes (a
-    // selection's release would stay unseen until the pointer moved again).
-    QMetaObject::invokeMethod(m_notifier.get(), [this] { readEvents(); }, Qt::QueuedConnection);
 }
 
 void X11InputPanels::readEvents()
@@ -205,7 +195,7 @@ void X11InputPanels::readEvents()
             onPointerEvent(panel, pointer);
     }
     if (xcb_connection_has_error(c))
-        m_notifier->setEnabled(false);
+        m_reader->stop();
 }
 
 InputPanelHost* InputPanelHost::instance()

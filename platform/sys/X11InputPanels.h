@@ -8,11 +8,10 @@
 
 #include <memory>
 
-class QSocketNotifier;
-
 namespace sys {
 
 class X11Connection;
+class X11EventReader;
 
 // Input-only, override-redirect windows over the screens on a private connection whose events
 // are read on the GUI thread through a socket notifier; the pointer grab is made on the same
@@ -35,10 +34,9 @@ public:
 
 private:
     void readEvents();
-    void scheduleRead();
 
     std::unique_ptr<X11Connection> m_x;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<X11EventReader> m_reader;
     QSet<quint64> m_panels;
     xcb_cursor_t m_cursor = XCB_NONE;
     std::atomic<bool> m_grabbed{false};

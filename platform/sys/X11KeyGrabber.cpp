@@ -1,8 +1,8 @@
 #include "platform/sys/X11KeyGrabber.h"
 
 #include "core/Logger.h"
+#include "platform/sys/X11EventReader.h"
 
-#include <QSocketNotifier>
 #include <QTimer>
 
 // xkb.h names a field "explicit", a C++ keyword.
@@ -72,8 +72,7 @@ X11KeyGrabber::X11KeyGrabber()
     }
     xcb_flush(c);
 
-    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &X11KeyGrabber::readEvents);
+    m_reader = new X11EventReader(*m_connection, [this] { readEvents(); }, this);
 }
 
 X11KeyGrabber::~X11KeyGrabber()
@@ -110,7 +109,7 @@ KeyGrabber::GrabResult X11KeyGrabber::grab(int qtKey, Qt::KeyboardModifiers modi
     combination.qtKey = qtKey;
     combination.modifiers = modifiers;
     const GrabResult result = grabCombination(combination);
-    scheduleRead();
+    m_reader->readQueued();
     if (result == GrabResult::Grabbed) {
         combination.active = true;
         m_grabs.insert(key, combination);
@@ -183,7 +182,7 @@ void X11KeyGrabber::ungrab(int qtKey, Qt::KeyboardModifiers modifiers)
         m_keysDown.remove(keycode);
     m_grabs.erase(found);
     xcb_flush(m_connection->connection());
-    scheduleRead();
+    m_reader->readQueued();
 }
 
 bool X11KeyGrabber::isGrabbed(int qtKey, Qt::KeyboardModifiers modifiers) const
@@ -212,7 +211,7 @@ void X11KeyGrabber::readEvents()
     }
     if (xcb_connection_has_error(c)) {
         LOG_ERROR("X11KeyGrabber", QStringLiteral("Connection to the X server lost: global hotkeys stop"));
-        m_notifier->setEnabled(false);
+        m_reader->stop();
     }
 }
 
@@ -238,13 +237,6 @@ void X11KeyGrabber::handleKey(const xcb_key_press_event_t* event, bool pressed)
     // A release whose modifiers were let go first still ends the press.
     if (!pressed)
         m_keysDown.remove(event->detail);
-}
-
-void X11KeyGrabber::scheduleRead()
-{
-    // Waiting for a reply reads the socket: events that came with it wait in xcb's queue, where
-    // the socket notifier cannot see them.
-    QMetaObject::invokeMethod(this, &X11KeyGrabber::readEvents, Qt::QueuedConnection);
 }
 
 void X11KeyGrabber::scheduleRegrab()
@@ -283,7 +275,7 @@ void X11KeyGrabber::regrabAll()
                          .arg(it->qtKey));
     }
     xcb_flush(m_connection->connection());
-    scheduleRead();
+    m_reader->readQueued();
     LOG_DEBUG("X11KeyGrabber", QStringLiteral("Keyboard mapping changed; %1 of %2 hotkeys grabbed again")
                                    .arg(grabbedAgain)
                                    .arg(m_grabs.size()));

@@ -11,9 +11,9 @@
 
 #include <memory>
 
-class QSocketNotifier;
-
 namespace sys {
+
+class X11EventReader;
 
 // KeyGrabber over xcb_grab_key on every root, each combination grabbed with and without Caps
 // Lock and NumLock so that the lock keys do not change what it means. It has its own
@@ -51,7 +51,6 @@ private:
     static QList<quint16> lockVariants(quint16 modifiers, quint16 numLock);
     void readEvents();
     void handleKey(const xcb_key_press_event_t* event, bool pressed);
-    void scheduleRead();
     void scheduleRegrab();
     void regrabAll();
 
@@ -59,7 +58,7 @@ private:
 
     std::unique_ptr<X11Connection> m_connection = X11Connection::open();
     X11Keyboard m_keyboard;
-    QSocketNotifier* m_notifier = nullptr;
+    X11EventReader* m_reader = nullptr;
     quint8 m_xkbFirstEvent = 0;
     bool m_regrabScheduled = false;
     QHash<quint64, Combination> m_grabs;

@@ -1,6 +1,6 @@
 #include "platform/sys/X11KeyboardCapture.h"
 
-#include <QSocketNotifier>
+#include "platform/sys/X11EventReader.h"
 
 #define explicit explicit_
 #include <xcb/xkb.h>
@@ -55,10 +55,8 @@ X11KeyboardCapture::X11KeyboardCapture(quint64 focusWindow, Receiver receiver)
     if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS)
         return;
     m_grabbed = true;
-    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &X11KeyboardCapture::readEvents);
-    // Events that arrived with the replies above already wait in xcb's queue.
-    QMetaObject::invokeMethod(this, &X11KeyboardCapture::readEvents, Qt::QueuedConnection);
+    m_reader = new X11EventReader(*m_connection, [this] { readEvents(); }, this);
+    m_reader->readQueued(); // for the events that came with the replies above
 }
 
 X11KeyboardCapture::~X11KeyboardCapture()

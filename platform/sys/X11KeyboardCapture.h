@@ -9,9 +9,9 @@
 
 #include <memory>
 
-class QSocketNotifier;
-
 namespace sys {
+
+class X11EventReader;
 
 // KeyboardCapture as an active grab of the keyboard on the focused window, on a connection of
 // its own read through a socket notifier. Grabbing on the focus window itself makes the server
@@ -33,7 +33,7 @@ private:
     std::unique_ptr<X11Connection> m_connection = X11Connection::open();
     X11Keyboard m_keyboard;
     Receiver m_receiver;
-    QSocketNotifier* m_notifier = nullptr;
+    X11EventReader* m_reader = nullptr;
     QSet<quint32> m_keysDown;
     bool m_grabbed = false;
 };

@@ -1,6 +1,6 @@
 #include "platform/sys/X11PointerMonitor.h"
 
-#include <QSocketNotifier>
+#include "platform/sys/X11EventReader.h"
 
 #include <xcb/xinput.h>
 
@@ -56,10 +56,8 @@ X11PointerMonitor::X11PointerMonitor(Kind kind, std::function<void()> onEvent)
         }
     }
 
-    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &X11PointerMonitor::readEvents);
-    // Events that arrived with the version reply already wait in xcb's queue.
-    QMetaObject::invokeMethod(this, &X11PointerMonitor::readEvents, Qt::QueuedConnection);
+    m_reader = new X11EventReader(*m_connection, [this] { readEvents(); }, this);
+    m_reader->readQueued(); // for the events that came with the version reply
     if (m_kind == Kind::Motion) {
         m_poll.setInterval(16);
         connect(&m_poll, &QTimer::timeout, this, &X11PointerMonitor::pollPointer);

@@ -9,9 +9,9 @@
 
 #include <memory>
 
-class QSocketNotifier;
-
 namespace sys {
+
+class X11EventReader;
 
 // PointerMonitor over XInput 2 raw motion and button events selected on the root window, on a
 // connection of its own read through a socket notifier. Raw events reach every client that
@@ -34,7 +34,7 @@ private:
     std::unique_ptr<X11Connection> m_connection = X11Connection::open();
     Kind m_kind;
     std::function<void()> m_onEvent;
-    QSocketNotifier* m_notifier = nullptr;
+    X11EventReader* m_reader = nullptr;
     quint8 m_inputOpcode = 0;
     int m_buttonsDown = 0;
     QTimer m_poll;
