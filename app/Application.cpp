@@ -22,6 +22,7 @@
 #include "capture/HeldFrames.h"
 #include "core/AnalyticsEvents.h"
 #include "core/CaptureModes.h"
+#include "core/DecodeBudget.h"
 #include "core/FilePaths.h"
 #include "core/HotkeyIds.h"
 #include "core/Logger.h"
@@ -60,12 +61,11 @@
 #include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/GPUInfo.h"
-#include "windows/StagePreparation.h"
+#include "windows/ScreenUtils.h"
 #include "windows/TextDetectionCache.h"
 #include "windows/WindowManager.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -90,12 +90,19 @@
 
 namespace {
 
+// A notice in the information pill on the screen the pointer is on.
+void showNoticeUnderThePointer(WindowManager* windows, const QString& notice)
+{
+    QScreen* screen = ScreenUtils::screenAtCursor();
+    windows->showCaptureNotice(notice, screen ? screen->availableGeometry() : QRect());
+}
+
 // The module's files in the application's resources, and the same as a URL for the engine.
 const QString kModuleResources = QStringLiteral(":/qt/qml/com/bramblecove/components/");
 const QString kModuleRoot = QStringLiteral("qrc") + kModuleResources;
 constexpr int kIdleMemoryReturnMs = 2000;
-// The longest the splash waits for the onboarding stage's helper.
-constexpr int kStagePreparationWaitMs = 45000;
+// How long a handed-over file may take to be shown or refused before the next one is opened.
+constexpr int kFileAnswerGuardMs = 10000;
 // The longest the splash and the other windows wait for the tray host to embed the icon.
 constexpr int kTrayWaitMs = 500;
 
@@ -451,12 +458,8 @@ void Application::connectCapture()
     connect(routine, &CaptureRoutine::windowRaiseRequested, windows, &WindowManager::raiseWindow);
     connect(routine, &CaptureRoutine::overlayRequested, windows, &WindowManager::showCaptureOverlay);
     connect(routine, &CaptureRoutine::codeScanRequested, m_codeScan.get(), &CodeScanSession::start);
-    connect(routine, &CaptureRoutine::saveFolderRefused, windows, [windows](const QString& notice) {
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        windows->showCaptureNotice(notice, screen ? screen->availableGeometry() : QRect());
-    });
+    connect(routine, &CaptureRoutine::saveFolderRefused, windows,
+            [windows](const QString& notice) { showNoticeUnderThePointer(windows, notice); });
     connect(routine, &CaptureRoutine::processingOverlayRequested, windows,
             [windows](const QRect& area) { windows->showProcessingOverlay(area, QString(), false); });
     connect(routine, &CaptureRoutine::processingOverlayDismissed, windows, &WindowManager::hideProcessingOverlay);
@@ -482,10 +485,7 @@ void Application::connectCapture()
     connect(m_ocr.get(), &OcrService::ocrFailed, windows, [windows](const QString& reason, const QString& sourceLabel) {
         if (sourceLabel != OcrService::TrayCaptureLabel)
             return;
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        windows->showCaptureNotice(reason, screen ? screen->availableGeometry() : QRect());
+        showNoticeUnderThePointer(windows, reason);
     });
     connect(flow, &AfterCaptureFlow::historyEntryPending, m_captureHistory.get(),
             [this](const QString& path, const QImage& thumbnail) {
@@ -584,7 +584,12 @@ void Application::connectDocuments()
         if (!m_lifecycle->isActive())
             m_idleMemoryReturn.start();
     });
-    connect(m_documents.get(), &DocumentManager::documentClosed, &m_idleMemoryReturn, qOverload<>(&QTimer::start));
+    // A close does not put off a return already due: documents opened one after another would
+    // otherwise hold every one closed before them until the run ends.
+    connect(m_documents.get(), &DocumentManager::documentClosed, &m_idleMemoryReturn, [this] {
+        if (!m_idleMemoryReturn.isActive())
+            m_idleMemoryReturn.start();
+    });
     // A closed capture that never reached its file leaves the history.
     connect(m_documents.get(), &DocumentManager::documentClosed, m_captureHistory.get(), [this](Document* document) {
         const QString path = document->filePath();
@@ -614,10 +619,13 @@ void Application::connectDocuments()
         if (source != DocumentSerializer::damagedPartSource())
             return;
         LOG_WARN("Main", QStringLiteral("Opened with a damaged part: %1").arg(message));
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        m_windows->showCaptureNotice(message, screen ? screen->availableGeometry() : QRect());
+        showNoticeUnderThePointer(m_windows.get(), message);
+    });
+    connect(m_captureHistory.get(), &CaptureHistoryModel::saveDirectoryOpenFailed, m_windows.get(),
+            [this](const QString& folder) {
+        showNoticeUnderThePointer(m_windows.get(),
+                                  tr("Couldn't open the save folder %1: no file manager is installed to show it.")
+                                      .arg(QDir::toNativeSeparators(folder)));
     });
     connect(m_documents.get(), &DocumentManager::documentLoadError, m_windows.get(),
             [this](const QString& message, const QString& source) {
@@ -758,40 +766,6 @@ void Application::showSplash()
     m_splash = new SplashProcess(this);
     m_windows->setWindowRoot(WindowManager::Splash, m_splash);
     QMetaObject::invokeMethod(m_splash, "showCentered");
-    prepareOnboardingStage();
-}
-
-// A first start that goes on to the onboarding draws its 3D stage once in a helper process while
-// the splash shows (see StagePreparation.h): the onboarding then links the stage's programs
-// instead of compiling them for seconds in front of a new user.
-void Application::prepareOnboardingStage()
-{
-    const bool onboardingFollows = !m_settings->legalAccepted() || !m_settings->onboardingDontShowAgain();
-    if (!onboardingFollows || !StagePreparation::needed())
-        return;
-    m_stagePreparation = new StagePreparationProcess(this);
-    connect(m_stagePreparation, &StagePreparationProcess::finished, this, [this] {
-        LOG_INFO("Main", QStringLiteral("The onboarding stage's helper has ended"));
-        m_stagePreparation->deleteLater();
-        updateSplashReady();
-    });
-    m_stagePreparation->start(QCoreApplication::applicationFilePath());
-    // A helper that hangs (a stuck graphics driver) holds the splash no longer than this; the
-    // window then builds what the helper has not.
-    QTimer::singleShot(kStagePreparationWaitMs, this, [this] {
-        if (!m_stagePreparation || !m_stagePreparation->isRunning())
-            return;
-        LOG_INFO("Main", QStringLiteral("The splash waits no longer for the onboarding stage's helper"));
-        m_splashWaitsForStage = false;
-        updateSplashReady();
-    });
-}
-
-void Application::updateSplashReady()
-{
-    const bool stagePending = m_splashWaitsForStage && m_stagePreparation && m_stagePreparation->isRunning();
-    if (m_splash && m_rootWindowsLoaded && !stagePending)
-        m_splash->setProperty("ready", true);
 }
 
 // What needs the root windows together, once they are all loaded.
@@ -804,8 +778,8 @@ void Application::connectRootWindows()
     // refused.
     m_routine->setScrollingCaptureAvailable(connectScrollingCapture(
         *m_scrollBridge, {m_scrollSession.get(), m_lifecycle.get(), captureRoot, m_scrollingHud.data()}));
-    m_rootWindowsLoaded = true;
-    updateSplashReady();
+    if (m_splash)
+        m_splash->setProperty("ready", true);
     LOG_DEBUG("Main", QStringLiteral("Root windows loaded"));
 }
 
@@ -955,6 +929,8 @@ void Application::start()
 
     // Nobody can answer a dialog when the process is told to end or the session ends.
     installQuitOnTerminationSignals([windows = m_windows.get()] { windows->quitFlow()->quitSavingEverything(); });
+    // Once the event loop has ended no decode of a picture still running holds the program's end.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { DecodeBudget::endAll(); });
     connect(qApp, &QGuiApplication::commitDataRequest, m_windows.get(), [windows = m_windows.get()](QSessionManager&) {
         windows->quitFlow()->saveEverythingForSessionEnd();
     }, Qt::DirectConnection);
@@ -1053,13 +1029,30 @@ std::optional<EditorTypes::CaptureMode> Application::captureModeOfCommand(const 
 void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
 {
     connect(gate, &SingleInstanceProtocolHandler::fileOpenRequested, m_windows.get(), [this](const QString& path) {
-        LOG_INFO("Main", QStringLiteral("Opening document from file event: %1").arg(path));
-        m_windows->openFileDocument(path);
+        if (m_filesWaiting.size() >= kMaxFilesWaiting) {
+            LOG_WARN("Main", QStringLiteral("Not opening %1: %2 files handed over wait to be opened")
+                                 .arg(path)
+                                 .arg(m_filesWaiting.size()));
+            showNoticeUnderThePointer(m_windows.get(),
+                                      tr("Quillora is still opening the files it was given: %1 was not opened.")
+                                          .arg(QFileInfo(path).fileName()));
+            return;
+        }
+        m_filesWaiting.append(path);
+        openNextHandedOverFile();
     });
+    m_fileAnswerGuard.setSingleShot(true);
+    m_fileAnswerGuard.setInterval(kFileAnswerGuardMs);
+    connect(&m_fileAnswerGuard, &QTimer::timeout, this, &Application::handedOverFileAnswered);
+    connect(m_windows.get(), &WindowManager::documentShown, this, &Application::handedOverFileAnswered);
+    connect(m_documents.get(), &DocumentManager::documentLoadError, this, &Application::handedOverFileAnswered);
     connect(gate, &SingleInstanceProtocolHandler::raiseRequested, m_windows.get(), [this] {
         LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward"));
         m_windows->showQuickAccessPanelOrRaiseEditor();
     });
+    // A click on the application's icon, where the desktop has one to click.
+    connect(m_platform->application(), &PlatformApplication::appIconActivated, m_windows.get(),
+            &WindowManager::showQuickAccessPanelOrRaiseEditor);
     connect(gate, &SingleInstanceProtocolHandler::commandReceived, this, [this](const ProtocolCommand& command) {
         // "quillora://capture?mode=region" and its kin: the desktop entry's actions. Nothing
         // else a URL says is run.
@@ -1074,6 +1067,27 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
         // The desktop's launcher menu stands where the tray's menu does.
         m_initializer->startCapture(*mode, AnalyticsEvents::ValSourceTray);
     });
+}
+
+void Application::openNextHandedOverFile()
+{
+    if (m_fileOpening || m_filesWaiting.isEmpty())
+        return;
+    m_fileOpening = true;
+    m_fileAnswerGuard.start();
+    const QString path = m_filesWaiting.takeFirst();
+    LOG_INFO("Main", QStringLiteral("Opening document from file event: %1").arg(path));
+    m_windows->openFileDocument(path);
+}
+
+void Application::handedOverFileAnswered()
+{
+    if (!m_fileOpening)
+        return;
+    m_fileOpening = false;
+    m_fileAnswerGuard.stop();
+    // The next one in a later pass of the event loop: the interface answers between them.
+    QTimer::singleShot(0, this, &Application::openNextHandedOverFile);
 }
 
 void Application::tellAboutKeptEdits(const QList<DocumentSerializer::KeptEdit>& edits)
@@ -1096,12 +1110,8 @@ void Application::tellAboutKeptEdits(const QList<DocumentSerializer::KeptEdit>& 
     if (notices.isEmpty())
         return;
     WindowManager* windows = m_windows.get();
-    windows->runAfterStartupSplash([windows, notice = notices.join(QLatin1Char(' '))] {
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        windows->showCaptureNotice(notice, screen ? screen->availableGeometry() : QRect());
-    });
+    windows->runAfterStartupSplash(
+        [windows, notice = notices.join(QLatin1Char(' '))] { showNoticeUnderThePointer(windows, notice); });
 }
 
 // Quit work: running saves are awaited (a capture's only copy may still be in temporary files),

@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class StagePreparationProcess;
 class AfterCaptureFlow;
 class AnalyticsService;
 class BarcodeService;
@@ -69,8 +68,11 @@ public:
     void loadInterface();
     void start();
     // Documents and images handed over by later launches and file-open events, and their
-    // requests to come forward.
+    // requests to come forward. Files are opened one at a time, each once the one before it is
+    // shown or refused; up to kMaxFilesWaiting wait their turn, and those beyond are refused with
+    // a notice, so that a flood of hand-overs neither holds the interface nor all the memory.
     void serveLaterLaunches(SingleInstanceProtocolHandler* gate);
+    static constexpr int kMaxFilesWaiting = 10;
     // Tells the user, once the start-up splash has gone, what became of the edits the last
     // process kept because no save took them at its quit.
     void tellAboutKeptEdits(const QList<DocumentSerializer::KeptEdit>& edits);
@@ -106,9 +108,10 @@ private:
     QObject* loadRoot(const QString& file);
     void showSplash();
     void connectRootWindows();
-    void prepareOnboardingStage();
-    void updateSplashReady();
     void loadNextInterfaceStage();
+    // The next file handed over, once the one before it is shown or refused.
+    void openNextHandedOverFile();
+    void handedOverFileAnswered();
     void finishLoadingInterface();
     void afterInterfaceLoaded();
     void registerHotkeys();
@@ -160,15 +163,16 @@ private:
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
     std::unique_ptr<DocumentRenderer> m_documentRenderer;
     QPointer<QObject> m_splash;
-    // The onboarding's stage drawn by a helper while the splash shows, on a first start; the
-    // splash stays until the helper ends and the root windows are there.
-    QPointer<StagePreparationProcess> m_stagePreparation;
-    bool m_rootWindowsLoaded = false;
-    bool m_splashWaitsForStage = true;
     // The splash has yet to load (and show).
     bool m_splashPending = false;
     // What loadInterface() left for the event loop, in order.
     QList<std::function<void()>> m_interfaceStages;
     bool m_interfaceLoaded = false;
     QTimer m_idleMemoryReturn;
+    // Files handed over that wait for the one being opened.
+    QStringList m_filesWaiting;
+    bool m_fileOpening = false;
+    // Gives the queue its next file should an answer never come (the user keeps the editor's
+    // unsaved document open instead).
+    QTimer m_fileAnswerGuard;
 };

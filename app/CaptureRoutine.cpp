@@ -21,8 +21,8 @@
 #include "platform/sys/GraphicsDriver.h"
 #include "recognition/CodeScanSession.h"
 #include "services/AnalyticsService.h"
+#include "windows/ScreenUtils.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -55,7 +55,7 @@ bool lifecycleActive(const CaptureLifecycle* lifecycle)
 
 CaptureRoutine::CaptureRoutine(DocumentManager* documents, SettingsManager* settings, CrossPlatformManager* platform,
                                CaptureInitializer* initializer, CaptureLifecycle* lifecycle,
-                               AnalyticsService* analytics, const WindowManager* windows, QObject* parent)
+                               AnalyticsService* analytics, WindowManager* windows, QObject* parent)
     : QObject(parent)
     , m_documents(documents)
     , m_settings(settings)
@@ -150,8 +150,7 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
                                                 : QStringLiteral("window=null")));
         return;
     }
-    auto* onboarding = m_windows ? qobject_cast<QWindow*>(m_windows->windowRoot(WindowManager::Onboarding)) : nullptr;
-    if (onboarding && onboarding->isVisible()) {
+    if (m_windows && m_windows->isOnboardingVisible()) {
         LOG_INFO("Main", QStringLiteral("Onboarding open, ignoring capture request"));
         emit windowRaiseRequested(WindowManager::Onboarding);
         return;
@@ -176,6 +175,10 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
     }
     if (m_platform->permissions()->needsPermissions()
         && !permissionAllowsCapture(m_platform->permissions()->checkScreenRecording())) {
+        // No capture follows: where the editor stood before it closed for this one is not kept
+        // for the next.
+        if (m_windows)
+            m_windows->takeCaptureEditorGeometry();
         LOG_WARN("Main", QStringLiteral("Screen recording permission not granted, showing permissions window"));
         emit windowRequested(WindowManager::Permissions);
         return;
@@ -235,9 +238,7 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
         if (!model)
             return;
         // The grabs block the event loop: the processing overlay covers the wait.
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
+        QScreen* screen = ScreenUtils::screenAtCursor();
         emit processingOverlayRequested(screen ? screen->availableGeometry() : QRect());
         model->captureCompositeScreen();
         emit processingOverlayDismissed();

@@ -21,7 +21,8 @@ class SettingsManager;
 // The capture routine: requestCaptureStart orders requests behind the retirement of the
 // previous capture's frame thread (only the newest waiting request runs), and
 // startCaptureSession refuses, recovers, defers or starts the capture by mode. It reads the
-// windows' state from the window manager and asks for windows through its signals, which the
+// windows' state from the window manager (and drops the editor's place it remembered for a
+// capture the routine then refuses) and asks for windows through its signals, which the
 // application object connects. GUI thread.
 class CaptureRoutine : public QObject
 {
@@ -32,7 +33,7 @@ public:
 
     CaptureRoutine(DocumentManager* documents, SettingsManager* settings, CrossPlatformManager* platform,
                    CaptureInitializer* initializer, CaptureLifecycle* lifecycle, AnalyticsService* analytics,
-                   const WindowManager* windows, QObject* parent = nullptr);
+                   WindowManager* windows, QObject* parent = nullptr);
 
     // While this session scans, capture requests are ignored.
     void setCodeScanSession(const CodeScanSession* session);
@@ -76,7 +77,7 @@ private:
     CaptureInitializer* m_initializer;
     CaptureLifecycle* m_lifecycle;
     AnalyticsService* m_analytics;
-    QPointer<const WindowManager> m_windows;
+    QPointer<WindowManager> m_windows;
     QPointer<const CodeScanSession> m_codeScan;
     bool m_scrollingAvailable = false;
     std::shared_ptr<quint64> m_requestCounter = std::make_shared<quint64>(0);

@@ -24,6 +24,7 @@
 #include "document/GradualRowsModel.h"
 #include "document/Shadow.h"
 #include "document/SharedShadows.h"
+#include "document/TextureBudget.h"
 #include "document/TextureView.h"
 #include "document/ToggleOption.h"
 #include "document/annotations/AnnotationFactory.h"
@@ -791,6 +792,13 @@ struct SharedShadowsForeign
     Q_GADGET
     QML_FOREIGN(SharedShadows)
     QML_NAMED_ELEMENT(SharedShadows)
+};
+
+struct RedactionSamplesForeign
+{
+    Q_GADGET
+    QML_FOREIGN(RedactionSamples)
+    QML_NAMED_ELEMENT(RedactionSamples)
 };
 
 struct TextureViewForeign

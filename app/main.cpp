@@ -2,7 +2,6 @@
 #include "app/Application.h"
 #include "app/CrashHandlers.h"
 #include "app/InterfaceFonts.h"
-#include "app/QmlServices.h"
 #include "app/QuitSignals.h"
 #include "app/SplashProcess.h"
 #include "core/BuildInfo.h"
@@ -18,12 +17,10 @@
 #include "services/AnalyticsService.h"
 #include "services/MachineFingerprint.h"
 #include "services/SingleInstanceProtocolHandler.h"
-#include "windows/StagePreparation.h"
 #include "windows/WindowGeometry.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
 #include <QScopeGuard>
@@ -69,9 +66,6 @@ int main(int argc, char* argv[])
     if (argc == 3 && std::strcmp(argv[1], kCheckPermissionFlag) == 0)
         return linuxCheckPermissionInThisProcess(argv[2]);
 
-    const bool preparingStage = argc == 2 && std::strcmp(argv[1], StagePreparation::kFlag) == 0;
-    if (preparingStage)
-        StagePreparation::selectOffscreenPlatform();
     boundTextureAtlases();
     deferGraphicsDriverLoad();
     QApplication app(argc, argv);
@@ -90,14 +84,6 @@ int main(int argc, char* argv[])
         Logger::setLevelFromEnvironment();
         loadInterfaceFonts();
         return runSplashProcess();
-    }
-    if (preparingStage) {
-        Logger::setLevelFromEnvironment();
-        loadInterfaceFonts();
-        // The stage needs none of the application's services.
-        QQmlEngine engine;
-        provideQmlServices(engine, {});
-        return StagePreparation::run(engine);
     }
 
     SingleInstanceProtocolHandler gate(QStringLiteral("com.bramblecove.quillora"), QStringLiteral("quillora"));
@@ -138,12 +124,14 @@ int main(int argc, char* argv[])
     application.start();
     application.tellAboutKeptEdits(keptEdits);
     application.serveLaterLaunches(&gate);
-    gate.setReady();
 
     // Uninstalled before the application's analytics service goes.
     installCrashHandlers(application.analytics());
     const auto crashHandlers = qScopeGuard(uninstallCrashHandlers);
 
     QTimer::singleShot(0, &app, [] { LOG_INFO("Main", QStringLiteral("Event loop running")); });
+    // What this launch was given opens once the event loop runs: the tray, the windows and the
+    // answer to the desktop come while it is read, and a signal to end is taken meanwhile.
+    QTimer::singleShot(0, &gate, &SingleInstanceProtocolHandler::setReady);
     return QApplication::exec();
 }

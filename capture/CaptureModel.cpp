@@ -215,6 +215,13 @@ void CaptureModel::connectCaptureThreadSignals()
             m_captureThread->pauseCapturing();
         LOG_DEBUG("CaptureModel", QStringLiteral("Frames ready for capture"));
     });
+    connect(m_captureThread, &CaptureThread::liveFrameReady, this, [this, g](const QImage& image) {
+        if (g != m_frameThreadGeneration || !m_imageProvider || !isCapturing() || !m_liveFramesWanted)
+            return;
+        m_imageProvider->setScreenshot(image, QStringLiteral("live_frame"));
+        ++m_liveFrameVersion;
+        emit liveFrameVersionChanged();
+    });
     connect(m_captureThread, &CaptureThread::previewFrameReady, this, [this, g](const QImage& image) {
         if (g != m_frameThreadGeneration || !m_imageProvider || !isCapturing())
             return;
@@ -232,6 +239,16 @@ void CaptureModel::setLiveThumbnailWanted(bool wanted)
     if (m_captureThread)
         m_captureThread->setThumbnailsWanted(wanted);
     emit liveThumbnailWantedChanged();
+}
+
+void CaptureModel::setLiveFramesWanted(bool wanted)
+{
+    if (wanted == m_liveFramesWanted)
+        return;
+    m_liveFramesWanted = wanted;
+    if (m_captureThread)
+        m_captureThread->setLiveFramesWanted(wanted);
+    emit liveFramesWantedChanged();
 }
 
 void CaptureModel::retireCaptureThread(const QList<FrameData>& frames, bool discard)
@@ -315,6 +332,7 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
     if (!m_captureThread)
         m_captureThread = new CaptureThread(m_platform, this);
     m_captureThread->setThumbnailsWanted(m_liveThumbnailWanted);
+    m_captureThread->setLiveFramesWanted(m_liveFramesWanted);
 
     ++m_frameThreadGeneration;
     ++m_captureGeneration;
@@ -330,6 +348,10 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
     }
     m_livePreviewVersion = 0;
     emit livePreviewVersionChanged();
+    if (m_liveFrameVersion != 0) {
+        m_liveFrameVersion = 0;
+        emit liveFrameVersionChanged();
+    }
 
     if (!m_frozen->takeFrozenAtOpen())
         clearFrozenSnapshot();
@@ -695,11 +717,17 @@ void CaptureModel::refreshForActiveSpace(bool needsLivePreview, bool needsRollin
 
 void CaptureModel::releaseLivePreview()
 {
-    if (m_imageProvider)
+    if (m_imageProvider) {
         m_imageProvider->removeMatching(QStringLiteral("live_preview"));
+        m_imageProvider->removeMatching(QStringLiteral("live_frame"));
+    }
     if (m_livePreviewVersion != 0) {
         m_livePreviewVersion = 0;
         emit livePreviewVersionChanged();
+    }
+    if (m_liveFrameVersion != 0) {
+        m_liveFrameVersion = 0;
+        emit liveFrameVersionChanged();
     }
 }
 

@@ -86,6 +86,10 @@ class CaptureModel : public QObject
     Q_PROPERTY(int mediaWidth READ mediaWidth NOTIFY currentFrameChanged)
     Q_PROPERTY(int mediaHeight READ mediaHeight NOTIFY currentFrameChanged)
     Q_PROPERTY(int livePreviewVersion READ livePreviewVersion NOTIFY livePreviewVersionChanged)
+    // Set while the overlay draws the live screen itself (where no compositing manager shows it
+    // through the overlay): each frame of the buffer is then also the image "live_frame".
+    Q_PROPERTY(bool liveFramesWanted READ liveFramesWanted WRITE setLiveFramesWanted NOTIFY liveFramesWantedChanged)
+    Q_PROPERTY(int liveFrameVersion READ liveFrameVersion NOTIFY liveFrameVersionChanged)
     Q_PROPERTY(bool frozen READ frozen NOTIFY frozenChanged)
     Q_PROPERTY(QString frozenFrameUrl READ frozenFrameUrl NOTIFY frozenChanged)
     Q_PROPERTY(bool freezePending READ freezePending NOTIFY freezePendingChanged)
@@ -159,6 +163,9 @@ public:
     bool liveThumbnailWanted() const { return m_liveThumbnailWanted; }
     void setLiveThumbnailWanted(bool wanted);
     int livePreviewVersion() const { return m_livePreviewVersion; }
+    bool liveFramesWanted() const { return m_liveFramesWanted; }
+    void setLiveFramesWanted(bool wanted);
+    int liveFrameVersion() const { return m_liveFrameVersion; }
     bool frozen() const { return m_frozen->isFrozen(); }
     bool freezePending() const { return m_frozen->isPending(); }
     QString frozenFrameUrl() const;
@@ -214,6 +221,9 @@ public:
     Q_INVOKABLE QSize frameCanvasSize(int index) const;
     Q_INVOKABLE QSize frameStorageSize(int index) const;
     Q_INVOKABLE double captureScaleFactor() const;
+    Q_INVOKABLE double cursorScreenScaleFactor() const;
+    Q_INVOKABLE QRect getVirtualDesktopGeometry() const;
+    Q_INVOKABLE QList<QRect> getAllScreenGeometries() const;
     Q_INVOKABLE QRect getScreenGeometryForIndex(int screenIndex) const;
     Q_INVOKABLE void switchCaptureToScreen(int screenIndex);
     Q_INVOKABLE int getScreenIndexAtCursor() const;
@@ -261,6 +271,8 @@ signals:
     void liveThumbnailVersionChanged();
     void liveThumbnailWantedChanged();
     void livePreviewVersionChanged();
+    void liveFramesWantedChanged();
+    void liveFrameVersionChanged();
     void frozenChanged();
     void freezePendingChanged();
     void captureFramesFinalized();
@@ -320,6 +332,7 @@ public slots:
     QString frameFileUrl(int frameIndex) const;
 
 private slots:
+    void onFramesCaptured(int count);
     void onCaptureError(const QString& error);
     void onFreezeGrabbed(const QImage& image, const QPoint& cursor, int diskIndex);
 
@@ -385,6 +398,8 @@ private:
     int m_liveThumbnailVersion = 0;
     bool m_liveThumbnailWanted = false;
     int m_livePreviewVersion = 0;
+    bool m_liveFramesWanted = false;
+    int m_liveFrameVersion = 0;
 
     FrozenSnapshot* m_frozen = new FrozenSnapshot(this);
     SnapGuideGenerator* m_snapGuides = new SnapGuideGenerator(this);

@@ -152,7 +152,8 @@ void CaptureModel::requestPaletteExtraction()
     whenFinished(extraction, this, [this](const QFuture<QList<QColor>>& extracted) {
         const QList<QColor> palette = extracted.result();
         const bool again = m_palette.finish();
-        if (palette != m_harmonizedPalette) {
+        // No colours (a frame too small or that does not decode) leave the last ones.
+        if (!palette.isEmpty() && palette != m_harmonizedPalette) {
             m_harmonizedPalette = palette;
             emit harmonizedPaletteChanged();
         }
@@ -221,21 +222,25 @@ void CaptureModel::setCurrentFrame(int frameIndex)
     if (frameIndex == m_record.currentFrameIndex)
         return;
     m_record.currentFrameIndex = frameIndex;
+    const QString id = m_imageProvider ? frameProviderId(frameIndex) : QString();
+    const bool shown = m_imageProvider && m_imageProvider->hasScreenshot(id);
+    // The decode is under way before the change is announced, so that what reads the frame's
+    // pixels in answer (the palette) waits for them rather than reading the file itself.
+    const bool decode = m_imageProvider && !shown && m_frameLoad.start();
     emit currentFrameChanged();
     if (!m_imageProvider) {
         LOG_DEBUG("CaptureModel",
                   QStringLiteral("Changed to frame %1 of %2").arg(frameIndex + 1).arg(m_record.frames.size()));
         return;
     }
-    const QString id = frameProviderId(frameIndex);
-    if (m_imageProvider->hasScreenshot(id)) {
+    if (shown) {
         if (!m_providerId.isEmpty() && m_providerId != id)
             m_imageProvider->removeScreenshot(m_providerId);
         m_providerId = id;
         emit imageProviderUrlChanged();
         return;
     }
-    if (m_frameLoad.start())
+    if (decode)
         triggerAsyncLoad();
     LOG_DEBUG("CaptureModel",
               QStringLiteral("Changed to frame %1 of %2").arg(frameIndex + 1).arg(m_record.frames.size()));
@@ -282,7 +287,9 @@ void CaptureModel::triggerAsyncLoad()
             m_imageProvider->removeScreenshot(m_providerId);
         m_imageProvider->setScreenshot(held, id);
         m_providerId = id;
+        m_providerFramePath = path;
         emit imageProviderUrlChanged();
+        emit currentFrameDecoded();
         return;
     }
     const QSize size = index < m_record.frames.size()
@@ -375,6 +382,11 @@ void CaptureModel::clear()
     LOG_INFO("CaptureModel", QStringLiteral("Cleared %1 frames").arg(count));
 }
 
+void CaptureModel::onFramesCaptured(int count)
+{
+    LOG_INFO("CaptureModel", QStringLiteral("Async capture completed with %1 frames").arg(count));
+}
+
 bool CaptureModel::hasMultipleFrames() const
 {
     return m_record.frames.size() >= 2 && !m_captureFinalizationPending;
@@ -413,6 +425,14 @@ double CaptureModel::captureScaleFactor() const
     return m_record.devicePixelRatio > 0 ? m_record.devicePixelRatio : 1.0;
 }
 
+double CaptureModel::cursorScreenScaleFactor() const
+{
+    if (m_record.devicePixelRatio > 0)
+        return m_record.devicePixelRatio;
+    QScreen* screen = getScreenAtMouse();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
 QRectF CaptureModel::toLogicalPixels(const QRectF& nativeRect) const
 {
     return ScreenGeometry::toLogical(nativeRect, captureScaleFactor());
@@ -441,6 +461,16 @@ double CaptureModel::toLogicalPixels(double nativeValue) const
 double CaptureModel::toNativePixels(double logicalValue) const
 {
     return logicalValue * captureScaleFactor();
+}
+
+QRect CaptureModel::getVirtualDesktopGeometry() const
+{
+    return ScreenGeometry::virtualDesktop();
+}
+
+QList<QRect> CaptureModel::getAllScreenGeometries() const
+{
+    return ScreenGeometry::allGeometries();
 }
 
 void CaptureModel::setCaptureOverlayWindow(QWindow* window)

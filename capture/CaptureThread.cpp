@@ -385,6 +385,8 @@ FrameData CaptureThread::captureSingleFrame()
             emit previewFrameReady(image);
         }
     }
+    if (m_liveFramesWanted.load())
+        emit liveFrameReady(image);
     if (m_thumbnailsWanted.load())
         emit frameThumbnailReady(image.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 

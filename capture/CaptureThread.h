@@ -58,6 +58,8 @@ public:
     // Whether frameThumbnailReady is wanted (a preview card shows it); off by default, since
     // scaling every frame down costs the thread a large share of its time. Any thread.
     void setThumbnailsWanted(bool wanted) { m_thumbnailsWanted = wanted; }
+    // Every frame of the buffer is also handed on whole (liveFrameReady) while wanted.
+    void setLiveFramesWanted(bool wanted) { m_liveFramesWanted = wanted; }
 
     // The frame-storage and capture options; the capture model copies its own in before each
     // start.
@@ -78,6 +80,7 @@ signals:
     void firstFrameReady();
     void frameThumbnailReady(QImage thumbnail);
     void previewFrameReady(QImage image);
+    void liveFrameReady(QImage image);
     void captureError(QString error);
     void performanceWarning(int actualFPS);
 
@@ -105,6 +108,7 @@ private:
     std::atomic<int> m_requestedScreen{0};
     std::atomic<int> m_cursorScreen{0};
     std::atomic<bool> m_thumbnailsWanted{false};
+    std::atomic<bool> m_liveFramesWanted{false};
     bool m_livePreview = false;
     bool m_rollingBuffer = true;
     bool m_previewCallbackRegistered = false;

@@ -1,6 +1,7 @@
 #include "capture/PaletteExtraction.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace PaletteExtraction {
 
@@ -8,24 +9,30 @@ namespace {
 
 constexpr int GridSide = 8;
 
-QColor meanOfQuadrant(const QImage& image, const QRect& quadrant)
+// The mean of an 8 x 8 grid of samples over the quadrant from (x0, y0) to (x1, y1), exclusive:
+// each row and column starts a step of an eighth of the quadrant after the one before, from its
+// first pixel, each sample kept within `region`. The alpha of the pixels plays no part.
+QColor meanOfQuadrant(const QImage& image, const QRect& region, int x0, int y0, int x1, int y1)
 {
-    double red = 0;
-    double green = 0;
-    double blue = 0;
+    const double stepX = (x1 - x0) / double(GridSide);
+    const double stepY = (y1 - y0) / double(GridSide);
+    const int right = region.x() + region.width();
+    const int bottom = region.y() + region.height();
+    int red = 0;
+    int green = 0;
+    int blue = 0;
     for (int row = 0; row < GridSide; ++row) {
-        const int y = quadrant.y() + int((row + 0.5) * quadrant.height() / GridSide);
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const int y = std::clamp(y0 + int(std::trunc(row * stepY)), region.y(), bottom);
         for (int column = 0; column < GridSide; ++column) {
-            const QRgb pixel = line[quadrant.x() + int((column + 0.5) * quadrant.width() / GridSide)];
-            red += qRed(pixel);
-            green += qGreen(pixel);
-            blue += qBlue(pixel);
+            const int x = std::clamp(x0 + int(std::trunc(column * stepX)), region.x(), right);
+            const QColor pixel = image.pixelColor(x, y);
+            red += pixel.red();
+            green += pixel.green();
+            blue += pixel.blue();
         }
     }
-    constexpr double samples = GridSide * GridSide;
-    return QColor::fromRgbF(float(red / samples / 255.0), float(green / samples / 255.0),
-                            float(blue / samples / 255.0));
+    constexpr int samples = GridSide * GridSide;
+    return QColor(red / samples, green / samples, blue / samples);
 }
 
 QColor harmonize(const QColor& mean)
@@ -33,10 +40,13 @@ QColor harmonize(const QColor& mean)
     float hue = 0;
     float saturation = 0;
     float value = 0;
-    mean.getHsvF(&hue, &saturation, &value);
-    saturation = std::min(1.0f, 1.6f * saturation + 0.15f);
-    value = std::clamp(value, 0.25f, 0.85f);
-    return QColor::fromHsvF(hue, saturation, value);
+    float alpha = 0;
+    mean.getHsvF(&hue, &saturation, &value, &alpha);
+    saturation = std::min(1.0f, std::fma(saturation, 1.6f, 0.15f));
+    value = value > 0.85f ? 0.85f : std::max(value, 0.25f);
+    QColor harmonized;
+    harmonized.setHsvF(hue, saturation, value, alpha);
+    return harmonized;
 }
 
 } // namespace
@@ -45,25 +55,21 @@ QList<QColor> harmonizedPalette(const QImage& frame, const QRect& selection)
 {
     if (frame.width() < 4 || frame.height() < 4)
         return {};
-    QRect area = selection.intersected(frame.rect());
-    if (area.width() < 4 || area.height() < 4)
-        area = frame.rect();
-    const QImage image = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32
-                             ? frame
-                             : frame.convertToFormat(QImage::Format_RGB32);
-
-    const int leftWidth = area.width() / 2;
-    const int topHeight = area.height() / 2;
-    const QRect quadrants[] = {
-        QRect(area.x(), area.y(), leftWidth, topHeight),
-        QRect(area.x() + leftWidth, area.y(), area.width() - leftWidth, topHeight),
-        QRect(area.x(), area.y() + topHeight, leftWidth, area.height() - topHeight),
-        QRect(area.x() + leftWidth, area.y() + topHeight, area.width() - leftWidth, area.height() - topHeight),
+    QRect region = selection.intersected(frame.rect());
+    if (region.width() < 4 || region.height() < 4)
+        region = frame.rect();
+    const int left = region.x();
+    const int top = region.y();
+    const int right = left + region.width();
+    const int bottom = top + region.height();
+    const int midX = left + (right - left) / 2;
+    const int midY = top + (bottom - top) / 2;
+    return {
+        harmonize(meanOfQuadrant(frame, region, left, top, midX, midY)),
+        harmonize(meanOfQuadrant(frame, region, midX, top, right, midY)),
+        harmonize(meanOfQuadrant(frame, region, left, midY, midX, bottom)),
+        harmonize(meanOfQuadrant(frame, region, midX, midY, right, bottom)),
     };
-    QList<QColor> palette;
-    for (const QRect& quadrant : quadrants)
-        palette.append(harmonize(meanOfQuadrant(image, quadrant)));
-    return palette;
 }
 
 } // namespace PaletteExtraction

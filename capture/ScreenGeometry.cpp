@@ -45,6 +45,27 @@ QRect geometryForIndex(int screenIndex)
     return screens.at(screenIndex)->geometry();
 }
 
+QRect virtualDesktop()
+{
+    return virtualDesktop(allGeometries());
+}
+
+QList<QRect> allGeometries()
+{
+    QList<QRect> geometries;
+    for (QScreen* screen : QGuiApplication::screens())
+        geometries.append(screen->geometry());
+    return geometries;
+}
+
+QRect virtualDesktop(const QList<QRect>& screenGeometries)
+{
+    QRect united;
+    for (const QRect& geometry : screenGeometries)
+        united = united.united(geometry);
+    return united;
+}
+
 QRectF toLogical(const QRectF& native, double scale)
 {
     return QRectF(native.x() / scale, native.y() / scale, native.width() / scale, native.height() / scale);

@@ -22,6 +22,12 @@ int screenIndexAt(const QPoint& point);
 QRect geometryAtCursor();
 // QRect() for an index outside the list.
 QRect geometryForIndex(int screenIndex);
+// The union of every screen's geometry (QRect() without screens), and the geometries in
+// QGuiApplication::screens() order.
+QRect virtualDesktop();
+QList<QRect> allGeometries();
+// The geometries joined; QRect() for none.
+QRect virtualDesktop(const QList<QRect>& screenGeometries);
 
 // A rectangle whose right edge lies left of its left edge or its bottom above its top (the empty
 // QRect() among them); a zero-sized one is not.

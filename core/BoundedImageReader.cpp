@@ -1,5 +1,6 @@
 #include "core/BoundedImageReader.h"
 
+#include "core/DecodeBudget.h"
 #include "core/JpegImage.h"
 #include "core/PngImage.h"
 #include "core/WebPImage.h"
@@ -8,10 +9,12 @@
 #include <QColorSpace>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QList>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -95,18 +98,39 @@ QImage fittedIn(QImage image, const Limits& limits)
     return boxScaled(image, image.size().scaled(limits.fitIn, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
 }
 
-QImage decodeOwn(const QByteArray& bytes, const ImageHeader& header, const Limits& limits)
+QImage decodeOwn(const QByteArray& bytes, const ImageHeader& header, const Limits& limits, const DecodeBudget& budget)
 {
+    const std::function<bool()> givesUp = [&budget] { return budget.spent(); };
     if (header.format == "png")
-        return readPngImage(bytes, limits.maxPixels);
+        return readPngImage(bytes, limits.maxPixels, givesUp);
     if (header.format == "jpeg")
-        return readJpegImage(bytes, hasBox(limits) ? limits.fitIn : QSize(), nullptr, limits.maxPixels);
-    return readWebPImage(bytes, limits.maxPixels);
+        return readJpegImage(bytes, hasBox(limits) ? limits.fitIn : QSize(), nullptr, limits.maxPixels, givesUp);
+    // A still WebP decodes in one call, in a time its pixels bound.
+    return budget.spent() ? QImage() : readWebPImage(bytes, limits.maxPixels);
 }
+
+// A device whose reads fail once the budget of the decode reading it is spent: the decoders of
+// Qt's plugins read as they decode (a TIFF strip by strip), so that they give up at their next read.
+template <typename Device>
+class Budgeted : public Device
+{
+public:
+    void decodeWithin(const DecodeBudget* budget) { m_budget = budget; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        return m_budget && m_budget->spent() ? -1 : Device::readData(data, maxSize);
+    }
+
+private:
+    const DecodeBudget* m_budget = nullptr;
+};
 
 QImage decodeByPlugin(QIODevice* device, const ImageHeader& header)
 {
-    QImageReader reader(device, header.format);
+    QImageReader reader;
+    ImageHeader::prepareDecoder(reader, device, header.format);
     return atEightBits(reader.read());
 }
 
@@ -114,21 +138,23 @@ Result weighed(const ImageHeader& header, const Limits& limits)
 {
     Result result;
     result.header = header;
+    // A decoder deeper than 8 bits a channel is within the bound only for as many bytes as the
+    // pixels of the bound take at 8.
     if (!header.isImage())
         result.outcome = Outcome::NoImage;
-    else if (header.pixels() > limits.maxPixels)
+    else if (header.pixels() > limits.maxPixels || header.decodedBytes() > limits.maxPixels * 4)
         result.outcome = Outcome::TooLarge;
     else
         result.outcome = Outcome::Decoded;
     return result;
 }
 
-Result decoded(const ImageHeader& header, const QImage& image, const Limits& limits)
+Result decoded(const ImageHeader& header, const QImage& image, const Limits& limits, const DecodeBudget& budget)
 {
     Result result;
     result.header = header;
     if (image.isNull()) {
-        result.outcome = Outcome::Damaged;
+        result.outcome = budget.spent() ? Outcome::GivenUp : Outcome::Damaged;
         return result;
     }
     result.outcome = Outcome::Decoded;
@@ -142,9 +168,13 @@ QString BoundedImageReader::Result::message() const
 {
     switch (outcome) {
     case Outcome::Decoded: return {};
-    case Outcome::TooLarge: return ImageLimits::tooLargeMessage(header.canvas);
+    case Outcome::TooLarge:
+        if (header.colours * ImageHeader::kBytesPerColour > header.pixels() * header.bitsPerPixel / 8)
+            return ImageLimits::tooManyColoursMessage(header.colours);
+        return ImageLimits::tooLargeMessage(header.canvas, header.bitsPerPixel);
     case Outcome::NoImage:
-    case Outcome::Damaged: break;
+    case Outcome::Damaged:
+    case Outcome::GivenUp: break;
     }
     return QCoreApplication::translate("ImageLimits", "This image cannot be opened: it is damaged or of a kind "
                                                       "Quillora does not read.");
@@ -152,7 +182,7 @@ QString BoundedImageReader::Result::message() const
 
 BoundedImageReader::Result BoundedImageReader::check(const QByteArray& head, const Limits& limits)
 {
-    return weighed(ImageHeader::read(head), limits);
+    return weighed(ImageHeader::read(head, limits.formats), limits);
 }
 
 BoundedImageReader::Result BoundedImageReader::read(const QByteArray& bytes, const Limits& limits)
@@ -160,12 +190,14 @@ BoundedImageReader::Result BoundedImageReader::read(const QByteArray& bytes, con
     const Result checked = check(bytes, limits);
     if (!checked.ok())
         return checked;
+    const DecodeBudget budget(limits.processorTime);
     if (decodesItself(checked.header))
-        return decoded(checked.header, decodeOwn(bytes, checked.header, limits), limits);
-    QBuffer buffer;
+        return decoded(checked.header, decodeOwn(bytes, checked.header, limits, budget), limits, budget);
+    Budgeted<QBuffer> buffer;
+    buffer.decodeWithin(&budget);
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return decoded(checked.header, decodeByPlugin(&buffer, checked.header), limits);
+    return decoded(checked.header, decodeByPlugin(&buffer, checked.header), limits, budget);
 }
 
 BoundedImageReader::Result BoundedImageReader::weigh(const QImage& image, const Limits& limits)
@@ -184,7 +216,7 @@ BoundedImageReader::Result BoundedImageReader::checkFile(const QString& path, co
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    Result checked = weighed(ImageHeader::read(file), limits);
+    Result checked = weighed(ImageHeader::read(file, limits.formats, QFileInfo(path).suffix()), limits);
     if (checked.ok() && checked.header.format == "png" && !pngDataCanHoldRows(file))
         checked.outcome = Outcome::Damaged;
     return checked;
@@ -192,18 +224,21 @@ BoundedImageReader::Result BoundedImageReader::checkFile(const QString& path, co
 
 BoundedImageReader::Result BoundedImageReader::readFile(const QString& path, const Limits& limits)
 {
-    QFile file(path);
+    Budgeted<QFile> file;
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
         return {};
-    const Result checked = weighed(ImageHeader::read(file), limits);
+    const Result checked = weighed(ImageHeader::read(file, limits.formats, QFileInfo(path).suffix()), limits);
     if (!checked.ok())
         return checked;
     // Plugins read the file as they go; the formats decoded here are read whole, as they are small
     // beside the picture they hold.
     if (!file.seek(0))
         return {};
+    const DecodeBudget budget(limits.processorTime);
+    file.decodeWithin(&budget);
     if (!decodesItself(checked.header))
-        return decoded(checked.header, decodeByPlugin(&file, checked.header), limits);
+        return decoded(checked.header, decodeByPlugin(&file, checked.header), limits, budget);
     const QByteArray bytes = file.readAll();
-    return decoded(checked.header, decodeOwn(bytes, checked.header, limits), limits);
+    return decoded(checked.header, decodeOwn(bytes, checked.header, limits, budget), limits, budget);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DecodeBudget.h"
 #include "core/ImageHeader.h"
 #include "core/ImageLimits.h"
 
@@ -7,6 +8,8 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+
+#include <chrono>
 
 // The one reader of the images that come from outside: a file opened as a capture or imported
 // into one, a document's frames and imported images, the clipboard's image. Every way in reads
@@ -17,8 +20,12 @@
 //   channel (a 16-bit PNG is never held at 16 first); a PNG whose data cannot hold its rows is
 //   refused before anything is allocated; a JPEG of more scans than any real file has
 //   (JpegDecoder::maxScans) is refused as the stored pictures' reader refuses it;
-// - other formats are decoded by Qt's plugins, those deeper than 8 bits a channel brought down
-//   to 8;
+// - GIF, TIFF and BMP, and for an import from a file the other raster formats ImageHeader names,
+//   are decoded by Qt's decoder of that format alone (ImageHeader gives every picture its
+//   decoder), a picture deeper than 8 bits a channel weighed at the depth its decoder decodes to
+//   and then brought down to 8, an X pixmap's colour table weighed with its pixels; no other
+//   format is read;
+// - a decode that spends its DecodeBudget gives up, the picture unreadable;
 // - the picture comes back at the size its file holds, never larger: a caller showing it at a
 //   larger size scales it where it draws.
 // Static and reentrant: any thread. A picture at the bound takes a second or more to decode, so
@@ -29,6 +36,10 @@ struct ImageReadLimits
     // When both sides are above 0, a larger picture comes back scaled down to fit in it, keeping
     // its aspect (a JPEG decoded at the reduction that still covers it).
     QSize fitIn;
+    // The decode's budget of processor time.
+    std::chrono::milliseconds processorTime = DecodeBudget::kDefault;
+    // The formats read: an import from a file also reads the raster formats only imported.
+    ImageHeader::Formats formats = ImageHeader::Formats::Pictures;
 };
 
 class BoundedImageReader
@@ -39,6 +50,7 @@ public:
         NoImage,  // no picture of a format we read, or no size
         TooLarge, // a canvas beyond the limit
         Damaged,  // the header is sound, the picture is not there
+        GivenUp,  // the decode spent its budget, or the program is ending
     };
 
     using Limits = ImageReadLimits;

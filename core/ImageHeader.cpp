@@ -3,9 +3,12 @@
 #include "core/PngImage.h"
 
 #include <QBuffer>
+#include <QByteArrayView>
 #include <QImageReader>
+#include <QList>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -206,79 +209,134 @@ QSize atLeast(const QSize& canvas, const QSize& size)
     return canvas.isValid() ? largerOf(canvas, size) : size;
 }
 
-// The size of the picture an icon entry at `offset` holds: a PNG's header, or a bitmap's (whose
-// height counts its mask too).
-QSize iconPictureAt(const ReadAt& at, qint64 offset)
+// A PNG at `offset` that an icon holds, which Qt's PNG decoder decodes at its own depth; whether
+// there is one.
+bool weighHeldPng(const ReadAt& at, qint64 offset, ImageHeader& header)
 {
     const QByteArray data = at(offset, 33);
-    if (data.startsWith(pngSignature()))
-        return pngSizeAt(data, 0);
-    if (data.size() < 12)
-        return QSize();
-    const qint32 width = qint32(little32(data, 4));
-    const qint32 height = qint32(little32(data, 8));
-    return width > 0 && height > 1 ? QSize(width, height / 2) : QSize();
+    if (!data.startsWith(pngSignature()))
+        return false;
+    bool sixteenBits = false;
+    header.canvas = atLeast(header.canvas, pngSizeAt(data, 0, &sixteenBits));
+    if (sixteenBits)
+        header.bitsPerPixel = 64;
+    return true;
 }
 
-// An icon's directory gives at most 256 a side; a picture it holds may be a PNG of any size,
-// and the decoder allocates that. Every entry is weighed: a reader may be asked for any.
-QSize iconCanvas(const ReadAt& at, const QSize& declared)
+// An icon's or a cursor's first picture, the one its decoder reads: its directory gives at most
+// 256 a side, and the picture it points at may be a PNG of any size or a bitmap of the size its
+// own header says (whose height counts its mask too); the decoder allocates that.
+void weighIcon(const ReadAt& at, ImageHeader& header)
 {
-    QSize canvas = declared;
-    const QByteArray directory = at(0, 6);
-    if (directory.size() < 6)
-        return canvas;
-    const int count = std::min<int>(little16(directory, 4), 512);
-    const QByteArray entries = at(6, qint64(count) * 16);
-    for (int i = 0; i + 1 <= count && (i + 1) * 16 <= entries.size(); ++i) {
-        const qint64 entry = qint64(i) * 16;
-        const int width = byteAt(entries, entry) ? byteAt(entries, entry) : 256;
-        const int height = byteAt(entries, entry + 1) ? byteAt(entries, entry + 1) : 256;
-        canvas = atLeast(canvas, QSize(width, height));
-        canvas = atLeast(canvas, iconPictureAt(at, little32(entries, entry + 12)));
-    }
-    return canvas;
+    const QByteArray entry = at(6, 16);
+    if (entry.size() < 16)
+        return;
+    const int width = byteAt(entry, 0) ? byteAt(entry, 0) : 256;
+    const int height = byteAt(entry, 1) ? byteAt(entry, 1) : 256;
+    header.canvas = atLeast(header.canvas, QSize(width, height));
+    const qint64 offset = little32(entry, 12);
+    if (weighHeldPng(at, offset, header))
+        return;
+    const QByteArray bitmap = at(offset, 12);
+    if (bitmap.size() < 12)
+        return;
+    const qint32 bitmapWidth = qint32(little32(bitmap, 4));
+    const qint32 bitmapHeight = qint32(little32(bitmap, 8));
+    if (bitmapWidth > 0 && bitmapHeight > 1)
+        header.canvas = atLeast(header.canvas, QSize(bitmapWidth, bitmapHeight / 2));
 }
 
-// A macOS icon file: a list of typed elements, the larger of them PNGs.
-QSize icnsCanvas(const ReadAt& at, const QSize& declared, qint64 size)
+bool isIcnsContainer(const QByteArray& type)
 {
-    QSize canvas = declared;
-    for (qint64 offset = 8; offset + 8 <= size;) {
+    return type == "tile" || type == "over" || type == "open" || type == "drop" || type == "odrp";
+}
+
+// A macOS icon's elements between `from` and `to`, whichever of them its decoder reads: a PNG
+// of any size, or raw pixels its decoder sizes by their length (at least a bit a pixel, at most
+// 4096 a side). The elements of a container of variants are weighed as well. False for an icon
+// holding a JPEG 2000 picture: with no decoder of that format, Qt's would hand it to whichever
+// decoder claims its content.
+bool weighIcnsElements(const ReadAt& at, qint64 from, qint64 to, bool inContainer, ImageHeader& header)
+{
+    static const QByteArray jpeg2000("\0\0\0\x0cjP  \r\n\x87\n", 12);
+    for (qint64 offset = from; offset + 8 <= to;) {
         const QByteArray element = at(offset, 8);
         const qint64 length = element.size() == 8 ? qint64(big32(element, 4)) : 0;
-        if (length < 8)
+        if (length < 8 || offset + length > to)
             break;
-        const QByteArray data = at(offset + 8, 33);
-        if (data.startsWith(pngSignature()))
-            canvas = atLeast(canvas, pngSizeAt(data, 0));
+        if (!inContainer && isIcnsContainer(element.left(4))) {
+            if (!weighIcnsElements(at, offset + 8, offset + length, true, header))
+                return false;
+        } else if (at(offset + 8, jpeg2000.size()) == jpeg2000) {
+            return false;
+        } else if (!weighHeldPng(at, offset + 8, header)) {
+            const int side = int(std::min<qint64>(4096, qint64(std::sqrt(double(length - 8) * 8))));
+            header.canvas = atLeast(header.canvas, QSize(side, side));
+        }
         offset += length;
     }
-    return canvas;
+    return true;
 }
 
-// Every other format, as Qt's own plugins read it from the device.
-ImageHeader byPlugin(QIODevice* device, const ReadAt& at)
+bool weighIcns(const ReadAt& at, qint64 size, ImageHeader& header)
 {
-    QImageReader reader(device);
-    const QByteArray format = reader.format();
-    if (format.isEmpty())
-        return {};
+    const QByteArray container = at(0, 8);
+    return container.size() == 8
+           && weighIcnsElements(at, 8, std::min<qint64>(size, big32(container, 4)), false, header);
+}
+
+// The colours an X pixmap's first string declares, which its decoder holds in a table before any
+// pixel; -1 when it declares none.
+qint64 xpmColours(const QByteArray& head)
+{
+    const qsizetype open = head.indexOf('"');
+    const qsizetype close = open < 0 ? -1 : head.indexOf('"', open + 1);
+    const QList<QByteArray> values =
+        close < 0 ? QList<QByteArray>() : head.mid(open + 1, close - open - 1).simplified().split(' ');
+    bool ok = false;
+    const qint64 colours = values.size() >= 4 ? values.at(2).toLongLong(&ok) : -1;
+    return ok && colours > 0 ? colours : -1;
+}
+
+// A TIFF's header (its directory may lie at its end), a BMP's and those of the formats only
+// imported are read by the decoder that will read the picture, told which one it is: a reader
+// left to choose by itself would hand any content to whichever plugin claims it. What a decoder
+// does not say of what it allocates is read here: the picture an icon holds, an X pixmap's colours.
+ImageHeader byDecoder(QIODevice* device, const QByteArray& format, const QByteArray& head, const ReadAt& at)
+{
+    QImageReader reader;
+    ImageHeader::prepareDecoder(reader, device, format);
     ImageHeader header;
     header.format = format;
     const QSize size = reader.size();
     if (size.width() > 0 && size.height() > 0)
         header.canvas = size;
-    if (format == "ico" || format == "cur")
-        header.canvas = iconCanvas(at, header.canvas);
-    else if (format == "icns")
-        header.canvas = icnsCanvas(at, header.canvas, device->size());
-    header.animated = reader.supportsAnimation() && reader.imageCount() > 1;
-    header.highBitDepth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() > 32;
+    header.bitsPerPixel = std::max<int>(32, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
+    if (format == "ico" || format == "cur") {
+        weighIcon(at, header);
+    } else if (format == "icns") {
+        if (!weighIcns(at, device->size(), header))
+            return {};
+    } else if (format == "xpm") {
+        header.colours = xpmColours(head);
+        if (header.colours < 0)
+            return {};
+    }
+    header.highBitDepth = header.bitsPerPixel > 32;
     return header;
 }
 
-// The formats whose headers are read here rather than by a plugin.
+bool isTiff(const QByteArray& head)
+{
+    return head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4));
+}
+
+bool isBmp(const QByteArray& head)
+{
+    return head.size() >= 26 && head.startsWith("BM");
+}
+
+// The formats whose headers are read here rather than by their decoder.
 bool readsItself(const QByteArray& head)
 {
     return head.startsWith(pngSignature()) || head.startsWith("\xff\xd8\xff") || head.startsWith("GIF87a")
@@ -296,19 +354,70 @@ ImageHeader readOwn(const QByteArray& head)
     return webp(head);
 }
 
+// A portable bitmap's, grey map's or pixmap's magic: P1 to P6 and the white space that ends it.
+QByteArray pnmFormat(const QByteArray& head)
+{
+    if (head.size() < 3 || head.at(0) != 'P' || !QByteArrayView(" \t\r\n").contains(head.at(2)))
+        return {};
+    switch (head.at(1)) {
+    case '1':
+    case '4': return "pbm";
+    case '2':
+    case '5': return "pgm";
+    case '3':
+    case '6': return "ppm";
+    default: return {};
+    }
+}
+
+// The formats only an import reads, told by their signatures; a wireless bitmap, which has none,
+// by its file's extension and its first byte (its type, always 0).
+QByteArray importedFormat(const QByteArray& head, const QString& suffix)
+{
+    if (head.startsWith(QByteArray("\0\0\1\0", 4)))
+        return "ico";
+    if (head.startsWith(QByteArray("\0\0\2\0", 4)))
+        return "cur";
+    if (head.startsWith("icns"))
+        return "icns";
+    if (const QByteArray pnm = pnmFormat(head); !pnm.isEmpty())
+        return pnm;
+    if (head.startsWith("/* XPM */"))
+        return "xpm";
+    if (head.startsWith("#define"))
+        return "xbm";
+    if (suffix.compare(QLatin1String("wbmp"), Qt::CaseInsensitive) == 0 && head.startsWith('\0'))
+        return "wbmp";
+    return {};
+}
+
+// The format its decoder reads of the head, "tiff" or "bmp", or for an import one of the formats
+// only imported; empty for any other.
+QByteArray decoderFormat(const QByteArray& head, ImageHeader::Formats formats, const QString& suffix)
+{
+    if (isTiff(head))
+        return "tiff";
+    if (isBmp(head))
+        return "bmp";
+    return formats == ImageHeader::Formats::Imports ? importedFormat(head, suffix) : QByteArray();
+}
+
 } // namespace
 
-ImageHeader ImageHeader::read(const QByteArray& head)
+ImageHeader ImageHeader::read(const QByteArray& head, Formats formats)
 {
     if (readsItself(head))
         return readOwn(head);
+    const QByteArray format = decoderFormat(head, formats, {});
+    if (format.isEmpty())
+        return {};
     QBuffer buffer;
     buffer.setData(head);
     buffer.open(QIODevice::ReadOnly);
-    return byPlugin(&buffer, [&head](qint64 offset, qint64 count) { return head.mid(offset, count); });
+    return byDecoder(&buffer, format, head, [&head](qint64 offset, qint64 count) { return head.mid(offset, count); });
 }
 
-ImageHeader ImageHeader::read(QIODevice& device)
+ImageHeader ImageHeader::read(QIODevice& device, Formats formats, const QString& suffix)
 {
     const ReadAt at = [&device](qint64 offset, qint64 count) {
         return device.seek(offset) ? device.read(count) : QByteArray();
@@ -316,17 +425,25 @@ ImageHeader ImageHeader::read(QIODevice& device)
     const QByteArray head = headOf([&at](qint64 count) { return at(0, count); });
     if (readsItself(head))
         return readOwn(head);
-    // A plugin reads what it needs of the file: a TIFF's directory may lie at its end.
-    if (!device.seek(0))
+    const QByteArray format = decoderFormat(head, formats, suffix);
+    // The decoder reads what it needs of the file: a TIFF's directory may lie at its end.
+    if (format.isEmpty() || !device.seek(0))
         return {};
-    return byPlugin(&device, at);
+    return byDecoder(&device, format, head, at);
+}
+
+void ImageHeader::prepareDecoder(QImageReader& reader, QIODevice* device, const QByteArray& format)
+{
+    reader.setAutoDetectImageFormat(false);
+    reader.setFormat(format);
+    reader.setDevice(device);
 }
 
 QByteArray ImageHeader::headOf(const std::function<QByteArray(qint64)>& first)
 {
     QByteArray head = first(kHeadBytes);
     // A header read here that runs past the head is read on, in larger steps, up to
-    // kMaxHeadBytes; a plugin's format is read from the whole image by its plugin.
+    // kMaxHeadBytes; a TIFF's or a BMP's is read from the whole image by its decoder.
     const auto needed = [&head] { return readsItself(head) ? readOwn(head).bytesNeeded : 0; };
     for (qint64 more = needed(); more > head.size() && more <= kMaxHeadBytes; more = needed()) {
         const QByteArray longer = first(qMin(kMaxHeadBytes, qMax(more, 2 * head.size())));

@@ -31,10 +31,18 @@ bool isLittleEndian()
     return *reinterpret_cast<const uint8_t*>(&probe) == 1;
 }
 
-void limitScans(j_common_ptr info)
+// libjpeg calls its progress monitor as it reads scans and writes rows, the first member of this.
+struct Progress
+{
+    jpeg_progress_mgr manager;
+    const std::function<bool()>* givesUp = nullptr;
+};
+
+void watchProgress(j_common_ptr info)
 {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-    if (decompress->input_scan_number > JpegDecoder::maxScans)
+    const auto* progress = reinterpret_cast<const Progress*>(info->progress);
+    if (decompress->input_scan_number > JpegDecoder::maxScans || (progress->givesUp && (*progress->givesUp)()))
         leaveOnError(info);
 }
 
@@ -80,10 +88,11 @@ unsigned scaleDenominator(size_t width, size_t height, size_t fitWidth, size_t f
 }
 
 // What a decode writes to: three-byte RGB rows of the picture's own (rowsFor null), or the
-// caller's four-byte rows.
+// caller's four-byte rows; and whether it is to stop early.
 struct Target
 {
     const JpegDecoder::RowsFor* rowsFor = nullptr;
+    const std::function<bool()>* givesUp = nullptr;
     int bytes() const { return rowsFor ? 4 : 3; }
 };
 
@@ -128,18 +137,19 @@ bool decodeInto(const uint8_t* data, size_t size, size_t fitWidth, size_t fitHei
 {
     jpeg_decompress_struct info{};
     DecoderErrors errors{};
-    jpeg_progress_mgr progress{};
+    Progress progress{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = leaveOnError;
     errors.manager.emit_message = ignoreMessage;
-    progress.progress_monitor = limitScans;
+    progress.manager.progress_monitor = watchProgress;
+    progress.givesUp = target.givesUp && *target.givesUp ? target.givesUp : nullptr;
 
     if (setjmp(errors.escape)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
-    info.progress = &progress;
+    info.progress = &progress.manager;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK
@@ -215,13 +225,13 @@ std::optional<JpegDecoder::Picture> JpegDecoder::read(const uint8_t* data, size_
 }
 
 bool JpegDecoder::readInto(const uint8_t* data, size_t size, size_t fitWidth, size_t fitHeight, uint64_t maxPixels,
-                           const RowsFor& rowsFor, Picture& header)
+                           const RowsFor& rowsFor, Picture& header, const std::function<bool()>& givesUp)
 {
     if (!data || size == 0 || !rowsFor || countScans(data, size) > maxScans)
         return false;
     Rows rows;
     std::vector<uint8_t> cmykRow;
-    return decodeInto(data, size, fitWidth, fitHeight, maxPixels, Target{&rowsFor}, header, rows, cmykRow);
+    return decodeInto(data, size, fitWidth, fitHeight, maxPixels, Target{&rowsFor, &givesUp}, header, rows, cmykRow);
 }
 
 std::optional<RgbImage> JpegDecoder::decode(const std::vector<uint8_t>& bytes)

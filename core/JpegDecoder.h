@@ -44,9 +44,11 @@ public:
     // The picture decoded straight into rows the caller allocates once the decoder knows their
     // size (rowsFor is called once, before any pixel), so that no copy of it is made on the way.
     // `maxPixels` bounds the declared size in place of maxPixels; the box is read's. `header`
-    // receives the declared size and the colour profile; its image stays empty.
+    // receives the declared size and the colour profile; its image stays empty. `givesUp`, when
+    // given, is asked as the decoder reads scans and writes rows: once it says so the decode stops
+    // and gives nothing.
     static bool readInto(const uint8_t* data, size_t size, size_t fitWidth, size_t fitHeight, uint64_t maxPixels,
-                         const RowsFor& rowsFor, Picture& header);
+                         const RowsFor& rowsFor, Picture& header, const std::function<bool()>& givesUp = {});
 
     // 16 megapixels: four times what the application writes (2048 pixels a side at most),
     // and a bound on the memory a header that lies about its size can make us use.

@@ -4,7 +4,8 @@
 
 #include <QColorSpace>
 
-QImage readJpegImage(const QByteArray& bytes, const QSize& fitIn, QSize* declared, qint64 maxPixels)
+QImage readJpegImage(const QByteArray& bytes, const QSize& fitIn, QSize* declared, qint64 maxPixels,
+                     const std::function<bool()>& givesUp)
 {
     if (declared)
         *declared = QSize();
@@ -21,7 +22,7 @@ QImage readJpegImage(const QByteArray& bytes, const QSize& fitIn, QSize* declare
     };
     if (!JpegDecoder::readInto(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
                                boxed ? size_t(fitIn.width()) : 0, boxed ? size_t(fitIn.height()) : 0,
-                               uint64_t(qMax<qint64>(0, maxPixels)), rowsFor, header)
+                               uint64_t(qMax<qint64>(0, maxPixels)), rowsFor, header, givesUp)
         || image.isNull())
         return {};
     if (declared)

@@ -13,6 +13,6 @@
 // colour profile becomes the image's colour space. `declared`, when given, receives the size
 // the file declares (invalid when it gives none). `maxPixels` bounds the declared size: by
 // default the stored pictures' bound. The picture is decoded once, straight into the
-// Format_RGB32 image returned. Any thread.
+// Format_RGB32 image returned. `givesUp` is JpegDecoder's. Any thread.
 QImage readJpegImage(const QByteArray& bytes, const QSize& fitIn = QSize(), QSize* declared = nullptr,
-                     qint64 maxPixels = qint64(JpegDecoder::maxPixels));
+                     qint64 maxPixels = qint64(JpegDecoder::maxPixels), const std::function<bool()>& givesUp = {});

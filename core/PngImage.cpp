@@ -111,8 +111,8 @@ QColorSpace colourSpaceOf(png_structp png, png_infop info)
 }
 
 // Everything that outlives a jump back to setjmp lives in the caller, reached by reference.
-bool decodeInto(const QByteArray& bytes, qint64 maxPixels, QImage& image, std::vector<png_bytep>& rows,
-                QColorSpace& space)
+bool decodeInto(const QByteArray& bytes, qint64 maxPixels, const std::function<bool()>& givesUp, QImage& image,
+                std::vector<png_bytep>& rows, QColorSpace& space)
 {
     Source source{reinterpret_cast<const png_byte*>(bytes.constData()), size_t(bytes.size()), 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, leaveOnError, ignoreWarning);
@@ -152,7 +152,7 @@ bool decodeInto(const QByteArray& bytes, qint64 maxPixels, QImage& image, std::v
     else
         png_set_filler(png, 0xff, PNG_FILLER_BEFORE);
 #endif
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(width) * 4)
         png_longjmp(png, 1);
@@ -163,14 +163,21 @@ bool decodeInto(const QByteArray& bytes, qint64 maxPixels, QImage& image, std::v
     rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         rows[y] = image.scanLine(int(y));
-    png_read_image(png, rows.data());
+    // Each pass of an interlaced picture reads into every row again.
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (givesUp && y % 64 == 0 && givesUp())
+                png_longjmp(png, 1);
+            png_read_row(png, rows[y], nullptr);
+        }
+    }
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
 } // namespace
 
-QImage readPngImage(const QByteArray& bytes, qint64 maxPixels)
+QImage readPngImage(const QByteArray& bytes, qint64 maxPixels, const std::function<bool()>& givesUp)
 {
     QBuffer device;
     device.setData(bytes);
@@ -179,7 +186,7 @@ QImage readPngImage(const QByteArray& bytes, qint64 maxPixels)
     QImage image;
     std::vector<png_bytep> rows;
     QColorSpace space;
-    if (!decodeInto(bytes, maxPixels, image, rows, space))
+    if (!decodeInto(bytes, maxPixels, givesUp, image, rows, space))
         return {};
     // A grey profile describes no RGB pixels: the picture is expanded to RGB here.
     if (space.isValid() && space.colorModel() == QColorSpace::ColorModel::Rgb)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <functional>
+
 class QIODevice;
 
 // A PNG held in memory decoded over libpng straight into the image it becomes, 8 bits a channel
@@ -11,8 +13,9 @@ class QIODevice;
 // the colour space its chunks give. A null image for bytes that are no PNG, a picture larger
 // than maxPixels, or image data that ends or breaks before the picture does; a file whose data
 // cannot hold the rows its header declares is refused before anything is allocated, so that a
-// header alone costs nothing. Any thread.
-QImage readPngImage(const QByteArray& bytes, qint64 maxPixels);
+// header alone costs nothing. `givesUp`, when given, is asked between rows: once it says so the
+// decode stops with a null image. Any thread.
+QImage readPngImage(const QByteArray& bytes, qint64 maxPixels, const std::function<bool()>& givesUp = {});
 // The eight bytes every PNG file starts with.
 const QByteArray& pngSignature();
 // A PNG's bytes without its text and metadata chunks (what the program that made it wrote of

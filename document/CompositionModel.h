@@ -109,6 +109,8 @@ signals:
     void annotationCompositionChanged(const QString& annotationId);
     void annotationsChanged();
     void versionWarning(const QString& message);
+    // For the QML interface; nothing emits it.
+    void annotationsForFrameChanged();
 
 private:
     void connectAnnotation(const QString& annotationId, Annotation* annotation);

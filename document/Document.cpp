@@ -427,6 +427,11 @@ void Document::redo()
     m_commandStack->redo();
 }
 
+void Document::clearHistory()
+{
+    m_commandStack->clear();
+}
+
 void Document::markAsClean()
 {
     m_isSaved = true;

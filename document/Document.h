@@ -377,6 +377,7 @@ public:
 public slots:
     void undo();
     void redo();
+    void clearHistory();
     void saveAsync(const QString& filePath);
     void saveAsync();
     void saveAsync(const QUrl& fileUrl);

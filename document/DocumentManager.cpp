@@ -133,6 +133,15 @@ void DocumentManager::releaseHeavyData(Document* document)
               QStringLiteral("Released the frames, undo history and images of %1").arg(document->title()));
 }
 
+bool DocumentManager::closeCurrentDocument()
+{
+    if (!m_currentDocument) {
+        LOG_WARN("DocumentManager", QStringLiteral("No current document to close"));
+        return false;
+    }
+    return closeDocument(m_currentDocument);
+}
+
 bool DocumentManager::isEligibleForAutoClose(Document* document) const
 {
     return document && m_documents.contains(document) && document->isSaved() && !document->isDirty()

@@ -65,6 +65,7 @@ public slots:
     Document* createDocument();
     void setCurrentDocument(Document* document);
     bool closeDocument(Document* document);
+    bool closeCurrentDocument();
     bool isEligibleForAutoClose(Document* document) const;
     bool closeAllDocuments();
     Document* loadDocument(const QString& filePath);

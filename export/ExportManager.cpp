@@ -843,7 +843,7 @@ void ExportManager::prewarmCache(QQuickItem* exportableContent)
     const double dpiMul = itemDpiMultiplier(exportableContent, m_exportDPI);
     LOG_DEBUG("ExportManager", QStringLiteral("prewarmCache: dpiMul=%1").arg(dpiMul));
     // The image made ahead serves later copies, files, drags and shares, so it is grabbed as
-    // they are: without the editor's guide lines along the crop.
+    // they are: the document without the editor's chrome.
     const auto setRenderingAhead = [this](bool rendering) {
         if (m_renderingAhead == rendering)
             return;

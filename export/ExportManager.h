@@ -44,8 +44,8 @@ class ExportManager : public QObject
     Q_OBJECT
     Q_PROPERTY(bool isExporting READ isExporting NOTIFY isExportingChanged)
     // Set while the content is grabbed ahead of need (prewarmCache): the editor leaves out of
-    // the image what it draws along the crop at all times (the artboard's guide lines) without
-    // showing that an export runs or hiding anything that takes the pointer.
+    // the image what an export leaves out (its chrome over the document, drawn transparent)
+    // without showing that an export runs or hiding anything that takes the pointer.
     Q_PROPERTY(bool isRenderingAhead READ isRenderingAhead NOTIFY isRenderingAheadChanged)
     Q_PROPERTY(double exportDPI READ exportDPI WRITE setExportDPI NOTIFY exportDPIChanged)
 

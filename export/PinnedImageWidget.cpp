@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "export/ExportManager.h"
+#include "platform/PromptPresence.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 
@@ -55,6 +57,7 @@ PinnedImageWidget::PinnedImageWidget(const QString& imagePath, int width, int he
     }
 
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    connect(PromptPresence::instance(), &PromptPresence::shownChanged, this, &PinnedImageWidget::followPrompts);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(m_baseWidth, m_baseHeight);
@@ -282,6 +285,24 @@ void PinnedImageWidget::updateCursorForHandle(ResizeHandle handle)
     case ResizeHandle::BottomLeft: setCursor(Qt::SizeBDiagCursor); break;
     default: setCursor(m_locked ? Qt::ArrowCursor : Qt::OpenHandCursor); break;
     }
+}
+
+bool PinnedImageWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
+        followPrompts();
+    return QWidget::event(event);
+}
+
+void PinnedImageWidget::followPrompts()
+{
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    if (PromptPresence::instance()->isShown())
+        linuxDemoteWindowBelow(window, nullptr);
+    else
+        linuxSetWindowLevelBelowPopupMenu(window);
 }
 
 void PinnedImageWidget::mousePressEvent(QMouseEvent* event)

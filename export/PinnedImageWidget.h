@@ -16,6 +16,11 @@ class QQuickWidget;
 // the QML overlay "ui/PinnedImageControls.qml" in a Qt Quick widget that fills it, with its own
 // engine, to which the widget is the context property `pinnedWidget`; the widget paints nothing.
 //
+// While a prompt of the application is up (PromptPresence: a modal window, or the editor's
+// close or quit prompt), the pin leaves the level above all other windows, where the prompt is,
+// so that it never covers the prompt, not even once clicked; it is back above all others when
+// the prompt goes.
+//
 // Sizes: the constructor takes the image's size in device pixels; the window starts at the
 // image's logical size, fitted within 80 % of the primary screen's available area, and that
 // size counts as 100 %.
@@ -86,6 +91,7 @@ signals:
     void showControlsChanged();
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -97,6 +103,8 @@ protected:
 
 private:
     bool setupQmlOverlay();
+    // Leaves the level above all other windows while a prompt is up, and comes back after.
+    void followPrompts();
     int widthForPercent(int percent) const;
     void setShowControls(bool show);
 

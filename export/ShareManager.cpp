@@ -4,6 +4,7 @@
 #include "platform/sys/DesktopApplications.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QProcess>
@@ -88,7 +89,11 @@ void ShareManager::showPicker(const QString& filePath, QWindow* window, const QP
     };
 
     const QString path = QFileInfo(filePath).absoluteFilePath();
+    // Quillora opens its own captures too, but sharing one with it leads nowhere.
+    const QString ownEntry = QGuiApplication::desktopFileName() + QStringLiteral(".desktop");
     for (const DesktopApplication& application : DesktopApplications::forFile(path)) {
+        if (application.id == ownEntry)
+            continue;
         QAction* action = picker->addAction(QIcon::fromTheme(application.icon), application.name);
         connect(action, &QAction::triggered, this, [application, path, chosen, finish] {
             *chosen = true;

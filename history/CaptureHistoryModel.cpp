@@ -16,7 +16,6 @@
 #include <QColorSpace>
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -260,6 +259,7 @@ void CaptureHistoryModel::setSaveDirectory(const QString& directory)
     if (directory == m_saveDirectory)
         return;
     m_saveDirectory = directory;
+    m_extractedThumbs.clear();
     m_menuIcons.clear();
     rewatchSaveDirectory();
     scanFromSaveDirectory();
@@ -420,6 +420,28 @@ bool CaptureHistoryModel::extractMenuIcon(const QString& archivePath, const QStr
     return toSrgb(image).save(iconPath, "JPEG", 85);
 }
 
+bool CaptureHistoryModel::extractThumbnailFile(const QString& archivePath, const QString& destinationPath)
+{
+    ZipArchive archive;
+    if (!archive.openForReading(archivePath))
+        return false;
+    const QByteArray jpeg = archive.readEntry(kThumbnailEntry, kMaxThumbnailBytes);
+    archive.close();
+    // Whoever opens the file reads it whole: only a picture the bounded reader takes is handed on.
+    const QImage image = readJpegImage(jpeg);
+    if (image.isNull())
+        return false;
+    QFile::remove(destinationPath);
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        return toSrgb(image).save(destinationPath, "JPEG", 85);
+    QFile file(destinationPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(jpeg) != jpeg.size()) {
+        file.remove();
+        return false;
+    }
+    return true;
+}
+
 QString CaptureHistoryModel::thumbnailTempPathFor(const QString& path, const QDateTime& mtime) const
 {
     if (!m_thumbnailDir) {
@@ -436,10 +458,82 @@ QString CaptureHistoryModel::thumbnailTempPathFor(const QString& path, const QDa
                                     + QStringLiteral(".jpg"));
 }
 
+void CaptureHistoryModel::rememberExtractedThumb(const QString& path, const QString& tempPath,
+                                                 const QDateTime& mtime) const
+{
+    const auto old = m_extractedThumbs.constFind(path);
+    if (old != m_extractedThumbs.cend() && old->tempPath != tempPath)
+        QFile::remove(old->tempPath);
+    m_extractedThumbs.insert(path, ExtractedThumb{tempPath, mtime});
+}
+
+CaptureHistoryModel::ThumbExtraction CaptureHistoryModel::thumbExtractionFor(int row)
+{
+    ThumbExtraction extraction;
+    if (row < 0 || row >= m_entries.size())
+        return extraction;
+    extraction.path = m_entries.at(row).path;
+    const QFileInfo info(extraction.path);
+    if (!info.exists()) {
+        m_rescanTimer.start();
+        return extraction;
+    }
+    extraction.mtime = info.fileTime(QFileDevice::FileModificationTime);
+    const auto it = m_extractedThumbs.constFind(extraction.path);
+    if (it != m_extractedThumbs.cend() && it->mtime == extraction.mtime && QFileInfo::exists(it->tempPath))
+        extraction.extracted = it->tempPath;
+    else
+        extraction.target = thumbnailTempPathFor(extraction.path, extraction.mtime);
+    return extraction;
+}
+
+QString CaptureHistoryModel::extractThumbnailToTemp(int row)
+{
+    const ThumbExtraction extraction = thumbExtractionFor(row);
+    if (!extraction.extracted.isEmpty())
+        return extraction.extracted;
+    if (extraction.target.isEmpty() || !extractThumbnailFile(extraction.path, extraction.target))
+        return {};
+    rememberExtractedThumb(extraction.path, extraction.target, extraction.mtime);
+    return extraction.target;
+}
+
+void CaptureHistoryModel::extractThumbnailToTempAsync(int row, const QVariantMap& context)
+{
+    const ThumbExtraction extraction = thumbExtractionFor(row);
+    if (extraction.target.isEmpty()) {
+        emit thumbnailExtracted(row, context, extraction.extracted);
+        return;
+    }
+    const QString path = extraction.path;
+    const QString target = extraction.target;
+    const QDateTime mtime = extraction.mtime;
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, target, mtime, context] {
+        watcher->deleteLater();
+        const int current = rowOf(path);
+        if (current < 0) {
+            QFile::remove(target);
+            emit thumbnailExtracted(-1, context, QString());
+            return;
+        }
+        if (!watcher->result()) {
+            emit thumbnailExtracted(current, context, QString());
+            return;
+        }
+        rememberExtractedThumb(path, target, mtime);
+        emit thumbnailExtracted(current, context, target);
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+                                         [path, target] { return extractThumbnailFile(path, target); }));
+}
+
 void CaptureHistoryModel::forgetCachedArtefacts(const QString& path)
 {
     m_frameCounts.remove(path);
     m_frameCountReads.remove(path);
+    if (const ExtractedThumb thumb = m_extractedThumbs.take(path); !thumb.tempPath.isEmpty())
+        QFile::remove(thumb.tempPath);
     if (const MenuIcon icon = m_menuIcons.take(path); !icon.iconPath.isEmpty())
         QFile::remove(icon.iconPath);
 }
@@ -458,7 +552,7 @@ void CaptureHistoryModel::openSaveDirectory()
     const QString dir = saveDirectory();
     if (dir.isEmpty())
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
+    sys::FileManagerReveal::openFolder(dir, this, [this, dir] { emit saveDirectoryOpenFailed(dir); });
 }
 
 void CaptureHistoryModel::deleteCapture(const QString& path, Disposition disposition)

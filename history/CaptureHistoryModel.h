@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <QVariant>
+#include <QVariantMap>
 
 #include <atomic>
 #include <memory>
@@ -84,6 +84,9 @@ public:
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void noteSourceMissing(const QString& path);
+    Q_INVOKABLE QString extractThumbnailToTemp(int row);
+    Q_INVOKABLE void extractThumbnailToTempAsync(int row, const QVariantMap& context);
+    Q_INVOKABLE void extractThumbnailToTempAsync(int row) { extractThumbnailToTempAsync(row, {}); }
 
     // Shows the row's document selected in the file manager (its folder when none answers).
     Q_INVOKABLE void revealInFinder(int row);
@@ -105,9 +108,12 @@ public:
 
     // Worker-side reads; any thread, no model state.
     static bool extractMenuIcon(const QString& archivePath, const QString& iconPath, QString* error);
+    static bool extractThumbnailFile(const QString& archivePath, const QString& destinationPath);
     static int readFrameCount(const QString& archivePath);
 
 signals:
+    // Nothing on the desktop opened the save folder (no file manager is installed).
+    void saveDirectoryOpenFailed(const QString& folder);
     void captureDeleted(const QString& path);
     void captureDeleteFailed(const QString& path, const QString& reason);
     void deleteStarted(int count);
@@ -116,11 +122,17 @@ signals:
     void totalBytesChanged();
     void saveDirectoryChanged();
     void scanGenerationChanged();
+    void thumbnailExtracted(int row, const QVariantMap& context, const QString& tempPath);
 
 private:
     struct FrameCountRecord
     {
         int count = 0;
+        QDateTime mtime;
+    };
+    struct ExtractedThumb
+    {
+        QString tempPath;
         QDateTime mtime;
     };
 
@@ -138,6 +150,18 @@ private:
     void scheduleFrameCountRead(const QString& path, const QDateTime& mtime) const;
     void scheduleThumbnailRead(const QString& path, const QDateTime& mtime) const;
     QString thumbnailTempPathFor(const QString& path, const QDateTime& mtime) const;
+    void rememberExtractedThumb(const QString& path, const QString& tempPath, const QDateTime& mtime) const;
+    // What a request for the thumbnail of `row` finds: the row's document and its time, and
+    // either the file extracted before for that time or the file to extract it to (both empty
+    // for a row that is gone, whose document is missing, or without a temporary folder).
+    struct ThumbExtraction
+    {
+        QString path;
+        QDateTime mtime;
+        QString extracted;
+        QString target;
+    };
+    ThumbExtraction thumbExtractionFor(int row);
 
     struct BatchResult
     {
@@ -167,6 +191,7 @@ private:
     mutable QHash<QString, FrameCountRecord> m_frameCounts;
     mutable QSet<QString> m_frameCountReads;
     mutable std::unique_ptr<QTemporaryDir> m_thumbnailDir;
+    mutable QHash<QString, ExtractedThumb> m_extractedThumbs;
     mutable QHash<QString, MenuIcon> m_menuIcons;
     mutable QSet<QString> m_menuIconReads;
 };

@@ -25,7 +25,7 @@ CrossPlatformManager::CrossPlatformManager(QObject* parent)
     , m_hotkeys(std::make_unique<PlatformHotkeys>(m_hotkeyManager.get()))
     , m_permissions(std::make_unique<PlatformPermissions>(m_permissionManager.get(), m_captureEngine.get()))
     , m_application(std::make_unique<PlatformApplication>())
-    , m_absentFeatures(std::make_unique<LinuxAbsentFeatures>())
+    , m_absentFeatures(std::make_unique<LinuxAbsentFeatures>(m_application.get()))
 {
     LOG_INFO("CrossPlatformManager",
              QStringLiteral("Initialized for platform: %1").arg(m_application->getPlatformName()));

@@ -14,12 +14,15 @@ PlatformCapture::PlatformCapture(PlatformCaptureEngine* engine, PlatformTextDete
 {
     if (!m_engine)
         return;
-    connect(m_engine, &PlatformCaptureEngine::captureCompleted, this, [this](QImage screenshot) {
-        LOG_DEBUG("PlatformCapture",
-                  QStringLiteral("Capture completed, size: %1x%2").arg(screenshot.width()).arg(screenshot.height()));
-        emit captureCompleted(screenshot);
-    });
+    connect(m_engine, &PlatformCaptureEngine::captureCompleted, this, &PlatformCapture::onCaptureCompleted);
     connect(m_engine, &PlatformCaptureEngine::captureError, this, &PlatformCapture::captureError);
+}
+
+void PlatformCapture::onCaptureCompleted(QImage screenshot)
+{
+    LOG_DEBUG("PlatformCapture",
+              QStringLiteral("Capture completed, size: %1x%2").arg(screenshot.width()).arg(screenshot.height()));
+    emit captureCompleted(screenshot);
 }
 
 bool PlatformCapture::logMissingEngine() const

@@ -65,6 +65,9 @@ signals:
     void captureCompleted(QImage screenshot);
     void captureError(QString error, PlatformCaptureEngine::CaptureErrorKind kind);
 
+private slots:
+    void onCaptureCompleted(QImage screenshot);
+
 private:
     bool logMissingEngine() const;
     static QVariantMap windowMap(const WindowInfo& info);

@@ -37,11 +37,14 @@ PlatformHotkeys::PlatformHotkeys(PlatformHotkeyManager* hotkeyManager, QObject* 
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
     if (!m_hotkeyManager)
         return;
-    connect(m_hotkeyManager, &PlatformHotkeyManager::hotkeyConflict, this, [this](HotkeyConflict conflict) {
-        LOG_WARN("PlatformHotkeys",
-                 QStringLiteral("Hotkey conflict: %1").arg(conflict.requested.toString(QKeySequence::PortableText)));
-        emit hotkeyConflict(conflict);
-    });
+    connect(m_hotkeyManager, &PlatformHotkeyManager::hotkeyConflict, this, &PlatformHotkeys::onHotkeyConflict);
+}
+
+void PlatformHotkeys::onHotkeyConflict(HotkeyConflict conflict)
+{
+    LOG_WARN("PlatformHotkeys",
+             QStringLiteral("Hotkey conflict: %1").arg(conflict.requested.toString(QKeySequence::PortableText)));
+    emit hotkeyConflict(conflict);
 }
 
 PlatformHotkeys::~PlatformHotkeys()
@@ -75,6 +78,11 @@ bool PlatformHotkeys::conflictsWithSystemShortcut(const QString& sequence)
     if (!m_hotkeyManager)
         return false;
     return m_hotkeyManager->conflictsWithSystemShortcut(QKeySequence::fromString(sequence, QKeySequence::NativeText));
+}
+
+int PlatformHotkeys::normalizeCaptureModifier(int qtKey)
+{
+    return m_hotkeyManager ? m_hotkeyManager->normalizeModifierKey(qtKey) : qtKey;
 }
 
 QStringList PlatformHotkeys::freeHotkeySuggestions(const QString& sequence)

@@ -38,6 +38,8 @@ public:
     GlobalHotkey* registeredHotkey() const;
 
     Q_INVOKABLE bool conflictsWithSystemShortcut(const QString& sequence);
+    // The key code a modifier key has in stored hotkeys; any other key unchanged.
+    Q_INVOKABLE int normalizeCaptureModifier(int qtKey);
     // Up to three other combinations, in the hotkey text form, that no other program holds,
     // for a hotkey text that could not be had.
     Q_INVOKABLE QStringList freeHotkeySuggestions(const QString& sequence);
@@ -54,6 +56,9 @@ signals:
     void hotkeyConflict(HotkeyConflict conflict);
     void keyRecorded(QString hotkey);
     void keyRecordingCanceled();
+
+private slots:
+    void onHotkeyConflict(HotkeyConflict conflict);
 
 private:
     void endKeyRecording();

@@ -16,19 +16,11 @@ PlatformPermissions::PlatformPermissions(PlatformPermissionManager* permissionMa
     qRegisterMetaType<PermissionStatus>("PermissionStatus");
     if (m_permissionManager) {
         connect(m_permissionManager, &PlatformPermissionManager::permissionStatusChanged, this,
-                [this](PermissionStatus status) {
-            LOG_DEBUG("PlatformPermissions",
-                      QStringLiteral("Permission status changed: %1").arg(static_cast<int>(status)));
-            emit permissionStatusChanged(status);
-        });
-        connect(m_permissionManager, &PlatformPermissionManager::permissionGranted, this, [this] {
-            LOG_INFO("PlatformPermissions", QStringLiteral("Permission granted"));
-            emit permissionGranted();
-        });
-        connect(m_permissionManager, &PlatformPermissionManager::permissionRevoked, this, [this] {
-            LOG_WARN("PlatformPermissions", QStringLiteral("Permission revoked"));
-            emit permissionRevoked();
-        });
+                &PlatformPermissions::onPermissionStatusChanged);
+        connect(m_permissionManager, &PlatformPermissionManager::permissionGranted, this,
+                &PlatformPermissions::onPermissionGranted);
+        connect(m_permissionManager, &PlatformPermissionManager::permissionRevoked, this,
+                &PlatformPermissions::onPermissionRevoked);
     }
     if (m_engine) {
         connect(m_engine, &PlatformCaptureEngine::screenRecordingPermissionRevoked, this, [this] {
@@ -40,6 +32,24 @@ PlatformPermissions::PlatformPermissions(PlatformPermissionManager* permissionMa
             storePermissions(evaluatePermissions(true));
         }, Qt::QueuedConnection);
     }
+}
+
+void PlatformPermissions::onPermissionStatusChanged(PermissionStatus status)
+{
+    LOG_DEBUG("PlatformPermissions", QStringLiteral("Permission status changed: %1").arg(static_cast<int>(status)));
+    emit permissionStatusChanged(status);
+}
+
+void PlatformPermissions::onPermissionGranted()
+{
+    LOG_INFO("PlatformPermissions", QStringLiteral("Permission granted"));
+    emit permissionGranted();
+}
+
+void PlatformPermissions::onPermissionRevoked()
+{
+    LOG_WARN("PlatformPermissions", QStringLiteral("Permission revoked"));
+    emit permissionRevoked();
 }
 
 // --- Permissions -----------------------------------------------------------------------------

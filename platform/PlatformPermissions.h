@@ -58,6 +58,11 @@ signals:
     void permissionRevoked();
     void permissionsChanged();
 
+private slots:
+    void onPermissionStatusChanged(PermissionStatus status);
+    void onPermissionGranted();
+    void onPermissionRevoked();
+
 private:
     struct PermissionResults
     {

@@ -1,6 +1,7 @@
 #include "platform/PlatformWindows.h"
 
 #include "core/Logger.h"
+#include "platform/PromptPresence.h"
 #include "platform/linux/CaptureSession.h"
 #include "platform/linux/LinuxAppHelpers.h"
 #include "platform/linux/LinuxWindowHelpers.h"
@@ -166,6 +167,17 @@ void PlatformWindows::setWindowAcceptsMouseMoved(QWindow* window, bool accepts)
 {
     if (window)
         linuxSetWindowAcceptsMouseMoved(window, accepts);
+}
+
+void PlatformWindows::setWindowIgnoresMouseEvents(QWindow* window, bool ignores)
+{
+    if (window)
+        linuxSetWindowIgnoresMouseEvents(window, ignores);
+}
+
+void PlatformWindows::setPromptShown(QObject* prompt, bool shown)
+{
+    PromptPresence::instance()->setShown(prompt, shown);
 }
 
 void PlatformWindows::setWindowMask(QWindow* window, double x, double y, double w, double h)

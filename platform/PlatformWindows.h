@@ -82,6 +82,10 @@ public:
     Q_INVOKABLE void setWindowHasShadow(QWindow* window, bool hasShadow);
     Q_INVOKABLE void moveWindowToCurrentDesktop(QWindow* window);
     Q_INVOKABLE void setWindowAcceptsMouseMoved(QWindow* window, bool accepts);
+    Q_INVOKABLE void setWindowIgnoresMouseEvents(QWindow* window, bool ignores);
+    // A prompt drawn inside a window is up (`shown`) or gone: while it is, the pinned images leave
+    // the level above all other windows, where the prompt's window is (PromptPresence).
+    Q_INVOKABLE void setPromptShown(QObject* prompt, bool shown);
     Q_INVOKABLE void setWindowMask(QWindow* window, double x, double y, double w, double h);
     Q_INVOKABLE void clearWindowMask(QWindow* window);
     Q_INVOKABLE QString describeWindowPlacement(QWindow* window);

@@ -229,18 +229,12 @@ QString OcrService::joinLinesSorted(QList<TextLineRegion> lines)
     // columns of prose (a sidebar beside a message, two columns of text) one after the other.
     // The recogniser's blocks are its columns: blocks whose lines share rows become one group,
     // read by rows; every other block is a group of its own. Groups keep the recogniser's reading
-    // order.
-    const QList<QList<TextLineRegion>> groups = ReadingOrder::groupsByRows(lines);
-    QStringList kept;
-    for (QList<TextLineRegion> group : groups) {
-        ReadingOrder::sortByRows(group);
-        for (const TextLineRegion& line : std::as_const(group)) {
-            const QString text = line.text.trimmed();
-            if (!text.isEmpty())
-                kept.append(text);
-        }
-    }
-    return kept.join(QLatin1Char('\n'));
+    // order. A row is one line of the text, however many lines the recogniser made of it (on
+    // text aligned in columns it takes each word for a line).
+    QStringList rows;
+    for (const QList<TextLineRegion>& group : ReadingOrder::groupsByRows(lines))
+        rows += ReadingOrder::textRows(group);
+    return rows.join(QLatin1Char('\n'));
 }
 
 OcrService::Delivery OcrService::deliver(const QString& joinedText, const QString& sourceLabel)

@@ -60,7 +60,8 @@ public:
                                              const QString& sourceLabel = QString());
 
     // The lines in the order a person reads them (ReadingOrder: a table or form row by row,
-    // columns of prose one after the other), trimmed, blank ones dropped, joined with line feeds.
+    // columns of prose one after the other), trimmed, blank ones dropped: the lines of one row
+    // joined by a space (a tab between a table's cells) into one line, the rows by line feeds.
     static QString joinLinesSorted(QList<TextLineRegion> lines);
 
     // Removes this service's temporary text files that are more than a day old.

@@ -8,13 +8,13 @@
 
 namespace {
 
-// Blocks are read across as a table only when at least this many of their lines share rows:
-// two lines beside two others are as likely a sidebar beside a short message as a table.
-constexpr int kTableRows = 3;
 // A line of prose fills its column: at least this share of the block's width, with at least
 // kProseWords words. A label or value column is ragged, a column of numbers has too few words.
 constexpr double kProseFill = 0.8;
 constexpr int kProseWords = 4;
+// Two pieces of one row are cells of a table, set apart by a tab, when the gap between them is at
+// least this many times the taller one's height; words of one line are a space apart.
+constexpr double kCellGap = 2.0;
 
 struct Block
 {
@@ -70,17 +70,22 @@ double tallestLine(const Block& block)
     return tallest;
 }
 
-// One above the other in one column: starting or ending at the same x, less than two lines apart.
-// The recogniser splits a column into blocks of its own (the last row of a table, each item of a
-// sidebar).
+// Starting or ending at the same x, within a line's height: blocks of one column.
+bool inOneColumn(const Block& a, const Block& b)
+{
+    const double line = std::max(tallestLine(a), tallestLine(b));
+    return std::abs(a.bounds.left() - b.bounds.left()) <= line || std::abs(a.bounds.right() - b.bounds.right()) <= line;
+}
+
+// One above the other in one column, less than two lines apart. The recogniser splits a column
+// into blocks of its own (the last row of a table, each item of a sidebar).
 bool stacked(const Block& a, const Block& b)
 {
     const QRectF& ra = a.bounds;
     const QRectF& rb = b.bounds;
     const double line = std::max(tallestLine(a), tallestLine(b));
     const double gap = std::max(ra.top(), rb.top()) - std::min(ra.bottom(), rb.bottom());
-    const bool aligned = std::abs(ra.left() - rb.left()) <= line || std::abs(ra.right() - rb.right()) <= line;
-    return aligned && gap >= -0.5 * line && gap < 2 * line;
+    return inOneColumn(a, b) && gap >= -0.5 * line && gap < 2 * line;
 }
 
 // The lines of the block with fewer lines that share a row with a line of the other.
@@ -93,6 +98,24 @@ int sharedRows(const Block& a, const Block& b)
                            [&line](const TextLineRegion& other) { return ReadingOrder::shareRow(line, other); });
     };
     return int(std::count_if(fewer.lines.cbegin(), fewer.lines.cend(), onSharedRow));
+}
+
+// Whether the lines of `labels`, and those of the blocks in its column beside `text` (`blocks`
+// not prose), each lie on a row of one of the lines of `text`: the terms of a glossary each
+// begin a description, while a sidebar's items beside a message fall between its lines, whose
+// leading is not theirs.
+bool eachOnARowOf(const Block& labels, const Block& text, const QList<const Block*>& blocks)
+{
+    const auto onARow = [&text](const TextLineRegion& line) {
+        const double centre = line.boundingRect.center().y();
+        return centre < text.bounds.top() || centre > text.bounds.bottom()
+               || std::any_of(text.lines.cbegin(), text.lines.cend(),
+                              [&line](const TextLineRegion& other) { return ReadingOrder::shareRow(line, other); });
+    };
+    return std::all_of(blocks.cbegin(), blocks.cend(), [&](const Block* block) {
+        return (block != &labels && !inOneColumn(*block, labels))
+               || std::all_of(block->lines.cbegin(), block->lines.cend(), onARow);
+    });
 }
 
 } // namespace
@@ -119,6 +142,29 @@ void ReadingOrder::sortByRows(QList<TextLineRegion>& lines)
     }
 }
 
+QStringList ReadingOrder::textRows(QList<TextLineRegion> group)
+{
+    sortByRows(group);
+    QStringList rows;
+    const TextLineRegion* previous = nullptr;
+    for (const TextLineRegion& line : std::as_const(group)) {
+        const QString text = line.text.trimmed();
+        if (text.isEmpty())
+            continue;
+        if (!previous || !shareRow(*previous, line)) {
+            rows.append(text);
+        } else {
+            const QRectF& left = previous->boundingRect;
+            const QRectF& right = line.boundingRect;
+            const double gap = right.left() - left.right();
+            const bool cells = gap >= kCellGap * std::max(left.height(), right.height());
+            rows.last() += (cells ? QLatin1Char('\t') : QLatin1Char(' ')) + text;
+        }
+        previous = &line;
+    }
+    return rows;
+}
+
 QList<QList<TextLineRegion>> ReadingOrder::groupsByRows(const QList<TextLineRegion>& lines)
 {
     QMap<int, Block> byId;
@@ -133,9 +179,9 @@ QList<QList<TextLineRegion>> ReadingOrder::groupsByRows(const QList<TextLineRegi
     for (const Block& block : blocks)
         prose.append(isProse(block));
 
-    // Blocks that are not prose are joined when they stand side by side with at least half the
-    // lines of one on rows of the other, or one above the other in a column; a set so joined is
-    // a table when kTableRows of its lines share rows, and its blocks stay apart otherwise.
+    // Blocks side by side whose lines are cells of the same rows are one group, read across, as
+    // are blocks that are not prose one above the other in a column; every other block is a group
+    // of its own.
     QList<qsizetype> parent(blocks.size());
     std::iota(parent.begin(), parent.end(), 0);
     const auto root = [&parent](qsizetype i) {
@@ -143,41 +189,45 @@ QList<QList<TextLineRegion>> ReadingOrder::groupsByRows(const QList<TextLineRegi
             i = parent[i] = parent[parent[i]];
         return i;
     };
-    QList<int> rowsOf(blocks.size(), 0);
+    QList<const Block*> notProse;
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        if (!prose.at(i))
+            notProse.append(&blocks.at(i));
+    }
+    // Side by side: at least half the lines of the block with fewer on rows of the other; beside
+    // prose, each line of the other's column on one of its rows. Two blocks of prose are columns,
+    // read one after the other.
+    const auto readAcross = [&](qsizetype i, qsizetype j) {
+        const Block& a = blocks.at(i);
+        const Block& b = blocks.at(j);
+        if (prose.at(i) && prose.at(j))
+            return false;
+        if (prose.at(i) || prose.at(j))
+            return prose.at(i) ? eachOnARowOf(b, a, notProse) : eachOnARowOf(a, b, notProse);
+        const int rows = sharedRows(a, b);
+        return rows > 0 && 2 * rows >= std::min(a.lines.size(), b.lines.size());
+    };
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         for (qsizetype j = i + 1; j < blocks.size(); ++j) {
-            if (prose.at(i) || prose.at(j))
+            const bool joined = sideBySide(blocks.at(i), blocks.at(j))
+                                    ? readAcross(i, j)
+                                    : !prose.at(i) && !prose.at(j) && stacked(blocks.at(i), blocks.at(j));
+            if (!joined)
                 continue;
-            const Block& a = blocks.at(i);
-            const Block& b = blocks.at(j);
-            int rows = 0;
-            if (sideBySide(a, b)) {
-                rows = sharedRows(a, b);
-                if (rows == 0 || 2 * rows < std::min(a.lines.size(), b.lines.size()))
-                    continue;
-            } else if (!stacked(a, b)) {
-                continue;
-            }
             const qsizetype ra = root(i), rb = root(j);
-            const qsizetype joined = std::min(ra, rb);
-            rowsOf[joined] += rows + (ra != rb ? rowsOf[std::max(ra, rb)] : 0);
-            parent[std::max(ra, rb)] = joined;
+            parent[std::max(ra, rb)] = std::min(ra, rb);
         }
     }
 
     QList<QList<TextLineRegion>> groups;
-    QMap<qsizetype, qsizetype> groupOfTable;
+    QMap<qsizetype, qsizetype> groupOfRoot;
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         const qsizetype r = root(i);
-        if (rowsOf.at(r) < kTableRows) {
-            groups.append(blocks.at(i).lines);
-            continue;
-        }
-        if (!groupOfTable.contains(r)) {
-            groupOfTable.insert(r, groups.size());
+        if (!groupOfRoot.contains(r)) {
+            groupOfRoot.insert(r, groups.size());
             groups.append(QList<TextLineRegion>());
         }
-        groups[groupOfTable.value(r)].append(blocks.at(i).lines);
+        groups[groupOfRoot.value(r)].append(blocks.at(i).lines);
     }
     return groups;
 }

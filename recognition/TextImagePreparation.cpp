@@ -25,10 +25,9 @@ constexpr int kSmallSide = 160;
 constexpr int kTallestSmallLine = 9;
 constexpr int kSmallScale = 2;
 constexpr int kMargin = 16;
-// A frame line along the crop's edge: at most this many pixels deep on each side, at least
-// kEdgeLineContrast tones from the background, and nearly all of it (a rounded corner and a
-// shadow's end aside) within kEdgeLineSpread tones of its own median.
-constexpr int kEdgeLineDepth = 3;
+// A line of pixels along the crop's edge that no text crosses: at least kEdgeLineContrast tones
+// from the background, and nearly all of it (a rounded corner and a shadow's end aside) within
+// kEdgeLineSpread tones of its own median.
 constexpr int kEdgeLineContrast = 12;
 constexpr int kEdgeLineSpread = 24;
 constexpr double kEdgeLineEvenShare = 0.9;
@@ -44,6 +43,11 @@ constexpr int kFillSpread = 20;
 constexpr double kFillEvenShare = 0.6;
 constexpr double kFillTextShare = 0.01;
 constexpr double kFillTextMostShare = 0.6;
+// A glyph's stem around its counter is no control: a control's fill is at least kFillStrokes
+// times as thick as the strokes of the light text it encloses, and that text at least
+// kTextStrokes times as tall as its strokes are thick, where a counter is about as tall as wide.
+constexpr double kFillStrokes = 3.0;
+constexpr double kTextStrokes = 2.5;
 
 // The usual height of the lines of dark text on a light background `gray`: the median height of
 // the runs of rows that hold ink, a pixel darker than halfway from `background` to the darkest
@@ -115,11 +119,12 @@ bool isEdgeLine(const uchar* first, int count, qsizetype step, int background)
     return double(even) >= count * kEdgeLineEvenShare;
 }
 
-// Paints the frame lines along the edges of `gray` in the background's tone: up to
-// kEdgeLineDepth lines on each side, each one even tone that stands out from the background,
-// with the background's tone inside them. A menu's or a card's one-pixel frame around the
-// margin reads to the page layout as a box around a picture. A wider band along the edge (the
-// desktop around a dialog, a toolbar) is left as it is.
+// Paints the lines along the edges of `gray` that no text crosses in the background's tone: on
+// each side, from the edge inward, every line of one even tone that stands out from the
+// background, up to the first that does not (the first row of a toolbar's text, the window's
+// own content). A menu's or a card's one-pixel frame around the margin reads to the page layout
+// as a box around a picture, and so does the desktop around a window that a selection took in,
+// whose text next to it (a window's first column) the page layout then leaves out.
 void removeEdgeLines(QImage& gray, int background)
 {
     const int w = gray.width(), h = gray.height();
@@ -141,11 +146,9 @@ void removeEdgeLines(QImage& gray, int background)
     };
     for (const Side& side : sides) {
         int depth = 0;
-        while (depth <= kEdgeLineDepth && depth < side.lines / 2
+        while (depth < side.lines / 2
                && isEdgeLine(side.first + depth * side.inward, side.length, side.along, background))
             ++depth;
-        if (depth > kEdgeLineDepth)
-            continue;
         for (int d = 0; d < depth; ++d)
             for (int i = 0; i < side.length; ++i)
                 side.first[d * side.inward + i * side.along] = uchar(background);
@@ -220,10 +223,70 @@ QList<QPoint> areaWithHoles(const std::vector<int>& labels, int w, int label, co
     return pixels;
 }
 
+// The thickness of the thickest part of the cells of a `width` × `height` field that hold
+// `value`: twice the greatest distance from one of them to the nearest cell that does not (or to
+// the field's edge), measured along 3-4 chamfer steps.
+double thickestPart(const std::vector<uint8_t>& field, int width, int height, uint8_t value)
+{
+    std::vector<int> distance(field.size(), 0);
+    const auto at = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= width || y >= height ? 0 : distance[size_t(y) * width + x];
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (field[size_t(y) * width + x] == value)
+                distance[size_t(y) * width + x] =
+                    std::min({at(x - 1, y) + 3, at(x, y - 1) + 3, at(x - 1, y - 1) + 4, at(x + 1, y - 1) + 4});
+        }
+    }
+    int deepest = 0;
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = width - 1; x >= 0; --x) {
+            int& d = distance[size_t(y) * width + x];
+            if (d == 0)
+                continue;
+            d = std::min({d, at(x + 1, y) + 3, at(x, y + 1) + 3, at(x + 1, y + 1) + 4, at(x - 1, y + 1) + 4});
+            deepest = std::max(deepest, d);
+        }
+    }
+    return 2.0 * deepest / 3.0;
+}
+
+// Whether the light pixels that a fill encloses are text on a control rather than the counter of
+// a bold glyph (the fill being its stem): the fill several times thicker than their strokes, and
+// they several times taller than their strokes are thick. `pixels` are the fill's, labelled
+// `label`, and those it encloses, within `box`; light ones are at least `light`.
+bool enclosesText(const QImage& gray, const QList<QPoint>& pixels, const QRect& box, const std::vector<int>& labels,
+                  int label, int light)
+{
+    enum Kind : uint8_t { Outside, Fill, Text, Other };
+    const int w = gray.width();
+    std::vector<uint8_t> kinds(size_t(box.width()) * size_t(box.height()), Outside);
+    int top = box.bottom() + 1, bottom = box.top() - 1;
+    for (const QPoint& p : pixels) {
+        Kind kind = Fill;
+        if (labels[size_t(p.y()) * w + p.x()] != label) {
+            kind = gray.constScanLine(p.y())[p.x()] >= light ? Text : Other;
+            if (kind == Text) {
+                top = std::min(top, p.y());
+                bottom = std::max(bottom, p.y());
+            }
+        }
+        kinds[size_t(p.y() - box.top()) * box.width() + (p.x() - box.left())] = kind;
+    }
+    if (bottom < top)
+        return false;
+    const double stroke = thickestPart(kinds, box.width(), box.height(), Text);
+    const double fill = thickestPart(kinds, box.width(), box.height(), Fill);
+    return fill >= kFillStrokes * stroke && bottom - top + 1 >= kTextStrokes * stroke;
+}
+
 // Turns light text on an even fill into dark text on `paper`: the fill's tone becomes the
 // paper's, the text's the darkest. False, and nothing changed, when the area is no such
-// control (uneven, as a picture is, or holding no light text, or too much of it).
-bool invertControl(QImage& gray, const QList<QPoint>& pixels, const std::vector<int>& labels, int label, int paper)
+// control (uneven, as a picture is, or holding no light text, or too much of it, or a bold
+// glyph's stem around its counter).
+bool invertControl(QImage& gray, const QList<QPoint>& pixels, const QRect& box, const std::vector<int>& labels,
+                   int label, int paper)
 {
     const int w = gray.width();
     std::array<quint64, 256> fillTones{};
@@ -250,7 +313,8 @@ bool invertControl(QImage& gray, const QList<QPoint>& pixels, const std::vector<
         }
     }
     const double share = double(textCount) / double(pixels.size());
-    if (share < kFillTextShare || share > kFillTextMostShare)
+    if (share < kFillTextShare || share > kFillTextMostShare
+        || !enclosesText(gray, pixels, box, labels, label, fill + kFillContrast))
         return false;
     // The fill itself, its rim of lighter pixels included, becomes paper; what it encloses is
     // mapped from the fill's tone (paper) to the text's (black).
@@ -300,7 +364,7 @@ void invertFilledControls(QImage& gray, int paper)
                 }
             }
             if (area >= kFillSmallestArea)
-                invertControl(gray, areaWithHoles(labels, w, label, box), labels, label, paper);
+                invertControl(gray, areaWithHoles(labels, w, label, box), box, labels, label, paper);
         }
     }
 }

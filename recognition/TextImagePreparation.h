@@ -3,10 +3,10 @@
 #include <QImage>
 
 // Screen text made ready for the recogniser: flattened on white, grayscale, light text on a dark
-// background inverted to dark on light, frame lines along the crop's edge painted over, light
-// text on filled controls (a default button, a coloured band) turned dark on the paper's tone,
-// small text in small images enlarged, and a margin of the background's tone added (the
-// recogniser misses text that touches the border).
+// background inverted to dark on light, frame lines and the desktop along the crop's edge
+// painted over, light text on filled controls (a default button, a coloured band) turned dark on
+// the paper's tone, small text in small images enlarged, and a margin of the background's tone
+// added (the recogniser misses text that touches the border).
 //
 // Pure functions; any thread.
 class TextImagePreparation

@@ -120,8 +120,9 @@ void FeedUpdater::startCheck(bool userInitiated)
         LOG_INFO("Updater", QStringLiteral("No usable update signing key is set (updates/publicKey): no update could "
                                            "be verified, so no check is made"));
         if (userInitiated)
-            m_prompt->tell(UpdatePrompt::Failed,
-                           tr("Updates cannot be verified because no signing key is set up, so no check was made."));
+            m_prompt->tell(UpdatePrompt::Unavailable,
+                           tr("New versions come the way you installed Quillora, for example with your system's "
+                              "software updates."));
         scheduleNextCheck();
         return;
     }

@@ -5,7 +5,7 @@
 
 // What the updater's window shows and the choice the user makes there: an offer of a verified
 // update (its version, its notes made safe to show, where its download lies), the answer to a
-// check the user asked for that found nothing, or why it failed. The updater fills it; the
+// check the user asked for that found nothing, why it failed, or that this build makes none. The updater fills it; the
 // window (SoftwareUpdate.qml) reads it and reports the choice. GUI thread.
 class UpdatePrompt : public QObject
 {
@@ -18,7 +18,7 @@ class UpdatePrompt : public QObject
     Q_PROPERTY(QString message READ message NOTIFY changed)
 
 public:
-    enum Kind { Hidden, Offer, UpToDate, Failed };
+    enum Kind { Hidden, Offer, UpToDate, Failed, Unavailable };
     Q_ENUM(Kind)
     enum Choice { Skip, Install, Dismiss };
     Q_ENUM(Choice)

@@ -6,9 +6,12 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QImageWriter>
+#include <QList>
 #include <QSize>
+#include <QString>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -21,6 +24,20 @@ inline void putBigEndian32(QByteArray& out, quint32 value)
 {
     char bytes[4];
     qToBigEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+inline void putLittleEndian16(QByteArray& out, quint16 value)
+{
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 2);
+}
+
+inline void putLittleEndian32(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
     out.append(bytes, 4);
 }
 
@@ -192,16 +209,8 @@ inline QByteArray pngHeaderOnly(const QSize& size, int depth = 16)
 inline QByteArray iconHolding(const QByteArray& png)
 {
     QByteArray icon;
-    const auto little16 = [&icon](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        icon.append(b, 2);
-    };
-    const auto little32 = [&icon](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        icon.append(b, 4);
-    };
+    const auto little16 = [&icon](quint16 v) { Detail::putLittleEndian16(icon, v); };
+    const auto little32 = [&icon](quint32 v) { Detail::putLittleEndian32(icon, v); };
     little16(0);
     little16(1);                                                          // an icon
     little16(1);                                                          // of one picture
@@ -211,6 +220,45 @@ inline QByteArray iconHolding(const QByteArray& png)
     little32(quint32(png.size()));
     little32(22);
     return icon + png;
+}
+
+// An icon whose one picture is a bitmap of 32 bits a pixel whose header says `size` (its height
+// counting the mask's rows too), and whose pixels are not there: its directory says 256 x 256.
+inline QByteArray iconOfBitmapDeclaring(const QSize& size)
+{
+    QByteArray bitmap;
+    Detail::putLittleEndian32(bitmap, 40);
+    Detail::putLittleEndian32(bitmap, quint32(size.width()));
+    Detail::putLittleEndian32(bitmap, quint32(size.height()) * 2);
+    Detail::putLittleEndian16(bitmap, 1);
+    Detail::putLittleEndian16(bitmap, 32);
+    bitmap.append(QByteArray(24, '\0'));
+    return iconHolding(bitmap);
+}
+
+// A macOS icon whose one element, of a 512 x 512 picture, holds `data`.
+inline QByteArray icnsHolding(const QByteArray& data)
+{
+    QByteArray icon("icns");
+    Detail::putBigEndian32(icon, quint32(16 + data.size()));
+    icon.append("ic09");
+    Detail::putBigEndian32(icon, quint32(8 + data.size()));
+    return icon + data;
+}
+
+// A binary portable pixmap whose header says `size`, and one pixel of it.
+inline QByteArray pixmapDeclaring(const QSize& size)
+{
+    return QByteArray("P6\n") + QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height()) + "\n255\n"
+           + QByteArray(3, '\0');
+}
+
+// An X pixmap of `size` whose colour table says it holds `colours`, of which it gives two.
+inline QByteArray xpmOfColours(qint64 colours, const QSize& size = QSize(1, 1))
+{
+    return QByteArray("/* XPM */\nstatic char *hostile[] = {\n\"") + QByteArray::number(size.width()) + ' '
+           + QByteArray::number(size.height()) + ' ' + QByteArray::number(colours)
+           + " 4\",\n\"aaaa c #000000\",\n\"aaab c #ffffff\",\n};\n";
 }
 
 // The start of an animated WebP on a canvas of `canvas` whose one frame is a pixel: its header
@@ -268,6 +316,130 @@ inline QByteArray progressiveJpegDeclaring(const QSize& declared, int extraScans
         scans += scan;
     jpeg.insert(end, scans);
     return jpeg;
+}
+
+// Pictures of formats the program does not read, whose decoders would cost what their content
+// asks: a vector picture named as a raster one. Each is refused as no image, whatever its name.
+
+// An SVG of 64 x 64 holding `count` images, each a GIF of a pixel on a `screen` screen embedded
+// as data: its decoder decodes every one at its screen's size.
+inline QByteArray svgOfEmbeddedGifs(int count, const QSize& screen = QSize(16000, 16000))
+{
+    QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                   "width=\"64\" height=\"64\">");
+    const QByteArray gif = gifOnScreen(screen, QSize(1, 1)).toBase64();
+    for (int i = 0; i < count; ++i)
+        svg += "<image x=\"" + QByteArray::number((i % 4) * 16) + "\" y=\"" + QByteArray::number((i / 4) * 16)
+               + "\" width=\"16\" height=\"16\" xlink:href=\"data:image/gif;base64," + gif + "\"/>";
+    return svg + "</svg>";
+}
+
+// An SVG of `size` that shows the picture at `href`: a path on the disk of whoever opens it.
+inline QByteArray svgShowingFile(const QString& href, const QSize& size = QSize(1024, 1024))
+{
+    const QByteArray w = QByteArray::number(size.width());
+    const QByteArray h = QByteArray::number(size.height());
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" + w
+           + "\" height=\"" + h + "\"><image width=\"" + w + "\" height=\"" + h + "\" xlink:href=\""
+           + href.toUtf8().toPercentEncoding("/:.") + "\"/></svg>";
+}
+
+// An SVG whose one rectangle of a pixel is used `fanout` times at each of `levels` levels: a few
+// kilobytes that draw fanout^levels rectangles.
+inline QByteArray nestedSvg(int levels = 8, int fanout = 10)
+{
+    QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                   "width=\"64\" height=\"64\"><defs><rect id=\"l0\" width=\"1\" height=\"1\"/>");
+    for (int level = 1; level <= levels; ++level) {
+        svg += "<g id=\"l" + QByteArray::number(level) + "\">";
+        for (int i = 0; i < fanout; ++i)
+            svg += "<use xlink:href=\"#l" + QByteArray::number(level - 1) + "\"/>";
+        svg += "</g>";
+    }
+    return svg + "</defs><use xlink:href=\"#l" + QByteArray::number(levels) + "\"/></svg>";
+}
+
+// A TIFF of `size` in RGB of 32-bit floating-point samples, every pixel black, in some kilobytes:
+// strips of 64 rows that all point at one deflated block. Qt's decoder decodes it at 16 bytes a
+// pixel before bringing it to 8 bits a channel.
+inline QByteArray floatTiff(const QSize& size)
+{
+    const quint32 rowsPerStrip = 64;
+    const quint32 strips = (quint32(size.height()) + rowsPerStrip - 1) / rowsPerStrip;
+    const QByteArray strip = deflatedRepeats(QByteArray(qsizetype(size.width()) * 12, '\0'), rowsPerStrip, MAX_WBITS);
+    QByteArray out("II*\0", 4);
+    const auto put16 = [&out](quint16 v) { Detail::putLittleEndian16(out, v); };
+    const auto put32 = [&out](quint32 v) { Detail::putLittleEndian32(out, v); };
+    struct Field
+    {
+        quint16 tag;
+        quint16 type; // 3 short, 4 long
+        quint32 count;
+        quint32 value; // or the offset of the values
+    };
+    const quint16 entries = 11;
+    const quint32 ifd = 8;
+    const quint32 afterIfd = ifd + 2 + entries * 12 + 4;
+    const quint32 bits = afterIfd;               // three shorts, padded to 8 bytes
+    const quint32 formats = bits + 8;            // three shorts, padded
+    const quint32 offsets = formats + 8;         // the strips' offsets
+    const quint32 counts = offsets + strips * 4; // their byte counts
+    const quint32 data = counts + strips * 4;
+    const Field fields[entries] = {{256, 4, 1, quint32(size.width())},
+                                   {257, 4, 1, quint32(size.height())},
+                                   {258, 3, 3, bits},
+                                   {259, 3, 1, 8},
+                                   {262, 3, 1, 2},
+                                   {273, 4, strips, offsets},
+                                   {277, 3, 1, 3},
+                                   {278, 4, 1, rowsPerStrip},
+                                   {279, 4, strips, counts},
+                                   {284, 3, 1, 1},
+                                   {339, 3, 3, formats}};
+    put32(ifd);
+    put16(entries);
+    for (const Field& field : fields) {
+        put16(field.tag);
+        put16(field.type);
+        put32(field.count);
+        if (field.type == 3 && field.count == 1) {
+            put16(quint16(field.value));
+            put16(0);
+        } else {
+            put32(field.value);
+        }
+    }
+    put32(0);
+    for (int i = 0; i < 3; ++i)
+        put16(32);
+    put16(0);
+    for (int i = 0; i < 3; ++i)
+        put16(3);
+    put16(0);
+    for (quint32 i = 0; i < strips; ++i)
+        put32(data);
+    for (quint32 i = 0; i < strips; ++i)
+        put32(quint32(strip.size()));
+    return out + strip;
+}
+
+// `count` photographs of `size` as JPEG, each of its own bytes (a comment tells them apart): a
+// few hundred kilobytes each, every one a gigabyte's tenth decoded at 6000 x 4000.
+inline QList<QByteArray> photographs(int count, const QSize& size = QSize(6000, 4000))
+{
+    QImage photo(size, QImage::Format_RGB32);
+    photo.fill(QColor(90, 140, 60));
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "JPEG").write(photo);
+    }
+    QList<QByteArray> photos;
+    for (int i = 0; i < count; ++i)
+        photos.append(jpeg.left(2) + QByteArray("\xff\xfe\x00\x04", 4) + char('a' + i / 26) + char('a' + i % 26)
+                      + jpeg.mid(2));
+    return photos;
 }
 
 } // namespace HostileImages

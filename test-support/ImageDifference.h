@@ -4,10 +4,18 @@
 // same and the PSNR in dB over them all, or a note of the sizes when they differ; empty when the
 // two are the same, pixel for pixel.
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
 #include <cmath>
+
+// Whether each of the colours' red, green and blue lies less than `tolerance` from the other's.
+inline bool coloursNear(const QColor& a, const QColor& b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
+           && qAbs(a.blue() - b.blue()) < tolerance;
+}
 
 inline QString imageDifference(const QImage& image, const QImage& expected)
 {

@@ -173,6 +173,47 @@ inline bool closeWithWindowManager(const QString& window, int timeoutMs)
     return false;
 }
 
+// What xprop printed.
+inline QByteArray xpropOutput(const QStringList& arguments)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), arguments);
+    xprop.waitForFinished(10000);
+    return xprop.readAllStandardOutput();
+}
+
+// The window manager's stacking of its client windows (_NET_CLIENT_LIST_STACKING), bottom to top.
+inline QList<quint64> clientStacking()
+{
+    QList<quint64> ids;
+    const QString output =
+        QString::fromLatin1(xpropOutput({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}));
+    for (const QString& word : output.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids.append(word.trimmed().toULongLong(nullptr, 16));
+    return ids;
+}
+
+// Whether the window manager stacks client window `upper` above `lower`.
+inline bool stackedAbove(quint64 upper, quint64 lower)
+{
+    const QList<quint64> stacking = clientStacking();
+    const qsizetype at = stacking.indexOf(upper);
+    return at >= 0 && at > stacking.indexOf(lower);
+}
+
+// Whether the window manager's state of `window` (_NET_WM_STATE) holds `state`.
+inline bool hasState(quint64 window, const QByteArray& state)
+{
+    return xpropOutput({QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")})
+        .contains(state);
+}
+
+// Whether `window` is kept above all others.
+inline bool keptAbove(quint64 window)
+{
+    return hasState(window, "_NET_WM_STATE_ABOVE");
+}
+
 // The window that has the keyboard focus now (its id as xdotool prints it).
 inline QString focusedWindow()
 {

@@ -39,6 +39,12 @@ QColor ColorUtil::darken(const QColor& color, double amount) const
     return withHsl(color, hsl.hslHue(), hsl.hslSaturation(), std::max(hsl.lightness() - percentStep(amount), 0));
 }
 
+QColor ColorUtil::saturate(const QColor& color, double amount) const
+{
+    const QColor hsl = color.toHsl();
+    return withHsl(color, hsl.hslHue(), std::min(hsl.hslSaturation() + percentStep(amount), 255), hsl.lightness());
+}
+
 QColor ColorUtil::desaturate(const QColor& color, double amount) const
 {
     const QColor hsl = color.toHsl();
@@ -62,6 +68,14 @@ QColor ColorUtil::spin(const QColor& color, double degrees) const
 QColor ColorUtil::complement(const QColor& color) const
 {
     return spin(color, 180);
+}
+
+QColor ColorUtil::brighten(const QColor& color, double amount) const
+{
+    const int d = roundAway(amount / 100.0 * 255.0);
+    const QColor rgb = color.toRgb();
+    return QColor(std::clamp(rgb.red() + d, 0, 255), std::clamp(rgb.green() + d, 0, 255),
+                  std::clamp(rgb.blue() + d, 0, 255), rgb.alpha());
 }
 
 QColor ColorUtil::invert(const QColor& color) const

@@ -17,6 +17,8 @@ public:
 
     Q_INVOKABLE QColor lighten(const QColor& color, double amount = 10) const;
     Q_INVOKABLE QColor darken(const QColor& color, double amount = 10) const;
+    Q_INVOKABLE QColor brighten(const QColor& color, double amount = 10) const;
+    Q_INVOKABLE QColor saturate(const QColor& color, double amount = 10) const;
     Q_INVOKABLE QColor desaturate(const QColor& color, double amount = 10) const;
     Q_INVOKABLE QColor grayscale(const QColor& color) const;
     Q_INVOKABLE QColor spin(const QColor& color, double degrees) const;

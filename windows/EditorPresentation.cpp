@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
@@ -44,7 +45,7 @@ public:
 
     bool running() const { return m_running; }
 
-    void whenWhole(const std::function<void()>& action) { m_waiting.append(action); }
+    void whenWhole(QObject* context, const std::function<void()>& action) { m_waiting.append({context, action}); }
 
 private:
     explicit PartReveal(QQuickWindow* window)
@@ -92,19 +93,31 @@ private:
         const int all = m_window->property("contentParts").toInt();
         if (m_parts.load() != all)
             setParts(all);
-        const QList<std::function<void()>> waiting = std::exchange(m_waiting, {});
-        for (const auto& action : waiting)
-            action();
+        const QList<Waiting> waiting = std::exchange(m_waiting, {});
+        for (const auto& [context, action] : waiting) {
+            if (context)
+                action();
+        }
     }
 
     QQuickWindow* m_window;
     bool m_running = false;
     std::atomic<int> m_parts{0};
     std::atomic<int> m_synced{-1};
-    QList<std::function<void()>> m_waiting;
+    // What waits for the whole frame, each while its context lives.
+    using Waiting = std::pair<QPointer<QObject>, std::function<void()>>;
+    QList<Waiting> m_waiting;
 };
 
 } // namespace
+
+void bringForward(QWindow* window)
+{
+    if (!window->isVisible())
+        window->show();
+    window->raise();
+    window->requestActivate();
+}
 
 Layout layoutFor(const QSize& contentSize, const QRect& available)
 {
@@ -144,9 +157,7 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
         screen = ScreenUtils::screenAtCursor();
     if (!screen) {
         LOG_WARN("WindowManager", QStringLiteral("No screen available"));
-        window->show();
-        window->raise();
-        window->requestActivate();
+        bringForward(window);
         return;
     }
 
@@ -181,7 +192,9 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
                                     .arg(w)
                                     .arg(h)
                                     .arg(screen->name(), QString::number(screen->devicePixelRatio())));
-    WindowGeometry::instance()->place(window, QRect(x, y, w, h));
+    // A maximised or full-screen editor keeps its state: placing it would make it a normal window.
+    if (!visible || !(window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        WindowGeometry::instance()->place(window, QRect(x, y, w, h));
 
     window->setProperty("needsZoomAdjustment", layout.zoomNeeded);
     if (layout.zoomNeeded) {
@@ -194,9 +207,7 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
     if (auto* quick = qobject_cast<QQuickWindow*>(window);
         quick && !visible && window->property("contentParts").isValid())
         PartReveal::of(quick)->start();
-    window->show();
-    window->raise();
-    window->requestActivate();
+    bringForward(window);
 
     QTimer::singleShot(0, window, [window] {
         LOG_INFO("EditorPlacement", QStringLiteral("Settled %1,%2 %3x%4; frame %5,%6; DPR %7")
@@ -214,16 +225,16 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
         LOG_DEBUG("WindowManager", QStringLiteral("Successfully queued viewport initialization request"));
 }
 
-void afterWholeFrame(QWindow* window, const std::function<void()>& action)
+void afterWholeFrame(QWindow* window, QObject* context, const std::function<void()>& action)
 {
     auto* quick = qobject_cast<QQuickWindow*>(window);
-    if (!quick)
+    if (!quick || !context)
         return;
     if (PartReveal* reveal = PartReveal::of(quick); reveal->running()) {
-        reveal->whenWhole(action);
+        reveal->whenWhole(context, action);
         return;
     }
-    QObject::connect(quick, &QQuickWindow::frameSwapped, quick, action, Qt::SingleShotConnection);
+    QObject::connect(quick, &QQuickWindow::frameSwapped, context, action, Qt::SingleShotConnection);
 }
 
 void close(QWindow* window)

@@ -10,8 +10,9 @@ class QWindow;
 // How the editor window is presented for a capture: on which screen, at what size (30 % larger
 // than the capture, at least 900 x 600, at most 90 % of the available area) and position
 // (centred on the previous editor or capture, else on the screen under the cursor, clamped into
-// the available area), and whether the canvas starts zoomed out with the zoom that fits. Then
-// shows and activates the window and queues the editor's viewport initialisation. A window that
+// the available area), and whether the canvas starts zoomed out with the zoom that fits; an
+// editor shown maximised or full screen keeps its state and place. Then brings the window forward
+// and queues the editor's viewport initialisation. A window that
 // names its `contentParts` draws only its background in the first frame after it shows and then
 // one part more a frame (its `shownParts`): the first frame of a window, with the software
 // renderer, makes the graphics context and compiles every shader it draws while the interface
@@ -33,13 +34,18 @@ struct Layout
 // The sizes for a capture of contentSize in an available area.
 Layout layoutFor(const QSize& contentSize, const QRect& available);
 
+// Shows a hidden window, raises it and asks for its activation; a window already shown keeps its
+// state (maximised, full screen), which a show would make normal on X11.
+void bringForward(QWindow* window);
+
 void show(QWindow* window, const QSize& contentSize, const QRect& previousGeometry,
           const std::function<void(QWindow*)>& beforeShow);
 void close(QWindow* window);
 
 // Runs action once the window has swapped a frame with all of its content: at once on its next
 // frame, or, while its content still comes a part a frame after a show, after the frame that
-// drew the last part. Dropped if the window hides first.
-void afterWholeFrame(QWindow* window, const std::function<void()>& action);
+// drew the last part. Dropped if the window hides first, or if `context` goes first (the window
+// may outlive whoever asked).
+void afterWholeFrame(QWindow* window, QObject* context, const std::function<void()>& action);
 
 } // namespace EditorPresentation

@@ -19,8 +19,20 @@
 #include <cmath>
 
 namespace {
+
 QPointer<WindowGeometry> s_instance;
+
+// A rounded rectangle of `size` at the origin, its corners `radius` round (at most half its
+// shorter side), as `toWindow` maps it, as a region of the window's pixels.
+QRegion roundedOutline(const QSizeF& size, qreal radius, const QTransform& toWindow)
+{
+    const qreal r = std::clamp(radius, 0.0, std::min(size.width(), size.height()) / 2);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), size), r, r);
+    return QRegion(toWindow.map(path).toFillPolygon().toPolygon(), Qt::WindingFill);
 }
+
+} // namespace
 
 WindowGeometry::WindowGeometry(QObject* parent)
     : QObject(parent)
@@ -126,17 +138,7 @@ void WindowGeometry::shapeToCard(QWindow* window, const QRect& card, int radius)
         window->setMask(QRegion());
         return;
     }
-    // The rounded rectangle, row by row: each row of a corner is as wide as the circle there.
-    const int r = std::clamp(radius, 0, std::min(card.width(), card.height()) / 2);
-    QRegion shape(card.adjusted(0, r, 0, -r));
-    for (int row = 0; row < r; ++row) {
-        const double dy = r - row - 0.5;
-        const int inset = r - int(std::floor(std::sqrt(double(r) * r - dy * dy) + 0.5));
-        const int width = card.width() - 2 * inset;
-        shape += QRect(card.left() + inset, card.top() + row, width, 1);
-        shape += QRect(card.left() + inset, card.bottom() - row, width, 1);
-    }
-    window->setMask(shape);
+    window->setMask(roundedOutline(card.size(), radius, QTransform::fromTranslate(card.x(), card.y())));
 }
 
 namespace {
@@ -162,10 +164,7 @@ QRegion outlineOf(const QVariantList& items)
         const QPointF alongY = item->mapToScene(QPointF(0, h)) - origin;
         const QTransform toScene(alongX.x() / w, alongX.y() / w, alongY.x() / h, alongY.y() / h, origin.x(),
                                  origin.y());
-        const qreal radius = std::clamp(item->property("radius").toReal(), 0.0, std::min(w, h) / 2);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(0, 0, w, h), radius, radius);
-        outline += QRegion(toScene.map(path).toFillPolygon().toPolygon(), Qt::WindingFill);
+        outline += roundedOutline(QSizeF(w, h), item->property("radius").toReal(), toScene);
     }
     return outline;
 }
@@ -223,7 +222,13 @@ void WindowGeometry::takeInputOver(QWindow* window, const QVariantList& items)
     // A window made anew takes its input everywhere again, so its region is sent once more.
     it->nativeWindow = nativeWindow;
     it->region = region;
-    linuxSetWindowInputRegion(window, region);
+    sendInputRegion(window, *it);
+}
+
+void WindowGeometry::sendInputRegion(QWindow* window, InputRegion& input)
+{
+    linuxSetWindowInputRegion(window, input.region);
+    input.sentWhileMapped = window->isExposed();
 }
 
 QRegion WindowGeometry::inputRegion(QWindow* window) const
@@ -264,6 +269,24 @@ bool WindowGeometry::eventFilter(QObject* watched, QEvent* event)
             auto it = m_windows.find(static_cast<QWindow*>(watched));
             if (it != m_windows.end())
                 it->pendingGeometry = QRect();
+            auto input = m_inputRegions.find(static_cast<QWindow*>(watched));
+            if (input != m_inputRegions.end())
+                input->sentWhileMapped = false;
+        }
+        break;
+    case QEvent::Expose:
+        // A window manager frames a window anew each time it is mapped, and the new frame takes
+        // the mouse everywhere until it is told of the window's input region: the region is
+        // sent again once the window shows on the screen, after the frame was made.
+        if (watched->isWindowType()) {
+            auto* window = static_cast<QWindow*>(watched);
+            auto input = m_inputRegions.find(window);
+            if (input == m_inputRegions.end())
+                break;
+            if (!window->isExposed())
+                input->sentWhileMapped = false;
+            else if (!input->sentWhileMapped)
+                sendInputRegion(window, *input);
         }
         break;
     default: break;

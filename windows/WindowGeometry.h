@@ -51,7 +51,9 @@ public:
     // pointer input is limited to the outlines of those of `items` that are visible now, as
     // shapeToItems() reckons them, with or without a compositing manager; elsewhere clicks,
     // wheel and drags (drag-and-drop targets too) reach the windows below. Call it as the
-    // items move; an unchanged outline sends nothing to the window system.
+    // items move; an unchanged outline sends nothing to the window system, but the outline is
+    // sent again each time the window is mapped and shows (its window manager's new frame learns
+    // it only then).
     Q_INVOKABLE void takeInputOver(QWindow* window, const QVariantList& items);
     // The outline takeInputOver() last gave the window (window coordinates); empty for none.
     QRegion inputRegion(QWindow* window) const;
@@ -79,6 +81,9 @@ private:
     {
         quint64 nativeWindow = 0;
         QRegion region;
+        // Whether the region went out while the window was on the screen, in its present frame.
+        bool sentWhileMapped = false;
     };
+    void sendInputRegion(QWindow* window, InputRegion& input);
     QHash<QWindow*, InputRegion> m_inputRegions;
 };

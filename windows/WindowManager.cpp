@@ -34,6 +34,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaProperty>
 #include <QMouseEvent>
@@ -44,6 +45,7 @@
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -58,6 +60,30 @@ constexpr int kCaptureGraphicsRestMs = 30000;
 // The side of the window the overlay is readied on, and the id of the still it draws there.
 constexpr int kReadyingSide = 64;
 const QString kReadyingStillId = QStringLiteral("readying");
+
+// The open dialog's choice, or an empty path. The dialog is made wide enough for the list's
+// columns, and the size, type and date columns take the width of what they show: at the
+// dialog's own size a file's size read "348...KiB".
+QString chooseFileToOpen(const QString& title, const QString& startDir, const QString& filter)
+{
+    QFileDialog dialog(nullptr, title, startDir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (auto* list = dialog.findChild<QTreeView*>()) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (QScreen* screen = ScreenUtils::screenAtCursor()) {
+        const QSize room = screen->availableGeometry().size() * 0.9;
+        dialog.resize(QSize(860, 540).boundedTo(room).expandedTo(dialog.sizeHint().boundedTo(room)));
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
 
 bool isLoading(const QObject* loader)
 {
@@ -389,6 +415,11 @@ void WindowManager::showPermissionsWindow(const QString& focusKey)
 
 void WindowManager::raiseWindow(WindowManager::WindowType type)
 {
+    // A minimised onboarding counts as open: it comes back onto the current desktop first.
+    if (type == Onboarding) {
+        raiseOnboarding();
+        return;
+    }
     if (auto* window = qobject_cast<QWindow*>(m_registry.value(type))) {
         window->raise();
         window->requestActivate();
@@ -583,6 +614,14 @@ void WindowManager::hideWindow(WindowManager::WindowType type)
         window->hide();
 }
 
+void WindowManager::hideAllWindows()
+{
+    LOG_DEBUG("WindowManager", QStringLiteral("Hiding all windows"));
+    for (QObject* root : std::as_const(m_registry))
+        if (auto* window = qobject_cast<QWindow*>(root))
+            window->hide();
+}
+
 bool WindowManager::editorActive() const
 {
     QWindow* editor = editorWindow();
@@ -752,8 +791,9 @@ void WindowManager::showDocumentInEditor(Document* document, const QRect& screen
                                   .arg(contentSize.height()));
     showEditorWithOptimalSize(contentSize, screenRect);
     const QString title = document->title();
-    EditorPresentation::afterWholeFrame(editorWindow(), [title] {
+    EditorPresentation::afterWholeFrame(editorWindow(), this, [this, title, shown = QPointer<Document>(document)] {
         LOG_INFO("WindowManager", QStringLiteral("Editor drew its first frame of %1").arg(title));
+        emit documentShown(shown);
     });
     emit editorOpenedForDocument(editorWindow());
 }
@@ -893,8 +933,8 @@ void WindowManager::openDocument(const QString& defaultDir)
     }
     const QString startDir = defaultDir.isEmpty() ? DocumentSerializer::getDefaultCapturesDirectory() : defaultDir;
     emit blockingNativeDialogAboutToOpen();
-    const QString path = QFileDialog::getOpenFileName(
-        nullptr, tr("Open"), startDir,
+    const QString path = chooseFileToOpen(
+        tr("Open"), startDir,
         tr("All supported files (*.quillpack *.png *.jpg *.jpeg *.webp *.tiff *.tif *.gif *.bmp);;quillpack files "
            "(*.quillpack);;Image files (*.png *.jpg *.jpeg *.webp *.tiff *.tif *.gif *.bmp)"));
     emit blockingNativeDialogClosed();
@@ -1197,7 +1237,7 @@ bool WindowManager::preemptQuickAccessPanel()
         LOG_DEBUG("WindowManager", QStringLiteral("Quick panel trigger during code scan - ignoring"));
         return true;
     }
-    if (isVisibleWindow(m_registry.value(Onboarding))) {
+    if (isOnboardingVisible()) {
         LOG_DEBUG("WindowManager", QStringLiteral("Quick panel trigger during onboarding - raising onboarding"));
         raiseOnboarding();
         return true;
@@ -1235,6 +1275,12 @@ void WindowManager::showQuickAccessPanel()
     emit showQuickAccessPanelRequested(QCursor::pos());
 }
 
+void WindowManager::hideQuickAccessPanel()
+{
+    if (auto* panel = qobject_cast<QWindow*>(m_registry.value(QuickAccessPanel)))
+        panel->setVisible(false);
+}
+
 bool WindowManager::isQuickAccessPanelVisible() const
 {
     return isVisibleWindow(m_registry.value(QuickAccessPanel));
@@ -1257,6 +1303,11 @@ QObject* WindowManager::ensureOnboardingWindow()
     m_registry.insert(Onboarding, root);
     LOG_DEBUG("WindowManager", QStringLiteral("Created new Onboarding window instance"));
     return root;
+}
+
+bool WindowManager::isOnboardingVisible() const
+{
+    return isVisibleWindow(m_registry.value(Onboarding));
 }
 
 void WindowManager::raiseOnboarding()

@@ -154,6 +154,8 @@ public:
 
     // The onboarding window, created on first use and destroyed when it finishes.
     QObject* ensureOnboardingWindow();
+    // The onboarding window exists and is shown (minimised counts as shown).
+    bool isOnboardingVisible() const;
 
 public slots:
     void onSplashDismissed();
@@ -179,6 +181,8 @@ public slots:
     // captures have rested a while (a shown overlay keeps them).
     void releaseCaptureOverlayGraphics();
     void hideWindow(WindowManager::WindowType windowType);
+    // Every registered window; the code-scan overlays and transient prompts are not touched.
+    void hideAllWindows();
     void showEditorWithOptimalSize(const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
     void showEditorWindow(QWindow* window, const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
     bool editorActive() const;
@@ -207,6 +211,7 @@ public slots:
     // The quick access panel; another window may take the request (a capture or scan on
     // screen ignores it, a visible onboarding or editor is raised instead).
     void showQuickAccessPanel();
+    void hideQuickAccessPanel();
     void toggleQuickAccessPanel();
     bool isQuickAccessPanelVisible() const;
     void showQuickAccessPanelOrRaiseEditor();
@@ -258,6 +263,8 @@ signals:
     void hidePreviewFolderRequested(const QString& source);
     void showQuickAccessPanelRequested(const QPoint& cursorPos);
     void editorOpenedForDocument(QWindow* editorWindow);
+    // The editor drew its first whole frame of the document.
+    void documentShown(Document* document);
     void appWindowClicked();
 
 protected:

@@ -10,6 +10,7 @@
 #include "document/format/ZipArchive.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/sys/X11Connection.h"
+#include "test-support/ImageDifference.h"
 #include "test-support/XDesktop.h"
 
 #include <QBackingStore>
@@ -52,7 +53,7 @@ private:
 
 bool near(const QColor& a, const QColor& b)
 {
-    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+    return coloursNear(a, b, 12);
 }
 
 } // namespace
@@ -178,8 +179,7 @@ void EndToEndTest::captureWaitsForTheLegalTerms()
     settings.sync();
     RunningQuillora primary;
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
-    // The onboarding opens at start-up for the legal step, once its stage's helper has drawn it
-    // into the empty caches.
+    // The onboarding opens at start-up for the legal step.
     QVERIFY2(
         !XDesktop::waitForVisibleWindow(QStringLiteral("Before you begin"), RunningQuillora::kStartTimeoutMs).isEmpty(),
         qPrintable(primary.log.right(3000)));

@@ -2,7 +2,8 @@
 // settings folder the onboarding opens at its legal step and captures wait; "I agree" records
 // the acceptance and its date; once the window is closed a capture hotkey saves a document; the
 // don't-show-again choice made by closing is kept, so the next start opens no onboarding. The
-// first start's splash stays until a helper has drawn the onboarding's stage into the caches.
+// first start's splash goes first; the onboarding's stage is then built and drawn in its own
+// window behind the cover, and its compiled programs are kept for later starts once it closes.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/XDesktop.h"
 
@@ -47,17 +48,27 @@ private slots:
             settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures")));
         }
 
-        RunningQuillora app;
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
-        // The walkthrough opens as the start ends, after the stage's helper behind the splash: a
-        // busy machine gets the start's time and the helper's for it.
-        const QString window = XDesktop::waitForVisibleWindow(kOnboardingTitle, 120000);
+        const QString window = XDesktop::waitForVisibleWindow(kOnboardingTitle, RunningQuillora::kStartTimeoutMs);
         QVERIFY2(!window.isEmpty(), qPrintable(app.log));
-        // On an empty cache folder the stage's helper ran while the splash showed, and left the
-        // programs it compiled there, before the window came.
-        QVERIFY2(app.logged(QStringLiteral("The onboarding stage's helper has ended")), qPrintable(app.log));
-        QVERIFY(QFileInfo::exists(qEnvironmentVariable("XDG_CACHE_HOME")
-                                  + QStringLiteral("/bramblecove/quillora/pipelines/onboarding.bin")));
+        // Nothing of the stage is built behind the splash: the window comes once the splash has
+        // gone, and its scene is built in it, once the window and its loading window are on the
+        // screen, and drawn there behind the cover.
+        const QString pipelineFile =
+            qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/bramblecove/quillora/pipelines/onboarding.bin");
+        QVERIFY(!QFileInfo::exists(pipelineFile));
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("scene start-up: scene-presented")), qPrintable(app.log),
+                                  RunningQuillora::kStartTimeoutMs);
+        const QStringList order{QStringLiteral("Splash dismissed, flushing pending window actions"),
+                                QStringLiteral("Created new Onboarding window instance"),
+                                QStringLiteral("scene start-up: asset-construction-start"),
+                                QStringLiteral("scene start-up: scene-presented")};
+        qsizetype at = 0;
+        for (const QString& line : order) {
+            at = app.log.indexOf(line, at);
+            QVERIFY2(at >= 0, qPrintable(line + QStringLiteral(" missing or out of order\n") + app.log));
+        }
 
         // While the terms wait, a capture hotkey only brings the onboarding forward.
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
@@ -88,6 +99,8 @@ private slots:
         // The user closes the walkthrough through the window manager.
         QVERIFY2(XDesktop::closeWithWindowManager(window, 30000), qPrintable(app.log));
         QTRY_VERIFY_WITH_TIMEOUT(storedSetting(QStringLiteral("onboarding/dontShowAgain")).toBool(), 10000);
+        // What the stage compiled is kept for the next start.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pipelineFile), 10000);
 
         // Now the screen hotkey captures.
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
@@ -112,7 +125,6 @@ private slots:
         QCOMPARE(savedDocuments().size(), before + 1);
         // By the time a capture has been saved, a walkthrough the checks asked for would be there.
         QVERIFY2(!app.logged(QStringLiteral("Created new Onboarding window instance")), qPrintable(app.log));
-        QVERIFY2(!app.logged(QStringLiteral("The onboarding stage's helper has ended")), qPrintable(app.log));
         QVERIFY(XDesktop::visibleWindow(kOnboardingTitle).isEmpty());
         QVERIFY(storedSetting(QStringLiteral("onboarding/dontShowAgain")).toBool());
     }

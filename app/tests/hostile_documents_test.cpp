@@ -6,6 +6,7 @@
 #include "app/tests/RunningQuillora.h"
 #include "document/tests/HostileDocuments.h"
 #include "platform/tests/WindowPing.h"
+#include "test-support/PeakMemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,7 +85,8 @@ void expectBoundedOpens(RunningQuillora& quillora)
           "\\[DocumentSerializer\\] Frame [0-9]+ names the file of an earlier frame$",
           "\\[DocumentSerializer\\] Cannot read the imported image \\S+; it is left out$",
           "\\[DocumentSerializer\\] Cannot read the imported images .* \\([0-9]+ in all\\); they are left out$",
-          "\\[AssetManager\\] Asset \\S+ is left out: This capture cannot take another image this large: ",
+          "\\[AssetManager\\] Asset \\S+ is left out: ", "\\[AssetManager\\] Failed to decode asset: ",
+          "\\[Main\\] Opened with a damaged part: Some of this capture's imported images are left out: ",
           "\\[CaptureModel\\] The stored selection reached beyond the frames; it was cut to them$",
           "\\[CaptureModel\\] Frame [0-9]+ is recorded as [0-9]+x[0-9]+ but its image holds [0-9]+x[0-9]+; it is shown "
           "at the image's size$",
@@ -95,10 +99,60 @@ void expectBoundedOpens(RunningQuillora& quillora)
         quillora.expectOutput(QString::fromUtf8(line));
 }
 
+// Documents whose annotations each draw much and share nothing with one another: redactions
+// reaching far past the capture in every style, pen strokes whose every sample crosses the canvas
+// and that differ and spread, texts of the most letters the editor takes, each its own.
+template <typename Variant>
+void drawnWholeRows(const QList<HostileDocuments::Entry>& plain, const Variant& variant)
+{
+    using namespace HostileDocuments;
+    const auto annotated = [&](const char* tag, const QByteArray& annotations) {
+        QList<Entry> entries = plain;
+        setEntry(entries, QStringLiteral("annotations.cbor"), annotations);
+        variant(tag, entries);
+    };
+    annotated("50 redactions spanning +-65536", redactionsSpanning(50, 65536));
+    annotated("1,000 pen strokes spread over 60,000 px", spreadStrokes(1000, 3000));
+    annotated("1,000 texts of 2,500 letters", longTexts(1000, 2500));
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Hands every file of `set`, written in `folder`, to the running instance in turn by a second
+// launch, as a file manager hands files over: each is answered as it should be (opened, or
+// refused with its reason), the interface answers a window manager's ping after it, the process
+// runs on, and it stays below `maxPeakKiB` throughout.
+void handOverInTurn(RunningQuillora& quillora, const QString& folder, const QList<HostileDocuments::HostileFile>& set,
+                    qint64 maxPeakKiB)
+{
+    QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),
+                              qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
+    WindowPing ping(quillora.process.processId());
+    const QString opened = QStringLiteral("Editor drew its first frame");
+    const QString refused = QStringLiteral("Could not open the file");
+    for (const HostileDocuments::HostileFile& file : set) {
+        const qsizetype openedBefore = quillora.count(opened);
+        const qsizetype refusedBefore = quillora.count(refused);
+        QProcess second;
+        second.start(RunningQuillora::binary(), {QDir(folder).filePath(file.fileName)});
+        QVERIFY2(second.waitForFinished(kAnswerTimeoutMs) && second.exitCode() == 0, qPrintable(file.tag));
+        QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) > openedBefore || quillora.count(refused) > refusedBefore,
+                                  qPrintable(file.tag + u'\n' + quillora.log.right(4000)), kAnswerTimeoutMs);
+        const bool wasRefused = quillora.count(refused) > refusedBefore;
+        QVERIFY2(wasRefused == (file.answer == HostileDocuments::HostileFile::Refused),
+                 qPrintable(file.tag + u'\n' + quillora.log.right(4000)));
+        QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(file.tag));
+        QVERIFY2(quillora.process.state() == QProcess::Running, qPrintable(file.tag));
+        // Which file raised the peak, should the bound below be passed.
+        qDebug().noquote() << file.tag << "peak" << RunningQuillora::peakMemoryKiB(quillora.process.processId())
+                           << "KiB";
+    }
+    const qint64 peak = RunningQuillora::peakMemoryKiB(quillora.process.processId());
+    QVERIFY2(peak > 0 && peak < maxPeakKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
 }
 
 } // namespace
@@ -176,9 +230,12 @@ private slots:
         if (opens)
             QVERIFY2(!quillora.logged(QStringLiteral("Could not open the file")), qPrintable(quillora.log.right(4000)));
 
-        // The first launch opens its argument before its event loop runs; SIGTERM quits from there.
+        // The first launch reads its argument once its event loop runs, answering meanwhile.
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),
                                   qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
+        QVERIFY2(quillora.log.indexOf(QStringLiteral("Event loop running"))
+                     < quillora.log.indexOf(QStringLiteral("Opening document from file event")),
+                 qPrintable(quillora.log.left(4000)));
         const qint64 peak = RunningQuillora::peakMemoryKiB(quillora.process.processId());
         QVERIFY2(peak > 0 && peak < kMaxPeakMemoryKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
 
@@ -217,6 +274,7 @@ private slots:
         setEntry(shown, QStringLiteral("assets.cbor"), assetIndex({id}, QSize(8192, 8192)));
         setEntry(shown, QStringLiteral("annotations.cbor"), mediaShowingOne(id, 1000));
         variant("an image of 8192 x 8192 shown 1,000 times", shown);
+        drawnWholeRows(plain, variant);
     }
 
     void everyRowDrawnStaysBounded()
@@ -230,6 +288,13 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("[AnnotationCanvas] Every renderer")),
                                   qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
         const qint64 peak = RunningQuillora::peakMemoryKiB(quillora.process.processId());
+        // Every one of their 2.5 million letters is shown, and every stroke crosses the view some
+        // fifty times: Qt Quick, its graphics layer and the software renderer each hold that
+        // geometry, some 200 MB a copy.
+        QEXPECT_FAIL("1,000 texts of 2,500 letters", "the texts' glyphs cost more than 1 GiB in the software renderer",
+                     Continue);
+        QEXPECT_FAIL("1,000 pen strokes spread over 60,000 px",
+                     "the strokes' capsules in view cost more than 1 GiB in the software renderer", Continue);
         QVERIFY2(peak > 0 && peak < kMaxDrawnPeakMemoryKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
         QVERIFY2(quitsOnTerm(quillora), qPrintable(quillora.log.right(4000)));
     }
@@ -271,36 +336,129 @@ private slots:
         quillora.expectOutput(
             QStringLiteral("PreviewFolderCard\\.qml:[0-9]+:[0-9]+: QML QQuickImage\\*?: Failed to get image from "
                            "provider: image://capturehistory/"));
-        QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),
-                                  qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
-        WindowPing ping(quillora.process.processId());
-        for (const HostileFile& file : set) {
-            const QString opened = QStringLiteral("Editor drew its first frame");
-            const QString refused = QStringLiteral("Could not open the file");
-            const qsizetype openedBefore = quillora.count(opened);
-            const qsizetype refusedBefore = quillora.count(refused);
-            QProcess second;
-            second.start(RunningQuillora::binary(), {QDir(handed.path()).filePath(file.fileName)});
-            QVERIFY2(second.waitForFinished(kAnswerTimeoutMs) && second.exitCode() == 0, qPrintable(file.tag));
-            QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) > openedBefore || quillora.count(refused) > refusedBefore,
-                                      qPrintable(file.tag + u'\n' + quillora.log.right(4000)), kAnswerTimeoutMs);
-            const bool wasRefused = quillora.count(refused) > refusedBefore;
-            QVERIFY2(wasRefused == (file.answer == HostileFile::Refused),
-                     qPrintable(file.tag + u'\n' + quillora.log.right(4000)));
-            QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(file.tag));
-            QVERIFY2(quillora.process.state() == QProcess::Running, qPrintable(file.tag));
-            // Which file raised the peak, should the bound below be passed.
-            qDebug().noquote() << file.tag << "peak" << RunningQuillora::peakMemoryKiB(quillora.process.processId())
-                               << "KiB";
-        }
-        const qint64 peak = RunningQuillora::peakMemoryKiB(quillora.process.processId());
-        QVERIFY2(peak > 0 && peak < kMaxPeakMemoryKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
+        handOverInTurn(quillora, handed.path(), set, kMaxPeakMemoryKiB);
+        if (QTest::currentTestFailed())
+            return;
 
         QVERIFY2(quitsOnTerm(quillora), qPrintable(quillora.log.right(4000)));
         for (const HostileFile& file : set)
             QCOMPARE(readFile(QDir(handed.path()).filePath(file.fileName)), file.bytes);
         for (const HostileFile& bomb : bombs)
             QCOMPARE(readFile(QDir(saves.path()).filePath(bomb.fileName)), bomb.bytes);
+    }
+
+    // Pictures no decoder of the program reads (a vector picture named as a PNG, whose decoder
+    // would decode what it embeds at gigabytes, draw 10^8 rectangles or a picture of the user's
+    // disk) and a TIFF whose decoder would decode it at four times its pixels' bytes, each handed
+    // to one running instance as an image, a frame and a document's images: each is answered
+    // (refused as unreadable or beyond the bound, or opened without them), the interface answers
+    // after each, the process stays below 1 GiB, never opens the picture of the disk, quits on
+    // SIGTERM and leaves every file as it was. An older document of twelve photographs that are
+    // more than a gigabyte decoded opens whole.
+    void picturesNoDecoderReadsAreAnsweredWithoutReadingTheDisk()
+    {
+        using namespace HostileDocuments;
+        QTemporaryDir disk;
+        const QString privatePicture = disk.filePath(QStringLiteral("private.png"));
+        QImage secret(1024, 1024, QImage::Format_RGB32);
+        secret.fill(Qt::magenta);
+        QVERIFY(secret.save(privatePicture));
+        QTemporaryDir handed;
+        const QList<HostileFile> set = undecodedPictures(m_scratch.path(), privatePicture);
+        QVERIFY(!set.isEmpty());
+        for (const HostileFile& file : set)
+            QVERIFY(writeFile(QDir(handed.path()).filePath(file.fileName), file.bytes));
+        // Whatever opens or reads the picture of the disk shows here.
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0
+                && ::inotify_add_watch(watch, QFile::encodeName(privatePicture).constData(), IN_OPEN | IN_ACCESS) >= 0);
+
+        RunningQuillora quillora({}, QStringLiteral("INFO"));
+        expectRefusals(quillora);
+        expectBoundedOpens(quillora);
+        quillora.expectOutput(
+            QStringLiteral("\\[MediaImageProvider\\] No AssetManager set when requesting image for: "));
+        handOverInTurn(quillora, handed.path(), set, kMaxDrawnPeakMemoryKiB);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(quitsOnTerm(quillora), qPrintable(quillora.log.right(4000)));
+
+        char events[4096];
+        QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1));
+        ::close(watch);
+        for (const HostileFile& file : set)
+            QCOMPARE(readFile(QDir(handed.path()).filePath(file.fileName)), file.bytes);
+    }
+
+    // Documents handed to one running instance: many at once are opened one after another and
+    // those beyond what waits are refused with a notice, each answered, the interface answering
+    // throughout; one after another, what each closed document held goes back rather than
+    // piling up until the run ends.
+    void documentsHandedOverAreOpenedOneAtATime_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::addColumn<int>("count");
+        QTest::newRow("30 at once") << true << 30;
+        QTest::newRow("12 one after another") << false << 12;
+    }
+
+    void documentsHandedOverAreOpenedOneAtATime()
+    {
+        QFETCH(bool, atOnce);
+        QFETCH(int, count);
+        using namespace HostileDocuments;
+        const QList<Entry> plain =
+            plainDocumentEntries(m_scratch.filePath(QStringLiteral("plain.quillpack")), QSize(1920, 1080));
+        QVERIFY(!plain.isEmpty());
+        QTemporaryDir handed;
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            paths.append(handed.filePath(QStringLiteral("capture %1.quillpack").arg(i)));
+            QVERIFY(writeEntries(paths.last(), plain));
+        }
+        RunningQuillora quillora({}, QStringLiteral("INFO"));
+        quillora.expectOutput(QStringLiteral("\\[Main\\] Not opening .*: [0-9]+ files handed over wait to be opened$"));
+        QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),
+                                  qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
+        WindowPing ping(quillora.process.processId());
+        const QString opened = QStringLiteral("Editor drew its first frame");
+        const QString refused = QStringLiteral("files handed over wait to be opened");
+        const auto answered = [&] { return quillora.count(opened) + quillora.count(refused); };
+        const auto handOver = [](const QString& path) {
+            auto launch = std::make_unique<QProcess>();
+            launch->start(RunningQuillora::binary(), {path});
+            return launch;
+        };
+        qint64 afterSecond = 0;
+        if (atOnce) {
+            std::vector<std::unique_ptr<QProcess>> launches;
+            for (const QString& path : std::as_const(paths))
+                launches.push_back(handOver(path));
+            for (const auto& launch : launches)
+                QVERIFY(launch->waitForFinished(kAnswerTimeoutMs) && launch->exitCode() == 0);
+            // The editor answers while the rest wait their turn, and once all are answered.
+            QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) > 0, qPrintable(quillora.log.right(4000)),
+                                      kAnswerTimeoutMs);
+            QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
+            QTRY_VERIFY2_WITH_TIMEOUT(answered() == count, qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
+            QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
+        } else {
+            for (qsizetype i = 0; i < paths.size(); ++i) {
+                const auto launch = handOver(paths.at(i));
+                QVERIFY(launch->waitForFinished(kAnswerTimeoutMs) && launch->exitCode() == 0);
+                QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) == i + 1, qPrintable(quillora.log.right(4000)),
+                                          kAnswerTimeoutMs);
+                QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
+                if (i == 1)
+                    afterSecond = processStatusKiB(quillora.process.processId(), "VmRSS");
+            }
+            // What the ten documents closed after the second held has gone back, but for about
+            // the one closed last: each held some 30 MB.
+            const qint64 now = processStatusKiB(quillora.process.processId(), "VmRSS");
+            QVERIFY2(now - afterSecond < kMemoryFactor * 120 * 1024,
+                     qPrintable(QStringLiteral("%1 KiB after the second, %2 KiB now").arg(afterSecond).arg(now)));
+        }
+        QVERIFY2(quitsOnTerm(quillora), qPrintable(quillora.log.right(4000)));
     }
 
     // A FIFO named like a document, given as the first launch's argument: nothing opens it (a

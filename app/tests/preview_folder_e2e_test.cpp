@@ -102,8 +102,7 @@ private:
 
 bool near(const QColor& a, const QColor& b, int tolerance = 24)
 {
-    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
-           && qAbs(a.blue() - b.blue()) < tolerance;
+    return coloursNear(a, b, tolerance);
 }
 
 // Device motion and clicks through XTest, as a mouse makes them.

@@ -4,7 +4,8 @@
 // an imported picture as a new document in the save folder), a kill -9 in the middle of that save leaves the old
 // document whole and the next start clears what the write left, a second launch without arguments brings the quick
 // access panel forward, and one with a file while an edit is unsaved asks about the edit and then opens the file
-// (keeping the document opens nothing).
+// (keeping the document opens nothing); SIGTERM while a pasted picture is still being decoded ends the program with
+// the edit saved.
 #include "app/tests/RunningQuillora.h"
 #include "app/tests/SavedDocument.h"
 #include "document/CompositionModel.h"
@@ -51,6 +52,39 @@ QString visibleWindow(const QString& title)
 QString waitForWindow(const QString& title, int timeoutMs)
 {
     return XDesktop::waitForVisibleWindow(QStringLiteral("^%1$").arg(title), timeoutMs);
+}
+
+// Offers `file` as the clipboard's `mime` content (the clipboard is `owner`'s while it runs) and
+// presses Ctrl+V in the `editor` window until the program logs `logged`: a key press before the
+// clipboard or the window is ready pastes nothing, and is pressed again.
+void pasteIntoEditor(RunningQuillora& app, const QString& editor, QProcess& owner, const QString& file,
+                     const QString& mime, const QString& logged)
+{
+    owner.start(QStringLiteral("xclip"),
+                {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                 QStringLiteral("-t"), mime, QStringLiteral("-i"), file});
+    QVERIFY(owner.waitForStarted(10000));
+    for (int attempt = 0; attempt < 10 && !app.logged(logged); ++attempt) {
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")});
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(logged) || app.logged(QStringLiteral("No image in clipboard")), 20000);
+    }
+    QVERIFY2(app.logged(logged), qPrintable(app.log.right(4000)));
+}
+
+// Sends SIGTERM: the program ends normally within `timeoutMs`. A clipboard's `owner` is ended
+// after it.
+void terminateNormally(RunningQuillora& app, int timeoutMs, QProcess* owner = nullptr)
+{
+    ::kill(pid_t(app.process.processId()), SIGTERM);
+    const bool ended = app.process.waitForFinished(timeoutMs);
+    if (owner) {
+        owner->kill();
+        owner->waitForFinished(5000);
+    }
+    QVERIFY2(ended, qPrintable(app.log.right(4000)));
+    QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.process.exitCode(), 0);
 }
 
 qsizetype annotationCount(const QString& path)
@@ -130,6 +164,7 @@ private slots:
     void terminationSavesEveryEdit_data();
     void terminationSavesEveryEdit();
     void terminationRightAfterAPasteWritesThePastedImageAsItCame();
+    void terminationWhileAPastedPictureDecodesEndsWithTheEditSaved();
     void killDuringTheSaveKeepsTheDocument_data();
     void killDuringTheSaveKeepsTheDocument();
     void secondLaunchRaisesTheQuickAccessPanel();
@@ -231,12 +266,8 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
 // Ctrl+Shift+Z and Ctrl+Y still redo (each step seen in what Ctrl+S then writes).
 void QuitEndToEndTest::undoKeysWorkAfterTheSettingsWindow()
 {
-    QImage image(800, 500, QImage::Format_RGB32);
-    image.fill(QColor(30, 160, 90));
-    const QString png = m_root.filePath(QStringLiteral("Meadow.png"));
-    QVERIFY(image.save(png));
     const QString path = m_root.filePath(QStringLiteral("Meadow.quillpack"));
-    QVERIFY(saveAsDocument(png, path));
+    QVERIFY(saveFilledDocument(QColor(30, 160, 90), m_root.filePath(QStringLiteral("Meadow.png")), path));
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
@@ -297,10 +328,9 @@ void QuitEndToEndTest::terminationSavesEveryEdit()
     openAndEdit(app, QStringLiteral("Harbour"));
     if (QTest::currentTestFailed())
         return;
-    ::kill(pid_t(app.process.processId()), SIGTERM);
-    QVERIFY2(app.process.waitForFinished(30000), qPrintable(app.log));
-    QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(app.process.exitCode(), 0);
+    terminateNormally(app, 30000);
+    if (QTest::currentTestFailed())
+        return;
     const QString written = imported ? m_saves + QStringLiteral("/Harbour.quillpack") : path;
     QVERIFY2(QFile::exists(written), qPrintable(app.log));
     QCOMPARE(annotationCount(written), 1);
@@ -311,12 +341,8 @@ void QuitEndToEndTest::terminationSavesEveryEdit()
 // desktop waits), and the program ends normally.
 void QuitEndToEndTest::terminationRightAfterAPasteWritesThePastedImageAsItCame()
 {
-    QImage image(800, 500, QImage::Format_RGB32);
-    image.fill(QColor(30, 120, 200));
-    const QString picture = m_root.filePath(QStringLiteral("Quay.png"));
-    QVERIFY(image.save(picture));
     const QString path = m_root.filePath(QStringLiteral("Quay.quillpack"));
-    QVERIFY(saveAsDocument(picture, path));
+    QVERIFY(saveFilledDocument(QColor(30, 120, 200), m_root.filePath(QStringLiteral("Quay.png")), path));
     const QByteArray png = HostileImages::blankRgbaPng(QSize(8192, 8192));
     const QString pasted = m_root.filePath(QStringLiteral("pasted.png"));
     {
@@ -329,30 +355,55 @@ void QuitEndToEndTest::terminationRightAfterAPasteWritesThePastedImageAsItCame()
     const QString editor = waitForWindow(QStringLiteral("Quay"), 30000);
     QVERIFY(!editor.isEmpty());
     QProcess owner;
-    owner.start(QStringLiteral("xclip"),
-                {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                 QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), pasted});
-    QVERIFY(owner.waitForStarted(10000));
-    // A key press before the clipboard or the window is ready pastes nothing: pressed again.
-    const QString done = QStringLiteral("Pasted media annotation from clipboard: 8192x8192");
-    for (int attempt = 0; attempt < 10 && !app.logged(done); ++attempt) {
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
-        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")});
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(done) || app.logged(QStringLiteral("No image in clipboard")), 20000);
-    }
-    QVERIFY2(app.logged(done), qPrintable(app.log.right(4000)));
+    pasteIntoEditor(app, editor, owner, pasted, QStringLiteral("image/png"),
+                    QStringLiteral("Pasted media annotation from clipboard: 8192x8192"));
+    if (QTest::currentTestFailed())
+        return;
 
-    ::kill(pid_t(app.process.processId()), SIGTERM);
-    QVERIFY2(app.process.waitForFinished(60000), qPrintable(app.log.right(4000)));
-    QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(app.process.exitCode(), 0);
-    owner.kill();
-    owner.waitForFinished(5000);
+    terminateNormally(app, 60000, &owner);
+    if (QTest::currentTestFailed())
+        return;
     ZipArchive zip;
     QVERIFY(zip.openForReading(path));
     const QStringList images = zip.entryNames().filter(QRegularExpression(QStringLiteral("^assets/.+\\.png$")));
     QCOMPARE(images.size(), 1);
     QCOMPARE(zip.readEntry(images.first()), png);
+}
+
+// SIGTERM while a pasted picture is being decoded: the program ends, the decode giving up, and
+// the document on disk holds the edit made before the paste.
+void QuitEndToEndTest::terminationWhileAPastedPictureDecodesEndsWithTheEditSaved()
+{
+    const QString path = m_root.filePath(QStringLiteral("Orchard.quillpack"));
+    QVERIFY(saveFilledDocument(QColor(90, 60, 160), m_root.filePath(QStringLiteral("Orchard.png")), path));
+    // A progressive JPEG of 8192 x 8192 in 400 scans, each a pass over the whole picture: within
+    // the bound, its decode works for a good while.
+    const QByteArray jpeg = HostileImages::progressiveJpegDeclaring(QSize(8192, 8192), 400);
+    const QString pasted = m_root.filePath(QStringLiteral("slow.jpg"));
+    {
+        QFile out(pasted);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(jpeg) == jpeg.size());
+    }
+
+    RunningQuillora app({path}, QStringLiteral("DEBUG"));
+    // The decode given up as the program ends, when its answer still comes.
+    app.expectOutput(QStringLiteral("\\[AssetManager\\] Cannot import asset from the clipboard: "));
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
+    openAndEdit(app, QStringLiteral("Orchard"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString editor = waitForWindow(QStringLiteral("Orchard"), 10000);
+    QVERIFY(!editor.isEmpty());
+    QProcess owner;
+    pasteIntoEditor(app, editor, owner, pasted, QStringLiteral("image/jpeg"),
+                    QStringLiteral("Importing image from clipboard: %1 bytes").arg(jpeg.size()));
+    if (QTest::currentTestFailed())
+        return;
+
+    terminateNormally(app, 60000, &owner);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(annotationCount(path), 1);
 }
 
 void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument_data()
@@ -457,13 +508,9 @@ void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens()
     QFETCH(QString, answer);
     QFETCH(bool, opens);
     QFETCH(int, savedAnnotations);
-    QImage image(800, 500, QImage::Format_RGB32);
-    image.fill(QColor(30, 120, 200));
-    const QString png = m_root.filePath(QStringLiteral("Trip.png"));
-    QVERIFY(image.save(png));
     const QString path = m_root.filePath(QStringLiteral("Trip.quillpack"));
     QFile::remove(path);
-    QVERIFY(saveAsDocument(png, path));
+    QVERIFY(saveFilledDocument(QColor(30, 120, 200), m_root.filePath(QStringLiteral("Trip.png")), path));
     QImage other(640, 400, QImage::Format_RGB32);
     other.fill(QColor(220, 160, 40));
     const QString next = m_root.filePath(QStringLiteral("Harbour.png"));

@@ -5,8 +5,8 @@
 // of mixed types (rectangles, arrows, texts and pen strokes in turn) and 1,000 rectangles alone
 // (rows of 40, 50 pixels apart, so that all lie on the capture), each beside the same capture
 // without annotations in the same run, and how many drop shadows
-// were left waiting for room in their memory budget. The first launch opens the file given as its
-// argument.
+// were left waiting for room in their memory budget, and what drawing costs each annotation at 10,
+// 100 and 1,000 of them. The first launch opens the file given as its argument.
 #include "app/tests/RunningQuillora.h"
 #include "bench/support/AppBenchEnvironment.h"
 #include "document/tests/HostileDocuments.h"
@@ -100,6 +100,8 @@ int main(int argc, char** argv)
     std::printf("%-20s %12s %12s %12s %16s %16s %16s %16s\n", "annotations", "open ms", "drawn ms", "peak MiB",
                 "ms over none", "drawn over none", "MiB over none", "shadows waiting");
     Figures none;
+    // What drawing costs each annotation of the mixed documents, by their number.
+    QList<std::pair<int, double>> perAnnotation;
     struct Case
     {
         int count;
@@ -146,6 +148,8 @@ int main(int argc, char** argv)
         std::printf("%-20s %12.0f %12.0f %12.0f %16.0f %16.0f %16.0f %16.0f\n", qPrintable(label), median.milliseconds,
                     median.drawnMilliseconds, median.peakMiB, median.milliseconds - none.milliseconds,
                     median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB, ::median(waiting));
+        if (count > 0 && c.mixed)
+            perAnnotation.append({count, (median.drawnMilliseconds - none.milliseconds) / count});
         if (count == 1000)
             std::printf(
                 "1,000 annotations (%s) over none: +%.0f ms to every annotation drawn, +%.0f MiB, %.0f drop shadows "
@@ -156,5 +160,18 @@ int main(int argc, char** argv)
                 c.mixed ? "" : " (the goal is the mixed document's)");
         std::fflush(stdout);
     }
+    // Drawing that costs each annotation the same whatever their number grows with the count
+    // alone; a cost that grows with the count is work done again for every annotation already there.
+    // Over none, and from one count to the next (which leaves out what any document costs).
+    std::printf("per annotation, to every annotation drawn, over none:");
+    for (const auto& [count, milliseconds] : std::as_const(perAnnotation))
+        std::printf(" %d: %.1f ms", count, milliseconds);
+    std::printf("; from the count before:");
+    for (qsizetype i = 1; i < perAnnotation.size(); ++i) {
+        const auto [from, fromEach] = perAnnotation.at(i - 1);
+        const auto [to, toEach] = perAnnotation.at(i);
+        std::printf(" %d to %d: %.1f ms", from, to, (toEach * to - fromEach * from) / (to - from));
+    }
+    std::printf("   | reference: the same at every count\n");
     return 0;
 }

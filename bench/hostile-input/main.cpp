@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -264,7 +265,14 @@ int main(int argc, char** argv)
         kBinary = option("--binary");
 
     QTemporaryDir scratch;
-    const QList<HostileDocuments::HostileFile> files = HostileDocuments::hostileSet(scratch.path());
+    // The picture of the user's disk that a hostile vector picture names.
+    const QString privatePicture = scratch.filePath(QStringLiteral("private.png"));
+    QImage secret(1024, 1024, QImage::Format_RGB32);
+    secret.fill(Qt::magenta);
+    secret.save(privatePicture);
+    const QList<HostileDocuments::HostileFile> files =
+        HostileDocuments::hostileSet(scratch.path())
+        + HostileDocuments::undecodedPictures(scratch.path(), privatePicture);
     const QList<HostileDocuments::HostileFile> thumbnails = HostileDocuments::thumbnailBombs(scratch.path());
     if (files.isEmpty() || thumbnails.isEmpty()) {
         std::printf("the hostile set could not be made\n");

@@ -9,16 +9,16 @@
 // calls and vertices per frame. The goal is a frame of 33 ms or less, its p95 50 ms or less.
 //
 // Also: the frames the window draws a second at rest in each framing (nothing asked of it, the
-// narration over) and the processor time it spends a second meanwhile, and the start to the
-// scene ready twice over with one cache folder: the first on an empty one, as a new user's is,
-// which the 2-second goal is set against, the second finding the first one's caches (Qt's own
-// shader caches, and with the window's pipeline file, as the application keeps it, or without),
-// each start a process of its own.
+// narration over, the robot idling, blinking and giving its flourishes) and the processor time
+// it spends a second meanwhile, on the legal step beside the same window at rest with the 3D
+// view hidden; and the start to the scene ready twice over with one cache folder: the first on
+// an empty one, as a new user's first start is, which the 2-second goal is set against, the
+// second finding the first one's caches (Qt's own shader caches, and with the window's pipeline
+// file, as the application keeps it, or without), each start a process of its own.
 
 #include "bench/support/FrameFigures.h"
 #include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
 #include "windows/PipelineCache.h"
-#include "windows/StagePreparation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,7 +38,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -139,8 +138,9 @@ QObject* findNamed(QObject* root, const char* name)
     return root->findChild<QObject*>(QString::fromLatin1(name));
 }
 
-// The frames the window swaps in four seconds with nothing asked of it, and the process's
-// processor time meanwhile, each a second.
+// The frames the window swaps in ten seconds with nothing asked of it (long enough to take in
+// an idle flourish, which comes every 5 to 10 s on the legal step), and the process's processor
+// time meanwhile, each a second.
 struct Rest
 {
     double framesPerSecond = 0;
@@ -155,16 +155,14 @@ Rest atRest(QQuickWindow& window)
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = processCpuMs();
-    QTest::qWait(4000);
+    QTest::qWait(10000);
     const double seconds = timer.nsecsElapsed() / 1e9;
     return {swapped.count() / seconds, (processCpuMs() - cpuStart) / 1e3 / seconds};
 }
 
-// Waits until the robot has said its lines and stands at rest, and the monitor has played its
-// section out (or has none); then until the stage rests (the robot's own `resting`, nothing
-// asked of it for a while). Returns the milliseconds from the narration's end to that rest, or a
-// negative number where it never came.
-double waitForRest(QQuickWindow& window)
+// Waits until the robot has said its lines, and the monitor has played its section out (or has
+// none).
+void waitForRest(QQuickWindow& window)
 {
     QObject* robot = findNamed(&window, "onboardingRobotController");
     QObject* monitor = findNamed(&window, "monitorScreen");
@@ -173,33 +171,22 @@ double waitForRest(QQuickWindow& window)
     }, 60000);
     if (!rested)
         say(QStringLiteral("  (the narration or the monitor's section never ended)"));
-    QElapsedTimer sinceNarration;
-    sinceNarration.start();
-    if (!robot || !QTest::qWaitFor([&] { return robot->property("resting").toBool(); }, 60000))
-        return -1;
-    const double restMs = sinceNarration.nsecsElapsed() / 1e6;
-    QTest::qWait(300);
-    return restMs;
+    QTest::qWait(1000);
 }
 
 constexpr char StartOnly[] = "--start-only";
 constexpr int FirstStartGoalMs = 2000;
 constexpr char WithoutPipelineFile[] = "--without-pipeline-file";
-// As the application's first start: the stage's helper runs while the splash shows (at least
-// its four seconds), and the window shows once both have ended.
-constexpr char BehindSplash[] = "--behind-splash";
-constexpr qint64 SplashMinimumMs = 4000;
 
 // One start in a process of its own with the cache folder given: the milliseconds from show to
 // the scene ready, or a negative number, and where the time went.
 struct Start
 {
     double readyMs = -1;
-    double splashMs = 0;
     QString steps;
 };
 
-Start startInProcess(const QString& cacheFolder, bool pipelineFile, bool behindSplash = false)
+Start startInProcess(const QString& cacheFolder, bool pipelineFile)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -208,8 +195,6 @@ Start startInProcess(const QString& cacheFolder, bool pipelineFile, bool behindS
     QStringList arguments{QString::fromLatin1(StartOnly)};
     if (!pipelineFile)
         arguments << QString::fromLatin1(WithoutPipelineFile);
-    if (behindSplash)
-        arguments << QString::fromLatin1(BehindSplash);
     child.start(QCoreApplication::applicationFilePath(), arguments);
     Start start;
     if (!child.waitForFinished(600000))
@@ -218,8 +203,6 @@ Start startInProcess(const QString& cacheFolder, bool pipelineFile, bool behindS
     for (const QByteArray& line : lines) {
         if (line.startsWith("ready "))
             start.readyMs = line.mid(6).toDouble();
-        else if (line.startsWith("splash "))
-            start.splashMs = line.mid(7).toDouble();
         else if (line.startsWith("steps "))
             start.steps = QString::fromUtf8(line.mid(6));
     }
@@ -229,32 +212,15 @@ Start startInProcess(const QString& cacheFolder, bool pipelineFile, bool behindS
 // The starts, each in a process of its own.
 void measureStarts()
 {
-    // The application's first start: the stage prepared behind the splash, then the window on
-    // the caches the helper filled. The goal is set against the time from the window's show;
-    // the splash's time is printed beside it.
-    {
-        QTemporaryDir cache;
-        const Start first = startInProcess(cache.path(), true, true);
-        say(QStringLiteral("  %1  scene ready %2 ms after show, the stage prepared behind the splash (%3 ms of splash,"
-                           " at least %4)   | goal <= %5 ms: %6")
-                .arg(QStringLiteral("first start, as the application has it"), -44)
-                .arg(first.readyMs, 0, 'f', 0)
-                .arg(first.splashMs, 0, 'f', 0)
-                .arg(SplashMinimumMs)
-                .arg(FirstStartGoalMs)
-                .arg(first.readyMs >= 0 && first.readyMs <= FirstStartGoalMs ? QStringLiteral("met")
-                                                                             : QStringLiteral("not met")));
-        say(QStringLiteral("  %1  %2").arg(QString(), -44).arg(first.steps));
-    }
-    // Two starts on one cache folder, with the pipeline file and with Qt's own caches only, no
-    // helper: the first is one on an empty cache.
+    // Two starts on one cache folder, with the pipeline file (the application's) and with Qt's
+    // own caches only: the first is a new user's first start, on an empty cache.
     for (const bool pipelineFile : {true, false}) {
         QTemporaryDir cache;
         const Start first = startInProcess(cache.path(), pipelineFile);
         const Start second = startInProcess(cache.path(), pipelineFile);
         say(QStringLiteral("  %1  scene ready %2 ms after show the first time (an empty cache)   | goal <= %3 ms: %4;"
                            " reference: the second start, on the first one's caches, %5 ms")
-                .arg(pipelineFile ? QStringLiteral("start, the window's pipeline file kept")
+                .arg(pipelineFile ? QStringLiteral("first start, as the application has it")
                                   : QStringLiteral("start, Qt's own shader caches only"),
                      -44)
                 .arg(first.readyMs, 0, 'f', 0)
@@ -272,9 +238,6 @@ void measureStarts()
 int main(int argc, char* argv[])
 {
     qputenv("QUILLORA_LOG_LEVEL", "ERROR");
-    const bool preparingStage = argc == 2 && std::strcmp(argv[1], StagePreparation::kFlag) == 0;
-    if (preparingStage)
-        StagePreparation::selectOffscreenPlatform();
     QGuiApplication app(argc, argv);
     QTemporaryDir home;
     QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
@@ -287,26 +250,10 @@ int main(int argc, char* argv[])
     services.provideTo(engine);
     const QStringList arguments = QCoreApplication::arguments();
     const bool startOnly = arguments.contains(QString::fromLatin1(StartOnly));
-    if (preparingStage)
-        return StagePreparation::run(engine);
     // Only the starts.
     if (arguments.contains(QStringLiteral("--starts"))) {
         measureStarts();
         return 0;
-    }
-    double splashMs = 0;
-    if (arguments.contains(QString::fromLatin1(BehindSplash))) {
-        QElapsedTimer splash;
-        splash.start();
-        StagePreparationProcess preparation;
-        QSignalSpy prepared(&preparation, &StagePreparationProcess::finished);
-        preparation.start(QCoreApplication::applicationFilePath());
-        if (!prepared.wait(300000))
-            say(QStringLiteral("The stage's preparation never ended"));
-        // The splash's own minimum time.
-        if (splash.elapsed() < SplashMinimumMs)
-            QTest::qWait(int(SplashMinimumMs - splash.elapsed()));
-        splashMs = double(splash.elapsed());
     }
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Onboarding.qml")));
     auto* window = qobject_cast<QQuickWindow*>(component.create());
@@ -358,8 +305,8 @@ int main(int argc, char* argv[])
     const double readyMs = loading.nsecsElapsed() / 1e6;
     if (startOnly) {
         noteMilestones();
-        std::printf("ready %.0f\nsplash %.0f\nsteps %s, %d frames\n", readyMs, splashMs,
-                    qPrintable(milestones.join(QStringLiteral(", "))), startupFrames);
+        std::printf("ready %.0f\nsteps %s, %d frames\n", readyMs, qPrintable(milestones.join(QStringLiteral(", "))),
+                    startupFrames);
         // The scene graph ends with the window, which is when the pipeline file is written.
         delete window;
         return 0;
@@ -379,21 +326,31 @@ int main(int argc, char* argv[])
     say(row(QStringLiteral("legal step, desk framing"), timeFrames(*window, follower.get())));
     savePicture(*window, QStringLiteral("onboarding-desk"));
     say(drawn(*window, stage));
-    const auto sayAtRest = [&](const QString& what) {
-        const double restMs = waitForRest(*window);
-        const Rest rest = atRest(*window);
-        say(QStringLiteral("  %1  %2 frames drawn a second, %3 s of processor time a second (%6)"
-                           "   | goal: no frames while nothing moves, or <= %4 s a second: %5")
-                .arg(what, -44)
-                .arg(rest.framesPerSecond, 0, 'f', 1)
-                .arg(rest.cpuSecondsPerSecond, 0, 'f', 3)
-                .arg(RestCpuGoal, 0, 'f', 2)
-                .arg(rest.cpuSecondsPerSecond <= RestCpuGoal ? QStringLiteral("met") : QStringLiteral("not met"))
-                .arg(restMs >= 0
-                         ? QStringLiteral("the stage rested %1 s after the narration").arg(restMs / 1e3, 0, 'f', 1)
-                         : QStringLiteral("the stage never rested; measured 1 minute after the narration")));
+    const auto restRow = [](const QString& what, const Rest& rest) {
+        return QStringLiteral("  %1  %2 frames drawn a second, %3 s of processor time a second"
+                              "   | goal <= %4 s a second: %5")
+            .arg(what, -44)
+            .arg(rest.framesPerSecond, 0, 'f', 1)
+            .arg(rest.cpuSecondsPerSecond, 0, 'f', 3)
+            .arg(RestCpuGoal, 0, 'f', 2)
+            .arg(rest.cpuSecondsPerSecond <= RestCpuGoal ? QStringLiteral("met") : QStringLiteral("not met"));
     };
-    sayAtRest(QStringLiteral("at rest, desk framing"));
+    const auto sayAtRest = [&](const QString& what) {
+        waitForRest(*window);
+        say(restRow(what, atRest(*window)));
+    };
+    // The legal step at rest, beside the same window at rest with its 3D view hidden: what the
+    // stage itself costs while the robot idles.
+    waitForRest(*window);
+    const Rest legalAtRest = atRest(*window);
+    stage->setProperty("visible", false);
+    const Rest legalHidden = atRest(*window);
+    stage->setProperty("visible", true);
+    say(restRow(QStringLiteral("at rest, desk framing (legal step)"), legalAtRest));
+    say(QStringLiteral("  %1  %2 frames drawn a second, %3 s of processor time a second")
+            .arg(QStringLiteral("reference: the same at rest, 3D view hidden"), -44)
+            .arg(legalHidden.framesPerSecond, 0, 'f', 1)
+            .arg(legalHidden.cpuSecondsPerSecond, 0, 'f', 3));
 
     QMetaObject::invokeMethod(window, "advance");
     if (!QTest::qWaitFor([&] { return !window->property("framingTransition").toBool(); }, 30000))

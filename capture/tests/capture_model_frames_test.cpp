@@ -6,11 +6,13 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "capture/CaptureStorage.h"
 #include "capture/HeldFrames.h"
+#include "capture/ScreenGeometry.h"
 
 // The capture model's frames without a live capture: confirming a buffer of frame files,
 // collapsing near-duplicates, storing the frames in each format, navigating them through the
@@ -364,6 +366,50 @@ private slots:
                  QColor(Qt::red));
         QCOMPARE(model.frameFileUrl(0), QUrl::fromLocalFile(model.resolveFramePath(0)).toString());
         QVERIFY(model.frameFileUrl(5).isEmpty());
+    }
+
+    // A frame that gives no palette (its file no longer decodes, or holds too few pixels) leaves
+    // the palette as the frame before gave it, and the next frame shown gives its own.
+    void aFrameWithoutAPaletteKeepsTheLastOne_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("does not decode") << QByteArray(64, 'x');
+        QByteArray tiny;
+        QBuffer buffer(&tiny);
+        buffer.open(QIODevice::WriteOnly);
+        solid(QSize(3, 3), Qt::green).save(&buffer, "PNG");
+        QTest::newRow("too small to sample") << tiny;
+    }
+    void aFrameWithoutAPaletteKeepsTheLastOne()
+    {
+        QFETCH(QByteArray, file);
+        CaptureImageProvider provider;
+        CaptureModel model(nullptr, pngStorage());
+        model.setImageProvider(&provider);
+        confirmAndFinalize(model, writeFrames(model, {solid(QSize(64, 48), Qt::red), solid(QSize(64, 48), Qt::green),
+                                                      solid(QSize(64, 48), Qt::blue)}));
+        QCOMPARE(model.currentFrameIndex(), 2);
+        const auto first = [&model] {
+            const QVariantList palette = model.harmonizedPalette();
+            return palette.isEmpty() ? QColor() : palette.first().value<QColor>();
+        };
+        QTRY_VERIFY(first().isValid() && first().blue() > first().red());
+        QList<QVariantList> palettes;
+        connect(&model, &CaptureModel::harmonizedPaletteChanged, this,
+                [&] { palettes.append(model.harmonizedPalette()); });
+
+        QFile replaced(model.resolveFramePath(1));
+        QVERIFY(replaced.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        replaced.write(file);
+        replaced.close();
+        model.setCurrentFrame(1);
+        // The frame's decode has ended, and what came of it has been handed over.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        model.setCurrentFrame(0);
+        QTRY_VERIFY(first().red() > first().blue());
+        for (const QVariantList& palette : palettes)
+            QCOMPARE(palette.size(), 4);
     }
 
     void imageFileOpensAsOneFrame()
@@ -767,6 +813,27 @@ private slots:
         QCOMPARE(editor.count(), 1);
         QCOMPARE(pending.count(), 0);
         QVERIFY(!model.captureFinalizationPending());
+    }
+
+    // The virtual desktop is every screen joined, wherever a screen lies from the first.
+    void virtualDesktopJoinsEveryScreen_data()
+    {
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QRect>("desktop");
+        QTest::newRow("no screen") << QList<QRect>{} << QRect();
+        QTest::newRow("one screen") << QList<QRect>{QRect(0, 0, 1920, 1080)} << QRect(0, 0, 1920, 1080);
+        QTest::newRow("a taller screen raised beside it")
+            << QList<QRect>{QRect(0, 0, 1440, 900), QRect(1440, -180, 1920, 1080)} << QRect(0, -180, 3360, 1080);
+        QTest::newRow("a screen left of the first and lower")
+            << QList<QRect>{QRect(0, 0, 1920, 1080), QRect(-1280, 200, 1280, 1024)} << QRect(-1280, 0, 3200, 1224);
+        QTest::newRow("a gap between two screens")
+            << QList<QRect>{QRect(0, 0, 800, 600), QRect(1000, 0, 800, 600)} << QRect(0, 0, 1800, 600);
+    }
+    void virtualDesktopJoinsEveryScreen()
+    {
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QRect, desktop);
+        QCOMPARE(ScreenGeometry::virtualDesktop(screens), desktop);
     }
 
     void selectionGeometry()

@@ -71,6 +71,28 @@ private slots:
         QCOMPARE(palette[3].valueF() >= 0.249f, true);
     }
 
+    // Each quadrant's 8 x 8 samples start at its first pixel and come an eighth of it apart, so
+    // in quadrants 16 pixels wide (or high) they fall on every even column (or row) only.
+    void samplesStartAtEachQuadrantsFirstPixel_data()
+    {
+        QTest::addColumn<bool>("stripesAcross");
+        QTest::newRow("columns") << false;
+        QTest::newRow("rows") << true;
+    }
+    void samplesStartAtEachQuadrantsFirstPixel()
+    {
+        QFETCH(bool, stripesAcross);
+        QImage frame(32, 32, QImage::Format_RGB32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                frame.setPixelColor(x, y, ((stripesAcross ? y : x) % 2) == 0 ? QColor("#203050") : QColor("#e08030"));
+        const QList<QColor> palette = PaletteExtraction::harmonizedPalette(frame, frame.rect());
+        QCOMPARE(palette.size(), 4);
+        // #203050 worked as above.
+        for (const QColor& colour : palette)
+            QCOMPARE(colour.name(), QStringLiteral("#001b50"));
+    }
+
     void tooSmallFramesHaveNoPalette_data()
     {
         QTest::addColumn<QSize>("size");

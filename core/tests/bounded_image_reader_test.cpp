@@ -3,6 +3,7 @@
 // declare a huge canvas, a header without its data or a stream of thousands of scans are refused
 // before the memory they claim is taken.
 #include "core/BoundedImageReader.h"
+#include "core/DecodeBudget.h"
 #include "core/JpegDecoder.h"
 #include "test-support/HostileImages.h"
 #include "test-support/PeakMemory.h"
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <png.h>
+
+#include <memory>
 
 namespace {
 
@@ -186,6 +189,8 @@ private slots:
         QTest::newRow("BMP") << encoded(image.convertToFormat(QImage::Format_RGB32), "bmp") << QByteArray("bmp") << 0;
         QTest::newRow("TIFF, 16-bit") << encoded(image.convertToFormat(QImage::Format_RGBA64), "tiff")
                                       << QByteArray("tiff") << 1;
+        QTest::newRow("TIFF, 32-bit float")
+            << encoded(image.convertToFormat(QImage::Format_RGBA32FPx4), "tiff") << QByteArray("tiff") << 1;
     }
 
     void picturesDecodeAsQtDecodesThemAtEightBitsAChannel()
@@ -252,9 +257,6 @@ private slots:
         QTest::newRow("GIF whose image reaches past its screen")
             << HostileImages::gifOnScreen(QSize(1, 1), QSize(12000, 12000)) << int(Outcome::TooLarge)
             << QSize(12000, 12000);
-        QTest::newRow("icon holding a PNG of 16000 x 16000")
-            << HostileImages::iconHolding(HostileImages::blankPng(QSize(16000, 16000))) << int(Outcome::TooLarge)
-            << QSize(16000, 16000);
         QTest::newRow("animated WebP on a canvas of 16000 x 16000")
             << HostileImages::animatedWebPOn(QSize(16000, 16000)) << int(Outcome::TooLarge) << QSize(16000, 16000);
         QTest::newRow("PNG of 16000 x 16000")
@@ -271,6 +273,9 @@ private slots:
             << QSize(8192, 8192);
         QTest::newRow("JPEG declaring 30000 x 30000") << HostileImages::progressiveJpegDeclaring(QSize(30000, 30000))
                                                       << int(Outcome::TooLarge) << QSize(30000, 30000);
+        // Its decoder decodes it at 16 bytes a pixel: four times what the bound's pixels take.
+        QTest::newRow("TIFF of 8192 x 8192 in 32-bit float samples")
+            << HostileImages::floatTiff(QSize(8192, 8192)) << int(Outcome::TooLarge) << QSize(8192, 8192);
         QTest::newRow("no image at all") << QByteArray("GIF89b and then some words") << int(Outcome::NoImage)
                                          << QSize();
         QTest::newRow("nothing") << QByteArray() << int(Outcome::NoImage) << QSize();
@@ -362,6 +367,92 @@ private slots:
         QCOMPARE(result.image.size(), size);
         QVERIFY(BoundedImageReader::checkFile(path).ok());
     }
+    // Whatever their name, pictures of other formats than PNG, JPEG, GIF, WebP, TIFF and BMP are
+    // no images: no decoder of theirs runs, so that a vector picture neither reads the files it
+    // names nor decodes the pictures it embeds, and a nested one does not keep a core busy for
+    // minutes. They are refused as any unreadable picture is, from memory and from a file.
+    void picturesOfOtherFormatsAreNoImagesWhateverTheirName_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        m_private.reset(new QTemporaryDir);
+        const QString privatePicture = m_private->filePath(QStringLiteral("private.png"));
+        QVERIFY(encoded(picture(QSize(1024, 1024)), "png").size() > 0);
+        QFile file(privatePicture);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(encoded(picture(QSize(1024, 1024)), "png")) > 0);
+        file.close();
+        QTest::newRow("SVG of eight GIFs of a pixel on a 16000 x 16000 screen") << HostileImages::svgOfEmbeddedGifs(8);
+        QTest::newRow("SVG showing a picture of the disk") << HostileImages::svgShowingFile(privatePicture);
+        QTest::newRow("SVG of 10^8 rectangles in eight levels of use") << HostileImages::nestedSvg();
+        QTest::newRow("compressed SVG") << HostileImages::deflatedRepeats(HostileImages::nestedSvg(2, 2), 1, 31);
+        QTest::newRow("icon holding a PNG") << HostileImages::iconHolding(encoded(picture(QSize(64, 64)), "png"));
+        QTest::newRow("PPM") << encoded(picture(QSize(64, 64)), "ppm");
+    }
+
+    void picturesOfOtherFormatsAreNoImagesWhateverTheirName()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("picture.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        resetPeakMemory();
+        const qint64 before = peakMemoryKiB();
+        for (const BoundedImageReader::Result& result :
+             {BoundedImageReader::check(bytes), BoundedImageReader::read(bytes), BoundedImageReader::checkFile(path),
+              BoundedImageReader::readFile(path)}) {
+            QCOMPARE(int(result.outcome), int(Outcome::NoImage));
+            QVERIFY(result.image.isNull());
+            QCOMPARE(result.message(), BoundedImageReader::Result{}.message());
+        }
+        QVERIFY2(peakMemoryKiB() - before < 16 * 1024, qPrintable(QString::number(peakMemoryKiB() - before)));
+    }
+
+    // A decode that has spent its budget of processor time gives its picture up as unreadable,
+    // whichever decoder it is.
+    void aDecodeThatSpendsItsBudgetGivesUp_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QImage image = picture(QSize(256, 192));
+        QTest::newRow("PNG") << encoded(image, "png");
+        QTest::newRow("progressive JPEG") << HostileImages::progressiveJpegDeclaring(QSize(2048, 2048), 100);
+        QTest::newRow("WebP") << encoded(image, "webp", 100);
+        QTest::newRow("GIF") << gifOf(image);
+        QTest::newRow("TIFF") << encoded(image, "tiff");
+        QTest::newRow("BMP") << encoded(image, "bmp");
+    }
+
+    void aDecodeThatSpendsItsBudgetGivesUp()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("picture"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        BoundedImageReader::Limits spent;
+        spent.processorTime = std::chrono::milliseconds(0);
+        for (const BoundedImageReader::Result& result :
+             {BoundedImageReader::read(bytes, spent), BoundedImageReader::readFile(path, spent)}) {
+            QCOMPARE(int(result.outcome), int(Outcome::GivenUp));
+            QVERIFY(result.image.isNull());
+            QCOMPARE(result.message(), BoundedImageReader::Result{}.message());
+        }
+        QVERIFY(BoundedImageReader::read(bytes).ok());
+    }
+
+    // Last, as it lasts for the process: once the program ends, every decode gives up.
+    void everyDecodeGivesUpOnceTheProgramEnds()
+    {
+        const QByteArray png = encoded(picture(QSize(64, 48)), "png");
+        QVERIFY(BoundedImageReader::read(png).ok());
+        DecodeBudget::endAll();
+        QCOMPARE(int(BoundedImageReader::read(png).outcome), int(Outcome::GivenUp));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_private;
 };
 
 QTEST_GUILESS_MAIN(BoundedImageReaderTest)

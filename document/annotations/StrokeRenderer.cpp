@@ -1,6 +1,7 @@
 #include "document/annotations/StrokeRenderer.h"
 
 #include "core/Logger.h"
+#include "document/TextureBudget.h"
 #include "document/annotations/FreehandAnnotation.h"
 #include "document/annotations/StrokeMaterial.h"
 
@@ -28,14 +29,25 @@ const QSGGeometry::AttributeSet& StrokeRenderer::StrokeAttributeSet()
 namespace {
 
 // One capsule from (p0, r0) to (p1, r1): the four corners of the quad around it, each carrying
-// the capsule, and its box (padded for antialiasing and the shadow) joined to `bounds`.
+// the capsule, and its box (padded for antialiasing and the shadow) joined to `bounds`. A capsule
+// whose box lies wholly outside `cullArea` (when it is not null) joins the bounds without its
+// quad, and sets `culled`.
 void appendCapsule(QList<StrokeRenderer::StrokeAttributes>& vertices, QRectF& bounds, const QPointF& p0, double r0,
-                   const QPointF& p1, double r1)
+                   const QPointF& p1, double r1, const QRectF& cullArea = QRectF(), bool* culled = nullptr)
 {
     const QPointF seg = p1 - p0;
     const double length = std::hypot(seg.x(), seg.y());
     if (length < 0.001)
         return;
+    const double pad = qMax(r0, r1) + 2 + 40;
+    const QRectF box(QPointF(qMin(p0.x(), p1.x()) - pad, qMin(p0.y(), p1.y()) - pad),
+                     QPointF(qMax(p0.x(), p1.x()) + pad, qMax(p0.y(), p1.y()) + pad));
+    bounds = bounds.isNull() ? box : bounds.united(box);
+    if (!cullArea.isNull() && !cullArea.intersects(box)) {
+        if (culled)
+            *culled = true;
+        return;
+    }
     const QPointF t = seg / length;
     const QPointF n(-t.y(), t.x());
     const QPointF corners[4] = {p0 - r0 * t + r0 * n, p0 - r0 * t - r0 * n, p1 + r1 * t - r1 * n, p1 + r1 * t + r1 * n};
@@ -43,10 +55,6 @@ void appendCapsule(QList<StrokeRenderer::StrokeAttributes>& vertices, QRectF& bo
         vertices.append({float(corners[corner].x()), float(corners[corner].y()), float(p0.x()), float(p0.y()),
                          float(p1.x()), float(p1.y()), float(r0), float(r1), float(corner)});
     }
-    const double pad = qMax(r0, r1) + 2 + 40;
-    const QRectF box(QPointF(qMin(p0.x(), p1.x()) - pad, qMin(p0.y(), p1.y()) - pad),
-                     QPointF(qMax(p0.x(), p1.x()) + pad, qMax(p0.y(), p1.y()) + pad));
-    bounds = bounds.isNull() ? box : bounds.united(box);
 }
 
 // Whether the capsule from `a` to `b` covers every point between them, centre and radius
@@ -67,8 +75,8 @@ bool coversBetween(const QList<QPointF>& points, const QList<double>& radii, qsi
     return true;
 }
 
-// The strokes' layers granted, in pixels of their bounds (GUI thread).
-qint64 s_layerPixels = 0;
+// The strokes' layers, in pixels of their bounds.
+TextureBudget s_layers(StrokeRenderer::kLayerBudgetPixels);
 
 } // namespace
 
@@ -81,12 +89,12 @@ StrokeRenderer::StrokeRenderer(QQuickItem* parent)
 
 StrokeRenderer::~StrokeRenderer()
 {
-    s_layerPixels -= m_layerPixels;
+    s_layers.exchange(m_layerPixels, 0);
 }
 
 qint64 StrokeRenderer::layerPixelsGranted()
 {
-    return s_layerPixels;
+    return s_layers.granted();
 }
 
 void StrokeRenderer::setWantsLayer(bool wants)
@@ -104,9 +112,7 @@ void StrokeRenderer::updateLayerGrant()
                               ? qMax<qint64>(1, qint64(std::ceil(bounds.width())) * qint64(std::ceil(bounds.height())))
                               : 0;
     const bool was = layerGranted();
-    s_layerPixels -= m_layerPixels;
-    m_layerPixels = wanted > 0 && s_layerPixels + wanted <= kLayerBudgetPixels ? wanted : 0;
-    s_layerPixels += m_layerPixels;
+    m_layerPixels = s_layers.exchange(m_layerPixels, wanted);
     if (layerGranted() != was)
         emit layerGrantedChanged();
 }
@@ -212,10 +218,57 @@ void StrokeRenderer::onStrokeDataChanged()
     update();
 }
 
+QRectF StrokeRenderer::drawnArea() const
+{
+    QRectF area;
+    for (const QVariant& region : m_drawnRegions) {
+        const QRectF r = region.toRectF();
+        if (r.width() > 0 && r.height() > 0)
+            area = area.isNull() ? r : area.united(r);
+    }
+    return area;
+}
+
+QRectF StrokeRenderer::cullAreaNow() const
+{
+    const QRectF regions = drawnArea();
+    // Grown by an eighth of its size on every side, so that the stroke may move that far, or the
+    // view pan, before the capsules are made again (the regions reach past the artboard and the
+    // view by their own size already).
+    return regions.isNull() ? QRectF()
+                            : regions.adjusted(-regions.width() / 8, -regions.height() / 8, regions.width() / 8,
+                                               regions.height() / 8);
+}
+
+void StrokeRenderer::setDrawnRegions(const QVariantList& regions)
+{
+    if (regions == m_drawnRegions)
+        return;
+    m_drawnRegions = regions;
+    emit drawnRegionsChanged();
+    if (!m_annotation || m_inResize || m_drawnLive || m_capsuleCount == 0)
+        return;
+    const QRectF wanted = drawnArea();
+    if (m_culled) {
+        // Made again only once the regions reach past what was made.
+        if (!wanted.isNull() && m_cullArea.contains(wanted))
+            return;
+    } else {
+        // Everything is made: made again only when that would leave capsules out.
+        const QRectF area = cullAreaNow();
+        if (area.isNull() || area.contains(m_bounds))
+            return;
+    }
+    rebuildFullGeometry();
+    m_geometryPending = true;
+    update();
+}
+
 void StrokeRenderer::rebuildFullGeometry()
 {
     QRectF bounds;
-    m_vertices = fullGeometry(&bounds);
+    m_cullArea = cullAreaNow();
+    m_vertices = fullGeometry(&bounds, &m_culled);
     m_capsuleCount = int(m_vertices.size() / 4);
     m_drawnLive = false;
     m_needsFullRebuild = false;
@@ -227,7 +280,7 @@ void StrokeRenderer::rebuildFullGeometry()
     syncLiveState();
 }
 
-QList<StrokeRenderer::StrokeAttributes> StrokeRenderer::fullGeometry(QRectF* bounds) const
+QList<StrokeRenderer::StrokeAttributes> StrokeRenderer::fullGeometry(QRectF* bounds, bool* culled) const
 {
     QList<StrokeAttributes> vertices;
     if (!m_annotation || m_annotation->pointCount() < 2)
@@ -251,12 +304,15 @@ QList<StrokeRenderer::StrokeAttributes> StrokeRenderer::fullGeometry(QRectF* bou
     QList<double> outRadii;
     subdivideCatmullRom(points, radii, 4, outPoints, outRadii);
     mergeCoveredCapsules(outPoints, outRadii, kOutlineTolerance);
-    vertices.reserve(outPoints.size() * 4);
     QRectF box;
+    bool left = false;
     for (qsizetype i = 0; i + 1 < outPoints.size(); ++i)
-        appendCapsule(vertices, box, outPoints[i], outRadii[i], outPoints[i + 1], outRadii[i + 1]);
+        appendCapsule(vertices, box, outPoints[i], outRadii[i], outPoints[i + 1], outRadii[i + 1], m_cullArea, &left);
+    vertices.squeeze();
     if (bounds)
         *bounds = box;
+    if (culled)
+        *culled = left;
     return vertices;
 }
 

@@ -35,6 +35,10 @@ class StrokeRenderer : public QQuickItem
     // a stroke that wants one beyond it is drawn translucent itself (`layerGranted` false).
     Q_PROPERTY(bool wantsLayer READ wantsLayer WRITE setWantsLayer NOTIFY layerGrantedChanged)
     Q_PROPERTY(bool layerGranted READ layerGranted NOTIFY layerGrantedChanged)
+    // The parts of the canvas that are ever drawn (around the artboard and around the view), in
+    // this item's coordinates: capsules wholly outside them are not made, so that a stroke whose
+    // samples reach far beyond what can be seen holds only what can be. None: all are made.
+    Q_PROPERTY(QVariantList drawnRegions READ drawnRegions WRITE setDrawnRegions NOTIFY drawnRegionsChanged)
 
 public:
     struct StrokeAttributes
@@ -58,6 +62,8 @@ public:
     bool wantsLayer() const { return m_wantsLayer; }
     void setWantsLayer(bool wants);
     bool layerGranted() const { return m_layerPixels > 0; }
+    QVariantList drawnRegions() const { return m_drawnRegions; }
+    void setDrawnRegions(const QVariantList& regions);
     // The layers' budget, in pixels of stroke bounds: 128 MB of layer texture.
     static constexpr qint64 kLayerBudgetPixels = qint64(32) << 20;
     // What the strokes' layers hold now, in pixels.
@@ -77,6 +83,7 @@ signals:
     void strokeColorChanged();
     void strokeBoundsChanged();
     void layerGrantedChanged();
+    void drawnRegionsChanged();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
@@ -87,8 +94,9 @@ private slots:
 
 private:
     void rebuildFullGeometry();
-    // The whole stroke's capsules and their bounds, from the annotation's points alone.
-    QList<StrokeAttributes> fullGeometry(QRectF* bounds) const;
+    // The whole stroke's capsules within the cull area and the bounds of all of them, from the
+    // annotation's points alone; `culled` says whether any was left out.
+    QList<StrokeAttributes> fullGeometry(QRectF* bounds, bool* culled = nullptr) const;
     void appendLiveVertices(int from, int to);
     void syncLiveState();
     void appendCapsuleQuad(const QPointF& p0, double r0, const QPointF& p1, double r1);
@@ -97,6 +105,10 @@ private:
     void applyBoundsToSize();
     // Takes this stroke's layer from the budget, or gives it back, for its wish and bounds now.
     void updateLayerGrant();
+    // The drawn regions joined (null for none).
+    QRectF drawnArea() const;
+    // The area a full rebuild makes capsules in, from the drawn regions (null: everywhere).
+    QRectF cullAreaNow() const;
 
     FreehandAnnotation* m_annotation = nullptr;
     QColor m_strokeColor;
@@ -118,6 +130,11 @@ private:
 
     QRectF m_bounds;
     bool m_boundsValid = false;
+
+    QVariantList m_drawnRegions;
+    // Where the last full rebuild made capsules (null: everywhere), and whether it left any out.
+    QRectF m_cullArea;
+    bool m_culled = false;
 
     bool m_wantsLayer = false;
     qint64 m_layerPixels = 0; // granted; 0 when no layer is

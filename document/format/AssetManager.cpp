@@ -58,31 +58,37 @@ ImageReadLimits importLimits()
     return limits;
 }
 
-// What an image of `size` takes decoded, as it is drawn: four bytes a pixel.
-qint64 decodedBytes(const QSize& size)
+// What an import from a file reads: also every other raster format the image writers encode, as
+// the file chooser offers them.
+ImageReadLimits fileImportLimits()
 {
-    return size.isValid() ? qint64(4) * size.width() * size.height() : 0;
+    ImageReadLimits limits = importLimits();
+    limits.formats = ImageHeader::Formats::Imports;
+    return limits;
 }
 
-// What an asset costs the store: its decoded pixels, or its encoded bytes where they are more.
+// Counted at what it takes once saved, an image held decoded leaves room for its entry when the
+// document is read back: a document the editor saved opens with every image it held.
+qint64 decodedCost(const QSize& size)
+{
+    return AssetManager::savedBytesAtMost(size.width(), size.height());
+}
+
+static_assert(AssetManager::kMaxAssetsBytes == 4 * AssetManager::savedBytesAtMost(8192, 8192));
+
+// What an asset costs the store: what it holds. Its entry's bytes, which are decoded only as they
+// are drawn, at the size drawn, one at a time and each within the bounded reader's bound; or its
+// pixels, counted at what they take once saved.
 qint64 costOf(const AssetInfo& asset)
 {
     if (!asset.data.isEmpty())
-        return qMax<qint64>(asset.data.size(), decodedBytes(asset.decodedSize));
-    return asset.image.isNull() ? 0 : decodedBytes(asset.image.size());
+        return asset.data.size();
+    return asset.image.isNull() ? 0 : decodedCost(asset.image.size());
 }
 
 bool holdsImage(const AssetInfo& asset)
 {
     return !asset.data.isEmpty() || !asset.image.isNull();
-}
-
-// The canvas the decoder allocates for these bytes (a GIF's logical screen, an animation's
-// canvas), from their header; invalid when they are no image.
-QSize declaredSize(const QByteArray& data)
-{
-    const ImageHeader header = BoundedImageReader::check(data).header;
-    return header.isImage() ? header.canvas : QSize();
 }
 
 // The image decoded by the bounded reader, brought down to fit within `fitWithin` when that is
@@ -198,8 +204,9 @@ QString AssetManager::importAsset(const QUrl& sourceUrl)
         return {};
     const QString id = newAssetId();
     emit importStarted(id);
-    decodeInBackground(id, extension, [sourcePath] { return BoundedImageReader::readFile(sourcePath, importLimits()); },
-                       sourcePath);
+    decodeInBackground(id, extension, [sourcePath] {
+        return BoundedImageReader::readFile(sourcePath, fileImportLimits());
+    }, sourcePath);
     return id;
 }
 
@@ -211,7 +218,7 @@ QString AssetManager::importAssetFromPath(const QString& sourcePath)
     const QString id = newAssetId();
     emit importStarted(id);
     QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
-    return addDecoded(id, extension, withinMaxSide(BoundedImageReader::readFile(sourcePath, importLimits())),
+    return addDecoded(id, extension, withinMaxSide(BoundedImageReader::readFile(sourcePath, fileImportLimits())),
                       sourcePath)
                ? id
                : QString();
@@ -282,8 +289,7 @@ bool AssetManager::addDecoded(const QString& id, const QString& extension, const
     }
     // The bytes are kept only for the picture they hold as it is.
     const bool keepsBytes = !keptBytes.isEmpty() && decoded.originalSize == read.image.size();
-    const QString refused = importRefusal(keepsBytes ? qMax<qint64>(keptBytes.size(), decodedBytes(read.image.size()))
-                                                     : decodedBytes(read.image.size()));
+    const QString refused = importRefusal(keepsBytes ? keptBytes.size() : decodedCost(read.image.size()));
     if (!refused.isEmpty()) {
         LOG_WARN("AssetManager", QStringLiteral("Cannot import asset %1: %2").arg(source, refused));
         emit importError(id, refused);
@@ -328,7 +334,7 @@ QString AssetManager::importPixmap(const QPixmap& pixmap, const QString& format)
                                      .arg(source.height()));
         emit imageDownscaled(id, original, source.size());
     }
-    const QString refused = importRefusal(decodedBytes(source.size()));
+    const QString refused = importRefusal(decodedCost(source.size()));
     if (!refused.isEmpty()) {
         LOG_WARN("AssetManager", QStringLiteral("Cannot import pixmap: %1").arg(refused));
         emit importError(id, refused);
@@ -564,6 +570,12 @@ QImage AssetManager::loadImageData(const QString& assetId, const QSize& fitWithi
     return image;
 }
 
+QPixmap AssetManager::loadImage(const QString& assetId) const
+{
+    const QImage image = loadImageData(assetId);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
 bool AssetManager::isSupportedImage(const QString& filePath) const
 {
     return s_supportedImageFormats.contains(QFileInfo(filePath).suffix().toUpper());
@@ -678,7 +690,7 @@ QMap<QString, QByteArray> AssetManager::getAssetDataSnapshot() const
     return snapshot;
 }
 
-bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& data)
+bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& data, QString* boundPassed)
 {
     QString assetId;
     {
@@ -694,10 +706,19 @@ bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
         LOG_WARN("AssetManager", QStringLiteral("No matching asset found for file: %1").arg(fileName));
         return true;
     }
-    // Only the header is read now: the image is decoded when it is drawn, at the size drawn.
-    QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
-    const QSize size = declaredSize(data);
-    if (!size.isValid() || size.isEmpty()) {
+    // Only the header is read now: the image is decoded when it is drawn, at the size drawn. A
+    // picture beyond a bound is left out as such, one that is no picture as unreadable.
+    const BoundedImageReader::Result checked = BoundedImageReader::check(data);
+    const QSize size = checked.header.canvas;
+    const auto leftOutForBound = [&](const QString& why) {
+        LOG_WARN("AssetManager", QStringLiteral("Asset %1 is left out: %2").arg(fileName, why));
+        if (boundPassed)
+            *boundPassed = why;
+        return false;
+    };
+    if (checked.outcome == BoundedImageReader::Outcome::TooLarge)
+        return leftOutForBound(checked.message());
+    if (!checked.ok()) {
         LOG_WARN("AssetManager", QStringLiteral("Failed to decode asset: %1").arg(fileName));
         return false;
     }
@@ -707,6 +728,12 @@ bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
                                      .arg(fileName)
                                      .arg(size.width())
                                      .arg(size.height()));
+        if (boundPassed)
+            *boundPassed = tr("This image is %1 × %2 pixels, larger than Quillora imports images (at most %3 pixels a "
+                              "side).")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(kMaxImageSide);
         return false;
     }
     QString refused;
@@ -724,10 +751,8 @@ bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
         if (!refused.isEmpty())
             *it = previous;
     }
-    if (!refused.isEmpty()) {
-        LOG_WARN("AssetManager", QStringLiteral("Asset %1 is left out: %2").arg(fileName, refused));
-        return false;
-    }
+    if (!refused.isEmpty())
+        return leftOutForBound(refused);
     LOG_DEBUG(
         "AssetManager",
         QStringLiteral("Loaded asset from ZIP data: %1 (%2x%3)").arg(fileName).arg(size.width()).arg(size.height()));

@@ -27,10 +27,13 @@ class QMimeData;
 // An image read from a document stays as the bytes of its archive entry and is decoded each time
 // it is drawn, at the size it is drawn; an image imported in this session is held decoded until
 // its document is saved, or as the clipboard's own PNG bytes. Identical bytes are held once.
-// What one document holds is bounded: at most kMaxAssets images, together at most
-// kMaxAssetsBytes, each counted at its decoded size (four bytes a pixel) or its encoded size,
-// whichever is larger, an image shared by several assets once. An image beyond the bound is
-// refused, on import and when a document is read.
+// What one document holds is bounded, the same way on import and when a document is read: at most
+// kMaxAssets images, together at most kMaxAssetsBytes of what the store holds, an image shared by
+// several assets once. An image held as its entry's bytes counts those bytes; it is decoded only
+// as it is drawn, one at a time, each decode within the bounded image reader's bound at the depth
+// its decoder decodes to. An image held decoded counts the most its entry takes once saved, so
+// that every document the editor saves opens with every image it held. An image beyond a bound is
+// refused, on import and when a document is read, and said to be beyond it.
 //
 // Lives on the GUI thread. loadImageData may be called from any thread (the "media" image
 // provider); the asset table is guarded by a read-write lock, no signal is emitted while it is
@@ -46,8 +49,15 @@ class AssetManager : public QObject
 
 public:
     static constexpr int kMaxAssets = 1000;
-    // Four images of the largest size the editor imports.
-    static constexpr qint64 kMaxAssetsBytes = qint64(4) * 8192 * 8192 * 4;
+    // The most an image of `width` x `height` held decoded takes once saved and read back as its
+    // entry's bytes: its pixels in a PNG, with a filter byte a row and the framing of the chunks
+    // and of deflate's stored blocks (less than a 256th of the pixels).
+    static constexpr qint64 savedBytesAtMost(qint64 width, qint64 height)
+    {
+        return width > 0 && height > 0 ? 4 * width * height + 4 * width * height / 256 + height + 4096 : 0;
+    }
+    // Four images of the largest size the editor imports, as they are counted.
+    static constexpr qint64 kMaxAssetsBytes = qint64(4) * (qint64(4) * 8192 * 8192 * 257 / 256 + 8192 + 4096);
 
     explicit AssetManager(QObject* parent = nullptr);
     ~AssetManager() override;
@@ -79,6 +89,7 @@ public:
     Q_INVOKABLE bool removeAsset(const QString& assetId);
     Q_INVOKABLE QString duplicateAsset(const QString& sourceAssetId);
     Q_INVOKABLE QStringList allAssetIds() const;
+    Q_INVOKABLE QPixmap loadImage(const QString& assetId) const;
     Q_INVOKABLE bool isSupportedImage(const QString& filePath) const;
     Q_INVOKABLE QString fileDialogFilters() const;
     Q_INVOKABLE void clear();
@@ -101,16 +112,20 @@ public:
     // Takes one image entry for the asset of that file name, after a look at its header. An entry
     // that no asset names is ignored with a warning; false when the bytes are no image, an image
     // larger than the editor imports or one beyond what the document may hold (the asset keeps
-    // what it held).
-    bool loadAssetFromData(const QString& fileName, const QByteArray& data);
+    // what it held). `boundPassed`, when given, receives what the user is told of a bound the
+    // image passes; it is left as it was for bytes that are no image.
+    bool loadAssetFromData(const QString& fileName, const QByteArray& data, QString* boundPassed = nullptr);
     bool loadAssets(const QString& assetsDir);
 
 signals:
     void documentPathChanged();
     void assetCountChanged();
     void importStarted(const QString& assetId);
+    // Declared for the interface, which turns saveError into a toast; nothing emits either.
+    void importProgress(const QString& assetId, int percent);
     void importCompleted(const QString& assetId);
     void importError(const QString& assetId, const QString& error);
+    void saveError(const QString& assetId, const QString& error);
     void assetRemoved(const QString& assetId);
     void imageDownscaled(const QString& assetId, const QSize& originalSize, const QSize& newSize);
     void versionWarning(const QString& message);

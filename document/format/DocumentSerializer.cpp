@@ -174,18 +174,26 @@ bool syncPath(const QString& path, int flags, int* errorNumber = nullptr)
     return result == 0;
 }
 
+// The temporary archives this process's saves are writing now (any thread).
+QMutex s_writingMutex;
+QSet<QString> s_writing;
+
 // Removes the temporary archive on every way out unless the rename made it the target.
 class TemporaryFileGuard
 {
 public:
     explicit TemporaryFileGuard(const QString& path)
-        : m_path(path)
+        : m_path(QFileInfo(path).absoluteFilePath())
     {
+        QMutexLocker locker(&s_writingMutex);
+        s_writing.insert(m_path);
     }
     ~TemporaryFileGuard()
     {
         if (!m_released)
             QFile::remove(m_path);
+        QMutexLocker locker(&s_writingMutex);
+        s_writing.remove(m_path);
     }
     void release() { m_released = true; }
 
@@ -193,6 +201,27 @@ private:
     QString m_path;
     bool m_released = false;
 };
+
+// Removes what earlier saves of `target` that were cut short left beside it (its name with
+// ".tmp." and six characters), other than what a save of this process is writing now: the save
+// just made holds everything they held, wherever the document lies.
+void removeLeftoversOf(const QString& target)
+{
+    const QFileInfo info(target);
+    const QFileInfoList leftovers =
+        info.absoluteDir().entryInfoList({info.fileName() + QStringLiteral(".tmp.??????")},
+                                         QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System);
+    for (const QFileInfo& leftover : leftovers) {
+        const QString path = leftover.absoluteFilePath();
+        {
+            QMutexLocker locker(&s_writingMutex);
+            if (s_writing.contains(path))
+                continue;
+        }
+        if (isRegularFile(path) && QFile::remove(path))
+            LOG_INFO("DocumentSerializer", QStringLiteral("Removed what an interrupted save left: %1").arg(path));
+    }
+}
 
 // Keeps the document's artboard from reacting to the property writes of a load.
 class LoadingGuard
@@ -824,6 +853,7 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
         QMutexLocker locker(&s_originalsMutex);
         s_originalsToKeep.remove(absoluteTarget);
     }
+    removeLeftoversOf(target);
     int syncError = 0;
     if (!syncPath(folder, O_RDONLY | O_DIRECTORY, &syncError) && syncError != 0 && syncError != EINVAL
         && syncError != ENOENT && syncError != EACCES) {
@@ -1041,6 +1071,7 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
     // A damaged annotation bundle or asset index opens what could be read and says what could
     // not; the file itself is kept, beside the document, before a save first replaces it.
     QStringList unread;
+    QString beyondBound;
     if (archive.hasEntry(kAnnotationsEntry)) {
         const QByteArray bytes = archive.readEntry(kAnnotationsEntry, kMaxAnnotationsSize);
         bool ok = false;
@@ -1068,18 +1099,26 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
             if (!ok || !loadAssets(store, index, filePath)) {
                 LOG_WARN("DocumentSerializer", QStringLiteral("The image index of %1 is damaged").arg(filePath));
                 unread.append(tr("its imported images"));
-            } else if (!loadAssetEntries(archive, names, store)) {
+            } else if (!loadAssetEntries(archive, names, store, &beyondBound)) {
                 unread.append(tr("some of its imported images"));
             }
         }
     }
 
     archive.close();
-    if (!unread.isEmpty()) {
+    // A part beyond what the editor holds is no damage, and said so; either way the file as it
+    // was is kept before a save writes it without that part.
+    if (!unread.isEmpty() || !beyondBound.isEmpty())
         keepOriginalBeforeFirstSave(filePath);
+    if (!unread.isEmpty()) {
         emit warning(tr("Part of this capture could not be read: %1. What could be read is open; the file as it "
                         "was is kept beside it when you save.")
                          .arg(unread.join(tr(", "))),
+                     damagedPartSource());
+    } else if (!beyondBound.isEmpty()) {
+        emit warning(tr("Some of this capture's imported images are left out: %1 What could be held is open; the "
+                        "file as it was is kept beside it when you save.")
+                         .arg(beyondBound),
                      damagedPartSource());
     }
     LOG_INFO("DocumentSerializer", QStringLiteral("Document loaded successfully"));
@@ -1184,12 +1223,13 @@ QString DocumentSerializer::frameHeaderRefusal(const QByteArray& head, const QSt
     if (checked.outcome == BoundedImageReader::Outcome::TooLarge) {
         LOG_ERROR("DocumentSerializer",
                   QStringLiteral("Frame %1 is %2x%3 pixels").arg(name).arg(size.width()).arg(size.height()));
-        return ImageLimits::tooLargeMessage(size) + QStringLiteral(" Your capture has not been changed.");
+        return checked.message() + QStringLiteral(" Your capture has not been changed.");
     }
     return {};
 }
 
-bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList& names, AssetManager* store)
+bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList& names, AssetManager* store,
+                                          QString* beyondBound)
 {
     // An entry is read once: a name listing the body of another is left out unread. Entries
     // with the same bytes share them, and what is read at all is bounded, shared or not.
@@ -1197,6 +1237,7 @@ bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList
     QSet<QByteArray> contents;
     qint64 read = 0;
     QStringList leftOut;
+    bool unreadable = false;
     for (const QString& name : names) {
         if (!name.startsWith(kAssetsPrefix) || name == kAssetsPrefix || name.endsWith(QLatin1String(".cbor")))
             continue;
@@ -1204,6 +1245,7 @@ bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList
         if (offset >= 0 && bodies.contains(offset)) {
             LOG_DEBUG("DocumentSerializer", QStringLiteral("%1 lists the bytes of %2").arg(name, bodies.value(offset)));
             leftOut.append(name);
+            unreadable = true;
             continue;
         }
         bodies.insert(offset, name);
@@ -1213,8 +1255,13 @@ bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList
             bytes = *same;
         else if (!bytes.isEmpty())
             contents.insert(bytes);
-        if (bytes.isEmpty() || !store->loadAssetFromData(QFileInfo(name).fileName(), bytes))
+        QString bound;
+        if (bytes.isEmpty() || !store->loadAssetFromData(QFileInfo(name).fileName(), bytes, &bound)) {
             leftOut.append(name);
+            unreadable = unreadable || bound.isEmpty();
+            if (beyondBound->isEmpty())
+                *beyondBound = bound;
+        }
     }
     if (leftOut.size() == 1)
         LOG_WARN("DocumentSerializer",
@@ -1224,7 +1271,7 @@ bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList
                  QStringLiteral("Cannot read the imported images %1 (%2 in all); they are left out")
                      .arg(leftOut.mid(0, 3).join(QStringLiteral(", ")))
                      .arg(leftOut.size()));
-    return leftOut.isEmpty();
+    return !unreadable;
 }
 
 bool DocumentSerializer::validateManifest(const QCborMap& manifest)

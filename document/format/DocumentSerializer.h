@@ -116,5 +116,7 @@ private:
     // What the user is told when the first bytes of frame entry `name` are no image, or one
     // larger than a frame can be; empty when they are a frame's.
     static QString frameHeaderRefusal(const QByteArray& head, const QString& name);
-    bool loadAssetEntries(ZipArchive& archive, const QStringList& names, AssetManager* store);
+    // Reads the image entries into the store. False when one was left out as unreadable;
+    // `beyondBound` receives what the user is told of a bound an entry passed, when one did.
+    bool loadAssetEntries(ZipArchive& archive, const QStringList& names, AssetManager* store, QString* beyondBound);
 };

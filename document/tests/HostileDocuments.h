@@ -290,6 +290,62 @@ inline QByteArray strokes(const QString& type, int count, int points)
     return bundle(elements);
 }
 
+// `count` redactions each spanning (-extent, -extent) to (extent, extent), in the three styles
+// (pixelate, blur, solid) in turn.
+inline QByteArray redactionsSpanning(int count, double extent)
+{
+    QCborArray elements;
+    for (int i = 0; i < count; ++i) {
+        const QCborMap redact{{QStringLiteral("type"), QStringLiteral("redact")},
+                              {QStringLiteral("effectType"), i % 3},
+                              {QStringLiteral("startPoint"), QCborArray{-extent, -extent}},
+                              {QStringLiteral("endPoint"), QCborArray{extent, extent}}};
+        elements.append(bundleElement(QStringLiteral("redact%1").arg(i), redact));
+    }
+    return bundle(elements);
+}
+
+// `count` pen strokes of `points` samples, 4 pixels wide, each its own: x alternates between
+// -30000 and 30000, so that every sample crosses the canvas, and y climbs over 60,000 pixels,
+// each stroke a little below the last.
+inline QByteArray spreadStrokes(int count, int points)
+{
+    QCborArray elements;
+    for (int s = 0; s < count; ++s) {
+        QCborArray data;
+        for (int i = 0; i < points; ++i) {
+            data.append(i % 2 ? 30000.0 : -30000.0);
+            data.append(-30000.0 + 60000.0 * i / points + s * 7);
+            data.append(0.5);
+        }
+        const QCborMap pen{{QStringLiteral("type"), QStringLiteral("pen")},
+                           {QStringLiteral("strokeWidth"), 4.0},
+                           {QStringLiteral("strokeData"), data}};
+        elements.append(bundleElement(QStringLiteral("spread%1").arg(s), pen));
+    }
+    return bundle(elements);
+}
+
+// `count` texts of `letters` letters each, every one its own, in 400 x 300 boxes laid over one
+// another in rows of 40 across a 1920 x 1080 capture.
+inline QByteArray longTexts(int count, int letters)
+{
+    QCborArray elements;
+    for (int t = 0; t < count; ++t) {
+        QString text(letters, Qt::Uninitialized);
+        for (int i = 0; i < letters; ++i)
+            text[i] = QLatin1Char(char('a' + (t + i) % 26));
+        const double x = (t % 40) * 48;
+        const double y = (t / 40) * 43;
+        const QCborMap annotation{{QStringLiteral("type"), QStringLiteral("text")},
+                                  {QStringLiteral("startPoint"), QCborArray{x, y}},
+                                  {QStringLiteral("endPoint"), QCborArray{x + 400, y + 300}},
+                                  {QStringLiteral("text"), text}};
+        elements.append(bundleElement(QStringLiteral("text%1").arg(t), annotation));
+    }
+    return bundle(elements);
+}
+
 // `count` media annotations showing one asset, in rows of 40 over a 1920 x 1080 capture.
 inline QByteArray mediaShowingOne(const QString& assetId, int count)
 {
@@ -358,16 +414,8 @@ inline QByteArray archiveWithBodies(const QList<Entry>& entries, const QStringLi
     };
     QByteArray out;
     QList<Local> locals;
-    const auto put16 = [&out](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        out.append(b, 2);
-    };
-    const auto put32 = [&out](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out.append(b, 4);
-    };
+    const auto put16 = [&out](quint16 v) { HostileImages::Detail::putLittleEndian16(out, v); };
+    const auto put32 = [&out](quint32 v) { HostileImages::Detail::putLittleEndian32(out, v); };
     const auto deflated = [](const QByteArray& data, qint64 times, quint32* crc) {
         *crc = crc32(0, nullptr, 0);
         for (qint64 r = 0; r < times; ++r)
@@ -613,6 +661,10 @@ inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captur
     annotated("1,000 pen strokes of 3,000 points", "pen-strokes-1000", strokes(QStringLiteral("pen"), 1000, 3000));
     annotated("1,000 highlighters of 3,000 points", "highlighters-1000",
               strokes(QStringLiteral("highlight"), 1000, 3000));
+    // Annotations that each draw much and share nothing.
+    annotated("50 redactions spanning +-65536", "redactions-spanning", redactionsSpanning(50, 65536));
+    annotated("1,000 pen strokes spread over 60,000 px", "pen-strokes-spread", spreadStrokes(1000, 3000));
+    annotated("1,000 texts of 2,500 letters", "texts-1000", longTexts(1000, 2500));
 
     {
         FrameRecordClaims zeros;
@@ -680,6 +732,82 @@ inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captur
     // Last: an image opened is a document not saved yet, which a later file asks to save first.
     set.append({QStringLiteral("16-bit PNG of 8192 x 8192"), QStringLiteral("deep-8192.png"),
                 HostileImages::blankPng(QSize(8192, 8192), 16), HostileFile::Opens});
+    return set;
+}
+
+// Pictures that no decoder of the program reads, or that their decoder reads at four times the
+// bytes of their pixels, each as an image handed over, a document's frame and a document's
+// images, shown or not: a vector picture named as a raster one, whose decoder would decode every
+// GIF it embeds at its screen's size, draw `privatePicture` (a picture of the user's disk) or draw
+// 10^8 rectangles; a TIFF of 8192 x 8192 in floating-point samples; pictures of the formats
+// only an import from a file reads, whose headers claim what their decoders would allocate (an
+// icon of a bitmap of 60000 x 60000, a pixmap of 30000 x 30000, an X pixmap of 16777216
+// colours). And an older document whose
+// twelve photographs of 6000 x 4000 hold a few megabytes and more than a gigabyte decoded.
+inline QList<HostileFile> undecodedPictures(const QString& scratch, const QString& privatePicture,
+                                            const QSize& captureSize = QSize(1920, 1080))
+{
+    QList<HostileFile> set;
+    const QString work = scratch + QStringLiteral("/making.quillpack");
+    const QList<Entry> plain = plainDocumentEntries(work, captureSize);
+    if (plain.isEmpty())
+        return set;
+    const auto document = [&](const QString& tag, const QString& name, const QList<Entry>& entries,
+                              HostileFile::Answer answer) {
+        set.append({tag, name + QStringLiteral(".quillpack"), written(work, entries), answer});
+    };
+    const auto withImages = [&](const QList<QByteArray>& images, const QSize& indexed, bool shown) {
+        QList<Entry> entries = plain;
+        QStringList ids;
+        for (const QByteArray& image : images) {
+            ids.append(QStringLiteral("7d1e2c3d-0000-4000-8000-%1").arg(ids.size(), 12, 10, QLatin1Char('0')));
+            entries.append({QStringLiteral("assets/%1.png").arg(ids.last()), image});
+        }
+        setEntry(entries, QStringLiteral("assets.cbor"), assetIndex(ids, indexed));
+        if (shown)
+            setEntry(entries, QStringLiteral("annotations.cbor"), mediaShowing(ids));
+        return entries;
+    };
+    // First, so that the editor's window is there to answer pings after a refusal.
+    document(QStringLiteral("twelve photographs of 6000 x 4000"), QStringLiteral("photographs-12"),
+             withImages(HostileImages::photographs(12), QSize(6000, 4000), true), HostileFile::Opens);
+    struct Picture
+    {
+        const char* tag;
+        const char* name;
+        QByteArray bytes;
+        QSize size;
+    };
+    const QList<Picture> pictures{
+        {"SVG of eight GIFs on 16000 x 16000 screens", "svg-gifs", HostileImages::svgOfEmbeddedGifs(8), {64, 64}},
+        {"SVG of one GIF on a 16000 x 16000 screen", "svg-gif", HostileImages::svgOfEmbeddedGifs(1), {64, 64}},
+        {"SVG showing a picture of the disk", "svg-disk", HostileImages::svgShowingFile(privatePicture), {1024, 1024}},
+        {"SVG of 10^8 rectangles", "svg-nested", HostileImages::nestedSvg(), {64, 64}},
+        {"TIFF of 8192 x 8192 in float samples",
+         "tiff-float",
+         HostileImages::floatTiff(QSize(8192, 8192)),
+         {8192, 8192}},
+        {"icon of a bitmap of 60000 x 60000",
+         "icon-60000",
+         HostileImages::iconOfBitmapDeclaring(QSize(60000, 60000)),
+         {256, 256}},
+        {"pixmap of 30000 x 30000", "pixmap-30000", HostileImages::pixmapDeclaring(QSize(30000, 30000)), {64, 64}},
+        {"X pixmap of 16777216 colours", "xpm-colours", HostileImages::xpmOfColours(16777216), {1, 1}}};
+    for (const Picture& picture : pictures) {
+        const QString tag = QString::fromLatin1(picture.tag);
+        const QString name = QString::fromLatin1(picture.name);
+        set.append(
+            {QStringLiteral("image: ") + tag, name + QStringLiteral(".png"), picture.bytes, HostileFile::Refused});
+        FrameRecordClaims claims;
+        claims.size = picture.size;
+        document(QStringLiteral("frame: ") + tag, QStringLiteral("frame-") + name,
+                 withFrames(plain, {{QStringLiteral("frames/frame_0.png"), picture.bytes}}, claims),
+                 HostileFile::Refused);
+        document(QStringLiteral("image shown: ") + tag, QStringLiteral("shown-") + name,
+                 withImages({picture.bytes}, picture.size, true), HostileFile::Opens);
+        document(QStringLiteral("eight images: ") + tag, QStringLiteral("eight-") + name,
+                 withImages(QList<QByteArray>(8, picture.bytes), picture.size, false), HostileFile::Opens);
+    }
     return set;
 }
 

@@ -1,11 +1,15 @@
 #include "document/format/AssetManager.h"
 
+#include "core/ImageLimits.h"
 #include "test-support/HostileImages.h"
+#include "test-support/PeakMemory.h"
 
 #include <QBuffer>
 #include <QCborArray>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
@@ -153,6 +157,9 @@ private slots:
         QCOMPARE(count.count(), 1);
         QCOMPARE(removed.count(), 1);
         QVERIFY(!store.loadImageData(copy).isNull());
+        // As a pixmap for the interface: the copy's picture, nothing for the removed one.
+        QCOMPARE(store.loadImage(copy).size(), QSize(8, 8));
+        QVERIFY(store.loadImage(source).isNull());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot remove asset: not found")));
         QVERIFY(!store.removeAsset(source));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("source not found")));
@@ -236,33 +243,185 @@ private slots:
         QCOMPARE(store.loadImageData(id).size(), QSize(400, 200));
     }
 
-    // What one document holds is bounded: images beyond four of the largest size the editor
-    // imports (counted decoded) are refused, on import and as a document is read; bytes held
-    // already, and a copy of an asset, share what is held and cost nothing more.
+    // What one document holds is bounded by what the store holds, the same way on import and as a
+    // document is read: four images of the largest size the editor imports held decoded (as this
+    // program pastes its own, their pixels never written here) fill it, and no further image
+    // joins, imported or read, until one goes; a copy of an asset shares what is held.
     void imagesBeyondTheDocumentsBoundAreRefused()
     {
         const QuilloraTest::AllowedWarnings refusals{"is left out: This capture cannot take another image this large",
                                                      "Cannot import pixmap: This capture cannot take another image"};
         AssetManager store;
-        const QStringList ids = indexed(store, 7);
-        const QByteArray largest = HostileImages::blankRgbaPng(QSize(8192, 8192));
-        // Four distinct copies of the bytes fill the bound; a fifth is refused and holds nothing.
-        for (int i = 0; i < 5; ++i) {
-            const QByteArray copy(largest.constData(), largest.size());
-            QCOMPARE(store.loadAssetFromData(ids.at(i) + QStringLiteral(".png"), copy), i < 4);
+        // An entry of a document, listed before the imports and read after them.
+        const QString entry = indexed(store, 1).first();
+        QSignalSpy completed(&store, &AssetManager::importCompleted);
+        QStringList held;
+        for (int i = 0; i < 4; ++i) {
+            auto* mime = new QMimeData;
+            mime->setImageData(QImage(8192, 8192, QImage::Format_RGB32));
+            QGuiApplication::clipboard()->setMimeData(mime);
+            held.append(store.importFromClipboard());
+            QVERIFY(completed.wait());
         }
-        QCOMPARE(store.getAssetDataSnapshot().size(), 4);
-        QVERIFY(!store.getAssetDataSnapshot().contains(ids.at(4) + QStringLiteral(".png")));
-        const QByteArray held = store.getAssetDataSnapshot().value(ids.at(0) + QStringLiteral(".png"));
-        QVERIFY(store.loadAssetFromData(ids.at(5) + QStringLiteral(".png"), held));
-        QVERIFY(!store.duplicateAsset(ids.at(0)).isEmpty());
+        QCOMPARE(store.getAssetImageSnapshot().size(), 4);
+        QVERIFY(!store.duplicateAsset(held.first()).isEmpty());
 
         QSignalSpy errors(&store, &AssetManager::importError);
         QVERIFY(store.importPixmap(QPixmap::fromImage(QImage(64, 64, QImage::Format_RGB32))).isEmpty());
         QCOMPARE(errors.count(), 1);
-        QVERIFY(errors.first().at(1).toString().contains(QStringLiteral("more than 1024 MB")));
-        QVERIFY(store.removeAsset(ids.at(1)));
+        QVERIFY(errors.first().at(1).toString().contains(
+            QStringLiteral("more than %1 MB").arg(AssetManager::kMaxAssetsBytes >> 20)));
+        QString bound;
+        QVERIFY(!store.loadAssetFromData(entry + QStringLiteral(".png"), encoded(halves(), "PNG"), &bound));
+        QVERIFY2(bound.contains(QStringLiteral("cannot take another image")), qPrintable(bound));
+
+        QVERIFY(store.removeAsset(held.at(1)));
         QVERIFY(!store.importPixmap(QPixmap::fromImage(QImage(64, 64, QImage::Format_RGB32))).isEmpty());
+    }
+
+    // An image read from a document costs what the store holds of it, the bytes of its entry:
+    // twelve photographs of 6000 x 4000, more than a gigabyte decoded together, all come in.
+    void imagesReadFromADocumentCostTheBytesTheyHold()
+    {
+        AssetManager store;
+        const QStringList ids = indexed(store, 12);
+        const QList<QByteArray> photos = HostileImages::photographs(12);
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            QString bound;
+            QVERIFY2(store.loadAssetFromData(ids.at(i) + QStringLiteral(".png"), photos.at(i), &bound),
+                     qPrintable(bound));
+        }
+        QCOMPARE(store.getAssetDataSnapshot().size(), 12);
+        QSize full;
+        QCOMPARE(store.loadImageData(ids.last(), QSize(600, 600), &full).size(), QSize(600, 400));
+        QCOMPARE(full, QSize(6000, 4000));
+    }
+
+    // A vector picture named as a raster one is never decoded: imported, pasted or read from a
+    // document it is an image that did not load, and the others come in as before. It neither
+    // decodes the GIFs it embeds nor draws the picture of the disk it names into the document.
+    void vectorPicturesNamedAsRasterOnesAreNotImages()
+    {
+        const QuilloraTest::AllowedWarnings refusals{"Cannot import asset ",
+                                                     "Failed to decode asset: ", "Asset has no image data: "};
+        const QString privatePicture = writeImage(QStringLiteral("private.png"), QSize(1024, 1024), "PNG");
+        const QByteArray disk = HostileImages::svgShowingFile(privatePicture);
+        const QByteArray gifs = HostileImages::svgOfEmbeddedGifs(8);
+        AssetManager store;
+        QSignalSpy errors(&store, &AssetManager::importError);
+        QFile named(m_dir.filePath(QStringLiteral("gifs.png")));
+        QVERIFY(named.open(QIODevice::WriteOnly) && named.write(gifs) == gifs.size());
+        named.close();
+        QVERIFY(!store.importAsset(QUrl::fromLocalFile(named.fileName())).isEmpty());
+        QVERIFY(errors.wait());
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("image/png"), disk);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        QVERIFY(!store.importFromClipboard().isEmpty());
+        QVERIFY(errors.wait());
+        QCOMPARE(errors.count(), 2);
+        QCOMPARE(errors.at(1).at(1).toString(), QStringLiteral("Failed to load image"));
+        QVERIFY(!store.hasAssets());
+
+        const QStringList ids = indexed(store, 3);
+        QString bound;
+        QVERIFY(!store.loadAssetFromData(ids.at(0) + QStringLiteral(".png"), disk, &bound));
+        QVERIFY(!store.loadAssetFromData(ids.at(1) + QStringLiteral(".png"), gifs, &bound));
+        QVERIFY(bound.isEmpty());
+        QVERIFY(store.loadAssetFromData(ids.at(2) + QStringLiteral(".png"), encoded(halves(), "PNG")));
+        QCOMPARE(store.getAssetDataSnapshot().keys(), QStringList{ids.at(2) + QStringLiteral(".png")});
+        QVERIFY(store.loadImageData(ids.at(0)).isNull());
+    }
+
+    // An image imported from a file may be of every format the file chooser offers (those the
+    // image writers encode), each read by its own decoder; a vector picture named with any of
+    // their extensions is an image that did not load.
+    void importsFromAFileReadEveryFormatTheChooserOffers_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        // What the file holds in place of a picture Qt's writer writes.
+        QTest::addColumn<QByteArray>("vector");
+        for (const QByteArray& format : QImageWriter::supportedImageFormats()) {
+            QTest::newRow(format.constData()) << format << QByteArray();
+            QTest::newRow(QByteArray("vector picture named ." + format).constData())
+                << format << HostileImages::nestedSvg(2, 2);
+        }
+        // Qt's decoder of these icons hands a JPEG 2000 picture to whichever decoder claims it.
+        QTest::newRow("macOS icon of a vector picture signed as JPEG 2000")
+            << QByteArray("icns")
+            << HostileImages::icnsHolding(QByteArray("\0\0\0\x0cjP  \r\n\x87\n", 12) + HostileImages::nestedSvg(2, 2));
+    }
+
+    void importsFromAFileReadEveryFormatTheChooserOffers()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, vector);
+        const QString path = m_dir.filePath(QStringLiteral("picture.") + QString::fromLatin1(format));
+        QImage image(32, 32, QImage::Format_RGB32);
+        image.fill(QColor(20, 120, 220));
+        QFile::remove(path);
+        if (!vector.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(vector) == vector.size());
+        } else {
+            QVERIFY(image.save(path, format.constData()));
+        }
+        AssetManager store;
+        QVERIFY(store.isSupportedImage(path));
+        QVERIFY(store.fileDialogFilters().contains(QStringLiteral("*.") + QString::fromLatin1(format)));
+        QSignalSpy completed(&store, &AssetManager::importCompleted);
+        QSignalSpy errors(&store, &AssetManager::importError);
+        if (!vector.isEmpty())
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Cannot import asset ")));
+        const QString id = store.importAsset(QUrl::fromLocalFile(path));
+        QVERIFY(!id.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(completed.count() + errors.count(), 1, 60000);
+        if (!vector.isEmpty()) {
+            QCOMPARE(errors.first().at(1).toString(), QStringLiteral("Failed to load image"));
+            QVERIFY(!store.hasAssets());
+            return;
+        }
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(store.getAssetPath(id), id + QLatin1Char('.') + QString::fromLatin1(format));
+        QCOMPARE(store.loadImageData(id).size(), QSize(32, 32));
+    }
+
+    // A file whose header claims a picture, or a colour table, beyond the bound is refused as too
+    // large from its header alone, before its decoder allocates what it claims.
+    void importsClaimingMoreThanTheBoundAreRefusedFromTheirHeader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");
+        const QString huge = ImageLimits::tooLargeMessage(QSize(60000, 60000));
+        QTest::newRow("icon of a bitmap of 60000 x 60000")
+            << HostileImages::iconOfBitmapDeclaring(QSize(60000, 60000)) << "huge.ico" << huge;
+        QTest::newRow("icon of a PNG of 60000 x 60000")
+            << HostileImages::iconHolding(HostileImages::pngHeaderOnly(QSize(60000, 60000), 8)) << "huge.ico" << huge;
+        QTest::newRow("pixmap of 30000 x 30000") << HostileImages::pixmapDeclaring(QSize(30000, 30000)) << "huge.ppm"
+                                                 << ImageLimits::tooLargeMessage(QSize(30000, 30000));
+        QTest::newRow("X pixmap of 16777216 colours")
+            << HostileImages::xpmOfColours(16777216) << "colours.xpm" << ImageLimits::tooManyColoursMessage(16777216);
+    }
+
+    void importsClaimingMoreThanTheBoundAreRefusedFromTheirHeader()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        AssetManager store;
+        QSignalSpy errors(&store, &AssetManager::importError);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Cannot import asset ")));
+        resetPeakMemory();
+        const qint64 before = peakMemoryKiB();
+        QVERIFY(store.importAssetFromPath(path).isEmpty());
+        QVERIFY2(peakMemoryKiB() - before < 16 * 1024, qPrintable(QString::number(peakMemoryKiB() - before)));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().at(1).toString(), error);
     }
 
     void moreImagesThanADocumentHoldsAreRefused()

@@ -80,6 +80,7 @@ struct LoadResult
     bool ok = false;
     QString message;
     QString source;
+    QString notice; // what the user is told of a part left out
 };
 
 LoadResult load(Document* document, const QString& path)
@@ -91,6 +92,11 @@ LoadResult load(Document* document, const QString& path)
             result.message = message;
             result.source = source;
         }
+    });
+    QObject::connect(&serializer, &DocumentSerializer::warning,
+                     [&result](const QString& message, const QString& source) {
+        if (source == DocumentSerializer::damagedPartSource())
+            result.notice = message;
     });
     result.ok = serializer.loadDocument(document, path);
     return result;
@@ -771,6 +777,12 @@ private slots:
             << QStringLiteral(
                    "This capture is damaged: frames/frame_0.png holds no image. Your capture has not been changed.")
             << QSize() << QRect() << 0;
+        // A vector picture is no frame, whatever its name: its decoder would decode what it embeds.
+        QTest::newRow("frame of an SVG of eight GIFs on 16000 x 16000 screens")
+            << framed(onePixel, {{QStringLiteral("frames/frame_0.png"), HostileImages::svgOfEmbeddedGifs(8)}})
+            << QStringLiteral(
+                   "This capture is damaged: frames/frame_0.png holds no image. Your capture has not been changed.")
+            << QSize() << QRect() << 0;
         // The header check reads as much of a frame as its header takes, however little that is.
         webp.size = QSize(8192, 8192);
         QTest::newRow("lossless WebP frame of 8192 x 8192 in 30 bytes")
@@ -788,8 +800,8 @@ private slots:
         QTest::newRow("an image of 16383 x 16383 beside one of 640 x 480")
             << made(assets) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 1;
 
-        // Images each within the bound: four of the largest are taken, identical bytes are held
-        // once, and names listing one body are read once.
+        // Images each within the bound, held as the bytes of their entries: all are taken,
+        // identical bytes are held once, and names listing one body are read once.
         const QByteArray largest = HostileImages::blankRgbaPng(QSize(8192, 8192));
         const auto withImages = [&](int count, bool identical) {
             QList<HEntry> entries = plain;
@@ -803,7 +815,7 @@ private slots:
             return entries;
         };
         QTest::newRow("16 images of 8192 x 8192")
-            << made(withImages(16, false)) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 4;
+            << made(withImages(16, false)) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 16;
         QTest::newRow("16 identical images of 8192 x 8192")
             << made(withImages(16, true)) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 16;
         QList<HEntry> listed = withImages(0, false);
@@ -865,6 +877,66 @@ private slots:
         QCOMPARE(capture->selectionMask(), QRect(QPoint(0, 0), frame));
         // The images taken are held as the bytes of their entries, decoded only when drawn.
         QCOMPARE(document->assetManager()->getAssetDataSnapshot().size(), assets);
+    }
+
+    // An imported image left out of a document is named for why: one that is no picture (a
+    // vector picture named as a PNG) as a damaged part, one beyond a bound (decoded at four times
+    // the bytes of the largest picture, larger than any picture opens) as that bound; the rest
+    // opens. Images that add up to more than a gigabyte decoded but hold a few megabytes are
+    // all taken.
+    void importedImagesLeftOutAreToldAsDamagedOrBeyondABound_data()
+    {
+        namespace H = HostileDocuments;
+        using HEntry = HostileDocuments::Entry;
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("assets");
+        QTest::addColumn<QString>("notice");
+        const QList<HEntry> plain = H::plainDocumentEntries(path(QStringLiteral("plain.quillpack")), QSize(64, 48));
+        QVERIFY(!plain.isEmpty());
+        const auto withImages = [&](const QList<QByteArray>& images, const QSize& indexed) {
+            QList<HEntry> entries = plain;
+            QStringList ids;
+            for (const QByteArray& image : images) {
+                ids.append(QStringLiteral("6a1e2c3d-0000-4000-8000-%1").arg(ids.size(), 12, 10, QLatin1Char('0')));
+                entries.append({QStringLiteral("assets/%1.png").arg(ids.last()), image});
+            }
+            H::setEntry(entries, QStringLiteral("assets.cbor"), H::assetIndex(ids, indexed));
+            return H::written(path(QStringLiteral("making")), entries);
+        };
+        const QByteArray png = ArchiveFixture::encode(ArchiveFixture::frameImage(QSize(64, 48), 3), "PNG");
+        QTest::newRow("an SVG named as a PNG beside a PNG")
+            << withImages({HostileImages::svgOfEmbeddedGifs(8), png}, QSize(64, 48)) << 1
+            << QStringLiteral("Part of this capture could not be read: some of its imported images.");
+        QTest::newRow("a TIFF of 8192 x 8192 in float samples beside a PNG")
+            << withImages({HostileImages::floatTiff(QSize(8192, 8192)), png}, QSize(8192, 8192)) << 1
+            << QStringLiteral("Some of this capture's imported images are left out: ")
+                   + ImageLimits::tooLargeMessage(QSize(8192, 8192), 128);
+        QTest::newRow("a PNG of 16383 x 16383 beside a PNG")
+            << withImages({HostileImages::blankPng(QSize(16383, 16383)), png}, QSize(16383, 16383)) << 1
+            << QStringLiteral("Some of this capture's imported images are left out: ")
+                   + ImageLimits::tooLargeMessage(QSize(16383, 16383));
+        QTest::newRow("twelve photographs of 6000 x 4000")
+            << withImages(HostileImages::photographs(12), QSize(6000, 4000)) << 12 << QString();
+    }
+
+    void importedImagesLeftOutAreToldAsDamagedOrBeyondABound()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, assets);
+        QFETCH(QString, notice);
+        const QString target = path(QStringLiteral("images.quillpack"));
+        {
+            QFile out(target);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        }
+        const QuilloraTest::AllowedWarnings leftOut{"left out", "Failed to decode asset", "could not be read"};
+        auto document = newDocument();
+        const LoadResult result = load(document.get(), target);
+        QVERIFY2(result.ok, qPrintable(result.message));
+        QCOMPARE(document->assetManager()->getAssetDataSnapshot().size(), assets);
+        QVERIFY2(notice.isEmpty() ? result.notice.isEmpty() : result.notice.startsWith(notice),
+                 qPrintable(result.notice));
+        QCOMPARE(readFile(target), file);
     }
 
     // A stored ratio no screen has reads as 1, and a selection no frame bounds that would be
@@ -1133,6 +1205,42 @@ private slots:
         left.sort();
         QCOMPARE(left, (QStringList{QStringLiteral("alone.quillpack"), QStringLiteral("notes.tmp.Mn78Op"),
                                     QStringLiteral("taken (recovered).quillpack"), QStringLiteral("taken.quillpack")}));
+    }
+
+    // A save clears what saves of the same document that were cut short left beside it, in
+    // whatever folder it lies (not only where the next start looks), and nothing else.
+    void aSaveClearsWhatCutShortSavesOfItsDocumentLeft_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("a whole archive of the document") << "report.quillpack.tmp.Ab12Cd" << true << false;
+        QTest::newRow("half an archive of the document") << "report.quillpack.tmp.Ef34Gh" << false << false;
+        QTest::newRow("another document's") << "other.quillpack.tmp.Ij56Kl" << true << true;
+        QTest::newRow("not a save's name") << "report.quillpack.tmp.Mn78Op9" << true << true;
+    }
+
+    void aSaveClearsWhatCutShortSavesOfItsDocumentLeft()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
+        QFETCH(bool, kept);
+        QTemporaryDir folder;
+        const QByteArray good = readFile(m_good);
+        const QByteArray leftover = whole ? good : good.left(good.size() / 2);
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(leftover) == leftover.size());
+        file.close();
+
+        auto document = newDocument();
+        QVERIFY(load(document.get(), m_good).ok);
+        const QString target = folder.filePath(QStringLiteral("report.quillpack"));
+        QVERIFY(ArchiveFixture::save(document.get(), target, QImage()));
+        QCOMPARE(QFileInfo::exists(folder.filePath(name)), kept);
+        if (kept)
+            QCOMPARE(readFile(folder.filePath(name)), leftover);
+        auto again = newDocument();
+        QVERIFY(load(again.get(), target).ok);
     }
 
     // An edit kept past a quit replaces its document at the next start only as a whole copy of

@@ -12,10 +12,12 @@
 #include "test-support/HostileImages.h"
 #include "test-support/PeakMemory.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -551,6 +553,41 @@ private slots:
         QVERIFY(!status.value("busy").toBool());
     }
 
+    // Closing the current document closes that one alone; with none current there is nothing
+    // to close, and the manager says so.
+    void closeCurrentDocumentClosesOnlyTheCurrentOne_data()
+    {
+        QTest::addColumn<int>("documents");
+        QTest::addColumn<bool>("noneCurrent");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("no document") << 0 << false << false;
+        QTest::newRow("the only document") << 1 << false << true;
+        QTest::newRow("the newer of two") << 2 << false << true;
+        QTest::newRow("documents open, none current") << 2 << true << false;
+    }
+    void closeCurrentDocumentClosesOnlyTheCurrentOne()
+    {
+        QFETCH(int, documents);
+        QFETCH(bool, noneCurrent);
+        QFETCH(bool, closes);
+        DocumentManager manager(nullptr);
+        for (int i = 0; i < documents; ++i)
+            manager.createDocument();
+        if (noneCurrent)
+            manager.setCurrentDocument(nullptr);
+        QPointer<Document> current = manager.currentDocument();
+        QSignalSpy closed(&manager, &DocumentManager::documentClosed);
+        if (!closes)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("\\[DocumentManager\\] No current document to close$"));
+        QCOMPARE(manager.closeCurrentDocument(), closes);
+        QCOMPARE(closed.count(), closes ? 1 : 0);
+        QCOMPARE(manager.documents().size(), closes ? documents - 1 : documents);
+        if (closes)
+            QVERIFY(!manager.documents().contains(current.data()));
+        QVERIFY(!manager.currentDocument());
+    }
+
     void failedSaveIsReportedUntilTheNextSave()
     {
         QTemporaryDir folder;
@@ -659,12 +696,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("GIF of 16000 x 16000") << "huge.gif" << HostileImages::tinyGif(QSize(16000, 16000));
-        QTest::newRow("PNG of 16000 x 16000") << "huge.png" << HostileImages::blankPng(QSize(16000, 16000));
+        QTest::addColumn<QString>("message");
+        const QString huge = ImageLimits::tooLargeMessage(QSize(16000, 16000));
+        QTest::newRow("GIF of 16000 x 16000") << "huge.gif" << HostileImages::tinyGif(QSize(16000, 16000)) << huge;
+        QTest::newRow("PNG of 16000 x 16000") << "huge.png" << HostileImages::blankPng(QSize(16000, 16000)) << huge;
         QTest::newRow("GIF of a pixel on a 16000 x 16000 screen")
-            << "screen.gif" << HostileImages::gifOnScreen(QSize(16000, 16000), QSize(1, 1));
-        QTest::newRow("icon of a 16000 x 16000 PNG, named as a PNG")
-            << "icon.png" << HostileImages::iconHolding(HostileImages::blankPng(QSize(16000, 16000)));
+            << "screen.gif" << HostileImages::gifOnScreen(QSize(16000, 16000), QSize(1, 1)) << huge;
+        // Decoded at 16 bytes a pixel.
+        QTest::newRow("TIFF of 8192 x 8192 in 32-bit float samples")
+            << "float.tif" << HostileImages::floatTiff(QSize(8192, 8192))
+            << ImageLimits::tooLargeMessage(QSize(8192, 8192), 128);
     }
 
     // Opened as the interface opens it, on a worker, as well as on the calling thread.
@@ -672,6 +713,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
         QTemporaryDir folder;
         QFile file(folder.filePath(name));
         QVERIFY(writeAll(file, bytes));
@@ -693,7 +735,7 @@ private slots:
                 QVERIFY(!manager.createDocumentFromImage(file.fileName()));
             }
             QCOMPARE(errors.count(), 1);
-            QCOMPARE(errors.first().first().toString(), ImageLimits::tooLargeMessage(QSize(16000, 16000)));
+            QCOMPARE(errors.first().first().toString(), message);
             QVERIFY(manager.documents().isEmpty());
             QVERIFY2(peakMemoryKiB() - peakBefore < 64 * 1024,
                      qPrintable(QString::number(peakMemoryKiB() - peakBefore)));
@@ -716,6 +758,18 @@ private slots:
             << "deep.png" << HostileImages::blankPng(QSize(2048, 1536), 16) << QSize(2048, 1536);
         QTest::newRow("lossless WebP of 4096 x 4096 in 30 bytes")
             << "short.webp" << HostileImages::uniformWebP(QSize(4096, 4096), true) << QSize(4096, 4096);
+        // Pictures of formats not read, whatever their name: a vector picture's decoder would
+        // decode the GIFs it embeds at their screens' size, draw a picture of the disk it names,
+        // or draw 10^8 rectangles.
+        QTest::newRow("SVG of eight GIFs of a pixel on a 16000 x 16000 screen, named as a PNG")
+            << "gifs.png" << HostileImages::svgOfEmbeddedGifs(8) << QSize();
+        QTest::newRow("SVG showing a picture of the disk, named as a PNG")
+            << "disk.png" << HostileImages::svgShowingFile(QDir::homePath() + QStringLiteral("/Pictures/private.png"))
+            << QSize();
+        QTest::newRow("SVG of 10^8 rectangles, named as a JPEG")
+            << "nested.jpg" << HostileImages::nestedSvg() << QSize();
+        QTest::newRow("icon of a 16000 x 16000 PNG, named as a PNG")
+            << "icon.png" << HostileImages::iconHolding(HostileImages::blankPng(QSize(16000, 16000))) << QSize();
     }
 
     void imagesOpenInTheBackgroundAtWhatTheirDataHolds()

@@ -99,6 +99,54 @@ private slots:
         QCOMPARE(StrokeRenderer::layerPixelsGranted(), 0);
     }
 
+    // A stroke whose samples reach far past what is ever drawn makes the capsules of what is,
+    // keeps the bounds of all of them, and makes the others once a region comes near them;
+    // a stroke wholly inside the regions makes every capsule.
+    void capsulesBeyondTheDrawnRegionsAreNotMade_data()
+    {
+        QTest::addColumn<QVariantList>("samples");
+        QTest::addColumn<QRectF>("moved"); // where the regions go next
+        QTest::addColumn<bool>("culled");
+        // 3,000 samples crossing from x -30000 to 30000, climbing 20 pixels each.
+        QVariantList spread;
+        for (int i = 0; i < 3000; ++i)
+            spread << (i % 2 ? 30000.0 : -30000.0) << -30000.0 + 20.0 * i << 0.5;
+        QTest::newRow("spread over 60,000 pixels") << spread << QRectF(0, 20000, 1920, 1080) << true;
+        QTest::newRow("inside the regions")
+            << QVariantList{100, 100, 0.5, 900, 500, 0.5, 1800, 200, 0.5} << QRectF(-100, -100, 2200, 1300) << false;
+    }
+
+    void capsulesBeyondTheDrawnRegionsAreNotMade()
+    {
+        QFETCH(QVariantList, samples);
+        QFETCH(QRectF, moved);
+        QFETCH(bool, culled);
+        PenAnnotation pen;
+        pen.setStrokeDataVariant(samples);
+        StrokeRenderer everything;
+        everything.setAnnotation(&pen);
+        StrokeRenderer drawn;
+        drawn.setDrawnRegions({QRectF(0, 0, 1920, 1080), QRectF()});
+        drawn.setAnnotation(&pen);
+        QCOMPARE(drawn.strokeBounds(), everything.strokeBounds());
+        if (!culled) {
+            QCOMPARE(drawn.capsuleCount(), everything.capsuleCount());
+            drawn.setDrawnRegions({moved});
+            QCOMPARE(drawn.capsuleCount(), everything.capsuleCount());
+            return;
+        }
+        const int all = everything.capsuleCount();
+        QVERIFY2(drawn.capsuleCount() > 0 && drawn.capsuleCount() * 5 < all,
+                 qPrintable(QStringLiteral("%1 of %2").arg(drawn.capsuleCount()).arg(all)));
+        // Made at first before the regions came, the stroke leaves out what they do not reach.
+        everything.setDrawnRegions({QRectF(0, 0, 1920, 1080)});
+        QCOMPARE(everything.capsuleCount(), drawn.capsuleCount());
+        // A region far from what was made brings that part's capsules.
+        drawn.setDrawnRegions({moved});
+        QVERIFY(drawn.capsuleCount() > 0 && drawn.capsuleCount() * 5 < all);
+        QCOMPARE(drawn.strokeBounds(), everything.strokeBounds());
+    }
+
     void catmullRomPassesThroughItsPoints()
     {
         QList<QPointF> points;

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -222,6 +224,30 @@ private slots:
         QTRY_COMPARE(completed.count(), 1);
         QCOMPARE(completed.first().at(0).toString(), QStringLiteral("Email"));
         QTRY_COMPARE(recorded(QStringLiteral("xdg-email")), QStringList({"--attach", path}));
+    }
+
+    // The application's own entry, which opens its captures too, is not offered: sharing a
+    // capture with Quillora leads nowhere.
+    void thePickerLeavesQuilloraOut()
+    {
+        QGuiApplication::setDesktopFileName(QStringLiteral("com.bramblecove.Quillora"));
+        const QString entry = QStringLiteral("com.bramblecove.Quillora.desktop");
+        writeEntry(entry, "Name=Quillora\nMimeType=image/png;\nExec=true %f\n");
+        const auto removeEntry = qScopeGuard([&entry] {
+            QFile::remove(rootPath(QStringLiteral("data/applications/") + entry));
+            QGuiApplication::setDesktopFileName(QString());
+        });
+        ExportFixture fixture;
+        ShareManager share;
+        QMenu* picker = openPicker(share, fixture.view.get(), sharedFile());
+        QVERIFY(picker);
+        QStringList titles;
+        for (QAction* action : picker->actions())
+            if (!action->isSeparator())
+                titles << action->text();
+        QCOMPARE(titles, QStringList({"Test Viewer", "Test Painter", "Email"}));
+        QTest::keyClick(picker, Qt::Key_Escape);
+        QTRY_VERIFY(!share.picker());
     }
 
     void dismissingThePickerCancels()

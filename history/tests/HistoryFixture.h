@@ -26,6 +26,8 @@ struct Spec
     int minReaderMinor = 0;
     bool withThumbnail = true;
     bool displayP3 = false;
+    // Stored as "thumbnail.jpg" in place of the picture, when not empty.
+    QByteArray thumbnailBytes = {};
 };
 
 inline QByteArray jpeg(const QSize& size, const QColor& color, bool displayP3 = false)
@@ -59,7 +61,9 @@ inline bool writeDocument(const QString& path, const Spec& spec = {})
                                   QCborValue(QCborMap{{QStringLiteral("frameData"), frames}}).toCbor(), true);
     if (spec.withThumbnail)
         ok = ok
-             && archive.addEntry(QStringLiteral("thumbnail.jpg"), jpeg(spec.thumbnail, spec.color, spec.displayP3),
+             && archive.addEntry(QStringLiteral("thumbnail.jpg"),
+                                 spec.thumbnailBytes.isEmpty() ? jpeg(spec.thumbnail, spec.color, spec.displayP3)
+                                                               : spec.thumbnailBytes,
                                  false);
     return archive.close() && ok;
 }

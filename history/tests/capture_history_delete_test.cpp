@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -292,20 +293,32 @@ private slots:
         model.revealInFinder(1);
         model.revealInFinder(-1);
         QTRY_COMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(m_dir->path())});
+    }
 
-        opened.urls.clear();
+    // Opening the save folder where nothing on the desktop shows folders (no file manager, no
+    // browser) says so, for the user to be told; without a save folder nothing is opened.
+    void openingTheSaveFolderWithoutAFileManagerSaysSo()
+    {
+        QTemporaryDir noApplications;
+        const auto restore = qScopeGuard([data = qgetenv("XDG_DATA_DIRS"), browser = qgetenv("BROWSER")] {
+            qputenv("XDG_DATA_DIRS", data);
+            qputenv("BROWSER", browser);
+        });
+        qputenv("XDG_DATA_DIRS", noApplications.path().toLocal8Bit());
+        qputenv("BROWSER", "false");
+        CaptureHistoryModel model(m_dir->path());
+        QSignalSpy failed(&model, &CaptureHistoryModel::saveDirectoryOpenFailed);
         model.openSaveDirectory();
-        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(m_dir->path())});
+        QVERIFY(failed.wait(30000));
+        QCOMPARE(failed.first().first().toString(), m_dir->path());
 
-        opened.urls.clear();
-        model.setSaveDirectory(QString());
-        if (model.saveDirectory().isEmpty()) {
-            model.openSaveDirectory();
-            QVERIFY(opened.urls.isEmpty());
-        }
         CaptureHistoryModel storeless((QString()));
+        QSignalSpy storelessFailed(&storeless, &CaptureHistoryModel::saveDirectoryOpenFailed);
+        // Without a save folder there is nothing to open and nothing to report.
         storeless.openSaveDirectory();
-        QVERIFY(opened.urls.isEmpty());
+        model.openSaveDirectory();
+        QVERIFY(failed.wait(30000));
+        QCOMPARE(storelessFailed.count(), 0);
     }
 };
 

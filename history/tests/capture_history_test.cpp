@@ -3,8 +3,11 @@
 #include "history/CaptureHistoryModel.h"
 #include "history/RecentCapturesProxyModel.h"
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QSignalSpy>
@@ -153,6 +156,94 @@ private slots:
         // A listed path that is not pending is never removed as a pending row.
         model.removePendingEntry(doc);
         QCOMPARE(model.count(), 1);
+    }
+
+    // A row's full thumbnail as a temporary JPEG file, through the pool or at once, with the
+    // caller's context handed back: the picture as stored, or in sRGB where it was stored in
+    // another colour space; no file where the document holds no picture that can be read, for a
+    // row outside the list, or for a document gone from the folder, which the list then drops.
+    void fullThumbnailIsExtractedToATemporaryFile_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QSize>("extracted"); // invalid: no file
+        QTest::addColumn<bool>("asStored");
+        QTest::newRow("without a colour space, as stored") << "plain" << 0 << QSize(320, 200) << true;
+        QTest::newRow("sRGB, as stored") << "srgb" << 0 << QSize(320, 200) << true;
+        QTest::newRow("Display P3, converted to sRGB") << "p3" << 0 << QSize(320, 200) << false;
+        QTest::newRow("no thumbnail") << "nothumb" << 0 << QSize() << false;
+        QTest::newRow("a thumbnail that is no picture") << "garbage" << 0 << QSize() << false;
+        QTest::newRow("a damaged archive") << "damaged" << 0 << QSize() << false;
+        QTest::newRow("a row before the list") << "plain" << -1 << QSize() << false;
+        QTest::newRow("a row past the list") << "plain" << 1 << QSize() << false;
+        QTest::newRow("a document gone from the folder") << "removed" << 0 << QSize() << false;
+    }
+    void fullThumbnailIsExtractedToATemporaryFile()
+    {
+        QFETCH(QString, document);
+        QFETCH(int, row);
+        QFETCH(QSize, extracted);
+        QFETCH(bool, asStored);
+        const QString doc = path("doc.quillpack");
+        HistoryFixture::Spec spec;
+        spec.withThumbnail = document != "nothumb";
+        spec.displayP3 = document == "p3";
+        if (document == "srgb") {
+            QImage picture(spec.thumbnail, QImage::Format_RGB32);
+            picture.fill(spec.color);
+            picture.setColorSpace(QColorSpace(QColorSpace::SRgb));
+            QBuffer buffer(&spec.thumbnailBytes);
+            QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "JPEG", 90));
+        } else if (document == "garbage") {
+            spec.thumbnailBytes = QByteArrayLiteral("\xFF\xD8\xFF no picture follows");
+        }
+        QVERIFY(document == "damaged" ? HistoryFixture::writeDamaged(doc) : HistoryFixture::writeDocument(doc, spec));
+        CaptureHistoryModel model(m_dir->path());
+        QCOMPARE(model.count(), 1);
+        if (document == "removed")
+            QVERIFY(QFile::remove(doc));
+
+        QSignalSpy answers(&model, &CaptureHistoryModel::thumbnailExtracted);
+        const QVariantMap context{{"action", "share"}, {"x", 10}, {"y", 20}};
+        model.extractThumbnailToTempAsync(row, context);
+        // A listed document on disk is read on the pool; anything else is answered at once.
+        if (row == 0 && document != "removed")
+            QTRY_COMPARE(answers.count(), 1);
+        QCOMPARE(answers.count(), 1);
+        QCOMPARE(answers.first().at(0).toInt(), row);
+        QCOMPARE(answers.first().at(1).toMap(), context);
+        const QString file = answers.first().at(2).toString();
+        QCOMPARE(model.extractThumbnailToTemp(row), file);
+        if (document == "removed")
+            QTRY_COMPARE(model.count(), 0);
+        if (!extracted.isValid()) {
+            QVERIFY(file.isEmpty());
+            return;
+        }
+
+        const QImage image(file);
+        QCOMPARE(image.size(), extracted);
+        QVERIFY(!image.colorSpace().isValid() || image.colorSpace() == QColorSpace(QColorSpace::SRgb));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        ZipArchive archive;
+        QVERIFY(archive.openForReading(doc));
+        QCOMPARE(written.readAll() == archive.readEntry(QStringLiteral("thumbnail.jpg")), asStored);
+
+        // Asked again for the unchanged document: the same file, at once.
+        model.extractThumbnailToTempAsync(row);
+        QCOMPARE(answers.count(), 2);
+        QCOMPARE(answers.last().at(2).toString(), file);
+        // The document changed: extracted anew, and the older file goes.
+        HistoryFixture::setMtime(doc, QFileInfo(doc).lastModified().addSecs(60));
+        const QString renewed = model.extractThumbnailToTemp(row);
+        QVERIFY(!renewed.isEmpty());
+        QVERIFY(renewed != file);
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(QImage(renewed).size(), extracted);
+        // A deleted document takes its file with it.
+        model.forgetCachedArtefacts(roleOf(model, row, CaptureHistoryModel::PathRole).toString());
+        QVERIFY(!QFile::exists(renewed));
     }
 
     void aNewSaveDirectoryResetsTheList()

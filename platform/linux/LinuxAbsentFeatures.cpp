@@ -2,8 +2,9 @@
 
 #include "platform/linux/LinuxAppHelpers.h"
 
-LinuxAbsentFeatures::LinuxAbsentFeatures(QObject* parent)
+LinuxAbsentFeatures::LinuxAbsentFeatures(QObject* reopenTarget, QObject* parent)
     : QObject(parent)
+    , m_reopenTarget(reopenTarget)
 {
 }
 
@@ -19,7 +20,7 @@ void LinuxAbsentFeatures::setTrayIconTemplate(bool isTemplate)
 
 void LinuxAbsentFeatures::installAppReopenHandler()
 {
-    linuxInstallAppReopenHandler(this);
+    linuxInstallAppReopenHandler(m_reopenTarget);
 }
 
 void LinuxAbsentFeatures::fitWindowToItsMonitorNative(QWindow* window)

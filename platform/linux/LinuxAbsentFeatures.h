@@ -18,7 +18,8 @@ class LinuxAbsentFeatures : public QObject
     Q_OBJECT
 
 public:
-    explicit LinuxAbsentFeatures(QObject* parent = nullptr);
+    // `reopenTarget` would receive appIconActivated from a reopen handler.
+    explicit LinuxAbsentFeatures(QObject* reopenTarget, QObject* parent = nullptr);
 
     // Tray items keep no autosave name and are not tinted on X11.
     Q_INVOKABLE void setTrayAutosaveName(const QString& name);
@@ -29,4 +30,7 @@ public:
     Q_INVOKABLE void fitWindowToItsMonitorNative(QWindow* window);
     // Background processes are not throttled, so there is nothing to end.
     void beginLatencyCriticalActivity();
+
+private:
+    QObject* m_reopenTarget = nullptr;
 };

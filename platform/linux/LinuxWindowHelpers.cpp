@@ -205,9 +205,16 @@ void linuxSetWindowClickThrough(QWindow* window, bool passThrough)
         LOG_WARN("Linux", QStringLiteral("Cannot toggle click-through on null window"));
         return;
     }
-    setInputTransparent(window, passThrough);
-    linuxRefreshCaptureCursorTracking(window);
+    linuxSetWindowIgnoresMouseEvents(window, passThrough);
     LOG_DEBUG("Linux", QStringLiteral("Window click-through %1").arg(onOff(passThrough)));
+}
+
+void linuxSetWindowIgnoresMouseEvents(QWindow* window, bool ignores)
+{
+    if (!window)
+        return;
+    setInputTransparent(window, ignores);
+    linuxRefreshCaptureCursorTracking(window);
 }
 
 void linuxSetWindowInputRegion(QWindow* window, const QRegion& region)

@@ -26,6 +26,8 @@ void linuxIncludeOwnWindowsInCaptures(bool included);
 // Whether the desktop composites translucent windows over the screen (false without a display).
 bool linuxCompositingManagerRunning();
 void linuxSetWindowClickThrough(QWindow* window, bool passThrough);
+// The same as click-through, without a log line.
+void linuxSetWindowIgnoresMouseEvents(QWindow* window, bool ignores);
 // The window takes pointer input only over `region` (window coordinates, as the window lays
 // out); everywhere else clicks, wheel and drags reach what is below. For a window that never
 // turns click-through, whose input the window system would otherwise take over it all.

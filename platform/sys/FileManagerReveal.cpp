@@ -9,6 +9,8 @@
 #include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
 #include <QUrl>
 
 namespace sys {
@@ -30,6 +32,40 @@ void fallBack(const QString& filePath, const QString& reason)
 void FileManagerReveal::openContainingFolder(const QString& filePath)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
+}
+
+void FileManagerReveal::openFolder(const QString& folderPath, QObject* context, std::function<void()> failed)
+{
+    const QString folder = QFileInfo(folderPath).absoluteFilePath();
+    // Owned by nothing: it ends with the opener, which may outlive the caller.
+    auto* opener = new QProcess;
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({folder});
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    const QPointer<QObject> guard(context);
+    const auto fail = [guard, failed = std::move(failed)] {
+        if (guard)
+            failed();
+    };
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, folder, fail](int exitCode, QProcess::ExitStatus status) {
+        opener->deleteLater();
+        if (status != QProcess::NormalExit || exitCode == 0)
+            return;
+        LOG_INFO("FileManagerReveal",
+                 QStringLiteral("Nothing on the desktop opened %1 (xdg-open ended with %2)").arg(folder).arg(exitCode));
+        fail();
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, fail](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        opener->deleteLater();
+        LOG_INFO("FileManagerReveal", QStringLiteral("xdg-open is not installed: no folder can be opened"));
+        fail();
+    });
+    opener->start();
+    opener->closeWriteChannel();
 }
 
 void FileManagerReveal::showItem(const QString& filePath)

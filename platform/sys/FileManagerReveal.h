@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace sys {
 
 // Shows a file selected in the desktop's file manager: asks the session bus's
@@ -16,6 +20,11 @@ public:
     static void showItem(const QString& filePath);
     // Opens the file's folder as a local-file URL; the outcome is ignored.
     static void openContainingFolder(const QString& filePath);
+    // Opens a folder with the desktop's opener (xdg-open, as QDesktopServices does) and runs
+    // `failed` while `context` lives when the opener ends in failure or is not installed: the
+    // desktop has nothing that shows folders (no file manager). A success is not awaited (the
+    // opener may run the file manager for as long as it is open).
+    static void openFolder(const QString& folderPath, QObject* context, std::function<void()> failed);
 };
 
 } // namespace sys

@@ -51,6 +51,20 @@ public:
         return lines;
     }
 
+    std::vector<Line> readBlock(int left, int top, int width, int height, Cancel cancel, void* cancelContext) override
+    {
+        m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+        m_api->SetRectangle(left, top, width, height);
+        tesseract::ETEXT_DESC monitor;
+        monitor.cancel = cancel;
+        monitor.cancel_this = cancelContext;
+        std::vector<Line> found;
+        if (m_api->Recognize(&monitor) == 0 && !cancel(cancelContext, 0))
+            found = lines();
+        m_api->SetPageSegMode(tesseract::PSM_AUTO);
+        return found;
+    }
+
     void clear() override { m_api->Clear(); }
 
 private:

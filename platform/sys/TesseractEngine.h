@@ -31,6 +31,11 @@ public:
                            void* cancelContext) = 0;
     // The lines of the last recognition, in reading order.
     virtual std::vector<Line> lines() = 0;
+    // Reads one rectangle of the image that recognize() was given as a single block of text,
+    // without the page layout: the lines found there, in the image's pixels. What lines() gave
+    // before is lost. `cancel` is asked as in recognize(); a read it stops finds nothing.
+    virtual std::vector<Line> readBlock(int left, int top, int width, int height, Cancel cancel,
+                                        void* cancelContext) = 0;
     // Forgets the last image and its results; the engine stays loaded.
     virtual void clear() = 0;
 };

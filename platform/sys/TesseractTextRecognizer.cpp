@@ -9,6 +9,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -27,6 +29,21 @@ const QString kMissingData =
 constexpr int kAccurateScale = 2;
 constexpr int kLargestSideToEnlarge = 2500;
 constexpr int kScreenDpi = 96;
+
+// Characters the page layout leaves out: its line finding drops a character that stands alone
+// (a one-digit cell of a table) as noise, and takes a column of them for one line of vertical
+// text, which it reads turned on its side. Such columns are dropped, and the ink that no line
+// covers, in pieces of about the height of the other lines, is read a piece at a time as a block
+// of its own; what it reads with at least kPieceConfidence is kept. Ink is a pixel at least
+// kInkContrast tones from the paper's (the median tone); a column is a line of several words at
+// least kColumnLines typical lines tall and twice as tall as wide.
+constexpr int kInkContrast = 96;
+constexpr double kColumnLines = 2.0;
+constexpr double kPieceSmallest = 0.5;
+constexpr double kPieceLargest = 1.5;
+constexpr double kPieceGap = 0.6;
+constexpr int kMostPieces = 32;
+constexpr float kPieceConfidence = 85;
 
 // The module that holds Tesseract, loaded at the first call that needs an engine and kept for
 // the process (its engines stay in the pool below). Found by its file name on the program's
@@ -197,6 +214,125 @@ struct JobDeadline
     }
 };
 
+using Lines = std::vector<Engine::Line>;
+
+QRect boxOf(const Engine::Line& line)
+{
+    return QRect(QPoint(line.left, line.top), QPoint(line.right, line.bottom));
+}
+
+// The pieces of ink in `image` that no box of `covered` holds, of a height between
+// kPieceSmallest and kPieceLargest of `lineHeight`: connected ink merged along a row when less
+// than kPieceGap line heights apart.
+QList<QRect> uncoveredPieces(const QImage& image, const QList<QRect>& covered, int lineHeight)
+{
+    const int w = image.width(), h = image.height();
+    const auto tone = [&image](int x, int y) {
+        const uchar* pixel = image.constScanLine(y) + 3 * x;
+        return qGray(pixel[0], pixel[1], pixel[2]);
+    };
+    std::array<quint64, 256> tones{};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ++tones[size_t(tone(x, y))];
+    quint64 seen = 0;
+    int paper = 0;
+    while (paper < 255 && (seen += tones[size_t(paper)]) * 2 < quint64(w) * quint64(h))
+        ++paper;
+    std::vector<uint8_t> ink(size_t(w) * size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ink[size_t(y) * w + x] = qAbs(tone(x, y) - paper) >= kInkContrast;
+    for (const QRect& box : covered) {
+        const QRect inside = box.adjusted(-2, -2, 2, 2).intersected(image.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            std::fill_n(ink.begin() + qsizetype(y) * w + inside.left(), inside.width(), uint8_t(0));
+    }
+
+    QList<QRect> components;
+    std::vector<QPoint> stack;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!ink[size_t(y) * w + x])
+                continue;
+            ink[size_t(y) * w + x] = 0;
+            QRect box(x, y, 1, 1);
+            stack.push_back(QPoint(x, y));
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                box = box.united(QRect(p, QSize(1, 1)));
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = p.x() + dx, ny = p.y() + dy;
+                        if (nx >= 0 && ny >= 0 && nx < w && ny < h && ink[size_t(ny) * w + nx]) {
+                            ink[size_t(ny) * w + nx] = 0;
+                            stack.push_back(QPoint(nx, ny));
+                        }
+                    }
+                }
+            }
+            if (box.height() >= kPieceSmallest * lineHeight && box.height() <= kPieceLargest * lineHeight)
+                components.append(box);
+        }
+    }
+
+    // Along a row, left to right: each component joins the piece before it when it overlaps
+    // that piece's rows for half its height and starts close enough after it.
+    std::sort(components.begin(), components.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    QList<QRect> pieces;
+    for (const QRect& component : std::as_const(components)) {
+        const auto near = std::find_if(pieces.begin(), pieces.end(), [&](const QRect& piece) {
+            const int rows = qMin(piece.bottom(), component.bottom()) - qMax(piece.top(), component.top()) + 1;
+            return 2 * rows >= qMin(piece.height(), component.height())
+                   && component.left() - piece.right() <= kPieceGap * lineHeight;
+        });
+        if (near == pieces.end())
+            pieces.append(component);
+        else
+            *near = near->united(component);
+    }
+    return pieces;
+}
+
+// `lines` with the characters the page layout left out of `image` read again (see kInkContrast),
+// as far as the recognition's `deadline` allows.
+Lines withLeftOutText(Engine& engine, const QImage& image, Lines lines, JobDeadline& deadline)
+{
+    if (lines.empty())
+        return lines;
+    std::vector<int> heights;
+    for (const Engine::Line& line : lines)
+        heights.push_back(line.bottom - line.top + 1);
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    const int lineHeight = heights[heights.size() / 2];
+    std::erase_if(lines, [lineHeight](const Engine::Line& line) {
+        const QRect box = boxOf(line);
+        return box.height() >= kColumnLines * lineHeight && box.height() >= 2 * box.width()
+               && line.text.find(' ') != std::string::npos;
+    });
+    QList<QRect> covered;
+    int block = 0;
+    for (const Engine::Line& line : lines) {
+        covered.append(boxOf(line));
+        block = qMax(block, line.block + 1);
+    }
+    const QList<QRect> pieces = uncoveredPieces(image, covered, lineHeight);
+    const int pad = lineHeight / 3;
+    for (qsizetype i = 0; i < pieces.size() && i < kMostPieces && !deadline.expired; ++i) {
+        const QRect area = pieces.at(i).adjusted(-pad, -pad, pad, pad).intersected(image.rect());
+        for (Engine::Line& found :
+             engine.readBlock(area.x(), area.y(), area.width(), area.height(), &JobDeadline::cancel, &deadline)) {
+            if (found.confidence < kPieceConfidence || QString::fromStdString(found.text).trimmed().isEmpty())
+                continue;
+            found.block = block;
+            lines.push_back(std::move(found));
+        }
+        ++block;
+    }
+    return lines;
+}
+
 } // namespace
 
 TesseractTextRecognizer::TesseractTextRecognizer(std::chrono::milliseconds timeLimit)
@@ -275,7 +411,10 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
         return lines;
     }
 
-    for (const Engine::Line& found : engine->lines()) {
+    Lines recognised = engine->lines();
+    if (languageCorrection)
+        recognised = withLeftOutText(*engine, input, std::move(recognised), deadline);
+    for (const Engine::Line& found : recognised) {
         const QString text = QString::fromStdString(found.text).trimmed();
         if (text.isEmpty())
             continue;

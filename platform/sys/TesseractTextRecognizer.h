@@ -10,7 +10,8 @@ namespace sys {
 // recognition module (TesseractEngine.h), loaded at the first call. Loaded engines are kept in a
 // process-wide pool, one per concurrent recognition and mode, so only the first recognition
 // pays for loading. Transparent pixels are flattened onto white first; with language correction
-// small images are enlarged twice, which Tesseract reads markedly better at screen sizes.
+// small images are enlarged twice, which Tesseract reads markedly better at screen sizes, and
+// what the page layout leaves out (a character standing alone, a column of them) is read again.
 // A recognition runs on its caller's thread alone, none of Tesseract's OpenMP loops on a team of
 // workers.
 // Each recognition is bounded in time: one that runs past its limit is stopped through the

@@ -272,6 +272,17 @@ void X11Capturer::releaseSpareSegments(int keep)
     m_segments->trim(keep);
 }
 
+void X11Capturer::keepRootBackground(bool keep)
+{
+    m_keepRootBackground = keep;
+    m_rootBackground = QImage();
+}
+
+void X11Capturer::forgetRootBackground()
+{
+    m_rootBackground = QImage();
+}
+
 QImage X11Capturer::newImage(const QSize& size)
 {
     if (m_x->hasShm()) {
@@ -548,6 +559,17 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
         }
     };
     std::optional<bool> compositing;
+    if (wallpaper == XCB_NONE) {
+        compositing = m_x->compositingManagerRunning();
+        const QRect bounds = region.boundingRect();
+        const QImage background = *compositing ? QImage() : rootBackground(bounds);
+        if (!background.isNull()) {
+            for (const QRect& rect : region)
+                copyInto(image, background.copy(rect.translated(-bounds.topLeft())),
+                         rect.topLeft() - nativeRect.topLeft(), false);
+            return;
+        }
+    }
     QList<std::pair<QRect, QImage>> partlyKnown; // parts under windows left out, with what they let through
     const auto readRoot = [this](const QRect& part, int* depth) {
         CaptureFailure ignored;
@@ -630,6 +652,55 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
             }
         }
     }
+}
+
+// A background set on the root window alone (`xsetroot`, or an image viewer's "show on the root
+// window") is published nowhere, and no request reads it: the server only draws it where no window
+// is. A window whose background is its parent's (ParentRelative) gets the root's, drawn aligned
+// with the root, as the server maps it; the capture connection redirects the root's children, so
+// the window keeps all of it in its own pixmap even where others cover it. The window is made for
+// the read alone: override-redirect (no window manager frames or lists it), with no input shape
+// (the pointer passes through), at the bottom of the stack, where it shows just what the root
+// showed there. A compositing manager would draw it over its own picture of the root, so over one
+// this is not done.
+QImage X11Capturer::rootBackground(const QRect& area)
+{
+    const QRect screen(0, 0, m_x->screen()->width_in_pixels, m_x->screen()->height_in_pixels);
+    if (area.isEmpty() || !screen.contains(area))
+        return {};
+    if (m_keepRootBackground && m_rootBackground.size() == screen.size())
+        return m_rootBackground.copy(area);
+    if (!m_x->hasComposite() || !m_x->hasShape())
+        return {};
+    const QRect read = m_keepRootBackground ? screen : area;
+    xcb_connection_t* c = m_x->connection();
+    const xcb_window_t window = xcb_generate_id(c);
+    const quint32 values[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, m_x->root(), qint16(read.x()), qint16(read.y()),
+                      quint16(read.width()), quint16(read.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0, nullptr);
+    const quint32 below = XCB_STACK_MODE_BELOW;
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+    xcb_map_window(c, window);
+    xcb_clear_area(c, 0, window, 0, 0, 0, 0);
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, window, pixmap));
+    QImage background;
+    if (!error) {
+        CaptureFailure ignored;
+        int depth = 0;
+        background = readDrawable(pixmap, QRect(QPoint(0, 0), read.size()), true, &depth, &ignored);
+        xcb_free_pixmap(c, pixmap);
+    }
+    free(error);
+    xcb_destroy_window(c, window);
+    xcb_flush(c);
+    if (background.isNull() || !m_keepRootBackground)
+        return background;
+    // Kept out of the shared segment, which goes back for the next grabs.
+    m_rootBackground = background.copy();
+    return m_rootBackground.copy(area);
 }
 
 QImage X11Capturer::shownThrough(const QRect& part, const QList<const TopLevel*>& leftOut)

@@ -65,6 +65,12 @@ public:
     // those that images give back beyond keep.
     void releaseSpareSegments(int keep);
 
+    // Whether the root window's own background, once read (see rootBackground()), is read again
+    // only after forgetRootBackground(). A stream keeps it: the window it is read through comes
+    // and goes, which the stream would take for a change of the screen and grab again.
+    void keepRootBackground(bool keep);
+    void forgetRootBackground();
+
     // With the children, also each window's bounding shape.
     QList<TopLevel> topLevelsBottomToTop(bool withChildren);
     xcb_window_t topLevelOf(xcb_window_t window);
@@ -92,10 +98,14 @@ private:
         QRegion leftOutArea;
     };
     // Fills `region` with the desktop's wallpaper; where the desktop publishes none, with the
-    // root window's own background where it shows: where no window is, and, over a compositing
-    // manager, where only windows left out of the picture are and those are clear; elsewhere
-    // with the colour all that was read of it shows, when it shows one, else black.
+    // root window's own background: without a compositing manager all of it as the server draws
+    // it (rootBackground()); over one where it shows: where no window is, and where only windows
+    // left out of the picture are and those are clear, and elsewhere with the colour all that
+    // was read of it shows, when it shows one, else black.
     void fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region, const Layers& layers);
+    // The root window's own background over `area` (root coordinates) as the server draws it,
+    // under windows too, or a null image. Without a compositing manager only: see the definition.
+    QImage rootBackground(const QRect& area);
     // Where the windows left out over `part` all let what is below show (a mask of `part`,
     // non-zero there: where each is translucent and fully clear); null where none does.
     QImage shownThrough(const QRect& part, const QList<const TopLevel*>& leftOut);
@@ -104,6 +114,8 @@ private:
 
     X11Connection* m_x;
     std::shared_ptr<Segments> m_segments;
+    bool m_keepRootBackground = false;
+    QImage m_rootBackground; // of the whole screen, while kept
 };
 
 } // namespace sys

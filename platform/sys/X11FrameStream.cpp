@@ -114,6 +114,7 @@ struct StreamWorker
         bool started = false;
         qint64 lastFrameMs = -kMinFrameIntervalMs;
         QPoint lastPointer(-1, -1);
+        capturer.keepRootBackground(true);
 
         while (!m_stop) {
             if (restack && x->hasDamage()) {
@@ -125,6 +126,8 @@ struct StreamWorker
             if (due
                 && (dirty || !x->hasDamage() || now - lastFrameMs >= kRefreshIntervalMs
                     || pointerMoved(x, lastPointer))) {
+                if (!dirty && now - lastFrameMs >= kRefreshIntervalMs)
+                    capturer.forgetRootBackground();
                 CaptureFailure failure;
                 QImage frame = X11FrameGrabber::grabNow(x, &capturer, m_scope, m_format, &failure);
                 lastFrameMs = now;
@@ -160,6 +163,7 @@ struct StreamWorker
             if (xcb_connection_has_error(c))
                 break;
         }
+        capturer.keepRootBackground(false);
         for (xcb_damage_damage_t damage : damages)
             xcb_damage_destroy(c, damage);
         // Parked without events: the next stream selects its own.

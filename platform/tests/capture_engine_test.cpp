@@ -2,6 +2,7 @@
 // grabbed as screens, areas, single windows and stream frames; our excluded windows never show.
 
 #include "platform/linux/LinuxCaptureEngine.h"
+#include "platform/linux/LinuxWindowHelpers.h"
 #include "platform/sys/CaptureExclusions.h"
 #include "platform/tests/AttachedSegments.h"
 
@@ -314,8 +315,9 @@ void CaptureEngineTest::excludedWindowNeverAppearsInGrabsOrStreamFrames()
 
 // A desktop that sets its background on the root window alone (a plain colour or a pattern, no
 // published wallpaper picture) shows it where no window is. Under a window left out of the
-// picture, opaque or translucent, a plain colour goes on and a pattern is not known and stays
-// black.
+// picture, opaque or translucent, it shows as the server draws it where no compositing manager
+// runs; over one, which paints a background of its own, a plain colour goes on and a pattern is
+// not known and stays black.
 void CaptureEngineTest::aBackgroundSetOnTheRootShowsWhereNoWindowIs_data()
 {
     QTest::addColumn<QStringList>("root");
@@ -331,6 +333,7 @@ void CaptureEngineTest::aBackgroundSetOnTheRootShowsWhereNoWindowIs()
     QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), root), 0);
     const auto plainRoot = qScopeGuard(
         [] { QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("black")}); });
+    const QImage rootAlone = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QColor magenta(255, 0, 255);
     ColourWindow hidden(magenta, QRect(900, 500, 200, 150), QStringLiteral("left out"));
     sys::CaptureExclusions::setExcluded(&hidden, true);
@@ -363,22 +366,26 @@ void CaptureEngineTest::aBackgroundSetOnTheRootShowsWhereNoWindowIs()
         for (int x = 0; x < around.width(); ++x)
             plain = plain && around.pixelColor(x, y) == shown;
 
+    const bool drawnByServer = !linuxCompositingManagerRunning();
+    const auto underLeftOut = [&](QPoint p) {
+        return drawnByServer ? rootAlone.pixelColor(p) : plain ? shown : QColor(Qt::black);
+    };
+
     const QImage screen = m_engine->captureScreen(0);
     QVERIFY2(hasColour(screen, bare, shown), qPrintable(screen.pixelColor(bare).name()));
     QVERIFY(hasColour(screen, QPoint(5, screen.height() - 5), shownAt(QPoint(5, screen.height() - 5))));
     QCOMPARE(countColour(screen, magenta), 0);
-    QVERIFY2(hasColour(screen, h.center(), plain ? shown : QColor(Qt::black)),
-             qPrintable(screen.pixelColor(h.center()).name()));
+    QVERIFY2(hasColour(screen, h.center(), underLeftOut(h.center())), qPrintable(screen.pixelColor(h.center()).name()));
     for (const QPoint& through : {c.topLeft() + QPoint(10, 10), c.bottomRight() - QPoint(10, 10)}) {
-        const QColor expected = plain ? shown : QColor(Qt::black);
+        const QColor expected = underLeftOut(through);
         QVERIFY2(hasColour(screen, through, expected), qPrintable(QStringLiteral("%1 at %2,%3, not %4")
                                                                       .arg(screen.pixelColor(through).name())
                                                                       .arg(through.x())
                                                                       .arg(through.y())
                                                                       .arg(expected.name())));
     }
-    QVERIFY(hasColour(screen, c.center(), plain ? shown : QColor(Qt::black)));
-    QVERIFY(hasColour(screen, s.topLeft() + QPoint(50, 100), plain ? shown : QColor(Qt::black)));
+    QVERIFY(hasColour(screen, c.center(), underLeftOut(c.center())));
+    QVERIFY(hasColour(screen, s.topLeft() + QPoint(50, 100), underLeftOut(s.topLeft() + QPoint(50, 100))));
     for (int y = s.top() + 10; y < s.bottom(); y += 17) {
         for (int x = s.left() + 105; x < s.right(); x += 23)
             QVERIFY2(hasColour(screen, QPoint(x, y), shownAt(QPoint(x, y))),

@@ -329,6 +329,56 @@ private slots:
         QCOMPARE(area, before.convertToFormat(QImage::Format_RGB32));
     }
 
+    // A background set on the root window alone, as xsetroot or an image viewer's "show on the
+    // root window" sets it, is published nowhere: where a window of ours covers it, stills, what
+    // lies below an overlay and stream frames show that background, as the screen shows it where
+    // no window is, never black.
+    void theRootsOwnBackgroundShowsWhereOurWindowsAre_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("area") << "area";
+        QTest::newRow("below the overlay") << "below the overlay";
+        QTest::newRow("stream frame") << "stream frame";
+    }
+    void theRootsOwnBackgroundShowsWhereOurWindowsAre()
+    {
+        QFETCH(QString, path);
+        if (linuxCompositingManagerRunning())
+            QSKIP("A compositing manager draws a picture of its own where the root shows");
+        // A plaid of two colours: no one colour stands for it.
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("xsetroot"),
+                              {QStringLiteral("-mod"), QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("-fg"),
+                               QStringLiteral("#d02060"), QStringLiteral("-bg"), QStringLiteral("#20a0d0")}),
+            0);
+        // The strip at the top, clear of the tray host's corner, where only the root shows.
+        const QRect strip(400, 0, 600, 30);
+        const auto screenShows = [&strip] {
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(0, strip.x(), strip.y(), strip.width(), strip.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage background = screenShows();
+        SolidWindow cover(kFolder, strip.adjusted(40, 4, -40, -4), Qt::ToolTip);
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));
+        QVERIFY(sys::CaptureExclusions::isExcluded(cover.winId()));
+        QTRY_VERIFY_WITH_TIMEOUT(screenShows() != background, 20000);
+
+        const bool wholeScreen = path == QLatin1String("stream frame");
+        const QRect area = wholeScreen ? QGuiApplication::primaryScreen()->geometry() : strip;
+        const QImage image = grab(path, area, false);
+        QVERIFY(!image.isNull());
+        const QImage shown = image.copy(strip.translated(-area.topLeft())).convertToFormat(QImage::Format_RGB32);
+        if (shown != background) {
+            QDir().mkpath(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
+            shown.save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/root_background_%1.png")
+                           .arg(QString(path).replace(u' ', u'_')));
+        }
+        QCOMPARE(shown, background);
+    }
+
     // The tray icon is not one of the windows left out: the tray host shows it in its own.
     void theTrayIconStaysInCaptures()
     {

@@ -55,6 +55,7 @@ private slots:
     void initTestCase();
     void readsLinesInOrderWithTheirRectangles_data();
     void readsLinesInOrderWithTheirRectangles();
+    void readsOneDigitCellsOfATable();
     void concurrentDetectionsReadTheirOwnImages();
     void emptyAndBlankImagesGiveNoLines();
     void straightAlphaIsComposedOverWhite();
@@ -113,6 +114,39 @@ void TextDetectionTest::readsLinesInOrderWithTheirRectangles()
                                 .arg(drawn.width())
                                 .arg(drawn.height())));
         QVERIFY(drawn.adjusted(-8, -8, 8, 8).contains(box));
+    }
+}
+
+// A column of one-digit cells of a table: the page layout drops a character standing alone as
+// noise and takes a column of them for a line of vertical text, read on its side. In accurate
+// mode each digit is read, on the row of its table.
+void TextDetectionTest::readsOneDigitCellsOfATable()
+{
+    const QStringList column = {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("5")};
+    const QStringList items = {QStringLiteral("Notebook"), QStringLiteral("Pencils"), QStringLiteral("Stapler"),
+                               QStringLiteral("Envelopes")};
+    QImage image(460, 60 + 36 * int(column.size()), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(QColor(0x20, 0x21, 0x24));
+        for (int i = 0; i < column.size(); ++i) {
+            painter.drawText(30, 40 + 36 * i, items.at(i));
+            painter.drawText(230, 40 + 36 * i, column.at(i));
+            painter.drawText(340, 40 + 36 * i, QStringLiteral("4.50"));
+        }
+    }
+    const QList<TextLineRegion> lines = LinuxTextDetector().detectTextLines(image, true);
+    for (int i = 0; i < column.size(); ++i) {
+        const int row = 34 + 36 * i;
+        const auto cell = std::find_if(lines.cbegin(), lines.cend(), [&](const TextLineRegion& line) {
+            return line.text.split(QLatin1Char(' ')).contains(column.at(i)) && line.boundingRect.top() < row
+                   && line.boundingRect.bottom() > row;
+        });
+        QVERIFY2(cell != lines.cend(), qPrintable(QStringLiteral("no %1 on row %2").arg(column.at(i)).arg(i)));
     }
 }
 

@@ -254,6 +254,12 @@ void WindowHelpersTest::clickThroughAndNonActivating()
     QVERIFY(platform.windows()->describeWindowPlacement(plain.get()).contains(QLatin1String("ignoresMouse=1")));
     platform.windows()->setWindowClickThrough(plain.get(), false);
     QVERIFY(!plain->flags().testFlag(Qt::WindowTransparentForInput));
+    // The same switch, silently; a null window changes nothing.
+    platform.windows()->setWindowIgnoresMouseEvents(plain.get(), true);
+    QVERIFY(plain->flags().testFlag(Qt::WindowTransparentForInput));
+    platform.windows()->setWindowIgnoresMouseEvents(plain.get(), false);
+    QVERIFY(!plain->flags().testFlag(Qt::WindowTransparentForInput));
+    platform.windows()->setWindowIgnoresMouseEvents(nullptr, true);
 
     // Only tool windows become non-activating panels.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Non-activating requested on a window that is not a"));

@@ -2,9 +2,10 @@
 
 // Screen-like pictures drawn with QPainter in the fonts the system ships, with the lines they
 // show in the order a person reads them: a key/value table, a settings form, two columns of
-// prose, a sidebar beside a message; and panels whose frame or border runs along the crop's
-// edge (a menu, a dialog with its button row, a card). The fixture of the text-recognition
-// tests and benchmark; a QGuiApplication must exist.
+// prose, a sidebar beside a message, a list of shortcuts, a glossary, a web form, settings in
+// sections, aligned monospace lines, a table of quantities, bold headings above buttons; and panels whose frame or
+// border runs along the crop's edge (a menu, a dialog with its button row, a card). The fixture
+// of the text-recognition tests and benchmark; a QGuiApplication must exist.
 
 #include <QFont>
 #include <QFontMetrics>
@@ -26,11 +27,14 @@ struct Layout
     QString name;
     QImage image;
     QStringList lines; // in reading order
+    // The share of its words in order that a reading must have: the recogniser misreads a few
+    // words of some pictures.
+    double share = 0.95;
 };
 
-inline QFont font(int pixelSize, bool bold = false)
+inline QFont font(int pixelSize, bool bold = false, const QString& family = QStringLiteral("DejaVu Sans"))
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(family);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferFullHinting);
@@ -167,9 +171,213 @@ inline Layout sidebarBesideMessage()
     return layout;
 }
 
+// Rows of two cells drawn with `type`, `pitch` apart from the first baseline, the second cell at
+// `valueX`; the layout's lines are the rows, their cells joined by a space.
+inline Layout twoColumnRows(const QString& name, const QSize& size, const QList<QPair<QString, QString>>& rows,
+                            const QFont& type, int keyX, int valueX, int firstBaseline, int pitch)
+{
+    Layout layout{name, canvas(size, Qt::white), {}};
+    QPainter painter(&layout.image);
+    painter.setFont(type);
+    painter.setPen(QColor(0x20, 0x21, 0x24));
+    for (int i = 0; i < rows.size(); ++i) {
+        painter.drawText(keyX, firstBaseline + i * pitch, rows.at(i).first);
+        painter.drawText(valueX, firstBaseline + i * pitch, rows.at(i).second);
+        layout.lines.append(rows.at(i).first + QLatin1Char(' ') + rows.at(i).second);
+    }
+    return layout;
+}
+
+// A list of keyboard shortcuts, each key beside a sentence that says what it does.
+inline Layout shortcutList()
+{
+    Layout layout = twoColumnRows(QStringLiteral("shortcut list"), QSize(700, 330),
+                                  {{QStringLiteral("Ctrl+C"), QStringLiteral("Copy the selection to the clipboard")},
+                                   {QStringLiteral("Ctrl+X"), QStringLiteral("Cut the selection to the clipboard")},
+                                   {QStringLiteral("Ctrl+V"), QStringLiteral("Paste what the clipboard holds")},
+                                   {QStringLiteral("Ctrl+Z"), QStringLiteral("Undo the last change you made")},
+                                   {QStringLiteral("Ctrl+S"), QStringLiteral("Save the document to its file")}},
+                                  font(22), 30, 220, 50, 60);
+    // "Ctrl" in 22 px type is read "Ctri" or "Ctril" in two of the keys.
+    layout.share = 0.9;
+    return layout;
+}
+
+// A glossary: each term beside the short sentence that explains it.
+inline Layout glossary()
+{
+    return twoColumnRows(QStringLiteral("glossary"), QSize(620, 200),
+                         {{QStringLiteral("Region"), QStringLiteral("Drag over the part of the screen you want")},
+                          {QStringLiteral("Window"), QStringLiteral("Click the window you want to capture")},
+                          {QStringLiteral("Screen"), QStringLiteral("Capture the whole of one display")},
+                          {QStringLiteral("Scrolling"), QStringLiteral("Capture a page taller than the screen")},
+                          {QStringLiteral("Timer"), QStringLiteral("Wait a few seconds before the capture")}},
+                         font(15), 24, 170, 36, 32);
+}
+
+// A web form: each label beside its value in an input box.
+inline Layout webForm()
+{
+    Layout layout = twoColumnRows(QStringLiteral("web form"), QSize(560, 300),
+                                  {{QStringLiteral("First name"), QStringLiteral("Alice")},
+                                   {QStringLiteral("Last name"), QStringLiteral("Smith")},
+                                   {QStringLiteral("Email address"), QStringLiteral("alice@example.com")},
+                                   {QStringLiteral("Phone number"), QStringLiteral("555 0100")},
+                                   {QStringLiteral("Company"), QStringLiteral("Springfield Tools")},
+                                   {QStringLiteral("Country"), QStringLiteral("Canada")}},
+                                  font(15), 24, 232, 36, 46);
+    QPainter painter(&layout.image);
+    painter.setPen(QColor(0xc4, 0xc7, 0xc5));
+    for (int i = 0; i < 6; ++i)
+        painter.drawRect(QRect(222, 12 + i * 46, 300, 34));
+    return layout;
+}
+
+// A settings page in sections of one and two rows, a divider between the sections.
+inline Layout sectionedSettings()
+{
+    const QList<QList<QPair<QString, QString>>> sections = {
+        {{QStringLiteral("Autostart"), QStringLiteral("Start at login")}},
+        {{QStringLiteral("Theme"), QStringLiteral("Follow the system")},
+         {QStringLiteral("Accent color"), QStringLiteral("Ocean blue")}},
+        {{QStringLiteral("Capture window"), QStringLiteral("Include in captures")}},
+        {{QStringLiteral("Undo stack limit"), QStringLiteral("100 steps")},
+         {QStringLiteral("Delete captures"), QStringLiteral("Ask every time")}},
+        {{QStringLiteral("Reset"), QStringLiteral("Restore the defaults")}},
+    };
+    Layout layout{QStringLiteral("settings in sections of one and two rows"), canvas(QSize(600, 400), Qt::white), {}};
+    QPainter painter(&layout.image);
+    painter.setFont(font(14));
+    int y = 20;
+    for (const auto& section : sections) {
+        for (const auto& row : section) {
+            y += 34;
+            painter.setPen(QColor(0x5f, 0x63, 0x68));
+            painter.drawText(32, y - 12, row.first);
+            painter.setPen(QColor(0x20, 0x21, 0x24));
+            painter.drawText(260, y - 12, row.second);
+            layout.lines.append(row.first + QLatin1Char(' ') + row.second);
+        }
+        painter.fillRect(QRect(24, y, 552, 1), QColor(0xe0, 0xe0, 0xe0));
+        y += 8;
+    }
+    return layout;
+}
+
+// A listing in a monospace font whose words stand in columns, as a log or a terminal shows it.
+inline Layout alignedMonospace()
+{
+    Layout layout{QStringLiteral("aligned monospace lines"), canvas(QSize(620, 220), Qt::white), {}};
+    QPainter painter(&layout.image);
+    painter.setFont(font(15, false, QStringLiteral("DejaVu Sans Mono")));
+    painter.setPen(QColor(0x20, 0x21, 0x24));
+    for (int i = 1; i <= 8; ++i) {
+        const QString line = QStringLiteral("Line %1 the quick brown fox jumps over the lazy dog %2")
+                                 .arg(i + 1, 4, 10, QLatin1Char('0'))
+                                 .arg(7 * (i + 1));
+        painter.drawText(20, 12 + i * 24, line);
+        layout.lines.append(line);
+    }
+    return layout;
+}
+
+// An order's lines: what, how many (one digit) and the price.
+inline Layout quantityTable()
+{
+    const QList<QStringList> rows = {
+        {QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Price")},
+        {QStringLiteral("Notebook"), QStringLiteral("1"), QStringLiteral("4.50")},
+        {QStringLiteral("Pencils"), QStringLiteral("3"), QStringLiteral("1.20")},
+        {QStringLiteral("Stapler"), QStringLiteral("2"), QStringLiteral("8.90")},
+        {QStringLiteral("Envelopes"), QStringLiteral("5"), QStringLiteral("2.75")},
+    };
+    Layout layout{QStringLiteral("table with one-digit quantities"), canvas(QSize(460, 210), Qt::white), {}};
+    QPainter painter(&layout.image);
+    painter.setFont(font(16));
+    painter.setPen(QColor(0x20, 0x21, 0x24));
+    for (int i = 0; i < rows.size(); ++i) {
+        const int baseline = 40 + i * 36;
+        painter.drawText(30, baseline, rows.at(i).at(0));
+        painter.drawText(230, baseline, rows.at(i).at(1));
+        painter.drawText(340, baseline, rows.at(i).at(2));
+        layout.lines.append(rows.at(i).join(QLatin1Char(' ')));
+    }
+    return layout;
+}
+
+// `layout` shown as a window on the desktop, as a selection that takes in some of the desktop
+// around it captures it: a plain title bar above it and the dark desktop on every side.
+inline Layout onDesktop(const Layout& layout)
+{
+    const int desktop = 14, titleBar = 26;
+    Layout shown = layout;
+    shown.name = layout.name + QStringLiteral(" with the desktop around it");
+    shown.image = canvas(layout.image.size() + QSize(2 * desktop, 2 * desktop + titleBar), QColor(0x20, 0x21, 0x24));
+    QPainter painter(&shown.image);
+    painter.fillRect(QRect(desktop, desktop, layout.image.width(), titleBar), QColor(0xd0, 0xd4, 0xda));
+    painter.drawImage(desktop, desktop + titleBar, layout.image);
+    return shown;
+}
+
 inline QList<Layout> readingOrderLayouts()
 {
-    return {keyValueTable(160), keyValueTable(300), settingsForm(), twoColumnProse(), sidebarBesideMessage()};
+    return {keyValueTable(160), keyValueTable(300), settingsForm(),      twoColumnProse(), sidebarBesideMessage(),
+            shortcutList(),     glossary(),         sectionedSettings(), webForm(),        alignedMonospace(),
+            quantityTable()};
+}
+
+// A page's heading of `pixelSize` pixels over a line of text and a row of two buttons, the
+// second the default, filled with the accent colour, all at `scale` as a screen of that device
+// pixel ratio shows them.
+inline Layout headingAboveButtons(const QString& heading, const QString& family, int pixelSize, bool bold, int scale)
+{
+    const QFont headingFont = font(pixelSize * scale, bold, family);
+    const QFontMetrics headingMetrics(headingFont);
+    const int width = std::max(headingMetrics.horizontalAdvance(heading) + 48 * scale, 360 * scale);
+    const int headingHeight = headingMetrics.height();
+    Layout layout{QStringLiteral("%1 px %2%3 heading at %4x")
+                      .arg(pixelSize)
+                      .arg(bold ? QStringLiteral("bold ") : QString(), family)
+                      .arg(scale),
+                  canvas(QSize(width, headingHeight + 128 * scale), Qt::white),
+                  {}};
+    QPainter painter(&layout.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x20, 0x21, 0x24));
+    painter.setFont(headingFont);
+    painter.drawText(24 * scale, 12 * scale + headingMetrics.ascent(), heading);
+    const int below = 12 * scale + headingHeight;
+    const QFont body = font(14 * scale);
+    painter.setFont(body);
+    painter.drawText(24 * scale, below + 26 * scale, QStringLiteral("Bring a blanket and something to share."));
+    const QStringList buttons = {QStringLiteral("Later"), QStringLiteral("Join")};
+    const QFontMetrics metrics(body);
+    int x = 24 * scale;
+    for (int i = 0; i < buttons.size(); ++i) {
+        const bool primary = i == buttons.size() - 1;
+        const QRect box(x, below + 50 * scale, metrics.horizontalAdvance(buttons.at(i)) + 32 * scale, 34 * scale);
+        painter.setPen(primary ? Qt::NoPen : QPen(QColor(0xba, 0xba, 0xba), scale));
+        painter.setBrush(primary ? QColor(0x1a, 0x73, 0xe8) : QColor(Qt::white));
+        painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 6 * scale, 6 * scale);
+        painter.setPen(primary ? QColor(Qt::white) : QColor(0x1a, 0x73, 0xe8));
+        painter.drawText(box, Qt::AlignCenter, buttons.at(i));
+        x = box.right() + 1 + 10 * scale;
+    }
+    layout.lines = {heading, QStringLiteral("Bring a blanket and something to share."), buttons.join(QLatin1Char(' '))};
+    return layout;
+}
+
+inline QList<Layout> headingLayouts()
+{
+    const QString serif = QStringLiteral("C059"), sans = QStringLiteral("DejaVu Sans");
+    QList<Layout> layouts;
+    for (int scale : {1, 2}) {
+        layouts.append(headingAboveButtons(QStringLiteral("Annual Volunteer Picnic"), serif, 36, true, scale));
+        layouts.append(headingAboveButtons(QStringLiteral("Getting started today"), sans, 36, true, scale));
+        layouts.append(headingAboveButtons(QStringLiteral("Getting started"), sans, 24, true, scale));
+        layouts.append(headingAboveButtons(QStringLiteral("Getting started"), sans, 36, false, scale));
+    }
+    return layouts;
 }
 
 // A context menu as it is captured: a white panel in a one-pixel grey frame, its commands on the

@@ -77,6 +77,14 @@ private:
         return r;
     }
 
+    // A word of aligned text, as the recogniser gives it: a line of its own, 40 pixels wide.
+    static TextLineRegion word(const QString& text, double x, double y, int block)
+    {
+        TextLineRegion r = line(text, x, y, 16, block);
+        r.boundingRect.setWidth(40);
+        return r;
+    }
+
     // Runs one request to its end; the text on the clipboard afterwards.
     QString recognise(OcrService& service, const QImage& image, const QString& label = QString())
     {
@@ -141,22 +149,44 @@ private slots:
     {
         QTest::addColumn<QList<TextLineRegion>>("lines");
         QTest::addColumn<QString>("joined");
+        // Lines of one row are one line of the text: a tab between cells a wide gap apart.
         QTest::newRow("row left to right, then below")
-            << QList<TextLineRegion>{line("A", 300, 100), line("B", 10, 108), line("C", 10, 140)} << "B\nA\nC";
+            << QList<TextLineRegion>{line("A", 300, 100), line("B", 10, 108), line("C", 10, 140)} << "B\tA\nC";
         QTest::newRow("rows top to bottom whatever x")
             << QList<TextLineRegion>{line("low", 0, 200), line("high", 500, 0)} << "high\nlow";
         QTest::newRow("blank lines dropped")
             << QList<TextLineRegion>{line(" one ", 0, 0), line(" \t ", 0, 40), line("two", 0, 80)} << "one\ntwo";
         QTest::newRow("nothing") << QList<TextLineRegion>{} << "";
-        // A sidebar's items beside a message: each block whole, in the recogniser's order.
-        QTest::newRow("blocks are not interleaved by row")
+        // Two short blocks whose lines share rows are read across, however few the rows.
+        QTest::newRow("short blocks on shared rows are read across")
             << QList<TextLineRegion>{line("Inbox", 0, 0, 20, 0), line("Drafts", 0, 40, 20, 0),
                                      line("Hello Ann,", 200, 2, 20, 1), line("see you at noon", 200, 42, 20, 1)}
-            << "Inbox\nDrafts\nHello Ann,\nsee you at noon";
+            << "Inbox\tHello Ann,\nDrafts\tsee you at noon";
         QTest::newRow("rows within a block")
             << QList<TextLineRegion>{line("second", 0, 40, 20, 1), line("first", 0, 0, 20, 1),
                                      line("menu", 300, 0, 20, 0)}
-            << "menu\nfirst\nsecond";
+            << "first\tmenu\nsecond";
+        // Aligned words, each of which the recogniser takes for a line in a block of its own.
+        QTest::newRow("words taken for lines are one line a row")
+            << QList<TextLineRegion>{word("Line", 0, 0, 0),  word("0002", 45, 0, 1),  word("the", 90, 0, 2),
+                                     word("Line", 0, 24, 0), word("0003", 45, 24, 1), word("the", 90, 24, 2),
+                                     word("dog", 135, 0, 3), word("dog", 135, 24, 3)}
+            << "Line 0002 the dog\nLine 0003 the dog";
+        // One label and one value a row, each in a block of its own, rows far apart.
+        QTest::newRow("a form of one-row blocks is read across")
+            << QList<TextLineRegion>{line("First name", 0, 0, 15, 0), line("Last name", 0, 46, 15, 1),
+                                     line("Alice", 200, 0, 15, 2), line("Smith", 200, 46, 15, 3)}
+            << "First name\tAlice\nLast name\tSmith";
+        // Terms beside descriptions that fill their column like prose: each term begins a row.
+        QTest::newRow("a glossary beside prose-like sentences is read across")
+            << QList<TextLineRegion>{line("Region", 0, 0, 20, 0),
+                                     line("Window", 0, 32, 20, 0),
+                                     line("Screen", 0, 64, 20, 0),
+                                     line("Drag over the part you want", 200, 1, 20, 1),
+                                     line("Click the window to capture", 200, 33, 20, 1),
+                                     line("Capture the whole display", 200, 65, 20, 1)}
+            << "Region\tDrag over the part you want\nWindow\tClick the window to capture\nScreen\tCapture the "
+               "whole display";
         // A label column and a value column in blocks of their own are read row by row.
         QTest::newRow("a table's columns are read across")
             << QList<TextLineRegion>{line("Name", 0, 0, 20, 0),
@@ -165,7 +195,7 @@ private slots:
                                      line("Ann Lee", 200, 1, 20, 1),
                                      line("ann@example.com", 200, 41, 20, 1),
                                      line("Oslo", 200, 81, 20, 1)}
-            << "Name\nAnn Lee\nEmail\nann@example.com\nCity\nOslo";
+            << "Name\tAnn Lee\nEmail\tann@example.com\nCity\tOslo";
         // The recogniser puts a column's last row, or a whole table's, in blocks of their own.
         QTest::newRow("a table split into blocks is read across")
             << QList<TextLineRegion>{line("Name", 0, 0, 20, 0),
@@ -175,7 +205,7 @@ private slots:
                                      line("ann@example.com", 200, 40, 20, 2),
                                      line("Oslo", 200, 80, 20, 3),
                                      line("Total", 0, 160, 20, 4)}
-            << "Name\nAnn Lee\nEmail\nann@example.com\nCity\nOslo\nTotal";
+            << "Name\tAnn Lee\nEmail\tann@example.com\nCity\tOslo\nTotal";
         // Columns of running text, lines filling their width, on the same rows: column after column.
         QTest::newRow("columns of prose are read one after the other")
             << QList<TextLineRegion>{line("the harbour opens at six", 0, 0, 20, 0),
@@ -186,28 +216,43 @@ private slots:
                                      line("can.", 200, 60, 20, 1)}
             << "the harbour opens at six\nand the first boats leave\nsoon after.\nin winter the ferry runs\ntwice a "
                "day when it\ncan.";
+        // The sidebar's items at a leading of their own, between the message's lines.
         QTest::newRow("a sidebar beside a message is read whole")
             << QList<TextLineRegion>{line("Inbox", 0, 0, 20, 0),
-                                     line("Sent", 0, 30, 20, 1),
-                                     line("Drafts", 0, 60, 20, 2),
-                                     line("Archive", 0, 90, 20, 3),
+                                     line("Sent", 0, 36, 20, 1),
+                                     line("Drafts", 0, 72, 20, 2),
+                                     line("Archive", 0, 108, 20, 3),
                                      line("thank you for the photos", 200, 0, 20, 4),
-                                     line("of the garden and the", 200, 30, 20, 4),
-                                     line("new bench. See you soon", 200, 60, 20, 4),
-                                     line("on Thursday.", 200, 90, 20, 4)}
+                                     line("of the garden and the", 200, 25, 20, 4),
+                                     line("new bench. See you soon", 200, 50, 20, 4),
+                                     line("on Thursday.", 200, 75, 20, 4)}
             << "Inbox\nSent\nDrafts\nArchive\nthank you for the photos\nof the garden and the\nnew bench. See you "
                "soon\non Thursday.";
     }
 
-    // Screen pictures read whole and in the order a person reads them: a table or form row by
-    // row, columns of prose one after the other; a frame or border along the crop's edge, a
-    // button row and a default button filled with the accent colour are read too.
+    // Screen pictures read whole and in the order a person reads them, a line of the text for
+    // each row: a table, form, glossary or list of shortcuts row by row, whatever its sections
+    // and the recogniser's blocks, words aligned in columns line by line, columns of prose one
+    // after the other; a frame or border along the crop's edge, a button row and a default
+    // button filled with the accent colour are read too.
     void readsScreenLayoutsInReadingOrder_data()
     {
         QTest::addColumn<ScreenLayouts::Layout>("layout");
         QTest::addColumn<double>("share");
         for (const ScreenLayouts::Layout& layout : ScreenLayouts::readingOrderLayouts())
-            QTest::addRow("%s", qPrintable(layout.name)) << layout << 0.95;
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << layout.share;
+        // Bold and large headings whole, serif and sans, at 1x and as a 2x screen shows them:
+        // their thick strokes around a counter are no filled control, unlike the default button
+        // beside them, whose light label on the accent colour is read too.
+        for (const ScreenLayouts::Layout& layout : ScreenLayouts::headingLayouts())
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << 1.0;
+        // A selection that takes in the desktop around a window: its first column is read too.
+        for (const ScreenLayouts::Layout& layout :
+             {ScreenLayouts::shortcutList(), ScreenLayouts::quantityTable(), ScreenLayouts::alignedMonospace()})
+            QTest::addRow("%s", qPrintable(ScreenLayouts::onDesktop(layout).name))
+                << ScreenLayouts::onDesktop(layout) << layout.share;
+        QTest::addRow("dialog with a button row, desktop around it")
+            << ScreenLayouts::dialogWithButtons(false, 14) << 1.0;
         // The menu's small grey shortcuts: "Ctrl+Y" and "Ctrl+A" are read with a letter wrong.
         QTest::addRow("menu in a one-pixel frame") << ScreenLayouts::framedMenu() << 0.8;
         // Every word, the default button's "Save" on the accent colour included.
@@ -227,6 +272,8 @@ private slots:
         const double inOrder = ScreenLayouts::wordsInOrder(layout.lines, text);
         QVERIFY2(inOrder >= share,
                  qPrintable(QStringLiteral("%1 of the words in order in: %2").arg(inOrder).arg(text)));
+        // Each row of the picture is one line of the text.
+        QVERIFY2(text.split(QLatin1Char('\n')).size() == layout.lines.size(), qPrintable(text));
     }
 
     // With every core busy, a recognition still ends with its text well within its time limit

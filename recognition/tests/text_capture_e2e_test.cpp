@@ -1,8 +1,8 @@
 // The Quillora executable's text capture on its own display: a region dragged with XTest over a
-// window showing a table, a settings form, two columns of prose or a sidebar beside a message
-// puts the text on the clipboard (read back by xclip, another client of the display) in the
-// order a person reads it; and a text capture recognised while other processes keep every core
-// busy ends with its text rather than being stopped.
+// window showing a table, a settings form, two columns of prose, a sidebar beside a message, a
+// glossary, a web form, aligned monospace lines or a bold heading puts the text on the clipboard (read back by
+// xclip, another client of the display) in the order a person reads it, a line for each row; and a text capture
+// recognised while other processes keep every core busy ends with its text rather than being stopped.
 #include "PictureWindow.h"
 #include "ScreenLayouts.h"
 #include "app/tests/RunningQuillora.h"
@@ -123,6 +123,8 @@ private slots:
         QTest::addColumn<bool>("besideBusyCores");
         for (const ScreenLayouts::Layout& layout : ScreenLayouts::readingOrderLayouts())
             QTest::addRow("%s", qPrintable(layout.name)) << layout << false;
+        for (const ScreenLayouts::Layout& layout : ScreenLayouts::headingLayouts())
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << false;
         QTest::addRow("key/value table beside busy cores") << ScreenLayouts::keyValueTable(300) << true;
     }
 
@@ -135,7 +137,9 @@ private slots:
         const QString text = captureText(area, besideBusyCores);
         QVERIFY2(!text.isEmpty(), qPrintable(m_app->log.right(3000)));
         const double inOrder = ScreenLayouts::wordsInOrder(layout.lines, text);
-        QVERIFY2(inOrder >= 0.95, qPrintable(QStringLiteral("%1 of the words in order in: %2").arg(inOrder).arg(text)));
+        QVERIFY2(inOrder >= layout.share,
+                 qPrintable(QStringLiteral("%1 of the words in order in: %2").arg(inOrder).arg(text)));
+        QVERIFY2(text.split(QLatin1Char('\n')).size() == layout.lines.size(), qPrintable(text));
     }
 
     void cleanupTestCase() { m_app.reset(); }

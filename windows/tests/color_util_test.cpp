@@ -67,6 +67,40 @@ private slots:
         QCOMPARE(result.name(), expected);
     }
 
+    // Brightening adds to every channel alike, clamped; saturating raises the HSL saturation and
+    // leaves a grey, which has no hue, grey. Alpha stays. A negative amount past zero saturation
+    // is no colour at all.
+    void brightnessAndSaturationSteps_data()
+    {
+        QTest::addColumn<QColor>("input");
+        QTest::addColumn<bool>("brighten");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("expected"); // #AARRGGBB, empty for an invalid colour
+        QTest::newRow("grey brightened") << QColor(128, 128, 128) << true << 10.0 << "#ff9a9a9a";
+        QTest::newRow("brightened a fraction of a step") << QColor(100, 100, 100) << true << 1.0 << "#ff676767";
+        QTest::newRow("brightened past white") << QColor(250, 10, 0) << true << 10.0 << "#ffff241a";
+        QTest::newRow("darkened past black") << QColor(20, 128, 240) << true << -20.0 << "#ff004dbd";
+        QTest::newRow("brightened translucent") << QColor(10, 20, 30, 40) << true << 50.0 << "#288a949e";
+        QTest::newRow("muted teal saturated") << QColor(96, 160, 160) << false << 10.0 << "#ff53adad";
+        QTest::newRow("blue saturated") << QColor(40, 60, 200) << false << 10.0 << "#ff1c34d4";
+        QTest::newRow("translucent tan saturated") << QColor(200, 150, 100, 128) << false << 25.0 << "#80e2964a";
+        QTest::newRow("grey stays grey") << QColor(128, 128, 128) << false << 10.0 << "#ff808080";
+        QTest::newRow("desaturated past grey") << QColor(128, 100, 100) << false << -100.0 << "";
+    }
+    void brightnessAndSaturationSteps()
+    {
+        QFETCH(QColor, input);
+        QFETCH(bool, brighten);
+        QFETCH(double, amount);
+        QFETCH(QString, expected);
+        if (expected.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, "QColor::setHsl: HSL parameters out of range");
+        const QColor result = brighten ? util.brighten(input, amount) : util.saturate(input, amount);
+        QCOMPARE(result.isValid(), !expected.isEmpty());
+        if (result.isValid())
+            QCOMPARE(result.name(QColor::HexArgb), expected);
+    }
+
     void alphaKeptThroughLightness() { QCOMPARE(util.lighten(QColor(128, 128, 128, 40)).alpha(), 40); }
 
     void luminanceAndContrast()

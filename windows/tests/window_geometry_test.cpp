@@ -200,7 +200,7 @@ private slots:
         EditorPresentation::show(window, QSize(200, 100), QRect(), {});
         QCOMPARE(window->property("shownParts").toInt(), 0);
         qsizetype wholeAfter = -1;
-        EditorPresentation::afterWholeFrame(window, [&] { wholeAfter = drawn.parts().size(); });
+        EditorPresentation::afterWholeFrame(window, window, [&] { wholeAfter = drawn.parts().size(); });
         QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
         QTRY_VERIFY_WITH_TIMEOUT(wholeAfter >= 0, 30000);
         const QList<int> parts = drawn.parts();
@@ -216,20 +216,20 @@ private slots:
         window->hide();
         EditorPresentation::show(window, QSize(200, 100), QRect(), {});
         bool dropped = true;
-        EditorPresentation::afterWholeFrame(window, [&] { dropped = false; });
+        EditorPresentation::afterWholeFrame(window, window, [&] { dropped = false; });
         window->hide();
         QCOMPARE(window->property("shownParts").toInt(), 3);
         drawn.clear();
         bool whole = false;
         EditorPresentation::show(window, QSize(200, 100), QRect(), {});
-        EditorPresentation::afterWholeFrame(window, [&] { whole = true; });
+        EditorPresentation::afterWholeFrame(window, window, [&] { whole = true; });
         QTRY_VERIFY_WITH_TIMEOUT(whole, 30000);
         QVERIFY(dropped);
         QCOMPARE(drawn.parts().first(), 0);
 
         // Already shown: the next frame is whole.
         bool next = false;
-        EditorPresentation::afterWholeFrame(window, [&] { next = true; });
+        EditorPresentation::afterWholeFrame(window, window, [&] { next = true; });
         window->update();
         QTRY_VERIFY_WITH_TIMEOUT(next, 30000);
     }

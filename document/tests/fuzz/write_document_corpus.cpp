@@ -1,10 +1,15 @@
 // Writes the document reader fuzzer's seed corpus into the folder it is given: small real
 // documents as the application saves them, one of every annotation type the application
 // registers (each with a transform in its composition), one holding them all over two frames with an imported image and
-// a thumbnail, one frame alone, and one without a capture. Run by the fuzz build (document_reader_fuzzer's corpus).
+// a thumbnail, one frame alone, and one without a capture; the small documents of the hostile set whose frames and
+// images are pictures no decoder reads (vector pictures named as PNGs, a TIFF of floating-point samples, icons and
+// pixmaps whose headers claim gigabytes); and, small, the hostile set's shapes that each draw much: redactions reaching
+// far past the capture, strokes crossing it that differ and spread, long texts each their own. Run by the fuzz build
+// (document_reader_fuzzer's corpus).
 //
 //   write_document_corpus FOLDER
 #include "document/tests/ArchiveFixture.h"
+#include "document/tests/HostileDocuments.h"
 
 #include "core/Logger.h"
 #include "document/annotations/AnnotationFactory.h"
@@ -12,8 +17,25 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 namespace {
+
+// The documents of the hostile set of undecoded pictures small enough to seed a fuzzer.
+bool writeUndecodedPictures(const QString& folder)
+{
+    QTemporaryDir scratch;
+    const QList<HostileDocuments::HostileFile> set = HostileDocuments::undecodedPictures(
+        scratch.path(), QDir::homePath() + QStringLiteral("/Pictures/private.png"), QSize(24, 16));
+    bool ok = !set.isEmpty();
+    for (const HostileDocuments::HostileFile& file : set) {
+        if (!file.fileName.endsWith(QLatin1String(".quillpack")) || file.bytes.size() > (64 << 10))
+            continue;
+        QFile out(folder + QLatin1Char('/') + file.fileName);
+        ok = ok && out.open(QIODevice::WriteOnly) && out.write(file.bytes) == file.bytes.size();
+    }
+    return ok;
+}
 
 // What each type reads, given plainly: points, a path, text, a number, an imported image.
 QVariantMap propertiesFor(const QString& type, const QString& assetId)
@@ -50,6 +72,20 @@ std::unique_ptr<Document> documentWith(const QStringList& types, int frames)
     return document;
 }
 
+// The hostile set's documents that each draw much, as a few of their annotations.
+bool writeDrawnWholeSeeds(const QString& folder)
+{
+    using namespace HostileDocuments;
+    const QList<Entry> plain = plainDocumentEntries(folder + QStringLiteral("/making.quillpack"), QSize(24, 16));
+    const auto seed = [&](const char* name, const QByteArray& annotations) {
+        QList<Entry> entries = plain;
+        setEntry(entries, QStringLiteral("annotations.cbor"), annotations);
+        return writeEntries(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".quillpack"), entries);
+    };
+    return !plain.isEmpty() && seed("redactions-spanning", redactionsSpanning(6, 65536))
+           && seed("pen-strokes-spread", spreadStrokes(3, 200)) && seed("texts-long", longTexts(3, 2500));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,6 +111,8 @@ int main(int argc, char** argv)
          && ArchiveFixture::save(all.get(), folder + QStringLiteral("/every-type-two-frames.quillpack"),
                                  ArchiveFixture::frameImage(QSize(32, 20), 7))
          && ArchiveFixture::save(plain.get(), folder + QStringLiteral("/one-frame.quillpack"), QImage())
-         && ArchiveFixture::save(&bare, folder + QStringLiteral("/no-capture.quillpack"), QImage());
+         && ArchiveFixture::save(&bare, folder + QStringLiteral("/no-capture.quillpack"), QImage())
+         && writeUndecodedPictures(folder);
+    ok = ok && writeDrawnWholeSeeds(folder);
     return ok ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-// The sticky-note tool: a note with a folded corner.
+// Sticky note with its bottom-right corner folded under. viewBox 24x24.
 import QtQuick
 import QtQuick.Shapes
 
@@ -18,27 +18,15 @@ Item {
 
     Shape {
         preferredRendererType: Shape.CurveRenderer
-        antialiasing: true
-        smooth: true
 
         ShapePath {
-            strokeColor: root.color
-            strokeWidth: 1.8
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
+            strokeColor: "transparent"
+            fillColor: root.color
+            fillRule: ShapePath.WindingFill
+            // The note, clockwise, and the fold against its cut corner the other way round: the
+            // fold cancels the note where they overlap, leaving the corner notched.
             PathSvg {
-                path: "M 5 4 L 19 4 Q 20 4 20 5 L 20 14 L 14 20 L 5 20 Q 4 20 4 19 L 4 5 Q 4 4 5 4 Z"
-            }
-        }
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: 1.8
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg {
-                path: "M 14 20 L 14 15 Q 14 14 15 14 L 20 14"
+                path: "M 4 4 L 20 4 L 20 14 L 14 20 L 4 20 Z M 14 14 L 14 20 L 20 14 Z"
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "document/TextureBudget.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/format/AssetManager.h"
@@ -619,6 +620,45 @@ private slots:
                                              {{560, 90}, Expect::Colour, Qt::white}},
                                             6);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // Redactions read from a file that reach far past the capture on every side draw as those the
+    // editor makes: what they cover of the capture is hidden, the artboard's padding is left
+    // alone, and beyond the artboard a mosaic or solid redaction is black; the samples of them
+    // all stay within their budget.
+    void redactionsReachingFarPastTheArtboard_data()
+    {
+        QTest::addColumn<int>("effectType");
+        QTest::addColumn<QColor>("beyond");
+        QTest::newRow("pixelate") << 0 << QColor(Qt::black);
+        QTest::newRow("blur") << 1 << QColor(Qt::white);
+        QTest::newRow("secure") << 2 << QColor(Qt::black);
+    }
+
+    void redactionsReachingFarPastTheArtboard()
+    {
+        QFETCH(int, effectType);
+        QFETCH(QColor, beyond);
+        Stage stage;
+        for (int i = 0; i < 12; ++i) {
+            stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(-65536, -65536)},
+                                                 {"endPoint", QPointF(65536, 65536)},
+                                                 {"effectType", effectType}});
+        }
+        QVERIFY(stage.show({{"crop", QRectF(0, 0, 500, 400)}, {"exportable", QRectF(0, 0, 550, 400)}}));
+        const QString failure =
+            stage.check({{{520, 150}, Expect::Colour, Qt::white}, {{600, 150}, Expect::Colour, beyond}}, 6);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QRect plaid(340, 100, 140, 200);
+        const QImage source = sourceImage().copy(plaid);
+        double corr = 1;
+        for (int attempt = 0; attempt < 300 && std::abs(corr) >= 0.35; ++attempt) {
+            corr = correlation(stage.grab().copy(plaid), source);
+            if (std::abs(corr) >= 0.35)
+                QTest::qWait(50);
+        }
+        QVERIFY2(std::abs(corr) < 0.35, qPrintable(QStringLiteral("correlation %1").arg(corr)));
+        QVERIFY(RedactionSamples::pixelsGranted() <= RedactionSamples::kBudgetPixels);
     }
 
     // The drop shadow falls in the document's offset direction on screen whatever the rotation,

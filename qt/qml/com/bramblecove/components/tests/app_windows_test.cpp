@@ -1,3 +1,4 @@
+#include "FloatingCard.h"
 #include "QmlTestSetup.h"
 
 #include "core/SettingsManager.h"
@@ -5,19 +6,26 @@
 #include "document/DocumentManager.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/commands/DocumentCommandStack.h"
+#include "export/PinnedImageWidget.h"
 #include "history/CaptureHistoryImageProvider.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformApplication.h"
 #include "platform/linux/LinuxWindowHelpers.h"
+#include "test-support/XDesktop.h"
 #include "windows/WindowManager.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QMutex>
 #include <QPainter>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQmlListReference>
@@ -26,9 +34,11 @@
 #include <QRasterWindow>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <memory>
 
@@ -94,7 +104,10 @@ QQuickItem* findItem(QObject* window, const QString& objectName)
     return quick ? findItem(quick->contentItem(), objectName) : nullptr;
 }
 
-// A plain colour over the whole screen, below the windows under test.
+const QColor kBackdrop(40, 160, 90);
+
+// A plain colour over the whole screen, below the windows under test; it keeps where it was
+// pressed (global coordinates).
 class Backdrop : public QRasterWindow
 {
 public:
@@ -104,8 +117,11 @@ public:
         setGeometry(QGuiApplication::primaryScreen()->geometry());
     }
 
+    QList<QPoint> presses;
+
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), QColor(40, 160, 90)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), kBackdrop); }
+    void mousePressEvent(QMouseEvent* event) override { presses.append(event->globalPosition().toPoint()); }
 };
 
 void clickItem(QQuickItem* item)
@@ -296,8 +312,12 @@ private slots:
         QCOMPARE(message->property("text").toString(), QStringLiteral("You have unsaved changes."));
         QCOMPARE(findItem(quitDialog(), QStringLiteral("saveButton"))->property("text").toString(),
                  QStringLiteral("Save"));
-        if (button == QStringLiteral("save"))
+        if (button == QStringLiteral("saveButton")) {
+            // Once it has faded and grown in.
+            QTRY_VERIFY(
+                quitDialog()->findChild<QObject*>(QStringLiteral("quitSaveDialog"))->property("opened").toBool());
             saveScreenshot(quitDialog(), QStringLiteral("quit_dialog_light.png"));
+        }
 
         clickItem(findItem(quitDialog(), button));
         if (button == QStringLiteral("cancelButton")) {
@@ -323,6 +343,126 @@ private slots:
             QVERIFY(!saved->isDirty());
             QCOMPARE(annotationCount(path), 2);
         }
+    }
+
+    // A prompt of ours comes above every window of ours: a pinned image over the middle of the
+    // screen, where the prompt opens, stands below it while it is up (no longer kept above all
+    // windows, so that not even a click brings it over the prompt), and is kept above all
+    // windows again once the prompt has gone.
+    void promptsComeAboveAPinnedImage_data()
+    {
+        QTest::addColumn<bool>("quitting");
+        QTest::newRow("quit prompt") << true;
+        QTest::newRow("notice") << false;
+    }
+    void promptsComeAboveAPinnedImage()
+    {
+        QFETCH(bool, quitting);
+        QImage picture(900, 600, QImage::Format_RGB32);
+        picture.fill(Qt::darkMagenta);
+        const QString path = m_root.filePath(QStringLiteral("pinned.png"));
+        QVERIFY(picture.save(path));
+        std::unique_ptr<PinnedImageWidget> pin = std::make_unique<PinnedImageWidget>(path, 900, 600);
+        pin->setAttribute(Qt::WA_DeleteOnClose, false);
+        pin->show();
+        QWindow* pinWindow = pin->windowHandle();
+        QVERIFY(QTest::qWaitForWindowExposed(pinWindow));
+        QTRY_VERIFY(XDesktop::keptAbove(pinWindow->winId()));
+
+        const QString title = quitting ? QStringLiteral("Quit Quillora") : QStringLiteral("Couldn't open capture");
+        const auto prompt = [&title] {
+            for (QWindow* window : QGuiApplication::topLevelWindows()) {
+                if (window->title() == title)
+                    return window;
+            }
+            return static_cast<QWindow*>(nullptr);
+        };
+        if (quitting) {
+            QVERIFY(editedImage(QStringLiteral("unsaved")));
+            m_windows->triggerEditorClose(true);
+        } else {
+            m_windows->showDocumentLoadError(QStringLiteral("This file is not a capture."));
+        }
+        QTRY_VERIFY(prompt() && prompt()->isVisible());
+        QVERIFY(pin->geometry().contains(prompt()->geometry().center()));
+        QTRY_VERIFY(XDesktop::stackedAbove(prompt()->winId(), pinWindow->winId()));
+        QTRY_VERIFY(XDesktop::keptAbove(prompt()->winId()) && !XDesktop::keptAbove(pinWindow->winId()));
+
+        QVERIFY(QTest::qWaitForWindowActive(prompt()));
+        QTest::keyClick(prompt(), Qt::Key_Escape);
+        QTRY_VERIFY(!prompt()->isVisible());
+        QTRY_VERIFY(XDesktop::keptAbove(pinWindow->winId()));
+        QVERIFY(!m_windows->quitFlow()->isQuitting());
+    }
+
+    // The open dialog shows a file's name, size, type and date whole.
+    void theOpenDialogShowsItsColumnsWhole()
+    {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("a capture with a name of some length.quillpack")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(356'000, 'q'));
+        file.close();
+        QStringList cut;
+        bool listed = false;
+        QTimer::singleShot(0, this, [&] {
+            QFileDialog* dialog = nullptr;
+            QTreeView* list = nullptr;
+            listed = QTest::qWaitFor([&] {
+                dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                list = dialog ? dialog->findChild<QTreeView*>() : nullptr;
+                return list && list->isVisible() && list->model()->rowCount(list->rootIndex()) == 1;
+            }, 20000);
+            // The list lays itself out after it has shown the rows: the columns are read once
+            // that is done, or as they are at the end of the wait.
+            const auto cutCells = [&] {
+                QStringList cells;
+                const QModelIndex row = list->model()->index(0, 0, list->rootIndex());
+                const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) * 2;
+                for (int column = 0; column < list->header()->count(); ++column) {
+                    if (list->header()->isSectionHidden(column))
+                        continue;
+                    const QString text = row.siblingAtColumn(column).data().toString();
+                    const int end =
+                        list->header()->sectionViewportPosition(column) + list->header()->sectionSize(column);
+                    if (list->header()->sectionSize(column) < list->fontMetrics().horizontalAdvance(text) + margin
+                        || end > list->viewport()->width())
+                        cells.append(text);
+                }
+                return cells;
+            };
+            if (listed && !QTest::qWaitFor([&] { return cutCells().isEmpty(); }, 5000))
+                cut = cutCells();
+            if (dialog)
+                dialog->reject();
+            else if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        m_windows->openDocument(folder.path());
+        QVERIFY(listed);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    }
+
+    // A check for updates asked for in a build that makes none says so in a user's words, in
+    // the updater's window in the middle of the screen the pointer is on.
+    void aBuildThatDoesNotCheckSaysSoInTheMiddleOfTheScreen()
+    {
+        auto* window = qobject_cast<QWindow*>(loadRoot(QStringLiteral("ui/SoftwareUpdate.qml")));
+        QVERIFY(window);
+        QCursor::setPos(QPoint(200, 150));
+        m_idle->updater().checkForUpdates();
+        QCOMPARE(m_idle->updater().prompt()->kind(), UpdatePrompt::Unavailable);
+        QTRY_VERIFY(window->isVisible());
+        QCOMPARE(findItem(window, QStringLiteral("updateHeadline"))->property("text").toString(),
+                 QStringLiteral("This copy of Quillora doesn't check for updates"));
+        QVERIFY(!findItem(window, QStringLiteral("updateSummary"))->property("text").toString().contains(u"key"));
+        const QPoint middle = window->screen()->geometry().center();
+        QTRY_VERIFY2(
+            (window->geometry().center() - middle).manhattanLength() < 60,
+            qPrintable(
+                QStringLiteral("%1,%2").arg(window->geometry().center().x()).arg(window->geometry().center().y())));
+        m_idle->updater().prompt()->close();
+        QTRY_VERIFY(!window->isVisible());
     }
 
     // A quit asked for by the system takes the same way; once quitting, it passes.
@@ -587,6 +727,73 @@ private slots:
         QVERIFY(!second->isVisible());
     }
 
+    // A window that floats a card, a prompt, a panel or a pill on a transparent background shows
+    // the backdrop around what it draws, never black: without a compositing manager the window is
+    // shaped to it, with one it keeps its whole area and its transparent pixels blend. Where it
+    // takes the mouse only over what it draws, a click beside that reaches the backdrop.
+    void floatingCardsShowTheDesktopAroundThem_data()
+    {
+        QTest::addColumn<QString>("declaration");
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<bool>("clicksPassBeside");
+        QTest::newRow("first capture prompt")
+            << QStringLiteral("FirstCapturePrompt {}") << QStringLiteral("showPrompt()") << false;
+        QTest::newRow("document error notice")
+            << QStringLiteral("DocumentErrorDialog { message: \"This file is not a capture.\" }")
+            << QStringLiteral("showPrompt()") << false;
+        QTest::newRow("delete confirmation")
+            << QStringLiteral("PreviewFolderDeleteConfirm { screens: PreviewFolderScreens {} }")
+            << QStringLiteral("ask(\"\", \"\")") << false;
+        QTest::newRow("scrolling capture HUD")
+            << QStringLiteral("ScrollingCapture { anchorScreenX: 300; anchorScreenY: 200; anchorScreenWidth: 800 }")
+            << QStringLiteral("show()") << false;
+        QTest::newRow("capture flash")
+            << QStringLiteral("CaptureInfoOverlay {}")
+            << QStringLiteral(
+                   "flash(null, \"Capture copied to clipboard. Click here to edit.\", Qt.rect(200, 100, 1000, 700))")
+            << true;
+        QTest::newRow("information pill")
+            << QStringLiteral("CaptureInfoOverlay {}")
+            << QStringLiteral("flash(null, \"Couldn't open the save folder /home/someone/Pictures/quillora: no file "
+                              "manager is installed to show it.\", Qt.rect(0, 0, 1400, 800))")
+            << true;
+    }
+    void floatingCardsShowTheDesktopAroundThem()
+    {
+        QFETCH(QString, declaration);
+        QFETCH(QString, show);
+        QFETCH(bool, clicksPassBeside);
+        QQmlComponent component(m_engine.get());
+        component.setData(QStringLiteral("import com.bramblecove.components\n%1").arg(declaration).toUtf8(), QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        QVERIFY(window);
+        QQmlExpression showing(qmlContext(window), window, show);
+        showing.evaluate();
+        QVERIFY2(!showing.hasError(), qPrintable(showing.error().toString()));
+        // A pill that goes by itself is held while it is looked at.
+        if (QObject* hold = window->findChild<QObject*>(QStringLiteral("flashHold")))
+            hold->setProperty("running", false);
+        QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
+        QObject* shape = window->findChild<QObject*>(QStringLiteral("windowShape"));
+        QVERIFY(shape);
+        auto* card = shape->property("items").toList().constFirst().value<QQuickItem*>();
+        verifyBackdropAroundCard(window, card, kBackdrop);
+        if (QTest::currentTestFailed())
+            return;
+        saveScreenshot(window, QStringLiteral("floating_card_%1.png")
+                                   .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')));
+        if (!clicksPassBeside)
+            return;
+        // Just beside the pill's rounded corner, inside its window.
+        const QPoint corner = card->mapToGlobal(QPointF(0, 0)).toPoint() + QPoint(1, 1);
+        m_backdrop.presses.clear();
+        XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(corner.x()), QString::number(corner.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
+        QTRY_VERIFY(m_backdrop.presses.contains(corner));
+    }
+
     // Every item of the tray menu reaches a route that exists: no QML error, no warning, and
     // the windows it names come up (the quit item, last, quits).
     void everyTrayItemReachesItsRoute()
@@ -633,8 +840,9 @@ private slots:
                 m_windows->destroyOnboardingWindow();
                 QVERIFY(!m_windows->windowRoot(WindowManager::Onboarding));
             } else if (text == QStringLiteral("Check for Updates...")) {
-                // The set's updater has no signing key: the check says so in the updater's window.
-                QCOMPARE(m_idle->updater().prompt()->kind(), UpdatePrompt::Failed);
+                // The set's updater has no signing key: the updater's window says this build
+                // does not check.
+                QCOMPARE(m_idle->updater().prompt()->kind(), UpdatePrompt::Unavailable);
                 m_idle->updater().prompt()->close();
             } else if (text == QStringLiteral("Show Splash Screen")) {
                 auto* splash = qobject_cast<QWindow*>(m_windows->windowRoot(WindowManager::Splash));

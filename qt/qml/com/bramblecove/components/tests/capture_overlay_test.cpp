@@ -8,14 +8,18 @@
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
 #include "platform/PlatformWindows.h"
+#include "windows/WindowGeometry.h"
 
 #include "ColourWindow.h"
+#include "FloatingCard.h"
 
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -61,6 +65,7 @@ class TestCaptureOverlay : public QObject
     std::unique_ptr<TestQmlServices> m_services;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_overlay = nullptr;
+    QPointer<QQuickWindow> m_flash;
     std::unique_ptr<Document> m_document;
     QList<QObject*> m_cancelled;
     QTemporaryDir m_saveDir;
@@ -242,6 +247,19 @@ private slots:
             QVERIFY(!frames().first().content);
             endCapture();
         }
+    }
+
+    // The preview card's readout says where the pointer is from the first frame, before the
+    // pointer moves.
+    void theReadoutShowsThePointerBeforeItMoves()
+    {
+        const QPoint pointer(437, 311);
+        QCursor::setPos(pointer);
+        QTRY_COMPARE(QCursor::pos(), pointer);
+        beginCapture(0);
+        auto* readout = m_overlay->findChild<QQuickItem*>(QStringLiteral("previewReadout"));
+        QVERIFY(readout);
+        QTRY_COMPARE(readout->property("text").toString(), QStringLiteral("437, 311"));
     }
 
     // A drag in any direction confirms the same normalised rectangle, clamped to the window's
@@ -448,6 +466,29 @@ private slots:
         QVERIFY(m_cancelled.isEmpty());
     }
 
+    // The countdown's window shows the screen around its card, never black: shaped to the card
+    // where no compositing manager blends its transparent pixels, whole where one does.
+    void theCountdownShowsTheScreenAroundItsCard()
+    {
+        const QColor backdrop(40, 160, 90);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        ColourWindow under(backdrop, QRect(screen.left(), screen.top(), screen.width(), 400), QString());
+        under.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&under, 30000));
+        SettingsManager::instance()->setCaptureDelaySeconds(30);
+        armCountdown(6);
+        QQuickWindow* pip = countdownWindow();
+        verifyBackdropAroundCard(pip, pip->findChild<QQuickItem*>(QStringLiteral("countdownCard")), backdrop);
+        if (QTest::currentTestFailed())
+            return;
+        saveScreenshot(QStringLiteral("capture-overlay-countdown-card%1.png")
+                           .arg(linuxCompositingManagerRunning() ? QString() : QStringLiteral("-no-compositor")));
+        // A click on the card cancels (off its centre, where the next case's pointer comes).
+        QTest::mouseClick(pip, Qt::LeftButton, {}, QPoint(pip->width() / 2, pip->height() / 2 - 20));
+        QCOMPARE(m_cancelled, QList<QObject*>{m_document.get()});
+        m_cancelled.clear();
+    }
+
     // Hovering the countdown pauses it; a click on it cancels the capture through the same path
     // as Escape, and nothing is captured later.
     void countdownHoverPausesAndClickCancels()
@@ -473,43 +514,85 @@ private slots:
 
     // The capture flash: the registry's request shows the message in a pill centred at the
     // bottom of the given screen area, only the pill takes clicks, and the window goes after its
-    // three seconds; a second request moves it and shows the new message.
+    // three seconds; a second request, whether it moves the pill and changes its message or not
+    // and also during the first's fade-out, shows it for three seconds again from the request.
+    void captureFlashShowsThePill_data()
+    {
+        const QString copied = QStringLiteral("Capture copied to clipboard. Click here to edit.");
+        const QRect area(0, 25, 1440, 875);
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<QString>("secondMessage");
+        QTest::addColumn<QRect>("secondArea");
+        QTest::newRow("another text and place, a second in")
+            << QStringLiteral("a second in") << QStringLiteral("No text detected in the selected region.")
+            << QRect(200, 0, 800, 600);
+        QTest::newRow("the same text and place") << QStringLiteral("at once") << copied << area;
+        QTest::newRow("during the fade-out") << QStringLiteral("fading out") << copied << area;
+    }
+
     void captureFlashShowsThePill()
     {
-        m_engine->load(QUrl(QStringLiteral(
-            "qrc:/qt/qml/com/bramblecove/components/ui/components/captureoverlay/CaptureInfoOverlay.qml")));
-        auto* flash = qobject_cast<QQuickWindow*>(m_engine->rootObjects().last());
+        QFETCH(QString, moment);
+        QFETCH(QString, secondMessage);
+        QFETCH(QRect, secondArea);
+        if (!m_flash) {
+            m_engine->load(QUrl(QStringLiteral(
+                "qrc:/qt/qml/com/bramblecove/components/ui/components/captureoverlay/CaptureInfoOverlay.qml")));
+            m_flash = qobject_cast<QQuickWindow*>(m_engine->rootObjects().last());
+        }
+        QQuickWindow* flash = m_flash;
         QVERIFY(flash);
         QVERIFY(!flash->isVisible());
         auto* pill = flash->findChild<QQuickItem*>(QStringLiteral("flashPill"));
         QVERIFY(pill);
+        QObject* hold = flash->findChild<QObject*>(QStringLiteral("flashHold"));
+        QObject* fadeOut = flash->findChild<QObject*>(QStringLiteral("flashFadeOut"));
+        QVERIFY(hold && fadeOut);
+        QSignalSpy holdsEnded(hold, SIGNAL(triggered()));
 
         Document document(nullptr);
         const QRect area(0, 25, 1440, 875);
         m_windows->showCaptureFlash(&document, QStringLiteral("Capture copied to clipboard. Click here to edit."),
                                     area);
         QVERIFY(flash->isVisible());
+        QVERIFY(hold->property("running").toBool());
         QVERIFY(QTest::qWaitForWindowExposed(flash, 10000));
         QCOMPARE(pill->property("text").toString(), QStringLiteral("Capture copied to clipboard. Click here to edit."));
         QCOMPARE(flash->width(), qRound(pill->width()) + 32);
         QCOMPARE(flash->height(), qRound(pill->height()) + 32);
         QCOMPARE(flash->x(), int(720 - flash->width() / 2.0));
         QCOMPARE(flash->y(), 900 - flash->height() - 20);
-        QCOMPARE(flash->mask(), QRegion(16, 16, qRound(pill->width()), qRound(pill->height())));
+        // It takes the mouse over the rounded pill alone: not at the pill's square corner.
+        const QRegion input = WindowGeometry::instance()->inputRegion(flash);
+        QVERIFY(input.contains(QPoint(flash->width() / 2, flash->height() / 2)) && !input.contains(QPoint(16, 16)));
         QVERIFY(m_windows->isDocumentHeldByFlash(&document));
-        saveScreenshot(QStringLiteral("capture-flash.png"));
+        if (moment == QStringLiteral("a second in")) {
+            saveScreenshot(QStringLiteral("capture-flash.png"));
+            QTest::qWait(1000);
+        } else if (moment == QStringLiteral("fading out")) {
+            QTRY_VERIFY_WITH_TIMEOUT(fadeOut->property("running").toBool(), 10000);
+            QCOMPARE(holdsEnded.count(), 1);
+        }
 
-        QTest::qWait(1000);
-        m_windows->showCaptureNotice(QStringLiteral("No text detected in the selected region."),
-                                     QRect(200, 0, 800, 600));
+        m_windows->showCaptureNotice(secondMessage, secondArea);
         QElapsedTimer sinceSecond;
         sinceSecond.start();
-        QCOMPARE(pill->property("text").toString(), QStringLiteral("No text detected in the selected region."));
-        QCOMPARE(flash->y(), 600 - flash->height() - 20);
-        // The window goes three seconds after the second request, not after the first's: a
-        // timer fires late on a loaded machine, never much early (the first's would come at 2 s).
+        // The hold starts again at the request, and a fade-out under way stops.
+        QVERIFY(hold->property("running").toBool());
+        QVERIFY(!fadeOut->property("running").toBool());
+        QVERIFY(flash->isVisible());
+        QCOMPARE(pill->property("text").toString(), secondMessage);
+        QCOMPARE(flash->y(), secondArea.bottom() + 1 - flash->height() - 20);
+        const int endedBefore = int(holdsEnded.count());
+        // The window goes once that hold has ended and the fade-out after it has run.
         QTRY_VERIFY_WITH_TIMEOUT(!flash->isVisible(), 10000);
-        QVERIFY2(sinceSecond.elapsed() >= 2500, qPrintable(QString::number(sinceSecond.elapsed())));
+        QCOMPARE(holdsEnded.count(), endedBefore + 1);
+        QVERIFY(!fadeOut->property("running").toBool());
+        if (moment == QStringLiteral("a second in")) {
+            // Three seconds after the second request, not after the first's: a timer fires late
+            // on a loaded machine, never much early (the first's would come at 2 s).
+            QVERIFY2(sinceSecond.elapsed() >= 2500, qPrintable(QString::number(sinceSecond.elapsed())));
+        }
         QVERIFY(!m_windows->isDocumentHeldByFlash(&document));
     }
 

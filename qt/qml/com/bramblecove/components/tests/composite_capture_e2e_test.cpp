@@ -11,6 +11,7 @@
 #include "document/DocumentManager.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "platform/CrossPlatformManager.h"
+#include "test-support/ImageDifference.h"
 
 #include "ColourWindow.h"
 
@@ -32,8 +33,7 @@ const QColor kBlue(40, 70, 210);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 24)
 {
-    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
-           && qAbs(a.blue() - b.blue()) < tolerance;
+    return coloursNear(a, b, tolerance);
 }
 
 // The bounding box of the pixels of one colour in an image; empty without any.

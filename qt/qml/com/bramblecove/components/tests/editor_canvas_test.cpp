@@ -10,7 +10,10 @@
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/commands/DocumentCommandStack.h"
+#include "document/format/AssetManager.h"
+#include "document/format/MediaImageProvider.h"
 #include "export/ExportCache.h"
+#include "export/ExportManager.h"
 
 #include <QDir>
 #include <QHash>
@@ -24,6 +27,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -84,6 +88,7 @@ class TestEditorCanvas : public QObject
     std::unique_ptr<TestQmlServices> m_services;
     std::unique_ptr<QQuickView> m_view;
     CaptureImageProvider* m_provider = nullptr;
+    MediaImageProvider* m_media = nullptr;
     std::unique_ptr<Document> m_document;
     QTemporaryDir m_files;
     std::unique_ptr<QPointingDevice> m_touchpad;
@@ -122,6 +127,7 @@ class TestEditorCanvas : public QObject
         m_document->captureModel()->setImageProvider(m_provider);
         QVERIFY(m_document->captureModel()->setImageFile(path));
         m_document->setCornerRadius(cornerRadius);
+        m_media->setAssetManager(m_document->assetManager());
         root()->setProperty("document", QVariant::fromValue<QObject*>(m_document.get()));
         QTRY_VERIFY(m_document->captureModel()->hasScreenshot());
         QTRY_COMPARE(zoomable()->property("dimensions").toRectF().size(), QSizeF(size));
@@ -134,6 +140,7 @@ class TestEditorCanvas : public QObject
         if (!m_document)
             return;
         root()->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
+        m_media->setAssetManager(nullptr);
         m_document.reset();
     }
 
@@ -232,6 +239,8 @@ private slots:
         m_services->provideTo(*m_view->engine());
         m_provider = new CaptureImageProvider;
         m_view->engine()->addImageProvider(QStringLiteral("capture"), m_provider);
+        m_media = new MediaImageProvider(nullptr);
+        m_view->engine()->addImageProvider(QStringLiteral("media"), m_media);
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
         m_view->setSource(QUrl::fromLocalFile(
             QStringLiteral(QUILLORA_SOURCE_DIR "/qt/qml/com/bramblecove/components/tests/canvas/CanvasHarness.qml")));
@@ -784,6 +793,9 @@ private slots:
     // the annotations. The editor placing its opening view makes no layer.
     void panDrawsTheAnnotationsFromOneLayer()
     {
+        // The pause that ends a gesture is the canvas's own again for the tests after this one.
+        const QVariant pause = canvas()->property("panSettleMs");
+        const auto restorePause = qScopeGuard([&] { canvas()->setProperty("panSettleMs", pause); });
         const QString id = openWithHardShadowedRectangle(
             {{QStringLiteral("fillStyle"), 1}, {QStringLiteral("color"), QColor(Qt::white)}});
         addAnnotation(QStringLiteral("ellipse"),
@@ -1301,6 +1313,121 @@ private slots:
         const QImage shot = m_view->grabWindow();
         const QColor corner = shot.pixelColor(viewportPointOf(QPointF(1, size.height() - 1)));
         QVERIFY2(corner != QColor(40, 120, 200), qPrintable(corner.name()));
+    }
+
+    // An imported image is decoded at the size it is shown once the zoom has settled, never
+    // above its own: a 400 x 200 picture drawn at 100 x 50 shows each of its pixels at 400 %.
+    void anImportedImageIsDecodedAtTheSizeShown_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("zoomTo");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("100 %") << 100.0 << 1.0 << QSize(100, 50);
+        QTest::newRow("200 %") << 100.0 << 2.0 << QSize(200, 100);
+        QTest::newRow("400 %: its own size") << 100.0 << 4.0 << QSize(400, 200);
+        QTest::newRow("shown larger than its own size") << 200.0 << 4.0 << QSize(400, 200);
+    }
+    void anImportedImageIsDecodedAtTheSizeShown()
+    {
+        QFETCH(double, width);
+        QFETCH(double, zoomTo);
+        QFETCH(QSize, decoded);
+        openImage(QSize(640, 400));
+        // Squares of 2 x 2 pixels, black and white.
+        QImage picture(400, 200, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, ((x / 2 + y / 2) % 2) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        const QString assetId = m_document->assetManager()->importPixmap(QPixmap::fromImage(picture));
+        QVERIFY(!assetId.isEmpty());
+        addAnnotation(QStringLiteral("media"),
+                      {{QStringLiteral("startPoint"), QPointF(100, 100)},
+                       {QStringLiteral("endPoint"), QPointF(100 + width, 100 + width / 2)},
+                       {QStringLiteral("assetId"), assetId},
+                       {QStringLiteral("originalWidth"), 400},
+                       {QStringLiteral("originalHeight"), 200},
+                       {QStringLiteral("shadowEnabled"), false}},
+                      1);
+        const auto image = [this]() -> QQuickItem* {
+            QList<QQuickItem*> items{canvas()};
+            while (!items.isEmpty()) {
+                QQuickItem* item = items.takeLast();
+                if (item->property("source").toUrl().toString().startsWith(QLatin1String("image://media/")))
+                    return item;
+                items.append(item->childItems());
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(image());
+        const QPoint middle = viewportPointOf(QPointF(100 + width / 2, 100 + width / 4));
+        auto* events = m_view->engine()->singletonInstance<QObject*>(Uri, QStringLiteral("EditorEvents"));
+        QVERIFY(QMetaObject::invokeMethod(events, "setZoomRequested", Q_ARG(double, zoomTo),
+                                          Q_ARG(QPointF, QPointF(middle))));
+        QTRY_VERIFY(near(zoom(), zoomTo));
+        QTRY_COMPARE(image()->property("sourceSize").toSize(), decoded);
+        QTRY_COMPARE(QSizeF(image()->implicitWidth(), image()->implicitHeight()), QSizeF(decoded));
+        if (decoded != picture.size())
+            return;
+        // Every square shows: black and white side by side, not a grey smear.
+        QTRY_VERIFY([&] {
+            const QImage shown = m_view->grabWindow().copy(QRect(middle - QPoint(20, 20), QSize(40, 40)));
+            int darkest = 255;
+            int lightest = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+                    lightest = std::max(lightest, qGray(shown.pixel(x, y)));
+                }
+            return darkest < 40 && lightest > 215;
+        }());
+    }
+
+    // The image made ahead of the first export, while the pointer rests on an annotation (its
+    // frame, handles and rotation knob showing) and the blurred backdrop of the opening fade is
+    // up, is the picture an export makes: the document, without the editor's chrome.
+    void theImageMadeAheadIsWhatAnExportShows()
+    {
+        openImage(QSize(640, 400), 16);
+        const QString id = addAnnotation(QStringLiteral("rectangle"),
+                                         {{QStringLiteral("position"), QPointF(200, 120)},
+                                          {QStringLiteral("endPoint"), QPointF(240, 160)},
+                                          {QStringLiteral("fillStyle"), 1},
+                                          {QStringLiteral("shadowEnabled"), false}},
+                                         1);
+        zoomable()->setProperty("blurBackgroundActive", true);
+        QTest::mouseMove(m_view.get(), viewportPointOf(QPointF(320, 200)));
+        QTRY_VERIFY(boundingBoxOf(id) && boundingBoxOf(id)->isVisible());
+        auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
+        auto* exports = m_view->engine()->singletonInstance<ExportManager*>(Uri, QStringLiteral("ExportManager"));
+        QVERIFY(content && exports);
+        exports->setActiveDocument(m_document.get());
+        const auto detach = qScopeGuard([&] {
+            exports->setActiveDocument(nullptr);
+            zoomable()->setProperty("blurBackgroundActive", false);
+        });
+
+        exports->prewarmCache(content);
+        // Meanwhile the frame and its handles still take the pointer.
+        QVERIFY(exports->isRenderingAhead());
+        QVERIFY(boundingBoxOf(id)->isVisible());
+        QTRY_VERIFY(!exports->isRenderingAhead());
+        ExportCache* cache = ExportCache::forDocument(m_document.get());
+        const ExportCache::ImageKey key{1.0,
+                                        ExportManager::dpiMultiplier(exports->exportDPI(), m_view->devicePixelRatio())};
+        QVERIFY(cache->hasValidImage(key));
+        QImage ahead;
+        cache->requestImage(content, key, [&](const QImage& image) { ahead = image; });
+        QTRY_VERIFY(!ahead.isNull());
+        QVERIFY(boundingBoxOf(id)->isVisible());
+
+        cache->invalidateAll();
+        const QString path = m_files.filePath(QStringLiteral("exported.png"));
+        QSignalSpy completed(exports, &ExportManager::exportCompleted);
+        exports->exportToFile(content, 1.0, QStringLiteral("PNG"), path);
+        QVERIFY(completed.wait(30000));
+        const QImage exported(path);
+        QCOMPARE(ahead.size(), exported.size());
+        QCOMPARE(ahead.convertToFormat(QImage::Format_ARGB32), exported.convertToFormat(QImage::Format_ARGB32));
     }
 
     // The canvas with a capture and a selected annotation, saved for review.

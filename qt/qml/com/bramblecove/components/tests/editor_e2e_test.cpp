@@ -8,21 +8,28 @@
 #include "capture/CaptureLifecycle.h"
 #include "capture/StreamTeardown.h"
 #include "core/SettingsManager.h"
+#include "document/AnnotationClipboardManager.h"
 #include "document/AnnotationComposition.h"
 #include "document/CompositionModel.h"
 #include "document/DocumentManager.h"
 #include "document/annotations/Annotation.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
+#include "export/PinnedImageWidget.h"
 #include "platform/CrossPlatformManager.h"
 #include "services/FeedUpdater.h"
 #include "services/UpdatePrompt.h"
 #include "test-support/XDesktop.h"
 #include "windows/WindowManager.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointer>
@@ -32,6 +39,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRasterWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
@@ -290,6 +298,33 @@ class TestEditorEndToEnd : public QObject
         QVERIFY(
             QMetaObject::invokeMethod(events, "setZoomRequested", Q_ARG(double, 1.0), Q_ARG(QPointF, QPointF(0, 0))));
         QVERIFY(QMetaObject::invokeMethod(events, "setPanRequested", Q_ARG(QPointF, QPointF(20, 20))));
+    }
+
+    // A capture open in the editor with a rectangle drawn on it, its edit not saved.
+    Document* openEditedCapture()
+    {
+        Document* doc = openCapture();
+        if (!doc)
+            return nullptr;
+        waitForIdle(doc);
+        resetView();
+        if (drawRectangle(QPointF(60, 60), QPointF(200, 160)).isEmpty() || !doc->isDirty())
+            return nullptr;
+        return doc;
+    }
+
+    // Ctrl+W on an editor with unsaved changes: its close prompt opens.
+    void askToClose()
+    {
+        QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(closePrompt()->property("opened").toBool(), 10000);
+    }
+
+    // Escape on the close prompt: it goes and the editor stays.
+    void keepWorking()
+    {
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        QTRY_VERIFY(!closePrompt()->property("visible").toBool());
     }
 
     // Closes the editor, discarding changes when it asks.
@@ -723,6 +758,44 @@ private slots:
         closeDiscarding(doc);
     }
 
+    // A save that fails, the document's own or its image store's, is told by a "Save Failed"
+    // toast with the reason.
+    void failedSavesAreToldAsSaveFailed_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the document, into a folder that cannot be made") << "document" << "Failed to save document";
+        QTest::newRow("the image store") << "images" << "The disk is full.";
+    }
+    void failedSavesAreToldAsSaveFailed()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, reason);
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        QSignalSpy toasts(singleton("EditorEvents"), SIGNAL(toastRequested(QString, QString, int, int, QString)));
+        if (failing == "document") {
+            QFile blocker(m_files.filePath(QStringLiteral("not-a-folder")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression("Failed to create save directory: .*/not-a-folder$"));
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression("Failed to create save directory \\(saveDocument\\)$"));
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Failed to save document asynchronously$"));
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Saving .*/not-a-folder/shot\\.quillpack failed: "));
+            doc->saveAsync(blocker.fileName() + QStringLiteral("/shot.quillpack"));
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(doc->assetManager(), "saveError", Q_ARG(QString, QString()),
+                                              Q_ARG(QString, reason)));
+        }
+        QTRY_COMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().at(0).toString(), QStringLiteral("Save Failed"));
+        QCOMPARE(toasts.first().at(1).toString(), reason);
+        closeDiscarding(doc);
+    }
+
     // The title bar's caret opens the application menu; its entries carry out their commands.
     void menuEntriesAreReachable()
     {
@@ -814,7 +887,7 @@ private slots:
             return e.toMap().value(QStringLiteral("name")).toString() == QLatin1String("update_check_manual");
         }),
                  1);
-        QCOMPARE(m_app.app->updater()->prompt()->kind(), UpdatePrompt::Failed);
+        QCOMPARE(m_app.app->updater()->prompt()->kind(), UpdatePrompt::Unavailable);
         m_app.app->updater()->prompt()->close();
         choose(QStringLiteral("Open Settings"));
         choose(QStringLiteral("Close"));
@@ -947,6 +1020,51 @@ private slots:
             }),
                      qPrintable(QStringLiteral("%1,%2").arg(expected.x()).arg(expected.y())));
         }
+    }
+
+    // A paste is recorded with the count of what it pasted, and a paste of annotation data that
+    // holds nothing to add, which pastes nothing, is not recorded.
+    void aPasteIsRecordedWhenItPastes_data()
+    {
+        QTest::addColumn<QByteArray>("clipboard");
+        QTest::addColumn<QStringList>("recorded");
+        QTest::newRow("a rectangle copied in the editor") << QByteArray() << QStringList{QStringLiteral("1")};
+        const QCborMap untyped{{QStringLiteral("type"), QString()}};
+        QTest::newRow("annotation data with nothing to add")
+            << QCborValue(QCborMap{{QStringLiteral("annotations"), QCborArray{untyped}}}).toCbor() << QStringList();
+    }
+    void aPasteIsRecordedWhenItPastes()
+    {
+        QFETCH(QByteArray, clipboard);
+        QFETCH(QStringList, recorded);
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        resetView();
+        if (clipboard.isEmpty()) {
+            const QString drawn = drawRectangle(QPointF(100, 100), QPointF(220, 180));
+            QVERIFY(!drawn.isEmpty());
+            QTest::keySequence(editor(), QKeySequence::Copy);
+        } else {
+            auto* mime = new QMimeData;
+            mime->setData(QString::fromLatin1(AnnotationClipboardManager::kMimeType), clipboard);
+            QGuiApplication::clipboard()->setMimeData(mime);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Annotation missing type, skipping"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No valid annotations to paste"));
+        }
+        QVERIFY(doc->clipboardManager()->hasClipboardAnnotations());
+        const qsizetype before = doc->compositionModel()->getAnnotationIdsForFrame(0).size();
+        m_app.analytics->clear();
+        QTest::keySequence(editor(), QKeySequence::Paste);
+        QTRY_COMPARE(doc->compositionModel()->getAnnotationIdsForFrame(0).size(), before + recorded.size());
+        QStringList counts;
+        for (const auto& [name, properties] : m_app.analytics->recorded) {
+            if (name == QLatin1String("clipboard_operation")
+                && properties.value(QStringLiteral("action")) == QLatin1String("paste_annotations"))
+                counts << properties.value(QStringLiteral("annotation_count")).toString();
+        }
+        QCOMPARE(counts, recorded);
+        closeDiscarding(doc);
     }
 
     // The title bar's zoom control zooms by a tenth, goes back to 100 % and follows the keys.
@@ -1088,12 +1206,8 @@ private slots:
     // editor asks about them first, and after Discard and close no capture starts by itself.
     void discardAndCloseStartsNoCapture()
     {
-        QPointer<Document> doc = openCapture();
+        QPointer<Document> doc = openEditedCapture();
         QVERIFY(doc);
-        waitForIdle(doc);
-        resetView();
-        QVERIFY(!drawRectangle(QPointF(60, 60), QPointF(200, 160)).isEmpty());
-        QVERIFY(doc->isDirty());
         // A user past the first start, whose captures go ahead.
         SettingsManager::instance()->setLegalAccepted(true);
         SettingsManager::instance()->setOnboardingDontShowAgain(true);
@@ -1116,6 +1230,72 @@ private slots:
                            [this, &settled] { StreamTeardown::whenSettled(this, [&settled] { settled = true; }); });
         QTRY_VERIFY(settled);
         QCOMPARE(started.count(), 0);
+    }
+
+    // The close prompt comes above every window of ours: the editor asking about unsaved
+    // changes stands above a pinned image over it, even once the pin is clicked where it shows
+    // beside the editor, and goes back to its own level once answered.
+    void theClosePromptComesAboveAPinnedImage()
+    {
+        QPointer<Document> doc = openEditedCapture();
+        QVERIFY(doc);
+        QImage picture(1000, 500, QImage::Format_RGB32);
+        picture.fill(Qt::darkMagenta);
+        const QString path = m_files.filePath(QStringLiteral("pinned.png"));
+        QVERIFY(picture.save(path));
+        PinnedImageWidget pin(path, 1000, 500);
+        pin.setAttribute(Qt::WA_DeleteOnClose, false);
+        // Over the editor's middle, where the prompt opens, and beside its left edge.
+        pin.move(editor()->frameGeometry().left() - 60, editor()->frameGeometry().center().y() - pin.height() / 2);
+        pin.show();
+        QVERIFY(QTest::qWaitForWindowExposed(pin.windowHandle()));
+        const quint64 pinned = pin.windowHandle()->winId();
+        const quint64 window = editor()->winId();
+        QTRY_VERIFY(XDesktop::stackedAbove(pinned, window));
+        // The pin took the focus as it showed: the user's keys go to the editor once it has it back.
+        editor()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(editor(), 10000));
+
+        askToClose();
+        QTRY_VERIFY(XDesktop::stackedAbove(window, pinned));
+        // While the prompt asks, the pin is no longer kept above all windows, where the editor is:
+        // the window manager raises a clicked pin among the windows of its own level only.
+        QTRY_VERIFY(!XDesktop::keptAbove(pinned));
+        const QRegion besideTheEditor = QRegion(pin.frameGeometry()) - QRegion(editor()->frameGeometry());
+        QVERIFY(!besideTheEditor.isEmpty());
+        const QPoint onThePin = besideTheEditor.begin()->center();
+        XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(onThePin.x()), QString::number(onThePin.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
+        QTRY_VERIFY(pin.isActiveWindow());
+        QVERIFY(XDesktop::stackedAbove(window, pinned));
+        editor()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(editor(), 10000));
+        keepWorking();
+        QTRY_VERIFY(!XDesktop::keptAbove(window));
+        QTRY_VERIFY(XDesktop::keptAbove(pinned));
+        QTRY_VERIFY(XDesktop::stackedAbove(pinned, window));
+        closeDiscarding(doc);
+    }
+
+    // A maximised editor stays maximised when the close prompt comes up, and when it is shown
+    // again for the document it holds: both bring it forward without showing it anew, which on
+    // X11 makes a window normal.
+    void aMaximisedEditorStaysMaximised()
+    {
+        QPointer<Document> doc = openEditedCapture();
+        QVERIFY(doc);
+        editor()->showMaximized();
+        const quint64 window = editor()->winId();
+        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::hasState(window, "_NET_WM_STATE_MAXIMIZED_VERT"), 10000);
+
+        askToClose();
+        QVERIFY(editor()->windowStates().testFlag(Qt::WindowMaximized));
+        keepWorking();
+
+        m_app.windows->showDocumentInEditor(doc, QRect());
+        QVERIFY(editor()->windowStates().testFlag(Qt::WindowMaximized));
+        QVERIFY(XDesktop::hasState(window, "_NET_WM_STATE_MAXIMIZED_VERT"));
+        closeDiscarding(doc);
     }
 
     // With the artboard tool the crop's edge snaps to an edge found in the captured image: the

@@ -22,6 +22,7 @@
 #include "document/Shadow.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
+#include "test-support/ImageDifference.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
@@ -52,8 +53,7 @@ const int kMark = 16;
 
 bool near(const QColor& a, const QColor& b, int tolerance = 14)
 {
-    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
-           && qAbs(a.blue() - b.blue()) < tolerance;
+    return coloursNear(a, b, tolerance);
 }
 
 // The paper the test captures: one colour with a mark in two opposite corners, by which the

@@ -93,7 +93,7 @@ const std::vector<IconCase>& iconCases()
         // the fillet tapers to nothing at its two tips
         {"panel_convex_corner", {7, 6}, QRectF(QPointF(0.35, 0), QPointF(7, 5.7))},
         {"scrub", {30, 20}, QRectF(QPointF(2, 2), QPointF(28, 19.75))},
-        {"sticky_note", {24, 24}, QRectF(QPointF(3.1, 3.1), QPointF(20.9, 20.9))},
+        {"sticky_note", {24, 24}, QRectF(4, 4, 16, 16)},
         {"media", {24, 24}, QRectF(QPointF(2.1, 4.1), QPointF(21.9, 19.9))},
         {"image_broken", {24, 24}, QRectF(QPointF(2.25, 2.25), QPointF(21.75, 21.75))},
         {"media_frames", {1200, 1200}, QRectF(0, 0, 1200, 1200)},
@@ -403,8 +403,12 @@ const std::vector<Probe>& probes()
         {"lock", {6, 10}, true},
         {"panel_convex_corner", {6.5, 0.5}, true},
         {"panel_convex_corner", {1, 5}, false},
-        {"sticky_note", {12, 4}, true},
-        {"sticky_note", {10, 10}, false},
+        // a filled note whose bottom-right corner square is notched: the fold cancels the note
+        {"sticky_note", {10, 10}, true},
+        {"sticky_note", {19, 12}, true},
+        {"sticky_note", {12, 19}, true},
+        {"sticky_note", {15, 15}, false},
+        {"sticky_note", {18, 18}, false},
         {"media", {12, 5}, true},
         {"media", {8, 8}, false},
         {"image_broken", {12, 12}, true},

@@ -17,6 +17,8 @@
 #include "history/CaptureHistoryImageProvider.h"
 #include "history/CaptureHistoryModel.h"
 #include "history/tests/HistoryFixture.h"
+#include "platform/linux/LinuxWindowHelpers.h"
+#include "test-support/ImageDifference.h"
 #include "test-support/XDesktop.h"
 #include "windows/WindowGeometry.h"
 #include "windows/WindowManager.h"
@@ -25,11 +27,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRasterWindow>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -56,6 +60,22 @@ void moveTo(const QPointF& p)
     QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(qRound(p.x()) + 1).arg(y),
                                               QStringLiteral("mousemove %1 %2").arg(x, y)});
 }
+
+// A window of the test's own, beneath the folder's: it counts the presses it gets.
+class PressCounter : public QRasterWindow
+{
+public:
+    explicit PressCounter(const QRect& geometry)
+    {
+        setFlags(Qt::FramelessWindowHint);
+        setGeometry(geometry);
+    }
+    int presses = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkGreen); }
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
 
 QColor nearestPrimary(const QColor& c)
 {
@@ -610,6 +630,113 @@ private slots:
                      .value(QStringLiteral("action"))
                      .toString(),
                  QStringLiteral("dismiss_folder"));
+    }
+
+    // The tooltips of the folder's own buttons show whole on the screen with the folder in the
+    // screen's bottom-left corner, where they are wider than the room left of their button, also
+    // where the window is shaped to what it shows.
+    void theFolderButtonsTooltipsShowWhole_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("open save folder")
+            << QStringLiteral("previewFolderOpenFolder") << QStringLiteral("Open save folder");
+        QTest::newRow("delete all") << QStringLiteral("previewFolderDeleteAll")
+                                    << QStringLiteral("Delete all captures in the save folder");
+    }
+    void theFolderButtonsTooltipsShowWhole()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, tip);
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow* window = folder();
+        moveTo(QPointF(80, 1000));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
+        QQuickItem* target = named(window->contentItem(), button);
+        QVERIFY(target);
+        QObject* popup = nullptr;
+        for (QObject* child : target->children()) {
+            if (child->inherits("QQuickToolTip"))
+                popup = child;
+        }
+        QVERIFY(popup);
+        QCOMPARE(popup->property("text").toString(), tip);
+        moveTo(globalCentre(target));
+        QTRY_VERIFY_WITH_TIMEOUT(popup->property("opened").toBool(), 10000);
+        auto* drawn = popup->property("background").value<QQuickItem*>();
+        QVERIFY(drawn);
+        const QRect inWindow = drawn->mapRectToScene(drawn->boundingRect()).toAlignedRect();
+        const QRect onScreen = inWindow.translated(window->position());
+        QVERIFY2(window->screen()->geometry().contains(onScreen), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                                 .arg(onScreen.x())
+                                                                                 .arg(onScreen.y())
+                                                                                 .arg(onScreen.width())
+                                                                                 .arg(onScreen.height())));
+        // The screen shows it to its left end, just inside its rounded corners.
+        const QColor fill = drawn->property("color").value<QColor>();
+        const QPoint leftEnd(onScreen.left() + qCeil(drawn->property("radius").toReal()) + 1, onScreen.center().y());
+        QColor seen;
+        const auto showsTheTip = [&] {
+            seen = window->screen()->grabWindow(0, leftEnd.x(), leftEnd.y(), 1, 1).toImage().pixelColor(0, 0);
+            return coloursNear(seen, fill, 16);
+        };
+        QTRY_VERIFY2(showsTheTip(), qPrintable(seen.name()));
+        saveScreenshot(
+            QStringLiteral("preview_folder_tooltip_%1%2.png")
+                .arg(button, linuxCompositingManagerRunning() ? QString() : QStringLiteral("_no_compositor")));
+        moveTo(QPointF(900, 500));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
+    }
+
+    // However a capture ends, the folder that comes back takes the mouse only where it shows: a
+    // click beside it reaches the window below, also where a window manager frames the folder
+    // anew at each show and a compositing manager leaves it unshaped.
+    void aClickBesideTheFolderReachesTheWindowBelowAfterACapture_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("ended without a card") << QStringLiteral("no card");
+        QTest::newRow("completed") << QStringLiteral("completed");
+    }
+
+    void aClickBesideTheFolderReachesTheWindowBelowAfterACapture()
+    {
+        QFETCH(QString, ending);
+        // One window beneath the folder for the clicks before the capture, another for those
+        // after it, so that a press still on its way from before never counts for after.
+        PressCounter before(QRect(1200, 600, 400, 300));
+        PressCounter after(QRect(1200, 150, 400, 300));
+        for (PressCounter* below : {&before, &after}) {
+            below->show();
+            QVERIFY(QTest::qWaitForWindowExposed(below, 30000));
+        }
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        // Each try clicks again: the window manager learns the folder's input region a little
+        // after the folder shows.
+        const auto clickReaches = [](const QPoint& point, const PressCounter& below) {
+            return QTest::qWaitFor([&] { return XDesktop::click(point), below.presses > 0; }, 20000);
+        };
+        QVERIFY(clickReaches(QPoint(1400, 750), before));
+
+        emit m_windows->captureStarted();
+        QTRY_VERIFY(!folder()->isVisible());
+        if (ending == QStringLiteral("escape")) {
+            m_windows->requestCaptureCancel();
+        } else if (ending == QStringLiteral("no card")) {
+            m_windows->notifyCaptureEndedWithoutCard();
+        } else {
+            Document* document = saveRealDocument(QStringLiteral("after-%1.quillpack").arg(QTest::currentDataTag()));
+            QVERIFY(document);
+            m_windows->notifyCaptureCompleted(document, QGuiApplication::primaryScreen()->geometry(),
+                                              QRect(600, 300, 640, 400));
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(folder(), 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
+        QVERIFY(clickReaches(QPoint(1400, 300), after));
     }
 
     // A capture for the folder warps in, lands as the newest card and reports the landing once.

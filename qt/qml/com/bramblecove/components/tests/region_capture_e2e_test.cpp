@@ -8,6 +8,7 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
+#include "test-support/ImageDifference.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRasterWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -87,7 +89,7 @@ QString describe(const QImage& picture, const QPoint& at)
 
 bool near(const QColor& a, const QColor& b)
 {
-    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+    return coloursNear(a, b, 12);
 }
 
 using XDesktop::xdotool;
@@ -318,6 +320,34 @@ private slots:
         }
         // Nothing of the overlay or the countdown is left on screen.
         QVERIFY(!windowShown(QStringLiteral("__quillora_capture__")));
+    }
+
+    // The live view of a region capture shows the screen as it is, and as it changes, under
+    // the overlay: where no compositing manager shows the screen through the overlay, the
+    // overlay opens on a still and Space turns it live, drawing the frames it takes.
+    void theLiveViewShowsTheScreenAsItChanges()
+    {
+        RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}), 0);
+        openOverlay(app, QStringLiteral("super+shift+2"), true);
+        QVERIFY(QTest::qWaitFor([] { return windowShown(QStringLiteral("__quillora_capture__")); }, 30000));
+        if (app.logged(QStringLiteral("Screen frozen at capture open"))) {
+            QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("space")}), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Screen unfrozen")), 10000);
+        }
+        verifyTheScreenShows(kDesk);
+        if (QTest::currentTestFailed())
+            return;
+        const QColor later(220, 200, 40);
+        m_desk->setDeskColour(later);
+        const auto restore = qScopeGuard([this] { m_desk->setDeskColour(kDesk); });
+        verifyTheScreenShows(later);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(windowShown(QStringLiteral("__quillora_capture__")));
+        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 10000);
     }
 
     // Escape during the countdown cancels from anywhere: both windows go and nothing is saved.

@@ -19,7 +19,9 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -340,6 +342,25 @@ private slots:
     // The channel control shows the stored choice; the beta note follows it, and the restart
     // button shows while the choice differs from the channel this run uses. The manual check
     // follows whether the updater can check now.
+    // A save folder whose path is longer than its field shows with an ellipsis in the middle,
+    // the folder's own name at the end in view.
+    void aLongSaveFolderShowsElided()
+    {
+        showTab(QStringLiteral("general"));
+        const QString before = m_settings->saveDirectory();
+        const auto restore = qScopeGuard([&] { m_settings->setSaveDirectory(before); });
+        QTemporaryDir root;
+        const QString folder =
+            root.filePath(QStringLiteral("a/very/long/path/to/where/the/captures/of/this/user/are/kept/Quillora"));
+        QVERIFY(QDir().mkpath(folder));
+        m_settings->setSaveDirectory(folder);
+        QQuickItem* shown = item(QStringLiteral("saveDirectoryShown"));
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->property("truncated").toBool());
+        QCOMPARE(shown->property("text").toString(), m_settings->saveDirectory());
+        QCOMPARE(item(QStringLiteral("saveDirectoryField"))->property("color").value<QColor>().alpha(), 0);
+    }
+
     void updateChannelFollowsTheStoredAndRunningChannel()
     {
         showTab(QStringLiteral("about"));

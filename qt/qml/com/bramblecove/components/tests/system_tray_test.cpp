@@ -7,17 +7,20 @@
 #include "document/DocumentManager.h"
 #include "history/CodeHistoryModel.h"
 #include "platform/CrossPlatformManager.h"
+#include "test-support/XDesktop.h"
 #include "windows/WindowManager.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QKeySequence>
+#include <QMenu>
 #include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQmlListReference>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -96,6 +99,56 @@ QObject* findItem(QObject* menu, const QString& text)
             return item;
         if (QObject* inner = sub ? findItem(sub, text) : nullptr)
             return inner;
+    }
+    return nullptr;
+}
+
+// A menu of the QML model as lines, a submenu's items indented under its own.
+QStringList modelTree(QObject* menu, const QString& indent = {})
+{
+    QStringList lines;
+    for (const Entry& entry : visibleEntries(menu)) {
+        lines.append(indent + (entry.separator ? QStringLiteral("-") : entry.text)
+                     + (entry.enabled ? QString() : QStringLiteral(" (off)"))
+                     + (entry.submenu ? QStringLiteral(" >") : QString()));
+        if (entry.submenu)
+            lines += modelTree(findItem(menu, entry.text)->property("subMenu").value<QObject*>(), indent + "  ");
+    }
+    return lines;
+}
+
+// The native menu as the user sees it, in the same lines.
+QStringList shownTree(const QMenu* menu, const QString& indent = {})
+{
+    QStringList lines;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isVisible())
+            continue;
+        lines.append(indent + (action->isSeparator() ? QStringLiteral("-") : action->text())
+                     + (action->isEnabled() ? QString() : QStringLiteral(" (off)"))
+                     + (action->menu() ? QStringLiteral(" >") : QString()));
+        if (const QMenu* sub = action->menu())
+            lines += shownTree(sub, indent + "  ");
+    }
+    return lines;
+}
+
+// The top-level widgets that show the process's tray icons (Qt's XEmbed icons).
+QList<QWidget*> trayIconWidgets()
+{
+    QList<QWidget*> widgets;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0)
+            widgets.append(widget);
+    }
+    return widgets;
+}
+
+QAction* actionNamed(const QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text)
+            return action;
     }
     return nullptr;
 }
@@ -485,6 +538,68 @@ private slots:
         QVERIFY(tray->property("menuBar").value<QObject*>());
         QCOMPARE(trayIcon->property("menu").value<QObject*>(), menu);
         QCOMPARE(texts(visibleEntries(menu)), texts(visibleEntries(trayMenu())));
+    }
+
+    // Made as the application makes it, once its icon is in the tray, the menu that a right
+    // click on the icon opens holds what the tray's menu holds, its submenus too: "Capture with
+    // Delay" opens the delayed captures, and "Recent Codes" the codes a previous run kept.
+    void trayIconMenuOpensItsSubmenus()
+    {
+        QTemporaryDir dir;
+        const QString codesFile = dir.filePath(QStringLiteral("codes.json"));
+        CodeHistoryModel(codesFile).record(QStringLiteral("Fish & Chips"), QStringLiteral("QR Code"));
+        CodeHistoryModel codes(codesFile);
+        QCOMPARE(codes.count(), 1);
+
+        const QList<QWidget*> iconsBefore = trayIconWidgets();
+        QQmlApplicationEngine engine;
+        m_services->provideTo(
+            engine, {.codeHistory = &codes, .platform = m_platform, .hotkeyStatus = m_hotkeyStatus, .ocr = m_ocr});
+        engine.setInitialProperties({{QStringLiteral("menusDeferred"), true}});
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/SystemTray.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        QObject* tray = engine.rootObjects().first();
+        QWidget* icon = nullptr;
+        QTRY_VERIFY((icon = [&]() -> QWidget* {
+            for (QWidget* widget : trayIconWidgets()) {
+                if (!iconsBefore.contains(widget))
+                    return widget;
+            }
+            return nullptr;
+        }()));
+        const QString iconWindow = QString::number(icon->winId());
+        QTRY_VERIFY(XDesktop::isViewable(iconWindow));
+        QVERIFY(QMetaObject::invokeMethod(tray, "buildMenus"));
+        QObject* model = tray->property("trayMenu").value<QObject*>();
+
+        QCOMPARE(
+            XDesktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), iconWindow, QStringLiteral("8"),
+                               QStringLiteral("8"), QStringLiteral("click"), QStringLiteral("3")}),
+            0);
+        QMenu* shown = nullptr;
+        QTRY_VERIFY((shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        const auto closeMenus = qScopeGuard([] {
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        QCOMPARE(shownTree(shown), modelTree(model));
+
+        QAction* delay = actionNamed(shown, QStringLiteral("Capture with Delay"));
+        QVERIFY(delay && delay->menu());
+        QCOMPARE(shownTree(delay->menu()),
+                 (QStringList{QStringLiteral("Delayed Region"), QStringLiteral("Delayed Screen"),
+                              QStringLiteral("Delayed Window")}));
+        QAction* recentCodes = actionNamed(shown, QStringLiteral("Recent Codes"));
+        QVERIFY(recentCodes && recentCodes->menu() && recentCodes->isEnabled());
+        const QStringList codeRows = shownTree(recentCodes->menu());
+        QVERIFY2(codeRows.size() == 3 && codeRows.first().startsWith(QStringLiteral("Copy: Fish && Chips")),
+                 qPrintable(codeRows.join(QLatin1Char('|'))));
+
+        // The pointer on "Capture with Delay" opens its submenu.
+        const QPoint over = shown->mapToGlobal(shown->actionGeometry(delay).center());
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())}),
+                 0);
+        QTRY_COMPARE(QApplication::activePopupWidget(), delay->menu());
     }
 };
 

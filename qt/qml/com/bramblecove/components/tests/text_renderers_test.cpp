@@ -384,12 +384,14 @@ private slots:
         const int base = stack()->undoStack()->count();
         // One nobody has edited has no field.
         QVERIFY(!child(renderer, "textInput"));
+        QCOMPARE(renderer->property("originalText"), QVariant(QString()));
         edit();
         QVERIFY(renderer->property("isEditing").toBool());
         QQuickItem* field = child(renderer, "textInput");
         QTRY_VERIFY(field->hasActiveFocus());
         typeText(QStringLiteral(" more"));
         QCOMPARE(annotation()->property("text").toString(), QStringLiteral("Start more"));
+        QCOMPARE(renderer->property("originalText").toString(), QStringLiteral("Start"));
         QCOMPARE(stack()->undoStack()->count(), base + 1);
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QCOMPARE(annotation()->property("text").toString(), QStringLiteral("Start"));

@@ -166,7 +166,12 @@ Window {
         freezeHintTimer.restart();
     }
 
+    // Whether the screen shows through the overlay where it draws nothing (a compositing manager
+    // blends it); without one the overlay draws the live screen itself, from the frames it takes.
+    property bool _seenThrough: true
+
     function _onShown() {
+        _seenThrough = PlatformDesktop.compositingManagerRunning();
         sessionGeneration = Number(CaptureLifecycle.generation);
         captureModel.setCaptureOverlayWindow(captureWindow);
         mouseAreaComponent.resetSelection();
@@ -175,6 +180,11 @@ Window {
         pendingDelayedWindow = null;
         mouseAreaComponent.currentScreenIndex = captureModel.getScreenIndexAtCursor();
         updateWindowGeometry();
+        // Where the pointer is from the first frame, before it moves.
+        var pointer = PlatformWindows.cursorPosition();
+        var screenRect = captureModel.getScreenGeometryForIndex(mouseAreaComponent.currentScreenIndex);
+        mouseAreaComponent.currentPoint = Qt.point(pointer.x - screenRect.x, pointer.y - screenRect.y);
+        previewCursorPoint = mouseAreaComponent.currentPoint;
         var show = ++_showCount;
         CaptureUtility.afterFirstFrame(captureWindow, function () {
             if (captureWindow.visible && captureWindow._showCount === show)
@@ -335,7 +345,13 @@ Window {
             onClicked: captureWindow.cancelDelayedCapture()
         }
 
+        WindowShape {
+            window: pipWindow
+            items: countdownFace.drawnItems
+        }
+
         CountdownOverlay {
+            id: countdownFace
             objectName: "countdown"
             anchors.fill: parent
             durationSeconds: SettingsManager.captureDelaySeconds
@@ -455,6 +471,28 @@ Window {
         height: captureWindow.captureScreenSize.height
         visible: captureWindow.readying || (captureWindow.captureModel !== null && captureWindow.captureModel.frozen)
         source: captureWindow.readying ? "image://capture/readying" : (visible ? captureWindow.captureModel.frozenFrameUrl : "")
+        cache: false
+        smooth: false
+    }
+
+    // The live screen where it does not show through the overlay: the frames the overlay takes
+    // while it is not frozen.
+    Binding {
+        target: captureWindow.captureModel
+        property: "liveFramesWanted"
+        when: !!captureWindow.captureModel
+        value: !!captureWindow.captureModel && captureWindow.visible && !captureWindow._seenThrough && captureWindow.canFreeze && !captureWindow.delayedCapturePending && !captureWindow.scrollCapturePending && !captureWindow.captureModel.frozen
+    }
+
+    Image {
+        id: liveBackdrop
+        objectName: "liveBackdrop"
+        x: 0
+        y: 0
+        width: captureWindow.captureScreenSize.width
+        height: captureWindow.captureScreenSize.height
+        visible: !frozenBackdrop.visible && captureWindow.captureModel !== null && captureWindow.captureModel.liveFramesWanted && captureWindow.captureModel.liveFrameVersion > 0
+        source: visible ? "image://capture/live_frame?" + captureWindow.captureModel.liveFrameVersion : ""
         cache: false
         smooth: false
     }

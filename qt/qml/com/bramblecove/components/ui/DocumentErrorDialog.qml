@@ -12,7 +12,9 @@ ApplicationWindow {
     readonly property int shadowMargin: Theme.spacing.huge
 
     title: qsTr("Couldn't open capture")
-    flags: Qt.Dialog | Qt.FramelessWindowHint
+    // Above every other window of ours (the preview folder and pinned images are kept above
+    // all windows too): shown last, it is the topmost of them.
+    flags: Qt.Dialog | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     modality: Qt.ApplicationModal
     color: "transparent"
     font: Theme.defaultFont
@@ -35,6 +37,11 @@ ApplicationWindow {
     onClosing: close => {
         close.accepted = false;
         prompt.close();
+    }
+
+    WindowShape {
+        window: errorWindow
+        items: [prompt.background]
     }
 
     ConfirmDialog {

@@ -391,7 +391,7 @@ ApplicationWindow {
             color: "transparent"
             border.width: 1 / EditorSession.viewport.zoom
             border.color: Theme.colors.accent
-            opacity: 0.8
+            opacity: 0.8 * EditorSession.chromeOpacity
 
             Rectangle {
                 anchors.fill: parent
@@ -486,8 +486,14 @@ ApplicationWindow {
         documents: DocumentManager
         document: editorWindow.document
 
+        // A show would make a maximised editor a normal window (on X11 it is showNormal()).
+        // While it asks, the editor is above every other window of ours, and pinned images
+        // leave that level, so that not even a click brings one over the prompt.
         onAboutToShow: {
-            editorWindow.show();
+            if (!editorWindow.visible)
+                editorWindow.show();
+            PlatformWindows.setPromptShown(unsavedChangesDialog, true);
+            PlatformWindows.setWindowZOrder(editorWindow, PlatformWindows.AboveOverlay);
             editorWindow.raise();
             editorWindow.requestActivate();
         }
@@ -496,7 +502,11 @@ ApplicationWindow {
             editorWindow.forceClose = discard;
             editorWindow.close();
         }
-        onCancelled: WindowManager.clearPendingOpen()
+        onCancelled: {
+            PlatformWindows.setPromptShown(unsavedChangesDialog, false);
+            PlatformWindows.setWindowZOrder(editorWindow, PlatformWindows.Normal);
+            WindowManager.clearPendingOpen();
+        }
     }
 
     ToastManager {
@@ -837,7 +847,6 @@ ApplicationWindow {
 
     Connections {
         target: editorWindow.document ? editorWindow.document.assetManager : null
-        ignoreUnknownSignals: true
         function onImageDownscaled(assetId, originalSize, newSize) {
             editorWindow.toast("Resized Large Image", "Image downscaled from " + originalSize.width + "x" + originalSize.height + " to " + newSize.width + "x" + newSize.height, EditorTypes.ToastState.Warning, 0);
         }
@@ -1067,15 +1076,17 @@ ApplicationWindow {
         });
     }
 
-    // Annotations on the clipboard win over an image; without either nothing happens.
+    // Annotations on the clipboard win over an image; without either nothing happens. A paste
+    // of annotations is recorded when it added any.
     function paste() {
         const doc = document;
         if (doc.clipboardManager && doc.clipboardManager.hasClipboardAnnotations()) {
             const ids = doc.clipboardManager.pasteAnnotations(plainList(EditorSession.selection.selectedIds));
-            recordEvent("clipboard_operation", {
-                action: "paste_annotations",
-                annotation_count: String(ids.length)
-            });
+            if (ids.length > 0)
+                recordEvent("clipboard_operation", {
+                    action: "paste_annotations",
+                    annotation_count: String(ids.length)
+                });
         } else if (doc.assetManager && doc.assetManager.hasClipboardImage()) {
             EditorEvents.mediaPasteRequested();
             recordEvent("clipboard_operation", {

@@ -73,6 +73,11 @@ ApplicationWindow {
         onActivated: prompt.close()
     }
 
+    WindowShape {
+        window: prompt
+        items: [card]
+    }
+
     Rectangle {
         id: card
         objectName: "firstCaptureCard"

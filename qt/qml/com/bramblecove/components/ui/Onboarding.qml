@@ -397,19 +397,6 @@ ApplicationWindow {
         anchors.fill: parent
         clip: true
 
-        // A resting robot comes back as the pointer moves over the window. Hover is also
-        // delivered after frames with the pointer standing still: only a move counts.
-        HoverHandler {
-            property point _last
-            onPointChanged: {
-                const at = point.scenePosition;
-                if (at.x === _last.x && at.y === _last.y)
-                    return;
-                _last = at;
-                robotCtl.wake();
-            }
-        }
-
         Item {
             id: hero
             anchors.fill: parent
@@ -488,7 +475,6 @@ ApplicationWindow {
                         id: faceTextureSource
                         started: startup._started
                         sceneActive: onboardingWindow.sceneActive && startup.ready
-                        idleBlinks: !robotCtl.resting
                         head: speech._head
                         cameraPosition: robotStage.stageCam.scenePosition
                     }
@@ -867,7 +853,6 @@ ApplicationWindow {
                 stepCount: onboardingWindow.onboardingStepCount
                 framingTransition: onboardingWindow.framingTransition
                 sceneActive: onboardingWindow.sceneActive
-                resting: robotCtl.resting
                 ready: startup.ready
                 onLastLine: robotCtl.onLastLine
                 nextSectionTitle: {

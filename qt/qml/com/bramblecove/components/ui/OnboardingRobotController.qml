@@ -9,10 +9,7 @@ import com.bramblecove.components
 // walks the robot across the legal boundary, greets on the legal step with idle flourishes
 // after, and narrates each section line by line with an expression, an optional gesture and a
 // gaze target. While the scene is not shown every clip, the blend and the timers hold where
-// they stand. Once nothing has been asked of the robot for `restDelayMs` it rests as soon as no
-// flourish plays: its idle clips, flourishes and blinks hold where they stand, so that a stage
-// nobody interacts with draws no frames, until wake() (the pointer over the window) or anything
-// it is asked brings it back.
+// they stand.
 //
 // Every scene object is injected: the robot's root node (its `data` holds the clips), the face
 // rig, the speech bubble and the live face material.
@@ -33,12 +30,6 @@ Item {
 
     property bool busy: false
     property bool greeted: false
-    property int restDelayMs: 5000
-    // The robot stands still: see restDelayMs.
-    readonly property bool resting: _restDue && _onceAnim === null && _blendTarget === ""
-    // Nothing is asked of the robot: no greeting or narration under way.
-    readonly property bool _idle: robot !== null && _initialized && playbackReady && !busy && !(speech && speech.typing)
-    property bool _restDue: false
     property int currentLine: -1
     readonly property var _lines: {
         if (currentStep < 1 || !stepScript)
@@ -144,21 +135,9 @@ Item {
         for (const clip of _clips()) {
             for (const animation of _animationsOf(clip)) {
                 const held = animation;
-                held.paused = Qt.binding(() => held.running && (!ctl.sceneActive || ctl.resting));
+                held.paused = Qt.binding(() => held.running && !ctl.sceneActive);
             }
         }
-    }
-
-    // The robot comes back to life at once and rests again after a quiet `restDelayMs`.
-    function wake() {
-        _restDue = false;
-        if (restTimer.running)
-            restTimer.restart();
-    }
-
-    on_IdleChanged: {
-        if (!_idle)
-            _restDue = false;
     }
 
     function startAccessories() {
@@ -178,9 +157,6 @@ Item {
     function setActiveClip(name, once) {
         if (!robot)
             return;
-        // Any clip but the idle one is motion asked for (a walk, a gesture): the rest waits.
-        if (name !== "Idle")
-            _restDue = false;
         _onceAnim = null;
         _onceThen = null;
         _blendTarget = "";
@@ -233,8 +209,6 @@ Item {
     }
 
     function crossfadeToClip(name, ms, once) {
-        if (name !== "Idle")
-            _restDue = false;
         const pose = _startPoses[name];
         if (!robot || _poseNodes.length === 0 || pose === undefined || !hasClip(name)) {
             if (hasClip(name))
@@ -590,24 +564,15 @@ Item {
 
     PausableTimer {
         id: idleWaveTimer
+        objectName: "idleWaveTimer"
         interval: 7000
         repeat: true
         running: ctl.currentStep === 0 && ctl.greeted && !ctl.busy && ctl.robot !== null
-        paused: running && (!ctl.sceneActive || ctl._restDue)
+        paused: running && !ctl.sceneActive
         onTriggered: {
             ctl.waveOnce();
             interval = 5000 + Math.floor(Math.random() * 5000);
         }
-    }
-
-    PausableTimer {
-        id: restTimer
-        interval: ctl.restDelayMs
-        // Repeating, so that its end leaves the binding below in place: the rest itself stops it.
-        repeat: true
-        running: ctl._idle && !ctl._restDue
-        paused: running && !ctl.sceneActive
-        onTriggered: ctl._restDue = true
     }
 
     PausableTimer {

@@ -13,7 +13,9 @@ ApplicationWindow {
     readonly property bool waitingForSave: saveDialog.waitingForSave
 
     title: qsTr("Quit Quillora")
-    flags: Qt.Dialog | Qt.FramelessWindowHint
+    // Above every other window of ours (the preview folder and pinned images are kept above
+    // all windows too): shown last, it is the topmost of them.
+    flags: Qt.Dialog | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     modality: Qt.ApplicationModal
     color: "transparent"
     font: Theme.defaultFont

@@ -97,6 +97,11 @@ Window {
         hud.raise();
     }
 
+    WindowShape {
+        window: hud
+        items: [panel, warningPill]
+    }
+
     Rectangle {
         id: panel
         x: 0

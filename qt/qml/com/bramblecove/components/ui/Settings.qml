@@ -246,11 +246,30 @@ ApplicationWindow {
             FormRow {
                 label: qsTr("Save directory")
                 ThemedTextField {
+                    id: saveDirectoryField
                     objectName: "saveDirectoryField"
                     Layout.fillWidth: true
                     readOnly: true
                     placeholderText: qsTr("Default")
                     text: SettingsManager.saveDirectory
+                    // A path longer than the field shows its start and its end with an ellipsis
+                    // between them; focused, to select or copy it, the field shows it whole.
+                    color: activeFocus ? inkColor : "transparent"
+
+                    Text {
+                        objectName: "saveDirectoryShown"
+                        anchors.fill: parent
+                        leftPadding: saveDirectoryField.leftPadding
+                        rightPadding: saveDirectoryField.rightPadding
+                        verticalAlignment: Text.AlignVCenter
+                        visible: !saveDirectoryField.activeFocus
+                        text: saveDirectoryField.text
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        font: saveDirectoryField.font
+                        renderType: Text.NativeRendering
+                        color: saveDirectoryField.inkColor
+                    }
                 }
                 ThemedButton {
                     text: qsTr("Browse…")

@@ -22,6 +22,10 @@ ApplicationWindow {
     font: Theme.defaultFont
     visible: UpdatePrompt.kind !== UpdatePrompt.Hidden
 
+    // In the middle of the screen the user works on, clear of the folder and panels at its edges.
+    onVisibleChanged: if (visible)
+        WindowGeometry.centerAt(updateWindow, PlatformWindows.cursorPosition())
+
     onClosing: event => {
         event.accepted = false;
         UpdatePrompt.close();
@@ -65,7 +69,7 @@ ApplicationWindow {
                 Text {
                     objectName: "updateHeadline"
                     Layout.fillWidth: true
-                    text: updateWindow._offer ? qsTr("A new version of Quillora is available") : UpdatePrompt.kind === UpdatePrompt.UpToDate ? qsTr("You're up to date") : qsTr("The update check did not succeed")
+                    text: updateWindow._offer ? qsTr("A new version of Quillora is available") : UpdatePrompt.kind === UpdatePrompt.UpToDate ? qsTr("You're up to date") : UpdatePrompt.kind === UpdatePrompt.Unavailable ? qsTr("This copy of Quillora doesn't check for updates") : qsTr("The update check did not succeed")
                     font: Theme.typography.headlineSmall
                     color: Theme.colors.foreground
                     wrapMode: Text.WordWrap

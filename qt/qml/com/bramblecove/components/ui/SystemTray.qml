@@ -21,7 +21,8 @@ Item {
     readonly property string iconFolder: "qrc:/qt/qml/com/bramblecove/components/icons/"
 
     // The menus, for the entry point and for tests (null until they are made).
-    readonly property Platform.Menu trayMenu: trayMenuMaker.object as Platform.Menu
+    readonly property Platform.Menu trayMenu: _trayMenu
+    property Platform.Menu _trayMenu: null
     readonly property Platform.MenuBar menuBar: menuBarMaker.object as Platform.MenuBar
     readonly property alias trayIcon: systemTray
 
@@ -30,6 +31,17 @@ Item {
     property bool menusDeferred: false
     function buildMenus() {
         menusDeferred = false;
+        _makeTrayMenu();
+    }
+
+    Component.onCompleted: if (!menusDeferred)
+        _makeTrayMenu()
+
+    function _makeTrayMenu() {
+        if (!_trayMenu)
+            _trayMenu = trayMenuComponent.createObject(root, {
+                trayIcon: systemTray
+            });
     }
 
     function hotkeyShortcut(id) {
@@ -362,16 +374,21 @@ Item {
             if (!available)
                 Logger.info("SystemTray", "No system tray is available on this desktop; captures stay reachable through their hotkeys");
         }
-
-        menu: root.trayMenu
     }
 
-    // The tray's menu, made when the menus are wanted.
-    Instantiator {
-        id: trayMenuMaker
-        active: !root.menusDeferred
-        delegate: Platform.Menu {
+    // The tray's menu, made when the menus are wanted. A platform menu makes its native menu, and
+    // its submenus and items make theirs, as it completes: from its tray icon's native one when
+    // it belongs to the icon by then, else as a menu of its own. Given to the icon only later, it
+    // is made again for the icon and its submenus lose their native menus, showing as plain items
+    // that open nothing. So the menu joins its icon from its initial properties, before it
+    // completes.
+    Component {
+        id: trayMenuComponent
+        Platform.Menu {
             id: trayMenu
+
+            required property Platform.SystemTrayIcon trayIcon
+            onTrayIconChanged: trayIcon.menu = trayMenu
 
             onAboutToShow: {
                 PlatformDesktop.refreshStartupEnabled();

@@ -583,36 +583,4 @@ TestCase {
         s.ctl.sceneActive = true;
         tryCompare(s.ctl, "_blendTarget", "Idle", 3000);
     }
-
-    // Once nothing is asked of it the robot rests: its idle clips hold until it is woken, and a
-    // walk asked for meanwhile plays in full before it rests again.
-    function test_restsWhenNothingIsAsked() {
-        const s = make({
-            controller: {
-                playbackReady: true,
-                currentStep: 0,
-                restDelayMs: 100
-            }
-        });
-        s.ctl.ready();
-        tryCompare(s.ctl, "busy", false, 5000);
-        tryCompare(s.ctl, "resting", true, 5000);
-        const idle = clipNamed(s.robot, "Idle").animations[0];
-        const tummy = clipNamed(s.robot, "Tummy Idle").animations[0];
-        verify(idle.running && idle.paused);
-        verify(tummy.running && tummy.paused);
-
-        s.ctl.wake();
-        verify(!s.ctl.resting);
-        verify(!idle.paused && !tummy.paused);
-        tryCompare(s.ctl, "resting", true, 5000);
-
-        const log = recordEnabled(s.robot);
-        s.ctl.startWalk(1);
-        verify(!s.ctl.resting);
-        verify(!clipNamed(s.robot, "WalkStart").animations[0].paused);
-        tryCompare(s.ctl, "resting", true, 5000);
-        compare(log.slice(0, 3), ["WalkStart", "WalkCycle", "WalkEnd"]);
-        verify(idle.paused);
-    }
 }

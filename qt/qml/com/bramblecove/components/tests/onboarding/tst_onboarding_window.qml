@@ -231,6 +231,132 @@ TestCase {
         compare(overlay.item, null);
     }
 
+    // The stage is prepared in the window's own view behind the cover while the loading window
+    // shows the progress, as a bar and as "Preparing scene · N%", which never goes back; the
+    // cover and the loading window go together once the last batch has been drawn.
+    function test_loadingWindowShowsThePreparationUntilTheReveal() {
+        const component = Qt.createComponent(windowUrl);
+        verify(component.status === Component.Ready, component.errorString());
+        const window = createTemporaryObject(component, testCase);
+        const startup = findChild(window, "onboardingStartup");
+        const stage = findChild(window, "robotStage");
+        const cover = findChild(window, "stageCover");
+        const indicator = findChild(window, "onboardingLoadingIndicator");
+        const label = findChild(indicator.contentItem, "loadingLabel");
+        const fill = findChild(indicator.contentItem, "loadingFill");
+        const track = findChild(indicator.contentItem, "loadingTrack");
+        const samples = [];
+        const sample = () => samples.push({
+                phase: startup.phase,
+                progress: startup.progress,
+                indicator: indicator.visible,
+                cover: cover.visible,
+                stage: stage.visible,
+                label: label.text,
+                fill: fill.width / track.width
+            });
+        startup.phaseChanged.connect(sample);
+        startup.progressChanged.connect(sample);
+        window.show();
+        tryVerify(() => startup.ready, 120000);
+        verify(samples.some(s => s.phase === "preparing" && s.progress > 0 && s.progress < 1), "progress shown while preparing");
+        let last = 0;
+        for (const s of samples) {
+            const what = JSON.stringify(s);
+            verify(s.progress >= last, what);
+            last = s.progress;
+            const covered = s.phase === "loading" || s.phase === "preparing" || s.phase === "complete";
+            compare(s.indicator, covered, what);
+            compare(s.cover, covered, what);
+            compare(s.stage, s.phase !== "loading", what);
+            compare(s.label, "Preparing scene \u00b7 " + Math.floor(s.progress * 100) + "%", what);
+            fuzzyCompare(s.fill, s.progress, 0.01, what);
+        }
+        compare(startup.progress, 1);
+    }
+
+    // Closing the window while its stage is being prepared hides the loading window, unloads
+    // both scene files and leaves no frame asked for.
+    function test_closingWhilePreparingDropsTheStage() {
+        const component = Qt.createComponent(windowUrl);
+        verify(component.status === Component.Ready, component.errorString());
+        const window = createTemporaryObject(component, testCase);
+        const startup = findChild(window, "onboardingStartup");
+        const stage = findChild(window, "robotStage");
+        const indicator = findChild(window, "onboardingLoadingIndicator");
+        window.show();
+        tryVerify(() => startup.phase === "preparing", 120000);
+        verify(indicator.visible);
+        window.close();
+        compare(startup.phase, "cancelled");
+        verify(!indicator.visible);
+        verify(!startup._started);
+        compare(startup._waiting, 0);
+        tryCompare(stage.robotLoader, "item", null);
+        tryCompare(stage.deskLoader, "item", null);
+    }
+
+    // With nothing asked of it, the robot on the legal step stays alive: once the greeting's
+    // queue has drained the first flourish is due 7 s later, then every 5 to 10 s, a wave and
+    // a giggle in turn, each played once and handed back to "Idle"; the heart and the gears run
+    // throughout, and the face blinks and darts its eyes.
+    function test_robotLivesOnTheLegalStepWithoutInput() {
+        const component = Qt.createComponent(windowUrl);
+        verify(component.status === Component.Ready, component.errorString());
+        const window = createTemporaryObject(component, testCase);
+        const ctl = findChild(window, "onboardingRobotController");
+        const timer = findChild(ctl, "idleWaveTimer");
+        const face = findChild(window, "faceRig");
+        verify(ctl && timer && face);
+        const tummy = () => ctl._clips().find(clip => clip.objectName === "Tummy Idle").animations[0];
+        const tummyRuns = () => tummy().running && !tummy().paused;
+        const bodyClip = () => {
+            if (ctl._blendTarget !== "")
+                return ctl._blendTarget;
+            const on = ctl._bodyClips().find(clip => clip.enabled);
+            return on ? on.objectName : "";
+        };
+        let drained = null;
+        const flourishes = [];
+        let blinks = 0, darts = 0;
+        ctl.busyChanged.connect(() => {
+            if (!ctl.busy && ctl.greeted && drained === null)
+                drained = {
+                    running: timer.running,
+                    interval: timer.interval
+                };
+        });
+        timer.triggered.connect(() => flourishes.push({
+                clip: bodyClip(),
+                next: timer.interval,
+                tummy: tummyRuns()
+            }));
+        face._blinkChanged.connect(() => {
+            if (drained !== null && face._blink < 0.5)
+                ++blinks;
+        });
+        face._gazeXChanged.connect(() => {
+            if (drained !== null)
+                ++darts;
+        });
+        window.show();
+        tryVerify(() => drained !== null, 120000);
+        compare(window.currentStep, 0);
+        verify(drained.running, "the flourishes' timer runs from the greeting's end");
+        compare(drained.interval, 7000);
+        tryVerify(() => flourishes.length >= 2, 60000);
+        compare(flourishes.map(f => f.clip), ["Wave", "Giggling"]);
+        for (const f of flourishes) {
+            verify(f.tummy, "Tummy Idle runs at every flourish");
+            verify(f.next >= 5000 && f.next < 10000, "next flourish in " + f.next + " ms");
+        }
+        // The giggle hands back to "Idle" on its own end.
+        tryVerify(() => bodyClip() === "Idle" && ctl._onceAnim === null && ctl._blendTarget === "", 10000);
+        verify(tummyRuns());
+        tryVerify(() => blinks > 0 && darts > 0, 20000);
+        verify(timer.running && !timer.paused);
+    }
+
     // The legal step and a narrated section, saved for a look by eye.
     function test_screenshots() {
         const window = openWindow();

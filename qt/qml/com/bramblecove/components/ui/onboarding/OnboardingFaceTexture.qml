@@ -15,8 +15,6 @@ FocusScope {
     // The start-up has begun: the layer and the pass's source are on only from then.
     property bool started: false
     property bool sceneActive: true
-    // Off while the robot rests: no new blinks or glances start.
-    property bool idleBlinks: true
     // The robot's crown node (null before the robot has loaded) and the camera's position.
     property var head: null
     property vector3d cameraPosition
@@ -50,7 +48,6 @@ FocusScope {
         id: faceRig
         objectName: "faceRig"
         sceneActive: faceTextureSource.sceneActive
-        idleBlinks: faceTextureSource.idleBlinks
         visible: true
         expression: "neutral happy"
         ledColor: "white"

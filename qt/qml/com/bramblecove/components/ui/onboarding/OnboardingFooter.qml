@@ -13,8 +13,6 @@ Rectangle {
     property int stepCount: 0
     property bool framingTransition: false
     property bool sceneActive: true
-    // The robot rests: the advance button's light holds where it runs.
-    property bool resting: false
     property bool ready: true
     property bool onLastLine: false
     property string nextSectionTitle: ""
@@ -174,7 +172,7 @@ Rectangle {
             hovered: advHover.hovered
             pressed: advTap.pressed
             section: navFooter.currentStep
-            sceneActive: navFooter.sceneActive && !navFooter.resting
+            sceneActive: navFooter.sceneActive
             ready: navFooter.currentStep === 0 || (navFooter.ready && navFooter.onLastLine)
         }
         Text {

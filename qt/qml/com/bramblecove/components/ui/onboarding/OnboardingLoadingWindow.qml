@@ -16,7 +16,9 @@ Window {
     readonly property var quips: ["Bibbity Boppiting...", "Casting Magic Missile...", "Rolling for Initiative...", "Chomping Bytes...", "Polishing Pixels...", "Teaching Robots to Wave..."]
 
     flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowDoesNotAcceptFocus
-    color: "transparent"
+    // Where no compositing manager blends a transparent window it would show black: it takes the
+    // colour of the stage's cover then, which is all that lies behind it while it shows.
+    color: PlatformDesktop.compositingManagerRunning() ? "transparent" : "#1c1c1b"
     width: Math.max(1, Math.min(Theme.s(320), availableWidth))
     height: Math.max(1, loadingContent.implicitHeight)
 

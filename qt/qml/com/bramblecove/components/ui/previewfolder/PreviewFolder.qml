@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Window
 import com.bramblecove.components
 
@@ -106,12 +107,18 @@ Window {
         _reshape()
 
     // What the window shows, for its shape, and where it takes the mouse: the folder, its
-    // button and its cards (the flight of a landing capture takes none).
+    // button and its cards (the flight of a landing capture takes none). The popups open over
+    // them, the buttons' tooltips, are part of the shape too: they may reach beyond the folder.
     function _reshape() {
         const drawn = [folderChrome.outline, dismissBtn];
         for (let i = 0; i < cardStack.count; ++i)
             drawn.push(cardStack.itemAt(i));
-        WindowGeometry.shapeToItems(previewWindow, drawn.concat([warp.overlayShown ? warp : null]), _shapedToContent);
+        const shown = drawn.concat([warp.overlayShown ? warp : null]);
+        for (const popup of Overlay.overlay.children) {
+            if (popup.visible && popup.background)
+                shown.push(popup.background);
+        }
+        WindowGeometry.shapeToItems(previewWindow, shown, _shapedToContent);
         WindowGeometry.takeInputOver(previewWindow, _inputBlocked ? [] : drawn);
     }
     onAfterAnimating: _reshape()

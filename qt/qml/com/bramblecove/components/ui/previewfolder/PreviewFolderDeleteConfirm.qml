@@ -58,6 +58,11 @@ Window {
     onVisibleChanged: if (visible)
         PlatformWindows.applyWindowRole(deleteConfirm, PlatformWindows.WindowRole.FloatingDialog)
 
+    WindowShape {
+        window: deleteConfirm
+        items: [confirmPopup.background]
+    }
+
     ConfirmDialog {
         id: confirmPopup
         modal: false

@@ -58,10 +58,10 @@ Item {
         const cached = Math.min(2048, Math.ceil(((inked ? _inkRect.width : width) + 140) / 2) + 2) * Math.min(2048, Math.ceil(((inked ? _inkRect.height : height) + 140) / 2) + 2);
         if (_stillShadow)
             return 8 * cached;
-        const tw = Math.min(1024, Math.max(256, Math.ceil(width * 0.25)));
-        const th = Math.min(1024, Math.max(256, Math.ceil(height * 0.25)));
-        return 8 * (3 * tw * th + cached);
+        return _blurBytes + 8 * cached;
     }
+    // What the blur's capture and levels hold while the shadow is drawn.
+    readonly property real _blurBytes: 8 * 3 * Math.min(1024, Math.max(256, Math.ceil(width * 0.25))) * Math.min(1024, Math.max(256, Math.ceil(height * 0.25)))
     // The host that holds the shadow back or counted it against its budget, and what it counted;
     // the host is told when the shadow goes.
     property var shadowHost: null
@@ -165,7 +165,7 @@ Item {
             item.inkRect = Qt.binding(() => root._inkRect);
             item.stillWhenUnchanged = Qt.binding(() => root._stillShadow);
             if (root.shadowHost && typeof root.shadowHost._noteShadowBlur === "function")
-                root.shadowHost._noteShadowBlur();
+                root.shadowHost._noteShadowBlur(root._blurBytes);
         }
     }
 

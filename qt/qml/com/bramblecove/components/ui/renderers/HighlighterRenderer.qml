@@ -10,6 +10,9 @@ Item {
     id: root
 
     property var annotation: null
+    // The row that places it, set by the canvas: what of the canvas is ever drawn, in the
+    // stroke's coordinates.
+    property var wrapperRef: null
     property color highlightColor: annotation ? annotation.color : "#FFF01F"
 
     x: stroke.strokeBounds.x
@@ -25,6 +28,7 @@ Item {
         // Shifted back so every vertex lands at its local position.
         x: -root.x
         y: -root.y
+        drawnRegions: root.wrapperRef && typeof root.wrapperRef.localRegions === "function" ? root.wrapperRef.localRegions() : []
         annotation: root.annotation
         wantsLayer: root.highlightColor.a < 1.0
         strokeColor: stroke.layerGranted ? Qt.rgba(root.highlightColor.r, root.highlightColor.g, root.highlightColor.b, 1.0) : root.highlightColor

@@ -35,11 +35,13 @@ Item {
     readonly property real wrapperY: wrapperRef ? wrapperRef.y : 0
 
     // The image is decoded at the size it is drawn, never above its own: the rectangle in
-    // document pixels (the pixels of the capture it lies on), times the export scale where that
-    // draws it larger. The decoded size keeps the image's aspect and covers the rectangle however
-    // it is stretched, in steps of a factor of two in pixels, so that resizing seldom decodes it
-    // again.
-    readonly property real _drawScale: Math.max(1, EditorSession.exportScale)
+    // document pixels (the pixels of the capture it lies on), times the export scale or the
+    // screen pixels a document pixel takes at the zoom (asked again once a zoom gesture pauses),
+    // where either draws it larger. The decoded size keeps the image's aspect and covers the
+    // rectangle however it is stretched, in steps of a factor of two in pixels, so that resizing
+    // or zooming seldom decodes it again.
+    readonly property real _shownScale: EditorSession.settledZoom * (Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1)
+    readonly property real _drawScale: Math.max(1, EditorSession.exportScale, _shownScale)
     readonly property size decodedSize: _decodedSizeOf(annotation, _drawScale)
     function _decodedSizeOf(a, scale) {
         if (!a)
@@ -87,7 +89,9 @@ Item {
         }
     }
 
-    // Samples the image's own texture, mirrored as the image draws it: no copy of it is made.
+    // Samples the image's own texture, mirrored as the image draws it: no copy of it is made. A
+    // capture of the image for the overlay would take 4 MiB for each imported image at 1024 x
+    // 1024, gigabytes in a document that shows a picture many times.
     ShaderEffect {
         x: root.minX
         y: root.minY

@@ -3,11 +3,15 @@ import com.bramblecove.components
 
 // A pen stroke: the native stroke renderer placed over the stroke's bounds. The stroke itself
 // is drawn opaque; a translucent colour is applied once to the whole stroke through a layer the
-// size of those bounds, so the overlapping capsule ends do not darken the joints.
+// size of those bounds, so the overlapping capsule ends do not darken the joints, while the
+// strokes' layers fit their budget.
 Item {
     id: root
 
     property var annotation: null
+    // The row that places it, set by the canvas: what of the canvas is ever drawn, in the
+    // stroke's coordinates.
+    property var wrapperRef: null
     property string annotationId: ""
     property color penColor: annotation ? annotation.color : "#00BFFF"
 
@@ -32,8 +36,10 @@ Item {
     y: stroke.strokeBounds.y
     width: stroke.strokeBounds.width
     height: stroke.strokeBounds.height
-    opacity: penColor.a
-    layer.enabled: penColor.a < 1.0
+    // A translucent stroke's layer comes from the strokes' budget (see StrokeRenderer); beyond
+    // it the stroke is drawn translucent itself.
+    opacity: stroke.layerGranted ? penColor.a : 1.0
+    layer.enabled: stroke.layerGranted
     layer.smooth: true
 
     StrokeRenderer {
@@ -41,7 +47,9 @@ Item {
         // Shifted back so every vertex lands at its local position.
         x: -root.x
         y: -root.y
+        drawnRegions: root.wrapperRef && typeof root.wrapperRef.localRegions === "function" ? root.wrapperRef.localRegions() : []
         annotation: root.annotation
-        strokeColor: Qt.rgba(root.penColor.r, root.penColor.g, root.penColor.b, 1.0)
+        wantsLayer: root.penColor.a < 1.0
+        strokeColor: stroke.layerGranted ? Qt.rgba(root.penColor.r, root.penColor.g, root.penColor.b, 1.0) : root.penColor
     }
 }

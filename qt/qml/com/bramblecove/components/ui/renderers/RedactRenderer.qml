@@ -20,18 +20,45 @@ Item {
     readonly property real rectWidth: annotation ? Math.max(1, Math.abs(annotation.endPoint.x - annotation.startPoint.x)) : 1
     readonly property real rectHeight: annotation ? Math.max(1, Math.abs(annotation.endPoint.y - annotation.startPoint.y)) : 1
     readonly property Item sourceImage: EditorSession.combinedImageItem
+    // The layer is sampled only while it lies in this renderer's window: an editor window that is
+    // going keeps its redactions a while after the next one's layer has come.
+    readonly property Item _sampledImage: sourceImage && _rootOf(sourceImage) === _rootOf(root) ? sourceImage : null
+    function _rootOf(item) {
+        let top = item;
+        while (top.parent)
+            top = top.parent;
+        return top;
+    }
     readonly property real wrapperX: wrapperRef ? wrapperRef.x : 0
     readonly property real wrapperY: wrapperRef ? wrapperRef.y : 0
     readonly property real srcX: wrapperX + localMinX
     readonly property real srcY: wrapperY + localMinY
     readonly property rect sourceRect: Qt.rect(srcX, srcY, rectWidth, rectHeight)
     readonly property int effectType: annotation ? annotation.effectType : 0
-    // One texel per canvas pixel, whatever the zoom, up to the largest redaction the editor
-    // makes: one read from a file may be larger than a texture can be (it then hides what it
-    // covers in coarser samples).
-    readonly property size samplesSize: Qt.size(Math.min(rectWidth, SizeConstraints.maxAnnotationWidth), Math.min(rectHeight, SizeConstraints.maxAnnotationHeight))
-    // The blur's textures, at the screen's pixels, unless that is more than the samples above.
-    readonly property size blurTextureSize: rectWidth > SizeConstraints.maxAnnotationWidth || rectHeight > SizeConstraints.maxAnnotationHeight ? samplesSize : Qt.size(0, 0)
+    // The part of the region that can show the capture, in canvas coordinates: what lies within
+    // the exportable rectangle (the artboard). Beyond it a redaction is opaque black whatever lies
+    // under it, so only this part is sampled and shaded; a redaction read from a file that reaches
+    // far past the capture costs what one the editor makes over the artboard costs.
+    readonly property bool _hasExportable: exportableBounds.width > 0 && exportableBounds.height > 0
+    readonly property real _sampledLeft: _hasExportable ? Math.max(srcX, exportableBounds.x) : srcX
+    readonly property real _sampledTop: _hasExportable ? Math.max(srcY, exportableBounds.y) : srcY
+    readonly property real _sampledRight: _hasExportable ? Math.min(srcX + rectWidth, exportableBounds.x + exportableBounds.width) : srcX + rectWidth
+    readonly property real _sampledBottom: _hasExportable ? Math.min(srcY + rectHeight, exportableBounds.y + exportableBounds.height) : srcY + rectHeight
+    readonly property bool _sampledEmpty: _sampledRight <= _sampledLeft || _sampledBottom <= _sampledTop
+    readonly property rect sampledRect: _sampledEmpty ? Qt.rect(srcX, srcY, 0, 0) : Qt.rect(_sampledLeft, _sampledTop, _sampledRight - _sampledLeft, _sampledBottom - _sampledTop)
+    // The same in local coordinates.
+    readonly property real _shadedX: sampledRect.x - wrapperX
+    readonly property real _shadedY: sampledRect.y - wrapperY
+    // One texel per canvas pixel, whatever the zoom, up to the largest redaction the editor makes,
+    // while every redaction's samples fit their budget (see RedactionSamples); the solid style
+    // samples nothing.
+    readonly property bool _samplesCapture: effectType === 0 || effectType === 1
+    readonly property size _wantedSamples: _samplesCapture && !_sampledEmpty ? Qt.size(Math.ceil(Math.min(sampledRect.width, SizeConstraints.maxAnnotationWidth)), Math.ceil(Math.min(sampledRect.height, SizeConstraints.maxAnnotationHeight))) : Qt.size(0, 0)
+    // A style whose samples the budget cannot take is drawn solid: it still hides all it covers.
+    readonly property int _drawnStyle: _samplesCapture && !samples.sampled ? 2 : effectType
+    readonly property size _grantedSamples: samples.granted
+    // The blur's textures, at the screen's pixels, unless its samples are fewer.
+    readonly property size blurTextureSize: samples.sampled && (samples.granted.width < sampledRect.width || samples.granted.height < sampledRect.height) ? samples.granted : Qt.size(0, 0)
 
     // The intensity as a fraction; a stored value outside 0 to 100 is held inside it.
     readonly property real intensityFraction: annotation ? Math.min(1, Math.max(0, annotation.intensity / 100)) : 0.5
@@ -41,6 +68,15 @@ Item {
     readonly property real blurAmount: minimumBlur + (1 - minimumBlur) * intensityFraction
 
     property bool _alive: true
+
+    RedactionSamples {
+        id: samples
+        wanted: root._wantedSamples
+        // The blur holds its capture, the levels of its blur and its layer.
+        cost: root.effectType === 1 ? 3 : 1
+        // A mosaic shows at least a texel every half block; a blur, every fourth pixel.
+        coarsest: root.effectType === 1 ? 0.25 : Math.min(1, 2 / (4 + 60 * root.intensityFraction))
+    }
 
     function scheduleSourceUpdates() {
         if (imageSource.sourceItem)
@@ -56,11 +92,11 @@ Item {
 
     ShaderEffectSource {
         id: imageSource
-        sourceItem: root.sourceImage
-        sourceRect: root.sourceRect
+        sourceItem: root._sampledImage
+        sourceRect: root.sampledRect
         live: false
         visible: false
-        textureSize: root.samplesSize
+        textureSize: root._drawnStyle === 0 ? root._grantedSamples : Qt.size(1, 1)
     }
 
     Connections {
@@ -89,6 +125,12 @@ Item {
         function onEffectTypeChanged() {
             root.scheduleSourceUpdates();
         }
+        function onSampledRectChanged() {
+            root.scheduleSourceUpdates();
+        }
+        function on_GrantedSamplesChanged() {
+            root.scheduleSourceUpdates();
+        }
         function onAnnotationChanged() {
             if (root.sourceImage)
                 Qt.callLater(root._deferredSourceUpdates);
@@ -103,19 +145,59 @@ Item {
         }
     }
 
-    ShaderEffect {
-        id: shaderEffect
+    // The region beyond the artboard, opaque black as the shader draws it there.
+    Item {
+        id: beyondArtboard
+        visible: root.sourceImage !== null && root._drawnStyle !== 1 && root._hasExportable && (root._sampledEmpty || root.sampledRect.width < root.rectWidth || root.sampledRect.height < root.rectHeight)
         x: root.localMinX
         y: root.localMinY
         width: root.rectWidth
         height: root.rectHeight
-        visible: root.sourceImage !== null && root.effectType !== 1
+        // The shaded part within the region; with none, all of it lies beyond.
+        readonly property real shadedLeft: root._sampledEmpty ? 0 : root._shadedX - root.localMinX
+        readonly property real shadedTop: root._sampledEmpty ? 0 : root._shadedY - root.localMinY
+        readonly property real shadedRight: root._sampledEmpty ? 0 : shadedLeft + root.sampledRect.width
+        readonly property real shadedBottom: root._sampledEmpty ? 0 : shadedTop + root.sampledRect.height
+
+        Rectangle {
+            width: parent.width
+            height: beyondArtboard.shadedTop
+            color: "black"
+        }
+        Rectangle {
+            y: beyondArtboard.shadedBottom
+            width: parent.width
+            height: parent.height - beyondArtboard.shadedBottom
+            color: "black"
+        }
+        Rectangle {
+            y: beyondArtboard.shadedTop
+            width: beyondArtboard.shadedLeft
+            height: beyondArtboard.shadedBottom - beyondArtboard.shadedTop
+            color: "black"
+        }
+        Rectangle {
+            x: beyondArtboard.shadedRight
+            y: beyondArtboard.shadedTop
+            width: parent.width - beyondArtboard.shadedRight
+            height: beyondArtboard.shadedBottom - beyondArtboard.shadedTop
+            color: "black"
+        }
+    }
+
+    ShaderEffect {
+        id: shaderEffect
+        x: root._shadedX
+        y: root._shadedY
+        width: root.sampledRect.width
+        height: root.sampledRect.height
+        visible: root.sourceImage !== null && root._drawnStyle !== 1 && !root._sampledEmpty
 
         property var source: imageSource
-        property int effectType: root.effectType
+        property int effectType: root._drawnStyle
         property real intensity: root.intensityFraction
-        property vector2d regionSize: Qt.vector2d(root.rectWidth, root.rectHeight)
-        property vector2d regionOffset: Qt.vector2d(root.srcX, root.srcY)
+        property vector2d regionSize: Qt.vector2d(root.sampledRect.width, root.sampledRect.height)
+        property vector2d regionOffset: Qt.vector2d(root.sampledRect.x, root.sampledRect.y)
         property vector4d secureColor: Qt.vector4d(0, 0, 0, 1)
         property vector4d exportableBounds: Qt.vector4d(root.exportableBounds.x, root.exportableBounds.y, root.exportableBounds.width, root.exportableBounds.height)
         property vector4d cropBounds: Qt.vector4d(root.dimensions.x, root.dimensions.y, root.dimensions.width, root.dimensions.height)
@@ -126,18 +208,18 @@ Item {
 
     Item {
         id: blurContainer
-        x: root.localMinX
-        y: root.localMinY
-        width: root.rectWidth
-        height: root.rectHeight
+        x: root._shadedX
+        y: root._shadedY
+        width: root.sampledRect.width
+        height: root.sampledRect.height
         clip: true
-        visible: root.sourceImage !== null && root.effectType === 1
+        visible: root.sourceImage !== null && root._drawnStyle === 1 && !root._sampledEmpty
 
         ShaderEffectSource {
             id: blurImageSource
             anchors.fill: parent
-            sourceItem: root.sourceImage
-            sourceRect: root.sourceRect
+            sourceItem: root._sampledImage
+            sourceRect: root.sampledRect
             wrapMode: ShaderEffectSource.ClampToEdge
             live: false
             visible: false

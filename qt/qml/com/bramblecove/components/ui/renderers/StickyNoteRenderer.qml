@@ -14,6 +14,8 @@ QQ.Item {
     property string annotationId: ""
     property var annotation: null
     property var wrapperRef: null
+    // The text at the start of the current edit; Escape restores it.
+    property string originalText: ""
 
     property string textContent: annotation ? annotation.text : ""
     property color noteColor: annotation ? annotation.color : "#FCE19C"
@@ -158,6 +160,7 @@ QQ.Item {
                 maxTextLength: noteRenderer.maxTextLength
                 caretFontSize: noteRenderer.fittedFontSize
                 caretColor: noteRenderer.textColor
+                onOriginalTextChanged: noteRenderer.originalText = textInput.originalText
                 accepts: function (candidate) {
                     return !noteRenderer.annotation || noteRenderer.annotation.computeTargetHeight(candidate) >= 0;
                 }

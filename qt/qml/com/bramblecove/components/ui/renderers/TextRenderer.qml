@@ -14,6 +14,8 @@ QQ.Item {
     property string annotationId: ""
     property var annotation: null
     property var wrapperRef: null
+    // The text as it stood when the current edit began; Escape restores it.
+    property string originalText: ""
 
     // At rest it draws from the annotation's properties alone (its drop shadow is drawn once for
     // them); while edited, the field's caret and selection change by themselves.
@@ -184,6 +186,7 @@ QQ.Item {
                 maxTextLength: textRenderer.maxTextLength
                 caretFontSize: textRenderer.fontSize
                 caretColor: textRenderer.textColor
+                onOriginalTextChanged: textRenderer.originalText = textInput.originalText
                 text: textRenderer.textContent
                 color: textRenderer.textColor
                 wrapMode: textRenderer.wrapMode

@@ -575,7 +575,10 @@ Item {
         }
     }
 
-    Component.onCompleted: _updateViewRegion(EditorSession.viewport)
+    Component.onCompleted: {
+        _updateViewRegion(EditorSession.viewport);
+        EditorSession.settledZoom = _zoom();
+    }
     onViewportWidthChanged: _updateViewRegion(EditorSession.viewport)
     onViewportHeightChanged: _updateViewRegion(EditorSession.viewport)
     onCompositionModelChanged: Logger.debug("AnnotationCanvas", "Composition model changed")
@@ -597,9 +600,20 @@ Item {
     // draws them all.
     // Shadows blurred a frame, and the time a frame may spend making shadows: at least
     // shadowMillisecondsPerFrame, and a slice's time while frames are slow (see _sliceMilliseconds),
-    // so that a long document's shadows come in fewer of those frames.
+    // so that a long document's shadows come in fewer of those frames. While frames are slow the
+    // blurs a frame, and their time (up to sliceMillisecondsMax), grow with the time the last frame
+    // took (a blur for every 12 ms of it), up to
+    // shadowsPerSlowFrame, those past shadowsPerFrame while the frame's blurs hold no more than
+    // shadowBlurBytesPerFrame (sixteen of the smallest): each frame draws every annotation and
+    // shadow made so far, so a fixed number a frame would make each shadow cost frames that each
+    // cost more, in proportion to their number.
     readonly property int shadowsPerFrame: 8
+    readonly property int shadowsPerSlowFrame: 16
+    readonly property real shadowBlurBytesPerFrame: 16 * 8 * 3 * 256 * 256
     readonly property int shadowMillisecondsPerFrame: 12
+    readonly property int _blursPerFrame: Math.min(shadowsPerSlowFrame, Math.max(shadowsPerFrame, Math.round(_frameInterval / rendererMillisecondsPerFrame)))
+    property real _frameInterval: 0
+    property real _blurBytesThisFrame: 0
     property bool sharesShadows: true
     property int _blursThisFrame: 0
     property real shadowMemoryBudget: 128 * 1024 * 1024
@@ -651,9 +665,11 @@ Item {
             return;
         _shadowsThisFrame = 0;
         _blursThisFrame = 0;
+        _blurBytesThisFrame = 0;
         _renderersThisFrame = 0;
         _frameStartedAt = Date.now();
         _lastFrameAt = 0;
+        _frameInterval = 0;
         _sliceMilliseconds = rendererMillisecondsPerFrame;
         _deferring = true;
         if (Window.window)
@@ -690,11 +706,13 @@ Item {
     function _deferredFrame() {
         const now = Date.now();
         const interval = _lastFrameAt > 0 ? now - _lastFrameAt : slowFrameMilliseconds + 1;
+        _frameInterval = interval;
         _sliceMilliseconds = interval > slowFrameMilliseconds || !windowComplete ? rendererMillisecondsPerFrame : Math.max(rendererMillisecondsPerFrame, Math.min(sliceMillisecondsMax, 0.75 * interval));
         _lastFrameAt = now;
         _frameStartedAt = now;
         _renderersThisFrame = 0;
         _blursThisFrame = 0;
+        _blurBytesThisFrame = 0;
         _shadowsThisFrame = 0;
         const released = _releaseShadows(false);
         if (!shownRows.complete || _heldRenderers.length > 0)
@@ -797,13 +815,16 @@ Item {
         return _shadowMemory + _shadowCost(renderer) <= shadowMemoryBudget;
     }
 
-    function _withinShadowBudget() {
-        return _blursThisFrame < shadowsPerFrame && (_shadowsThisFrame === 0 || Date.now() - _frameStartedAt < Math.max(shadowMillisecondsPerFrame, _sliceMilliseconds));
+    // `renderer`: the one whose shadow would come next.
+    function _withinShadowBudget(renderer) {
+        const blurs = _blursThisFrame < shadowsPerFrame || (_blursThisFrame < _blursPerFrame && _blurBytesThisFrame + (renderer && renderer._blurBytes !== undefined ? renderer._blurBytes : 0) <= shadowBlurBytesPerFrame);
+        return blurs && (_shadowsThisFrame === 0 || Date.now() - _frameStartedAt < Math.max(shadowMillisecondsPerFrame, _sliceMilliseconds, Math.min(sliceMillisecondsMax, _frameInterval / 2)));
     }
 
     // Called as a shadow of its own starts to blur.
-    function _noteShadowBlur() {
+    function _noteShadowBlur(bytes) {
         ++_blursThisFrame;
+        _blurBytesThisFrame += bytes !== undefined ? bytes : 0;
     }
 
     // The ShadowEffect that draws the shadow of `key` for every view showing it, made for the
@@ -820,7 +841,7 @@ Item {
             });
             sharedShadows.insert(key, holder, frame._ownShadowBytes);
             _shadowMemory += frame._ownShadowBytes;
-            ++_blursThisFrame;
+            _noteShadowBlur(frame._blurBytes);
         }
         sharedShadows.addView(key, view);
         return sharedShadows.holder(key);
@@ -862,7 +883,7 @@ Item {
 
     function _admitShadow(renderer) {
         _startDeferredFrames();
-        if (_heldShadows.length === 0 && _withinShadowBudget() && _shadowFits(renderer)) {
+        if (_heldShadows.length === 0 && _withinShadowBudget(renderer) && _shadowFits(renderer)) {
             ++_shadowsThisFrame;
             _chargeShadow(renderer);
         } else {
@@ -890,7 +911,7 @@ Item {
         let released = 0;
         let at = 0;
         const waiting = [];
-        for (; at < _heldShadows.length && (all || _withinShadowBudget()); ++at) {
+        for (; at < _heldShadows.length && (all || _withinShadowBudget(_heldShadows[at])); ++at) {
             const renderer = _heldShadows[at];
             if (!renderer)
                 continue;
@@ -985,6 +1006,7 @@ Item {
     function _endPanLayer() {
         panSettle.stop();
         _panLayerRect = Qt.rect(0, 0, 0, 0);
+        EditorSession.settledZoom = _zoom();
     }
 
     function _notePan() {
@@ -1165,6 +1187,9 @@ Item {
                         const r = item;
                         if (!annotationWrapper.annotation)
                             return;
+                        // Before the annotation: a stroke then makes only what can be drawn.
+                        if ("wrapperRef" in r)
+                            r.wrapperRef = annotationWrapper;
                         r.annotation = annotationWrapper.annotation;
                         if ("annotationId" in r)
                             r.annotationId = annotationWrapper.annotationId;
@@ -1174,8 +1199,6 @@ Item {
                             r.dimensions = Qt.binding(() => annotationCanvas.dimensions);
                         if ("exportableBounds" in r)
                             r.exportableBounds = Qt.binding(() => annotationCanvas.exportableDimensions);
-                        if ("wrapperRef" in r)
-                            r.wrapperRef = annotationWrapper;
                         if ("backgroundColor" in r)
                             r.backgroundColor = Qt.binding(() => EditorSession.currentDocument ? EditorSession.currentDocument.backgroundColor : "#1a1a1a");
                         if ("flipX" in r)
@@ -1375,6 +1398,7 @@ Item {
         objectName: "selectionOverlays"
         z: 5000
         anchors.fill: parent
+        opacity: EditorSession.chromeOpacity
     }
 
     OptionalComponentLoader {
@@ -1383,6 +1407,7 @@ Item {
         typeName: "Artboard"
         z: 1500
         anchors.fill: parent
+        opacity: EditorSession.chromeOpacity
         properties: ({
                 dimensions: annotationCanvas.dimensions,
                 backgroundDimensions: annotationCanvas.backgroundDimensions,
@@ -1435,6 +1460,7 @@ Item {
         z: 5000
         bounds: annotationCanvas.calculateAggregateBounds()
         isVisible: EditorSession.showSelectionUI && EditorSession.selection.selectedIds.length > 1
+        opacity: EditorSession.chromeOpacity
         showRotationControls: false
         showResizeHandles: false
     }

@@ -43,22 +43,38 @@ Item {
     readonly property rect shownRegion: regions[0]
     readonly property rect viewRegion: regions[1]
     property bool held: false
-    // The local bounds turned about the wrapper's origin and moved with it, corner by corner.
-    readonly property rect canvasBounds: {
-        const b = annotationBounds;
-        const a = rotationAngle * Math.PI / 180;
+    // The bounds of the corners of `r`, each moved by (-fromX, -fromY), turned by `degrees` and
+    // moved by (toX, toY).
+    function _turnedBounds(r, degrees, fromX, fromY, toX, toY) {
+        const a = degrees * Math.PI / 180;
         const c = Math.cos(a);
         const s = Math.sin(a);
         let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity;
-        for (const [px, py] of [[b.x, b.y], [b.x + b.width, b.y], [b.x, b.y + b.height], [b.x + b.width, b.y + b.height]]) {
-            const cx = x + px * c - py * s;
-            const cy = y + px * s + py * c;
-            minX = Math.min(minX, cx);
-            maxX = Math.max(maxX, cx);
-            minY = Math.min(minY, cy);
-            maxY = Math.max(maxY, cy);
+        for (const [px, py] of [[r.x, r.y], [r.x + r.width, r.y], [r.x, r.y + r.height], [r.x + r.width, r.y + r.height]]) {
+            const dx = px - fromX;
+            const dy = py - fromY;
+            const tx = toX + dx * c - dy * s;
+            const ty = toY + dx * s + dy * c;
+            minX = Math.min(minX, tx);
+            maxX = Math.max(maxX, tx);
+            minY = Math.min(minY, ty);
+            maxY = Math.max(maxY, ty);
         }
         return Qt.rect(minX, minY, maxX - minX, maxY - minY);
+    }
+    // The local bounds turned about the wrapper's origin and moved with it, corner by corner.
+    readonly property rect canvasBounds: _turnedBounds(annotationBounds, rotationAngle, 0, 0, x, y)
+    // A rectangle of the canvas in the row's own coordinates: the bounds of its corners moved
+    // and turned back (empty stays empty).
+    function toLocal(region) {
+        if (region.width <= 0 || region.height <= 0)
+            return Qt.rect(0, 0, 0, 0);
+        return _turnedBounds(region, -rotationAngle, x, y, 0, 0);
+    }
+    // The parts of the canvas that are drawn (around the artboard, around the view) in the row's
+    // own coordinates, for a renderer that makes only what can be drawn.
+    function localRegions() {
+        return [toLocal(shownRegion), toLocal(viewRegion)];
     }
     function _meets(region) {
         const r = canvasBounds;

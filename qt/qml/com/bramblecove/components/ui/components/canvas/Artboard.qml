@@ -1473,14 +1473,12 @@ Item {
         }
     }
 
-    // The guide lines are drawn faintly along the crop at all times: an image grabbed ahead of an
-    // export (which later copies, files, drags and shares are made of) leaves them out, while
-    // their bands still take the pointer.
+    // The guide lines are drawn faintly along the crop at all times.
     component GuideLinePath: ShapePath {
         property color lineColor
         property real endX
         property real endY
-        strokeColor: ExportManager.isRenderingAhead ? "transparent" : lineColor
+        strokeColor: lineColor
         strokeWidth: root.strokeWidth
         strokeStyle: ShapePath.DashLine
         dashPattern: [1, 1]

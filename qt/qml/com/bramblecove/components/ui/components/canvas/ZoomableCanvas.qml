@@ -555,7 +555,7 @@ Item {
                             exportableBounds: exportableContent.bounds,
                             captureImageUrl: root.backgroundImageUrl,
                             dimmed: root.dimArtboardBackground,
-                            blurBackdropShowing: blurBackdrop.visible && !ExportManager.isExporting
+                            blurBackdropShowing: blurBackdrop.visible && !EditorSession.drawsDocumentOnly
                         })
                 }
 

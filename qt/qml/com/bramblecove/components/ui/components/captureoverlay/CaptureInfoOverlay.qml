@@ -12,9 +12,6 @@ Window {
     property real _anchorBottom: 0
     property string hintText: ""
     property QtObject hintDocument: null
-    // The hold counts from the flash's first frame on the screen: on a busy machine the window
-    // can take a while to be shown and drawn, and the user still reads it for its full time.
-    property bool _holdFromNextFrame: false
 
     visible: false
     opacity: 0
@@ -43,34 +40,25 @@ Window {
         hintText = message;
         positionToScreen(captureScreenGeometry);
         _applyPlatformOverrides();
-        // A flash asked for during the previous one's fade-out shows for its full time.
+        // A flash asked for while one is up, or during its fade-out, shows for its full time
+        // from this request: a pill with the same text in the same place draws no new frame.
         fadeOut.stop();
-        holdTimer.stop();
-        _holdFromNextFrame = true;
         root.visible = true;
         fadeIn.restart();
-    }
-
-    onFrameSwapped: {
-        if (!_holdFromNextFrame)
-            return;
-        _holdFromNextFrame = false;
         holdTimer.restart();
     }
 
-    // Only the pill is part of the window: its margin takes no clicks, and it stays clear
-    // where no compositing manager blends the transparent margin with the screen.
-    function _applyMask() {
-        PlatformWindows.setWindowMask(root, pill.x, pill.y, pill.width, pill.height);
+    // The window is only the rounded pill: its margin takes no clicks, and where no compositing
+    // manager blends it with the screen the desktop shows around the pill rather than black.
+    WindowShape {
+        window: root
+        items: [pill]
+        inputOnItems: true
     }
-
-    onWidthChanged: _applyMask()
-    onHeightChanged: _applyMask()
 
     onVisibleChanged: {
         if (!visible)
             return;
-        _applyMask();
         _applyPlatformOverrides();
         PlatformWindows.setWindowZOrder(root, PlatformWindows.AboveOverlay);
     }
@@ -92,10 +80,6 @@ Window {
         objectName: "flashPill"
         anchors.centerIn: parent
         text: root.hintText
-        // The window's content is laid out to its size as its native window is made (the first
-        // show), after the size itself changed: the mask follows the pill.
-        onXChanged: root._applyMask()
-        onYChanged: root._applyMask()
 
         MouseArea {
             objectName: "flashPillArea"
@@ -110,6 +94,7 @@ Window {
 
     Timer {
         id: holdTimer
+        objectName: "flashHold"
         interval: 3000
         onTriggered: fadeOut.restart()
     }
@@ -125,6 +110,7 @@ Window {
 
     NumberAnimation {
         id: fadeOut
+        objectName: "flashFadeOut"
         target: root
         property: "opacity"
         from: 1

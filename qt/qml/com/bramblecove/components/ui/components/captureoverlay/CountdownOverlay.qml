@@ -13,6 +13,8 @@ Item {
     property int remaining: durationSeconds
     property bool hovered: false
     readonly property bool isFinalSecond: running && remaining === 1 && !hovered
+    // What it draws, for the shape of its window: the card and the clapper stick.
+    readonly property var drawnItems: [card, clapper]
 
     signal finished()
 

@@ -171,7 +171,13 @@ Window {
         onTriggered: EditorSession.eyedropperActive = false
     }
 
+    WindowShape {
+        window: root
+        items: [card]
+    }
+
     Rectangle {
+        id: card
         objectName: "card"
         anchors.fill: parent
         radius: Theme.radius.sm
