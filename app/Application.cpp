@@ -622,10 +622,12 @@ void Application::connectDocuments()
         showNoticeUnderThePointer(m_windows.get(), message);
     });
     connect(m_captureHistory.get(), &CaptureHistoryModel::saveDirectoryOpenFailed, m_windows.get(),
-            [this](const QString& folder) {
-        showNoticeUnderThePointer(m_windows.get(),
-                                  tr("Couldn't open the save folder %1: no file manager is installed to show it.")
-                                      .arg(QDir::toNativeSeparators(folder)));
+            [this](const QString& folder, bool noFileManager) {
+        const QString shown = QDir::toNativeSeparators(folder);
+        showNoticeUnderThePointer(
+            m_windows.get(),
+            noFileManager ? tr("Couldn't open the save folder %1: no file manager is installed to show it.").arg(shown)
+                          : tr("Couldn't open the save folder %1.").arg(shown));
     });
     connect(m_documents.get(), &DocumentManager::documentLoadError, m_windows.get(),
             [this](const QString& message, const QString& source) {

@@ -128,8 +128,11 @@ void GlobalHotkeys::refreshHotkeyIssues()
 
 void GlobalHotkeys::listenToPresses(qsizetype index)
 {
-    if (GlobalHotkey* hotkey = m_bindings.at(index).hotkey)
-        connect(hotkey, &GlobalHotkey::activated, this, [this, index] { onHotkeyPressed(m_bindings.at(index)); });
+    const auto pressed = [this, index] { onHotkeyPressed(m_bindings.at(index)); };
+    if (m_bindings.at(index).platformRoute)
+        connect(m_platform->hotkeys(), &PlatformHotkeys::hotkeyActivated, this, pressed);
+    else if (GlobalHotkey* hotkey = m_bindings.at(index).hotkey)
+        connect(hotkey, &GlobalHotkey::activated, this, pressed);
 }
 
 void GlobalHotkeys::onHotkeyPressed(const Binding& binding)
@@ -192,7 +195,6 @@ void GlobalHotkeys::reregisterHotkey(const QString& id, const QString& value)
                 const QKeySequence sequence = QKeySequence::fromString(value, QKeySequence::NativeText);
                 outcome = m_platform->hotkeys()->registerHotkey(sequence);
                 binding->hotkey = m_platform->hotkeys()->registeredHotkey();
-                listenToPresses(index);
                 wanted = true;
                 LOG_INFO("Main",
                          QStringLiteral("Region hotkey re-registered: %1 for: %2")

@@ -14,10 +14,10 @@ class HotkeyRegistrationStatus;
 class SettingsManager;
 struct HotkeyConflict;
 
-// The global hotkeys of the hotkey table, kept in step with their settings. Each binding hears
-// its combination through a GlobalHotkey: the region capture's is the platform hotkey
-// manager's, registered through PlatformHotkeys, which reports a refused combination as a conflict
-// with suggestions; every other one is made here. A press runs the hotkey's action unless a
+// The global hotkeys of the hotkey table, kept in step with their settings. The region capture's
+// combination is the platform hotkey manager's, registered through PlatformHotkeys, which reports
+// a refused combination as a conflict with suggestions and its presses as hotkeyActivated();
+// every other one is a GlobalHotkey made here. A press runs the hotkey's action unless a
 // key is being recorded, a code scan runs, or an earlier hotkey owns the same combination.
 // GUI thread.
 class GlobalHotkeys : public QObject
@@ -50,8 +50,8 @@ private:
         Action action;
     };
 
-    // Runs the binding's presses through onHotkeyPressed; called again whenever the binding
-    // gets a new hotkey object.
+    // Runs the binding's presses through onHotkeyPressed: the platform route's from
+    // PlatformHotkeys, every other one's from its GlobalHotkey. Once a binding.
     void listenToPresses(qsizetype index);
     void onHotkeyPressed(const Binding& binding);
     void scheduleIssueScan();

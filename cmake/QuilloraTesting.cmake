@@ -64,6 +64,63 @@ else()
   file(REMOVE ${PROJECT_BINARY_DIR}/test-programs.txt)
 endif()
 
+# The CTest entry `test` that runs the test program `target` through the launcher, with the
+# display, window manager, compositor, tray and access control asked for, its limit in seconds
+# (300 by default) and the program's arguments.
+function(quillora_add_test_command test target display wm compositor tray untrusted fails_with timeout)
+  set(launcher_args)
+  if(display)
+    list(APPEND launcher_args --display)
+  endif()
+  if(wm)
+    list(APPEND launcher_args --wm)
+  endif()
+  if(compositor)
+    list(APPEND launcher_args --compositor)
+  endif()
+  if(tray)
+    list(APPEND launcher_args --tray)
+  endif()
+  if(untrusted)
+    list(APPEND launcher_args --untrusted)
+  endif()
+  if(fails_with)
+    list(APPEND launcher_args --fails-with ${fails_with})
+  endif()
+  add_test(NAME ${test}
+    COMMAND ${QUILLORA_TEST_LAUNCHER} ${launcher_args} -- $<TARGET_FILE:${target}> ${ARGN})
+  if(NOT timeout)
+    set(timeout 300)
+  endif()
+  # The sanitizers make a program two to four times slower: its limit doubles.
+  if(QUILLORA_SANITIZE)
+    math(EXPR timeout "${timeout} * 2")
+  endif()
+  # Qt Test's own watchdog (five minutes a test function) waits almost as long as the test may
+  # take, so that a slow function on a loaded machine is cut off only near the test's limit, and
+  # then with the watchdog's report of where it was.
+  math(EXPR function_timeout_ms "${timeout} * 1000 - 15000")
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout}
+    ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${function_timeout_ms}")
+  if(fails_with)
+    set_tests_properties(${test} PROPERTIES WILL_FAIL TRUE)
+  endif()
+endfunction()
+
+# quillora_add_test_run(NAME PROGRAM [DISPLAY] [WM] [COMPOSITOR] [TRAY] [UNTRUSTED] [TIMEOUT S]
+#                       [ARGS ...]): one more CTest entry for the test program of
+# quillora_add_test(PROGRAM ...), with arguments of its own (test functions, data rows), so that
+# the long parts of one program run beside one another, each within its own limit.
+function(quillora_add_test_run name program)
+  if(NOT QUILLORA_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "DISPLAY;WM;COMPOSITOR;TRAY;UNTRUSTED" "TIMEOUT" "ARGS" ${ARGN})
+  quillora_test_runs(${name} ${program})
+  quillora_add_test_command(${name} ${program} "${T_DISPLAY}" "${T_WM}" "${T_COMPOSITOR}" "${T_TRAY}" "${T_UNTRUSTED}"
+                            "" "${T_TIMEOUT}" ${T_ARGS})
+endfunction()
+
 function(quillora_add_test name)
   if(NOT QUILLORA_BUILD_TESTS)
     return()
@@ -87,38 +144,8 @@ function(quillora_add_test name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/test-support/KeepLibrariesLoaded.cpp)
     target_link_options(${name} PRIVATE LINKER:--export-dynamic-symbol=dlclose)
   endif()
-  set(launcher_args)
-  if(T_DISPLAY)
-    list(APPEND launcher_args --display)
-  endif()
-  if(T_WM)
-    list(APPEND launcher_args --wm)
-  endif()
-  if(T_COMPOSITOR)
-    list(APPEND launcher_args --compositor)
-  endif()
-  if(T_TRAY)
-    list(APPEND launcher_args --tray)
-  endif()
-  if(T_UNTRUSTED)
-    list(APPEND launcher_args --untrusted)
-  endif()
-  if(T_FAILS_WITH)
-    list(APPEND launcher_args --fails-with ${T_FAILS_WITH})
-  endif()
-  add_test(NAME ${name}
-    COMMAND ${QUILLORA_TEST_LAUNCHER} ${launcher_args} -- $<TARGET_FILE:${name}> ${T_ARGS})
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
-  endif()
-  # The sanitizers make a program two to four times slower: its limit doubles.
-  if(QUILLORA_SANITIZE)
-    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 2")
-  endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
-  if(T_FAILS_WITH)
-    set_tests_properties(${name} PROPERTIES WILL_FAIL TRUE)
-  endif()
+  quillora_add_test_command(${name} ${name} "${T_DISPLAY}" "${T_WM}" "${T_COMPOSITOR}" "${T_TRAY}" "${T_UNTRUSTED}"
+                            "${T_FAILS_WITH}" "${T_TIMEOUT}" ${T_ARGS})
   # The Quick Test runners, whose TestCases qml_test_cases_all_run looks for.
   if("Qt6::QuickTest" IN_LIST T_LIBS)
     set_property(GLOBAL APPEND PROPERTY QUILLORA_QUICK_TEST_RUNNERS ${name})

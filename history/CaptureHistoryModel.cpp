@@ -552,7 +552,8 @@ void CaptureHistoryModel::openSaveDirectory()
     const QString dir = saveDirectory();
     if (dir.isEmpty())
         return;
-    sys::FileManagerReveal::openFolder(dir, this, [this, dir] { emit saveDirectoryOpenFailed(dir); });
+    sys::FileManagerReveal::openFolder(
+        dir, this, [this, dir](bool noFileManager) { emit saveDirectoryOpenFailed(dir, noFileManager); });
 }
 
 void CaptureHistoryModel::deleteCapture(const QString& path, Disposition disposition)

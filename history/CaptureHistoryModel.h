@@ -112,8 +112,9 @@ public:
     static int readFrameCount(const QString& archivePath);
 
 signals:
-    // Nothing on the desktop opened the save folder (no file manager is installed).
-    void saveDirectoryOpenFailed(const QString& folder);
+    // Nothing on the desktop opened the save folder: no file manager is installed, or the one
+    // there could not open it.
+    void saveDirectoryOpenFailed(const QString& folder, bool noFileManager);
     void captureDeleted(const QString& path);
     void captureDeleteFailed(const QString& path, const QString& reason);
     void deleteStarted(int count);

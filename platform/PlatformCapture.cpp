@@ -15,7 +15,7 @@ PlatformCapture::PlatformCapture(PlatformCaptureEngine* engine, PlatformTextDete
     if (!m_engine)
         return;
     connect(m_engine, &PlatformCaptureEngine::captureCompleted, this, &PlatformCapture::onCaptureCompleted);
-    connect(m_engine, &PlatformCaptureEngine::captureError, this, &PlatformCapture::captureError);
+    connect(m_engine, &PlatformCaptureEngine::captureError, this, &PlatformCapture::onCaptureError);
 }
 
 void PlatformCapture::onCaptureCompleted(QImage screenshot)
@@ -23,6 +23,12 @@ void PlatformCapture::onCaptureCompleted(QImage screenshot)
     LOG_DEBUG("PlatformCapture",
               QStringLiteral("Capture completed, size: %1x%2").arg(screenshot.width()).arg(screenshot.height()));
     emit captureCompleted(screenshot);
+}
+
+void PlatformCapture::onCaptureError(QString error, PlatformCaptureEngine::CaptureErrorKind kind)
+{
+    LOG_ERROR("PlatformCapture", QStringLiteral("Capture error: %1").arg(error));
+    emit captureError(error, kind);
 }
 
 bool PlatformCapture::logMissingEngine() const

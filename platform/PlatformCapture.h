@@ -67,6 +67,7 @@ signals:
 
 private slots:
     void onCaptureCompleted(QImage screenshot);
+    void onCaptureError(QString error, PlatformCaptureEngine::CaptureErrorKind kind);
 
 private:
     bool logMissingEngine() const;

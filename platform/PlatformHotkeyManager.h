@@ -21,6 +21,8 @@ public:
     ~PlatformHotkeyManager() override = default;
 
 signals:
+    // A press of the registered combination.
+    void hotkeyActivated();
     void hotkeyConflict(HotkeyConflict conflict);
 
 public slots:

@@ -37,7 +37,14 @@ PlatformHotkeys::PlatformHotkeys(PlatformHotkeyManager* hotkeyManager, QObject* 
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
     if (!m_hotkeyManager)
         return;
+    connect(m_hotkeyManager, &PlatformHotkeyManager::hotkeyActivated, this, &PlatformHotkeys::onHotkeyActivated);
     connect(m_hotkeyManager, &PlatformHotkeyManager::hotkeyConflict, this, &PlatformHotkeys::onHotkeyConflict);
+}
+
+void PlatformHotkeys::onHotkeyActivated()
+{
+    LOG_DEBUG("PlatformHotkeys", QStringLiteral("Hotkey activated"));
+    emit hotkeyActivated();
 }
 
 void PlatformHotkeys::onHotkeyConflict(HotkeyConflict conflict)

@@ -31,8 +31,8 @@ public:
     explicit PlatformHotkeys(PlatformHotkeyManager* hotkeyManager, QObject* parent = nullptr);
     ~PlatformHotkeys() override;
 
-    // A press of the registered combination is the activated() signal of registeredHotkey(),
-    // null while nothing is registered; every registration makes a new one.
+    // A press of the registered combination is hotkeyActivated(). registeredHotkey() is the
+    // hotkey that holds it, null while nothing is registered; every registration makes a new one.
     bool registerHotkey(const QKeySequence& sequence);
     void unregisterHotkey();
     GlobalHotkey* registeredHotkey() const;
@@ -53,11 +53,14 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
+    // A press of the registered combination, after the DEBUG line "Hotkey activated".
+    void hotkeyActivated();
     void hotkeyConflict(HotkeyConflict conflict);
     void keyRecorded(QString hotkey);
     void keyRecordingCanceled();
 
 private slots:
+    void onHotkeyActivated();
     void onHotkeyConflict(HotkeyConflict conflict);
 
 private:

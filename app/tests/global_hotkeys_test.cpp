@@ -154,8 +154,11 @@ void GlobalHotkeysTest::regionHotkeyRunsItsActionAndFollowsItsSetting()
     int ran = 0;
     hotkeys.registerAll({{HotkeyIds::regionCapture, [&] { ++ran; }}});
     QVERIFY(status.isRegistered(HotkeyIds::regionCapture));
+    // Its presses come through the platform's hotkey service, once each.
+    QSignalSpy pressed(platform.hotkeys(), &PlatformHotkeys::hotkeyActivated);
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+y")}), 0);
     QTRY_COMPARE(ran, 1);
+    QCOMPARE(pressed.count(), 1);
 
     // Re-registered under a new combination: the old one is let go, the new one runs once.
     settings->setHotkey(HotkeyIds::regionCapture, QStringLiteral("Meta+Shift+U"));
@@ -163,6 +166,7 @@ void GlobalHotkeysTest::regionHotkeyRunsItsActionAndFollowsItsSetting()
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+y")}), 0);
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+u")}), 0);
     QTRY_COMPARE(ran, 2);
+    QCOMPARE(pressed.count(), 2);
 
     // While a hotkey is being recorded, pressing this one records its combination instead.
     QSignalSpy recorded(platform.hotkeys(), &PlatformHotkeys::keyRecorded);

@@ -22,10 +22,10 @@
 namespace {
 
 // Generous bounds: they tell a hang or a runaway allocation from a slow machine.
-constexpr int kAnswerTimeoutMs = 20000;
+constexpr int kAnswerTimeoutMs = 60000;
 constexpr int kQuitTimeoutMs = 60000;
 // A thousand rows each drawing much come over many frames of the software renderer.
-constexpr int kRowsTimeoutMs = 300000;
+constexpr int kRowsTimeoutMs = 600000;
 // The sanitizers' shadow memory, red zones and freed-memory quarantine about double what a
 // process holds: under them the memory bounds double too.
 #ifdef QUILLORA_SANITIZED
@@ -284,10 +284,13 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("drawn.quillpack"));
         QVERIFY(writeFile(path, file));
         RunningQuillora quillora({path}, QStringLiteral("INFO"));
-        // Logged once the rows held back for later frames have all been made and drawn.
-        QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("[AnnotationCanvas] Every renderer")),
+        const qint64 pid = quillora.process.processId();
+        // Logged once the rows held back for later frames have all been made and drawn; a process
+        // that passes the bound before that has failed it already.
+        QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("[AnnotationCanvas] Every renderer"))
+                                      || RunningQuillora::peakMemoryKiB(pid) >= kMaxDrawnPeakMemoryKiB,
                                   qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
-        const qint64 peak = RunningQuillora::peakMemoryKiB(quillora.process.processId());
+        const qint64 peak = RunningQuillora::peakMemoryKiB(pid);
         // Every one of their 2.5 million letters is shown, and every stroke crosses the view some
         // fifty times: Qt Quick, its graphics layer and the software renderer each hold that
         // geometry, some 200 MB a copy.

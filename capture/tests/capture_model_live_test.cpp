@@ -168,6 +168,18 @@ private slots:
 
     void cleanupTestCase() { CaptureModel::waitForBackgroundWork(); }
 
+    // What the capture model tells QML of the screens: this display's one screen, at the scale of
+    // the screen under the pointer while no capture says otherwise.
+    void theModelTellsTheScreensAsTheyAre()
+    {
+        CaptureModel model(m_platform, pngStorage());
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        QCOMPARE(model.getAllScreenGeometries(), QList<QRect>{screen->geometry()});
+        QCOMPARE(model.getVirtualDesktopGeometry(), screen->geometry());
+        QCOMPARE(model.cursorScreenScaleFactor(), screen->devicePixelRatio());
+    }
+
     void rollingBufferCaptureRunsToFinalFrames_data()
     {
         QTest::addColumn<QString>("format");

@@ -311,6 +311,7 @@ private slots:
         model.openSaveDirectory();
         QVERIFY(failed.wait(30000));
         QCOMPARE(failed.first().first().toString(), m_dir->path());
+        QVERIFY(failed.first().at(1).toBool());
 
         CaptureHistoryModel storeless((QString()));
         QSignalSpy storelessFailed(&storeless, &CaptureHistoryModel::saveDirectoryOpenFailed);

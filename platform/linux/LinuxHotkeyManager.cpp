@@ -57,6 +57,7 @@ bool LinuxHotkeyManager::grabHotkey(const QKeySequence& sequence)
     if (!hotkey->isRegistered())
         return false;
     m_hotkey = hotkey.release();
+    connect(m_hotkey, &GlobalHotkey::activated, this, &PlatformHotkeyManager::hotkeyActivated);
     return true;
 }
 

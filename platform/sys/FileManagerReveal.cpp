@@ -34,7 +34,8 @@ void FileManagerReveal::openContainingFolder(const QString& filePath)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
 }
 
-void FileManagerReveal::openFolder(const QString& folderPath, QObject* context, std::function<void()> failed)
+void FileManagerReveal::openFolder(const QString& folderPath, QObject* context,
+                                   std::function<void(bool noFileManager)> failed)
 {
     const QString folder = QFileInfo(folderPath).absoluteFilePath();
     // Owned by nothing: it ends with the opener, which may outlive the caller.
@@ -44,9 +45,9 @@ void FileManagerReveal::openFolder(const QString& folderPath, QObject* context, 
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
     const QPointer<QObject> guard(context);
-    const auto fail = [guard, failed = std::move(failed)] {
+    const auto fail = [guard, failed = std::move(failed)](bool noFileManager) {
         if (guard)
-            failed();
+            failed(noFileManager);
     };
     QObject::connect(opener, &QProcess::finished, opener,
                      [opener, folder, fail](int exitCode, QProcess::ExitStatus status) {
@@ -55,14 +56,16 @@ void FileManagerReveal::openFolder(const QString& folderPath, QObject* context, 
             return;
         LOG_INFO("FileManagerReveal",
                  QStringLiteral("Nothing on the desktop opened %1 (xdg-open ended with %2)").arg(folder).arg(exitCode));
-        fail();
+        // The opener's own code for "no method available": it knows no program for folders.
+        constexpr int kNoToolFound = 3;
+        fail(exitCode == kNoToolFound);
     });
     QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, fail](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
         opener->deleteLater();
         LOG_INFO("FileManagerReveal", QStringLiteral("xdg-open is not installed: no folder can be opened"));
-        fail();
+        fail(true);
     });
     opener->start();
     opener->closeWriteChannel();

@@ -21,10 +21,11 @@ public:
     // Opens the file's folder as a local-file URL; the outcome is ignored.
     static void openContainingFolder(const QString& filePath);
     // Opens a folder with the desktop's opener (xdg-open, as QDesktopServices does) and runs
-    // `failed` while `context` lives when the opener ends in failure or is not installed: the
-    // desktop has nothing that shows folders (no file manager). A success is not awaited (the
+    // `failed` while `context` lives when the opener ends in failure or is not installed, with
+    // whether the desktop has nothing that shows folders (no opener, or none it knows: no file
+    // manager) rather than a file manager that could not open it. A success is not awaited (the
     // opener may run the file manager for as long as it is open).
-    static void openFolder(const QString& folderPath, QObject* context, std::function<void()> failed);
+    static void openFolder(const QString& folderPath, QObject* context, std::function<void(bool noFileManager)> failed);
 };
 
 } // namespace sys

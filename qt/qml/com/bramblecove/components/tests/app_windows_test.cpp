@@ -351,13 +351,15 @@ private slots:
     // windows again once the prompt has gone.
     void promptsComeAboveAPinnedImage_data()
     {
-        QTest::addColumn<bool>("quitting");
-        QTest::newRow("quit prompt") << true;
-        QTest::newRow("notice") << false;
+        QTest::addColumn<QString>("title");
+        QTest::newRow("quit prompt") << QStringLiteral("Quit Quillora");
+        QTest::newRow("notice") << QStringLiteral("Couldn't open capture");
+        QTest::newRow("first capture prompt") << QStringLiteral("Take your first screenshot");
     }
     void promptsComeAboveAPinnedImage()
     {
-        QFETCH(bool, quitting);
+        QFETCH(QString, title);
+        const bool quitting = title == QStringLiteral("Quit Quillora");
         QImage picture(900, 600, QImage::Format_RGB32);
         picture.fill(Qt::darkMagenta);
         const QString path = m_root.filePath(QStringLiteral("pinned.png"));
@@ -369,7 +371,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(pinWindow));
         QTRY_VERIFY(XDesktop::keptAbove(pinWindow->winId()));
 
-        const QString title = quitting ? QStringLiteral("Quit Quillora") : QStringLiteral("Couldn't open capture");
         const auto prompt = [&title] {
             for (QWindow* window : QGuiApplication::topLevelWindows()) {
                 if (window->title() == title)
@@ -380,11 +381,17 @@ private slots:
         if (quitting) {
             QVERIFY(editedImage(QStringLiteral("unsaved")));
             m_windows->triggerEditorClose(true);
-        } else {
+        } else if (title == QStringLiteral("Couldn't open capture")) {
             m_windows->showDocumentLoadError(QStringLiteral("This file is not a capture."));
+        } else {
+            m_windows->showFirstCapturePrompt();
         }
         QTRY_VERIFY(prompt() && prompt()->isVisible());
-        QVERIFY(pin->geometry().contains(prompt()->geometry().center()));
+        // A pin laid over where the prompt came.
+        if (!pin->geometry().contains(prompt()->geometry().center())) {
+            pin->move(prompt()->geometry().center() - QPoint(pin->width() / 2, pin->height() / 2));
+            QTRY_VERIFY(pin->geometry().contains(prompt()->geometry().center()));
+        }
         QTRY_VERIFY(XDesktop::stackedAbove(prompt()->winId(), pinWindow->winId()));
         QTRY_VERIFY(XDesktop::keptAbove(prompt()->winId()) && !XDesktop::keptAbove(pinWindow->winId()));
 

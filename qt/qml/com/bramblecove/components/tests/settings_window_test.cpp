@@ -338,10 +338,6 @@ private slots:
         QVERIFY(!copy->property("checked").toBool());
     }
 
-    // Stored values a control cannot show read as the control's default and stay stored.
-    // The channel control shows the stored choice; the beta note follows it, and the restart
-    // button shows while the choice differs from the channel this run uses. The manual check
-    // follows whether the updater can check now.
     // A save folder whose path is longer than its field shows with an ellipsis in the middle,
     // the folder's own name at the end in view.
     void aLongSaveFolderShowsElided()
@@ -361,6 +357,10 @@ private slots:
         QCOMPARE(item(QStringLiteral("saveDirectoryField"))->property("color").value<QColor>().alpha(), 0);
     }
 
+    // Stored values a control cannot show read as the control's default and stay stored.
+    // The channel control shows the stored choice; the beta note follows it, and the restart
+    // button shows while the choice differs from the channel this run uses. The manual check
+    // follows whether the updater can check now.
     void updateChannelFollowsTheStoredAndRunningChannel()
     {
         showTab(QStringLiteral("about"));

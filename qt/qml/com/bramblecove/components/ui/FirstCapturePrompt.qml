@@ -63,9 +63,11 @@ ApplicationWindow {
         requestActivate();
     }
 
+    // While it shows, pinned images leave the level above every window of ours.
     onVisibleChanged: {
         if (visible)
             PlatformWindows.setWindowHasShadow(prompt, false);
+        PlatformWindows.setPromptShown(prompt, visible);
     }
 
     Shortcut {

@@ -55,8 +55,12 @@ Window {
         asking = false;
     }
 
-    onVisibleChanged: if (visible)
-        PlatformWindows.applyWindowRole(deleteConfirm, PlatformWindows.WindowRole.FloatingDialog)
+    // While it asks, pinned images leave the level above every window of ours.
+    onVisibleChanged: {
+        if (visible)
+            PlatformWindows.applyWindowRole(deleteConfirm, PlatformWindows.WindowRole.FloatingDialog);
+        PlatformWindows.setPromptShown(deleteConfirm, visible);
+    }
 
     WindowShape {
         window: deleteConfirm
