@@ -22,16 +22,20 @@ package:
 
 # The tests again in a separate build with the address, leak and undefined-behaviour sanitizers
 # (options and the system libraries' leak suppressions: scripts/test-launcher --sanitized).
-# Left out of it (both run in `make test`):
+# Left out of it (all run in `make test`):
 #   onboarding_e2e         the whole onboarding walk, one click after each rendered framing of its
 #                          scene: it only times out under the sanitizers' slowdown
 #   onboarding_window      its 3D stage's environment leaks its glow passes' names inside Qt Quick
 #                          3D (effect commands deleted through a base without a virtual destructor);
 #                          the leak check sees only the QML engine's byte allocation under its fast
 #                          unwinding, so no suppression narrower than all of QML could name it
+#   hostile_documents_strokes, hostile_documents_texts
+#                          a thousand strokes, or texts, each drawing much, brought in over many
+#                          frames of the software renderer: past every limit under the sanitizers'
+#                          slowdown
 # Its test programs are 170 MB each, so they are built, run and removed a batch at a time
 # (scripts/run-tests, QUILLORA_TEST_BATCH).
-ASAN_LEFT_OUT := ^(onboarding_e2e|onboarding_window)$$
+ASAN_LEFT_OUT := ^(onboarding_e2e|onboarding_window|hostile_documents_strokes|hostile_documents_texts)$$
 test-asan:
 	QUILLORA_BUILD=$(CURDIR)/build-asan \
 	  QUILLORA_CMAKE_ARGS="-DQUILLORA_SANITIZE=ON -DQUILLORA_BUILD_BENCH=OFF -DQUILLORA_TEST_PROGRAMS_ON_DEMAND=ON" \

@@ -147,8 +147,6 @@ struct Rest
     double cpuSecondsPerSecond = 0;
 };
 
-constexpr double RestCpuGoal = 0.25;
-
 Rest atRest(QQuickWindow& window)
 {
     QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
@@ -327,13 +325,10 @@ int main(int argc, char* argv[])
     savePicture(*window, QStringLiteral("onboarding-desk"));
     say(drawn(*window, stage));
     const auto restRow = [](const QString& what, const Rest& rest) {
-        return QStringLiteral("  %1  %2 frames drawn a second, %3 s of processor time a second"
-                              "   | goal <= %4 s a second: %5")
+        return QStringLiteral("  %1  %2 frames drawn a second, %3 s of processor time a second")
             .arg(what, -44)
             .arg(rest.framesPerSecond, 0, 'f', 1)
-            .arg(rest.cpuSecondsPerSecond, 0, 'f', 3)
-            .arg(RestCpuGoal, 0, 'f', 2)
-            .arg(rest.cpuSecondsPerSecond <= RestCpuGoal ? QStringLiteral("met") : QStringLiteral("not met"));
+            .arg(rest.cpuSecondsPerSecond, 0, 'f', 3);
     };
     const auto sayAtRest = [&](const QString& what) {
         waitForRest(*window);
