@@ -51,7 +51,7 @@ private:
     };
 
     // Runs the binding's presses through onHotkeyPressed: the platform route's from
-    // PlatformHotkeys, every other one's from its GlobalHotkey. Once a binding.
+    // PlatformHotkeys, every other one's from its GlobalHotkey. Called once for each binding.
     void listenToPresses(qsizetype index);
     void onHotkeyPressed(const Binding& binding);
     void scheduleIssueScan();
