@@ -75,9 +75,11 @@ void CaptureRoutineTest::refusalsAndRecoveries()
     QFETCH(QString, situation);
     QFETCH(bool, starts);
     QFETCH(QString, request);
-    // No display here: the platform has no capture engine and a frozen capture opens live.
-    const QuilloraTest::AllowedWarnings noDisplay{"Screen capture unavailable: No X11 display",
-                                                  "freezeOnOpen\\(\\): screen grab failed"};
+    // No display here: the capture engine refuses every grab (its error is logged), and a frozen
+    // capture opens live.
+    const QuilloraTest::AllowedWarnings noDisplay{
+        "Screen capture unavailable: No X11 display", "freezeOnOpen\\(\\): screen grab failed",
+        "\\[PlatformCapture\\] Capture error: Screen recording permission required"};
     if (situation == "capture-visible")
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Capture already in progress, ignoring hotkey"));
     if (situation.startsWith("capture-abandoned"))
@@ -190,8 +192,9 @@ void CaptureRoutineTest::refusalsAndRecoveries()
 
 void CaptureRoutineTest::onlyTheNewestWaitingRequestStarts()
 {
-    const QuilloraTest::AllowedWarnings noDisplay{"Screen capture unavailable: No X11 display",
-                                                  "freezeOnOpen\\(\\): screen grab failed"};
+    const QuilloraTest::AllowedWarnings noDisplay{
+        "Screen capture unavailable: No X11 display", "freezeOnOpen\\(\\): screen grab failed",
+        "\\[PlatformCapture\\] Capture error: Screen recording permission required"};
     CrossPlatformManager platform;
     DocumentManager documents(&platform);
     CaptureInitializer initializer;
