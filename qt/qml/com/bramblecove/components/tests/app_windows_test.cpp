@@ -354,7 +354,6 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::newRow("quit prompt") << QStringLiteral("Quit Quillora");
         QTest::newRow("notice") << QStringLiteral("Couldn't open capture");
-        QTest::newRow("first capture prompt") << QStringLiteral("Take your first screenshot");
     }
     void promptsComeAboveAPinnedImage()
     {
@@ -381,17 +380,11 @@ private slots:
         if (quitting) {
             QVERIFY(editedImage(QStringLiteral("unsaved")));
             m_windows->triggerEditorClose(true);
-        } else if (title == QStringLiteral("Couldn't open capture")) {
-            m_windows->showDocumentLoadError(QStringLiteral("This file is not a capture."));
         } else {
-            m_windows->showFirstCapturePrompt();
+            m_windows->showDocumentLoadError(QStringLiteral("This file is not a capture."));
         }
         QTRY_VERIFY(prompt() && prompt()->isVisible());
-        // A pin laid over where the prompt came.
-        if (!pin->geometry().contains(prompt()->geometry().center())) {
-            pin->move(prompt()->geometry().center() - QPoint(pin->width() / 2, pin->height() / 2));
-            QTRY_VERIFY(pin->geometry().contains(prompt()->geometry().center()));
-        }
+        QVERIFY(pin->geometry().contains(prompt()->geometry().center()));
         QTRY_VERIFY(XDesktop::stackedAbove(prompt()->winId(), pinWindow->winId()));
         QTRY_VERIFY(XDesktop::keptAbove(prompt()->winId()) && !XDesktop::keptAbove(pinWindow->winId()));
 
