@@ -275,7 +275,7 @@ void X11Capturer::releaseSpareSegments(int keep)
 void X11Capturer::keepRootBackground(bool keep)
 {
     m_keepRootBackground = keep;
-    m_rootBackground = QImage();
+    forgetRootBackground();
 }
 
 void X11Capturer::forgetRootBackground()
@@ -560,6 +560,15 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
     };
     std::optional<bool> compositing;
     if (wallpaper == XCB_NONE) {
+        const QRect screen(0, 0, m_x->screen()->width_in_pixels, m_x->screen()->height_in_pixels);
+        // The kept background is the whole screen's, read while no compositing manager ran: each
+        // part is taken from it as it is, until a stream's refresh forgets it.
+        if (m_keepRootBackground && m_rootBackground.size() == screen.size()
+            && screen.contains(region.boundingRect())) {
+            for (const QRect& rect : region)
+                copyInto(image, m_rootBackground.copy(rect), rect.topLeft() - nativeRect.topLeft(), false);
+            return;
+        }
         compositing = m_x->compositingManagerRunning();
         const QRect bounds = region.boundingRect();
         const QImage background = *compositing ? QImage() : rootBackground(bounds);

@@ -38,8 +38,10 @@ QtObject {
             shape._shaped = !PlatformDesktop.compositingManagerRunning();
             shape.reshape();
         }
+        // Unshaped and taking the mouse everywhere, the window has nothing to follow.
         function onAfterAnimating() {
-            shape.reshape();
+            if (shape._shaped || shape.inputOnItems)
+                shape.reshape();
         }
     }
 }
