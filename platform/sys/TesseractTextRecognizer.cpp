@@ -231,18 +231,22 @@ QList<QRect> uncoveredPieces(const QImage& image, const QList<QRect>& covered, i
         const uchar* pixel = image.constScanLine(y) + 3 * x;
         return qGray(pixel[0], pixel[1], pixel[2]);
     };
+    // Each pixel's tone, read once: counted for the paper's, then turned into whether it is ink.
+    std::vector<uint8_t> ink(size_t(w) * size_t(h), 0);
     std::array<quint64, 256> tones{};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            ++tones[size_t(tone(x, y))];
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int t = tone(x, y);
+            ink[size_t(y) * w + x] = uint8_t(t);
+            ++tones[size_t(t)];
+        }
+    }
     quint64 seen = 0;
     int paper = 0;
     while (paper < 255 && (seen += tones[size_t(paper)]) * 2 < quint64(w) * quint64(h))
         ++paper;
-    std::vector<uint8_t> ink(size_t(w) * size_t(h), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            ink[size_t(y) * w + x] = qAbs(tone(x, y) - paper) >= kInkContrast;
+    for (uint8_t& pixel : ink)
+        pixel = qAbs(int(pixel) - paper) >= kInkContrast;
     for (const QRect& box : covered) {
         const QRect inside = box.adjusted(-2, -2, 2, 2).intersected(image.rect());
         for (int y = inside.top(); y <= inside.bottom(); ++y)
