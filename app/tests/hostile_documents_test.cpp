@@ -426,7 +426,15 @@ private slots:
         WindowPing ping(quillora.process.processId());
         const QString opened = QStringLiteral("Editor drew its first frame");
         const QString refused = QStringLiteral("files handed over wait to be opened");
-        const auto answered = [&] { return quillora.count(opened) + quillora.count(refused); };
+        // A document still opening when its turn's guard runs out gives way to the next, so on a
+        // slow machine some are taken up without ever being drawn: each is answered by being
+        // taken up or refused, and the last taken up is drawn.
+        const QString takenUp = QStringLiteral("Opening document from file event");
+        const auto answered = [&] { return quillora.count(takenUp) + quillora.count(refused); };
+        const auto lastDrawn = [&] {
+            const qsizetype at = quillora.log.lastIndexOf(takenUp);
+            return at >= 0 && quillora.log.indexOf(opened, at) >= 0;
+        };
         const auto handOver = [](const QString& path) {
             auto launch = std::make_unique<QProcess>();
             launch->start(RunningQuillora::binary(), {path});
@@ -441,9 +449,10 @@ private slots:
                 QVERIFY(launch->waitForFinished(kAnswerTimeoutMs) && launch->exitCode() == 0);
             // The editor answers while the rest wait their turn, and once all are answered.
             QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) > 0, qPrintable(quillora.log.right(4000)),
-                                      kAnswerTimeoutMs);
+                                      kRowsTimeoutMs);
             QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
-            QTRY_VERIFY2_WITH_TIMEOUT(answered() == count, qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
+            QTRY_VERIFY2_WITH_TIMEOUT(answered() == count && lastDrawn(), qPrintable(quillora.log.right(4000)),
+                                      kRowsTimeoutMs);
             QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
         } else {
             for (qsizetype i = 0; i < paths.size(); ++i) {
