@@ -448,8 +448,7 @@ private slots:
             for (const auto& launch : launches)
                 QVERIFY(launch->waitForFinished(kAnswerTimeoutMs) && launch->exitCode() == 0);
             // The editor answers while the rest wait their turn, and once all are answered.
-            QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) > 0, qPrintable(quillora.log.right(4000)),
-                                      kRowsTimeoutMs);
+            QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) > 0, qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
             QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
             QTRY_VERIFY2_WITH_TIMEOUT(answered() == count && lastDrawn(), qPrintable(quillora.log.right(4000)),
                                       kRowsTimeoutMs);

@@ -332,6 +332,10 @@ int main(int argc, char** argv)
         }
         const Figures figures = handOver(app, QDir(folder).filePath(file.fileName), file.answer, capKiB);
         print(file.tag, figures, capKiB);
+        // A picture opened is a new capture not saved yet: the next file handed over would wait
+        // for the user to answer whether to keep it, so the next one goes to a new instance.
+        if (figures.answer.startsWith(QLatin1String("opened")) && !file.fileName.endsWith(QLatin1String(".quillpack")))
+            stop(app);
         worstPeak = std::max(worstPeak, figures.peakKiB < 0 ? capKiB : figures.peakKiB);
         worstPing = std::max(worstPing, figures.longestPingMs);
     }
