@@ -33,8 +33,10 @@ package:
 #                          a thousand strokes, or texts, each drawing much, brought in over many
 #                          frames of the software renderer: past every limit under the sanitizers'
 #                          slowdown
-# Its test programs are 170 MB each, so they are built, run and removed a batch at a time
-# (scripts/run-tests, QUILLORA_TEST_BATCH).
+# Its test programs are some 90 MB each (the interface in them is compiled to bytecode
+# only), so they are built, run and removed a batch at a time, the longest-running first by the
+# times of an earlier run in that folder, the next batch built while one runs (scripts/run-tests,
+# QUILLORA_TEST_BATCH).
 ASAN_LEFT_OUT := ^(onboarding_e2e|onboarding_window|hostile_documents_strokes|hostile_documents_texts)$$
 test-asan:
 	QUILLORA_BUILD=$(CURDIR)/build-asan \
