@@ -171,13 +171,21 @@ private slots:
         // down with the real pointer.
         for (auto& window : m_windows)
             window->hide();
-        QTest::qWait(1500);
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Editor has drawn all of its content parts")),
+                                  qPrintable(app.log.right(4000)), 60000);
+        for (auto& window : m_windows)
+            QTRY_VERIFY_WITH_TIMEOUT(!window->isExposed(), 30000);
+        QImage screen;
+        QPoint red;
+        const bool redShown = QTest::qWaitFor([&] {
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            red = boxOf(screen, kRed).center();
+            return red.x() > 0;
+        }, 30000);
         const QDir shots(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
         QDir().mkpath(shots.path());
         screen.save(shots.filePath(QStringLiteral("composite-editor.png")));
-        const QPoint red = boxOf(screen, kRed).center();
-        QVERIFY2(red.x() > 0, "the red window is not shown in the editor");
+        QVERIFY2(redShown, "the red window is not shown in the editor");
         const QPoint to = red + QPoint(150, 100);
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(red.x()), QString::number(red.y())}), 0);
         QCOMPARE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
