@@ -630,15 +630,13 @@ Item {
     readonly property int renderersPerFrame: 8
     readonly property int rendererMillisecondsPerFrame: 12
     // A slice takes up to three quarters of the time the last frame took to come (at least
-    // rendererMillisecondsPerFrame, at most sliceMillisecondsMax): the render thread draws a frame
-    // while the next slice is made, and a frame of the software renderer with many annotations
-    // takes several slices' time, every frame drawing all that is made so far. Longer slices while
-    // frames are slow make as much with fewer frames. The short slice stays after a frame that
-    // took longer than slowFrameMilliseconds (the window's first frames, which compile their
-    // shaders) and while windowComplete is false (the window around the canvas is still bringing
-    // in its own parts a frame at a time), so that those frames come no later.
-    readonly property int sliceMillisecondsMax: 48
-    readonly property int slowFrameMilliseconds: 200
+    // rendererMillisecondsPerFrame, at most sliceMillisecondsMax), one slice a frame: a frame of
+    // the software renderer with many annotations takes far longer than a slice, every frame
+    // drawing all that is made so far, so longer slices while frames are slow make as much with
+    // fewer frames. The short slice stays while windowComplete is false (the window around the
+    // canvas is still bringing in its own parts a frame at a time), so that those frames come no
+    // later.
+    readonly property int sliceMillisecondsMax: 200
     property bool windowComplete: true
     property real _sliceMilliseconds: rendererMillisecondsPerFrame
     property real _lastFrameAt: 0
@@ -688,26 +686,30 @@ Item {
             _rowsPerFrame = Math.min(512, _rowsPerFrame * 2);
     }
 
-    // Rows and renderers are made in slices of a few milliseconds between the events, without
-    // waiting for a frame each (a frame of the software renderer can take far longer than the
-    // slice); drop shadows, each a few passes of drawing, come with the frames.
+    // Rows and renderers are made in one slice a frame, as the frame before is swapped (see
+    // _deferredFrame), and drop shadows, each a few passes of drawing, with the frames. Slices made
+    // between the events while the render thread still draws would each ask for a frame that can
+    // start only once that one is done, the interface waiting meanwhile, and a frame of the
+    // software renderer with many annotations can take seconds. A window that draws no frames (not
+    // shown, or minimised) gets its slices one after another.
     function _makeSlice() {
         _frameStartedAt = Date.now();
         _renderersThisFrame = 0;
         _framesSinceMade = 0;
         _showMoreRows();
         _admitRenderers(false);
-        if (!shownRows.complete || _heldRenderers.length > 0)
+        const w = Window.window;
+        if ((!shownRows.complete || _heldRenderers.length > 0) && !(w && w.visible && w.visibility !== Window.Minimized))
             Qt.callLater(annotationCanvas._makeSlice);
-        if (Window.window)
-            Window.window.update();
+        if (w)
+            w.update();
     }
 
     function _deferredFrame() {
         const now = Date.now();
-        const interval = _lastFrameAt > 0 ? now - _lastFrameAt : slowFrameMilliseconds + 1;
+        const interval = _lastFrameAt > 0 ? now - _lastFrameAt : 0;
         _frameInterval = interval;
-        _sliceMilliseconds = interval > slowFrameMilliseconds || !windowComplete ? rendererMillisecondsPerFrame : Math.max(rendererMillisecondsPerFrame, Math.min(sliceMillisecondsMax, 0.75 * interval));
+        _sliceMilliseconds = !windowComplete ? rendererMillisecondsPerFrame : Math.max(rendererMillisecondsPerFrame, Math.min(sliceMillisecondsMax, 0.75 * interval));
         _lastFrameAt = now;
         _frameStartedAt = now;
         _renderersThisFrame = 0;
@@ -715,8 +717,10 @@ Item {
         _blurBytesThisFrame = 0;
         _shadowsThisFrame = 0;
         const released = _releaseShadows(false);
+        // The slice comes in this same pass, so that its changes and the shadows' go to the
+        // render thread in one frame.
         if (!shownRows.complete || _heldRenderers.length > 0)
-            Qt.callLater(annotationCanvas._makeSlice);
+            _makeSlice();
         if (released > 0 || _renderersThisFrame > 0)
             _framesSinceMade = 0;
         else
