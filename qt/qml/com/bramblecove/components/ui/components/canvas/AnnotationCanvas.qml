@@ -633,9 +633,8 @@ Item {
     // rendererMillisecondsPerFrame, at most sliceMillisecondsMax), one slice a frame: a frame of
     // the software renderer with many annotations takes far longer than a slice, every frame
     // drawing all that is made so far, so longer slices while frames are slow make as much with
-    // fewer frames. The short slice stays while windowComplete is false (the window around the
-    // canvas is still bringing in its own parts a frame at a time), so that those frames come no
-    // later.
+    // fewer frames. No slice is made while windowComplete is false (the window around the canvas
+    // is still bringing in its own parts a frame at a time), so that those frames come no later.
     readonly property int sliceMillisecondsMax: 200
     property bool windowComplete: true
     property real _sliceMilliseconds: rendererMillisecondsPerFrame
@@ -718,8 +717,9 @@ Item {
         _shadowsThisFrame = 0;
         const released = _releaseShadows(false);
         // The slice comes in this same pass, so that its changes and the shadows' go to the
-        // render thread in one frame.
-        if (!shownRows.complete || _heldRenderers.length > 0)
+        // render thread in one frame; none comes while the window around the canvas still brings
+        // in its own parts, a frame each, so that those frames draw no more than they must.
+        if ((!shownRows.complete || _heldRenderers.length > 0) && windowComplete)
             _makeSlice();
         if (released > 0 || _renderersThisFrame > 0)
             _framesSinceMade = 0;
