@@ -635,7 +635,7 @@ Item {
     // drawing all that is made so far, so longer slices while frames are slow make as much with
     // fewer frames. No slice is made while windowComplete is false (the window around the canvas
     // is still bringing in its own parts a frame at a time), so that those frames come no later.
-    readonly property int sliceMillisecondsMax: 200
+    readonly property int sliceMillisecondsMax: 48
     property bool windowComplete: true
     property real _sliceMilliseconds: rendererMillisecondsPerFrame
     property real _lastFrameAt: 0
