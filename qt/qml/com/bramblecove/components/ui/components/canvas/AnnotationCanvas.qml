@@ -698,7 +698,7 @@ Item {
         _showMoreRows();
         _admitRenderers(false);
         const w = Window.window;
-        if ((!shownRows.complete || _heldRenderers.length > 0) && !(w && w.visible && w.visibility !== Window.Minimized))
+        if (pendingRenderers > 0 && !(w && w.visible && w.visibility !== Window.Minimized))
             Qt.callLater(annotationCanvas._makeSlice);
         if (w)
             w.update();
@@ -719,13 +719,13 @@ Item {
         // The slice comes in this same pass, so that its changes and the shadows' go to the
         // render thread in one frame; none comes while the window around the canvas still brings
         // in its own parts, a frame each, so that those frames draw no more than they must.
-        if ((!shownRows.complete || _heldRenderers.length > 0) && windowComplete)
+        if (pendingRenderers > 0 && windowComplete)
             _makeSlice();
         if (released > 0 || _renderersThisFrame > 0)
             _framesSinceMade = 0;
         else
             ++_framesSinceMade;
-        if (_framesSinceMade < 2 || _heldRenderers.length > 0 || !shownRows.complete) {
+        if (_framesSinceMade < 2 || pendingRenderers > 0) {
             if (Window.window)
                 Window.window.update();
             return;
