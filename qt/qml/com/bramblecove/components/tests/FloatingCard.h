@@ -48,7 +48,9 @@ inline void verifyBackdropAroundCard(QQuickWindow* window, QQuickItem* card, con
         return window->screen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixelColor(0, 0);
     };
     const auto isBackdrop = [&backdrop](const QColor& c) { return coloursNear(c, backdrop, 24); };
-    // The window manager and the compositor may take a while to put the window on the screen.
+    // The window manager and the compositor may take a while to put the window's first frame on
+    // the screen: the card first, so that its surroundings are looked at once the window is there.
+    QTRY_VERIFY2(!isBackdrop(screenAt(inside)), qPrintable(screenAt(inside).name()));
     QTRY_VERIFY2(isBackdrop(screenAt(corner)), qPrintable(screenAt(corner).name()));
     if (shaped)
         QVERIFY2(isBackdrop(screenAt(beside)), qPrintable(screenAt(beside).name()));
@@ -58,5 +60,4 @@ inline void verifyBackdropAroundCard(QQuickWindow* window, QQuickItem* card, con
         QVERIFY(!window->mask().contains(cardCorner));
         QVERIFY2(isBackdrop(screenAt(cardCorner)), qPrintable(screenAt(cardCorner).name()));
     }
-    QVERIFY2(!isBackdrop(screenAt(inside)), qPrintable(screenAt(inside).name()));
 }
