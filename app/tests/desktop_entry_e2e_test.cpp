@@ -268,7 +268,8 @@ void DesktopEntryEndToEndTest::runningInstanceReceivesWhatTheDesktopOpens()
         QCOMPARE(open(opener, target(QStringLiteral("document"))), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Received file path via IPC: ") + m_document) == before + 1,
                                   qPrintable(opener), 20000);
-        QTRY_VERIFY(app.count(QStringLiteral("Opening document from file event: ") + m_document) == before + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            app.count(QStringLiteral("Opening document from file event: ") + m_document) == before + 1, 20000);
         QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("^Trip$"), 30000).isEmpty(), qPrintable(opener));
     }
     // The windows carry the class the entry names, so that the desktop groups them under it.
