@@ -87,6 +87,7 @@
 #include <QUrlQuery>
 #include <QWindow>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -587,8 +588,17 @@ void Application::connectDocuments()
     // A close does not put off a return already due: documents opened one after another would
     // otherwise hold every one closed before them until the run ends.
     connect(m_documents.get(), &DocumentManager::documentClosed, &m_idleMemoryReturn, [this] {
+        m_documentClosedSinceShown = true;
         if (!m_idleMemoryReturn.isActive())
             m_idleMemoryReturn.start();
+    });
+    // The return due from a close can come while the editor still takes the closed document's
+    // rows down and its render thread their scene, which a long document's take seconds over.
+    // By the first whole frame of the document shown next they are gone: what they freed goes
+    // back then, or the next document would grow beside it (the allocator's arenas keep it).
+    connect(m_windows.get(), &WindowManager::documentShown, this, [this] {
+        if (std::exchange(m_documentClosedSinceShown, false))
+            QThreadPool::globalInstance()->start(sys::returnFreedMemory);
     });
     // A closed capture that never reached its file leaves the history.
     connect(m_documents.get(), &DocumentManager::documentClosed, m_captureHistory.get(), [this](Document* document) {

@@ -169,6 +169,8 @@ private:
     QList<std::function<void()>> m_interfaceStages;
     bool m_interfaceLoaded = false;
     QTimer m_idleMemoryReturn;
+    // A document closed since the editor last showed one (see the idle return).
+    bool m_documentClosedSinceShown = false;
     // Files handed over that wait for the one being opened.
     QStringList m_filesWaiting;
     bool m_fileOpening = false;
