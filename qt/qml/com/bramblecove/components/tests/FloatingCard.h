@@ -11,6 +11,11 @@
 #include <QScreen>
 #include <QTest>
 
+// What waits on the window manager (a window mapped, shaped, stacked, activated or given the
+// focus) and on the X server's picture of the screen: on a loaded machine these come well after
+// the program's own events.
+constexpr int kWindowManagerWaitMs = 20000;
+
 // Checks a window that draws `card` on a transparent background over a plain `backdrop`: the
 // screen shows the backdrop around the card, never black, and the card inside it. Without a
 // compositing manager the window is shaped to what it draws (neither its own corner, nor a point
@@ -37,9 +42,9 @@ inline void verifyBackdropAroundCard(QQuickWindow* window, QQuickItem* card, con
     const QPoint corner(1, 1);
     const bool shaped = !linuxCompositingManagerRunning();
     if (shaped) {
-        QTRY_VERIFY(window->mask().contains(inside));
-        QVERIFY(!window->mask().contains(beside));
-        QVERIFY(!window->mask().contains(corner));
+        QTRY_VERIFY_WITH_TIMEOUT(window->mask().contains(inside) && !window->mask().contains(beside)
+                                     && !window->mask().contains(corner),
+                                 kWindowManagerWaitMs);
     } else {
         QVERIFY(window->mask().isEmpty());
     }
@@ -49,15 +54,19 @@ inline void verifyBackdropAroundCard(QQuickWindow* window, QQuickItem* card, con
     };
     const auto isBackdrop = [&backdrop](const QColor& c) { return coloursNear(c, backdrop, 24); };
     // The window manager and the compositor may take a while to put the window's first frame on
-    // the screen: the card first, so that its surroundings are looked at once the window is there.
-    QTRY_VERIFY2(!isBackdrop(screenAt(inside)), qPrintable(screenAt(inside).name()));
-    QTRY_VERIFY2(isBackdrop(screenAt(corner)), qPrintable(screenAt(corner).name()));
+    // the screen, and the window manager to shape its frame as the window is: the card first, so
+    // that its surroundings are looked at once the window is there, and each of them until the
+    // screen shows it (a point the window covers never comes to show the backdrop).
+    QTRY_VERIFY2_WITH_TIMEOUT(!isBackdrop(screenAt(inside)), qPrintable(screenAt(inside).name()), kWindowManagerWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(isBackdrop(screenAt(corner)), qPrintable(screenAt(corner).name()), kWindowManagerWaitMs);
     if (shaped)
-        QVERIFY2(isBackdrop(screenAt(beside)), qPrintable(screenAt(beside).name()));
+        QTRY_VERIFY2_WITH_TIMEOUT(isBackdrop(screenAt(beside)), qPrintable(screenAt(beside).name()),
+                                  kWindowManagerWaitMs);
     // A rounded card's square corner shows the backdrop too where the window is shaped.
     const QPoint cardCorner = drawn.topLeft();
     if (shaped && card->property("radius").toReal() >= 3) {
         QVERIFY(!window->mask().contains(cardCorner));
-        QVERIFY2(isBackdrop(screenAt(cardCorner)), qPrintable(screenAt(cardCorner).name()));
+        QTRY_VERIFY2_WITH_TIMEOUT(isBackdrop(screenAt(cardCorner)), qPrintable(screenAt(cardCorner).name()),
+                                  kWindowManagerWaitMs);
     }
 }

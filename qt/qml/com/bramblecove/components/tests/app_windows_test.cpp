@@ -215,7 +215,7 @@ private:
             const QColor corner = shot.pixelColor(16, 16);
             return corner.green() > 100 && corner.red() < 90;
         };
-        QTRY_VERIFY2(showsBackdrop(), qPrintable(shot.pixelColor(16, 16).name()));
+        QTRY_VERIFY2_WITH_TIMEOUT(showsBackdrop(), qPrintable(shot.pixelColor(16, 16).name()), kWindowManagerWaitMs);
         const QString suffix = linuxCompositingManagerRunning() ? QString() : QStringLiteral("_no_compositor");
         QVERIFY(shot.save(dir + QLatin1Char('/')
                           + QString(name).replace(QStringLiteral(".png"), suffix + QStringLiteral(".png"))));
@@ -259,7 +259,7 @@ private slots:
         qApp->installEventFilter(m_windows.get());
         setTheme(QStringLiteral("light"));
         m_backdrop.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_backdrop));
+        QVERIFY(QTest::qWaitForWindowExposed(&m_backdrop, kWindowManagerWaitMs));
         m_backdrop.lower();
     }
 
@@ -367,8 +367,8 @@ private slots:
         pin->setAttribute(Qt::WA_DeleteOnClose, false);
         pin->show();
         QWindow* pinWindow = pin->windowHandle();
-        QVERIFY(QTest::qWaitForWindowExposed(pinWindow));
-        QTRY_VERIFY(XDesktop::keptAbove(pinWindow->winId()));
+        QVERIFY(QTest::qWaitForWindowExposed(pinWindow, kWindowManagerWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::keptAbove(pinWindow->winId()), kWindowManagerWaitMs);
 
         const auto prompt = [&title] {
             for (QWindow* window : QGuiApplication::topLevelWindows()) {
@@ -385,13 +385,14 @@ private slots:
         }
         QTRY_VERIFY(prompt() && prompt()->isVisible());
         QVERIFY(pin->geometry().contains(prompt()->geometry().center()));
-        QTRY_VERIFY(XDesktop::stackedAbove(prompt()->winId(), pinWindow->winId()));
-        QTRY_VERIFY(XDesktop::keptAbove(prompt()->winId()) && !XDesktop::keptAbove(pinWindow->winId()));
+        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::stackedAbove(prompt()->winId(), pinWindow->winId()), kWindowManagerWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::keptAbove(prompt()->winId()) && !XDesktop::keptAbove(pinWindow->winId()),
+                                 kWindowManagerWaitMs);
 
-        QVERIFY(QTest::qWaitForWindowActive(prompt()));
+        QVERIFY(QTest::qWaitForWindowActive(prompt(), kWindowManagerWaitMs));
         QTest::keyClick(prompt(), Qt::Key_Escape);
         QTRY_VERIFY(!prompt()->isVisible());
-        QTRY_VERIFY(XDesktop::keptAbove(pinWindow->winId()));
+        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::keptAbove(pinWindow->winId()), kWindowManagerWaitMs);
         QVERIFY(!m_windows->quitFlow()->isQuitting());
     }
 
@@ -431,7 +432,7 @@ private slots:
                 }
                 return cells;
             };
-            if (listed && !QTest::qWaitFor([&] { return cutCells().isEmpty(); }, 5000))
+            if (listed && !QTest::qWaitFor([&] { return cutCells().isEmpty(); }, kWindowManagerWaitMs))
                 cut = cutCells();
             if (dialog)
                 dialog->reject();
@@ -488,10 +489,11 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             m_windows->showDocumentLoadError(QStringLiteral("This file is not a capture."));
             QTRY_VERIFY(notice() && notice()->isVisible());
-            QVERIFY(QTest::qWaitForWindowActive(notice()));
+            QVERIFY(QTest::qWaitForWindowActive(notice(), kWindowManagerWaitMs));
             QQuickItem* message = findItem(notice(), QStringLiteral("confirmMessage"));
             QVERIFY(message);
-            QTRY_VERIFY(message->hasActiveFocus() || message->parentItem()->hasActiveFocus());
+            QTRY_VERIFY_WITH_TIMEOUT(message->hasActiveFocus() || message->parentItem()->hasActiveFocus(),
+                                     kWindowManagerWaitMs);
             QTest::keyClick(notice(), Qt::Key(key));
             QTRY_VERIFY(!notice()->isVisible());
         }
@@ -581,9 +583,9 @@ private slots:
         // The window manager has taken the capture window, and the focus it may give it has gone
         // with it, before the panel shows: the panel goes once it loses the focus, and a focus
         // change for the capture window arriving late would take it away.
-        QVERIFY(QTest::qWaitForWindowExposed(captureWindow));
+        QVERIFY(QTest::qWaitForWindowExposed(captureWindow, kWindowManagerWaitMs));
         captureWindow->hide();
-        QTRY_VERIFY(QGuiApplication::focusWindow() != captureWindow);
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() != captureWindow, kWindowManagerWaitMs);
 
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center() + QPoint(200, 100));
         m_windows->toggleQuickAccessPanel();
@@ -615,7 +617,7 @@ private slots:
 
         // Escape closes it.
         m_windows->showQuickAccessPanel();
-        QTRY_VERIFY(panel->isVisible() && panel->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->isActive(), kWindowManagerWaitMs);
         QTest::keyClick(panel, Qt::Key_Escape);
         QTRY_VERIFY(!panel->isVisible());
     }
@@ -633,7 +635,7 @@ private slots:
         QObject* target = loadRoot(QStringLiteral("ui/ProcessingOverlay.qml"));
         auto* focus = qobject_cast<QWindow*>(target);
         focus->requestActivate();
-        QTRY_VERIFY(focus->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(focus->isActive(), kWindowManagerWaitMs);
 
         QTest::keyPress(focus, Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(card->isVisible());
@@ -662,7 +664,7 @@ private slots:
         QSignalSpy dismissed(root, SIGNAL(dismissed()));
         root->setProperty("autoDismiss", false);
         QMetaObject::invokeMethod(root, "showCentered");
-        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QVERIFY(QTest::qWaitForWindowExposed(splash, kWindowManagerWaitMs));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const double fit = std::min({1.0, screen.width() * 0.45 / 1024, screen.height() * 0.45 / 680});
         QCOMPARE(splash->size(), QSize(qRound(1024 * fit), qRound(680 * fit)));
@@ -718,7 +720,7 @@ private slots:
         focus->setFlags(Qt::Window);
         focus->show();
         focus->requestActivate();
-        QTRY_VERIFY(focus->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(focus->isActive(), kWindowManagerWaitMs);
         QTest::keyClick(focus, Qt::Key_Escape);
         QTRY_COMPARE(cancelled.size(), 1);
         m_windows->setProcessingOverlayMessage(QString());
@@ -791,7 +793,7 @@ private slots:
         m_backdrop.presses.clear();
         XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(corner.x()), QString::number(corner.y()),
                            QStringLiteral("click"), QStringLiteral("1")});
-        QTRY_VERIFY(m_backdrop.presses.contains(corner));
+        QTRY_VERIFY_WITH_TIMEOUT(m_backdrop.presses.contains(corner), kWindowManagerWaitMs);
     }
 
     // Every item of the tray menu reaches a route that exists: no QML error, no warning, and
