@@ -16,6 +16,11 @@
 
 namespace XDesktop {
 
+// How long a check waits on what the window manager does (a window mapped, shaped, stacked,
+// activated or given the focus) and on the X server's picture of the screen: on a loaded machine
+// these come well after the program's own events.
+constexpr int kWindowManagerWaitMs = 20000;
+
 // xdotool's exit code.
 inline int xdotool(const QStringList& arguments)
 {

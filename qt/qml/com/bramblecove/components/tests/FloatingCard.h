@@ -2,6 +2,7 @@
 
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "test-support/ImageDifference.h"
+#include "test-support/XDesktop.h"
 
 #include <QColor>
 #include <QImage>
@@ -10,11 +11,6 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
-
-// What waits on the window manager (a window mapped, shaped, stacked, activated or given the
-// focus) and on the X server's picture of the screen: on a loaded machine these come well after
-// the program's own events.
-constexpr int kWindowManagerWaitMs = 20000;
 
 // Checks a window that draws `card` on a transparent background over a plain `backdrop`: the
 // screen shows the backdrop around the card, never black, and the card inside it. Without a
@@ -44,7 +40,7 @@ inline void verifyBackdropAroundCard(QQuickWindow* window, QQuickItem* card, con
     if (shaped) {
         QTRY_VERIFY_WITH_TIMEOUT(window->mask().contains(inside) && !window->mask().contains(beside)
                                      && !window->mask().contains(corner),
-                                 kWindowManagerWaitMs);
+                                 XDesktop::kWindowManagerWaitMs);
     } else {
         QVERIFY(window->mask().isEmpty());
     }
@@ -57,16 +53,18 @@ inline void verifyBackdropAroundCard(QQuickWindow* window, QQuickItem* card, con
     // the screen, and the window manager to shape its frame as the window is: the card first, so
     // that its surroundings are looked at once the window is there, and each of them until the
     // screen shows it (a point the window covers never comes to show the backdrop).
-    QTRY_VERIFY2_WITH_TIMEOUT(!isBackdrop(screenAt(inside)), qPrintable(screenAt(inside).name()), kWindowManagerWaitMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(isBackdrop(screenAt(corner)), qPrintable(screenAt(corner).name()), kWindowManagerWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(!isBackdrop(screenAt(inside)), qPrintable(screenAt(inside).name()),
+                              XDesktop::kWindowManagerWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(isBackdrop(screenAt(corner)), qPrintable(screenAt(corner).name()),
+                              XDesktop::kWindowManagerWaitMs);
     if (shaped)
         QTRY_VERIFY2_WITH_TIMEOUT(isBackdrop(screenAt(beside)), qPrintable(screenAt(beside).name()),
-                                  kWindowManagerWaitMs);
+                                  XDesktop::kWindowManagerWaitMs);
     // A rounded card's square corner shows the backdrop too where the window is shaped.
     const QPoint cardCorner = drawn.topLeft();
     if (shaped && card->property("radius").toReal() >= 3) {
         QVERIFY(!window->mask().contains(cardCorner));
         QTRY_VERIFY2_WITH_TIMEOUT(isBackdrop(screenAt(cardCorner)), qPrintable(screenAt(cardCorner).name()),
-                                  kWindowManagerWaitMs);
+                                  XDesktop::kWindowManagerWaitMs);
     }
 }

@@ -48,6 +48,8 @@
 // pictures of each window in both themes go under screenshots/.
 namespace {
 
+using XDesktop::kWindowManagerWaitMs;
+
 // Messages come from every thread (a save logs from its worker): the records are kept under a lock.
 QMutex s_recordLock;
 QStringList s_problems;
