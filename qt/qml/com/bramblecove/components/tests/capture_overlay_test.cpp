@@ -562,9 +562,13 @@ private slots:
         QCOMPARE(flash->height(), qRound(pill->height()) + 32);
         QCOMPARE(flash->x(), int(720 - flash->width() / 2.0));
         QCOMPARE(flash->y(), 900 - flash->height() - 20);
-        // It takes the mouse over the rounded pill alone: not at the pill's square corner.
-        const QRegion input = WindowGeometry::instance()->inputRegion(flash);
-        QVERIFY(input.contains(QPoint(flash->width() / 2, flash->height() / 2)) && !input.contains(QPoint(16, 16)));
+        // It takes the mouse over the rounded pill alone: not at the pill's square corner. The
+        // region follows the pill frame by frame, from its first fading-in frame on.
+        const auto takesThePillAlone = [flash] {
+            const QRegion input = WindowGeometry::instance()->inputRegion(flash);
+            return input.contains(QPoint(flash->width() / 2, flash->height() / 2)) && !input.contains(QPoint(16, 16));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(takesThePillAlone(), 10000);
         QVERIFY(m_windows->isDocumentHeldByFlash(&document));
         if (moment == QStringLiteral("a second in")) {
             saveScreenshot(QStringLiteral("capture-flash.png"));
