@@ -117,9 +117,12 @@ class TestPermissionsWindow : public QObject
         return m_platform->permissions()->accessibilityGranted() ? 2 : 1;
     }
 
+    // Shown again once the X server has taken the window down: shown while its unmapping is still
+    // on the way, the window may come up with its render loop stopped.
     void showAgain(const QString& focusKey)
     {
         m_window->hide();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isExposed(), XDesktop::kWindowManagerWaitMs);
         m_windows->showPermissionsWindow(focusKey);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
