@@ -4,6 +4,7 @@
 // had on the clipboard, a scanned code's text from the code history, or the home folder's path.
 #include "app/tests/OpenedUrls.h"
 #include "app/tests/RunningQuillora.h"
+#include "app/tests/TrayMenu.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
@@ -101,14 +102,9 @@ void DiagnosticsEndToEnd::helpTabReportHoldsNoPrivateData()
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
 
     // Settings, from the tray's menu: the item above Quit.
-    click(QPoint(12, 12), 3);
-    QTest::qWait(700);
-    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
-    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
-    QTest::qWait(200);
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    const QString window = settingsWindow(app.process.processId());
-    QVERIFY2(!window.isEmpty(), qPrintable(app.log.right(3000)));
+    QString window;
+    QVERIFY2(chooseFromTrayMenu(app, 2, [&] { return !(window = settingsWindow(app.process.processId())).isEmpty(); }),
+             qPrintable(app.log.right(3000)));
     QTest::qWait(800);
 
     // Help is the last of the seven tabs, centred under the title strip.

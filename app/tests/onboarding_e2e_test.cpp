@@ -6,6 +6,7 @@
 // newsletter sign-up answer from loopback. Pictures of every step, panel and the prompt are
 // saved in both themes.
 #include "app/tests/RunningQuillora.h"
+#include "app/tests/TrayMenu.h"
 #include "test-support/LoopbackHttpsServer.h"
 #include "test-support/XDesktop.h"
 
@@ -296,19 +297,11 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
 
     // "Show Onboarding" from the tray: a fresh window on its first step. From the menu's end:
     // Quit, Settings, Check for Updates..., Show Splash Screen, Launch at Startup, Show Onboarding.
-    // A menu a loaded machine had not opened yet when the keys came is opened again.
     QString again;
-    for (int attempt = 0; attempt < 3 && again.isEmpty(); ++attempt) {
-        if (attempt > 0)
-            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        click(QPoint(12, 12), 3);
-        QTest::qWait(700);
-        for (int i = 0; i < 6; ++i)
-            xdotool({QStringLiteral("key"), QStringLiteral("Up")});
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        again = waitForVisibleWindow(QStringLiteral("Before you begin"), 15000);
-    }
-    QVERIFY2(!again.isEmpty(), qPrintable(app.log.right(3000)));
+    QVERIFY2(
+        chooseFromTrayMenu(
+            app, 6, [&] { return !(again = XDesktop::visibleWindow(QStringLiteral("Before you begin"))).isEmpty(); }),
+        qPrintable(app.log.right(3000)));
     QCOMPARE(windowTitle(again), QStringLiteral("Before you begin"));
     // The log comes through a pipe and can trail the window by a moment.
     QTRY_COMPARE_WITH_TIMEOUT(app.count(QStringLiteral("Created new Onboarding window instance")), 2, 5000);

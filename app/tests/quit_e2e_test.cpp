@@ -8,6 +8,7 @@
 // the edit saved.
 #include "app/tests/RunningQuillora.h"
 #include "app/tests/SavedDocument.h"
+#include "app/tests/TrayMenu.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
@@ -175,8 +176,6 @@ private slots:
 private:
     // The document (or picture) opened in the editor, with one rectangle drawn on it.
     void openAndEdit(RunningQuillora& app, const QString& title);
-    // The tray menu's item `fromTheEnd` items up from its end (1: Quit, 2: Settings).
-    void chooseFromTheTray(int fromTheEnd);
 
     QTemporaryDir m_root;
     QString m_saves;
@@ -212,21 +211,11 @@ void QuitEndToEndTest::openAndEdit(RunningQuillora& app, const QString& title)
     QTest::qWait(500);
 }
 
-void QuitEndToEndTest::chooseFromTheTray(int fromTheEnd)
-{
-    // The tray host holds the icon at the top-left corner; its menu ends with the quit item,
-    // Settings just above it.
-    click(QPoint(12, 12), 3);
-    QTest::qWait(700);
-    for (int step = 0; step < fromTheEnd; ++step) {
-        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
-        QTest::qWait(200);
-    }
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-}
-
 void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
 {
+    // The prompt's answers are clicked once it is open (drawn and faded in): its window is mapped
+    // before its first frame places the card, and a click before then may meet no button.
+    const QString kPromptOpen = QStringLiteral("Quit prompt open");
     // Frames of noise: the save before quitting takes far longer than a moment.
     const QString path = m_root.filePath(QStringLiteral("Trip.quillpack"));
     QVERIFY(writeLargeDocument(path, 4));
@@ -238,7 +227,8 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
         return;
 
     // Keep working: the dialog goes, the application and the edit stay.
-    chooseFromTheTray(1);
+    qsizetype prompts = app.count(kPromptOpen);
+    QVERIFY(chooseFromTrayMenu(app, 1, [&] { return app.count(kPromptOpen) > prompts; }));
     QString dialog = waitForWindow(QStringLiteral("Quit Quillora"), 20000);
     QVERIFY(!dialog.isEmpty());
     QRect frame = windowGeometry(dialog);
@@ -251,7 +241,8 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
     QVERIFY(!waitForWindow(QStringLiteral("Trip"), 5000).isEmpty());
 
     // Save: the edit is written and the quit goes on by itself, without asking again.
-    chooseFromTheTray(1);
+    prompts = app.count(kPromptOpen);
+    QVERIFY(chooseFromTrayMenu(app, 1, [&] { return app.count(kPromptOpen) > prompts; }));
     dialog = waitForWindow(QStringLiteral("Quit Quillora"), 20000);
     QVERIFY(!dialog.isEmpty());
     frame = windowGeometry(dialog);
@@ -277,12 +268,11 @@ void QuitEndToEndTest::undoKeysWorkAfterTheSettingsWindow()
     const QString editor = waitForWindow(QStringLiteral("Meadow"), 10000);
     QVERIFY(!editor.isEmpty());
 
-    chooseFromTheTray(2);
     QString settings;
-    QVERIFY(QTest::qWaitFor([&] {
+    QVERIFY(chooseFromTrayMenu(app, 2, [&] {
         settings = XDesktop::xdotoolOutput({QStringLiteral("getactivewindow")}).trimmed();
         return !settings.isEmpty() && settings != editor && XDesktop::isViewable(settings);
-    }, 20000));
+    }));
     QTest::qWait(1000);
     QVERIFY(XDesktop::closeWithWindowManager(settings, 20000));
 

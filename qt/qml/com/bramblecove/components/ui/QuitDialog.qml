@@ -67,6 +67,8 @@ ApplicationWindow {
             quitWindow.raise();
             quitWindow.requestActivate();
         }
+        // Drawn and faded in: from here its buttons take the pointer.
+        onOpened: Logger.debug("QuitDialog", "Quit prompt open")
         onSaveRequested: QuitFlow.saveDocumentsForQuit()
         onExitRequested: discard => QuitFlow.confirmQuit(discard)
         onCancelled: {

@@ -393,6 +393,7 @@ Item {
             onAboutToShow: {
                 PlatformDesktop.refreshStartupEnabled();
                 launchAtStartupItem.checked = PlatformDesktop.startupEnabled;
+                Logger.debug("SystemTray", "Tray menu opening");
             }
 
             Platform.MenuItem {
