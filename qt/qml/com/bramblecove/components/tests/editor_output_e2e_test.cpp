@@ -491,20 +491,33 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(list->window(), 10000));
         list->window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(list->window(), 10000));
-        // The folder is read whole before an entry's place is taken: entries read later would
-        // move it from under the pointer.
+        // The folder is read whole, under the dialog's name filter, and shown so, before an
+        // entry's place is taken: the dialog reads the folder as it opens and again once its
+        // filter is applied, and its list lays out the second reading's entries only at its next
+        // polish (until then it holds the first reading's, all of them on their way out). An
+        // entry taken earlier moves from under the pointer, and leaves the list without a current
+        // item for Return.
         QObject* folder = list->property("model").value<QObject*>();
         QVERIFY(folder);
-        QTRY_VERIFY_WITH_TIMEOUT(folder->property("status").toInt() == 1 /* Ready */, 10000);
-        // The file's entry in the dialog's folder view.
+        const QObject* filter = dialog->property("selectedNameFilter").value<QObject*>();
+        QVERIFY(filter);
+        const QStringList globs = filter->property("globs").toStringList();
+        QVERIFY(!globs.isEmpty());
+        const int images = QDir(m_files.path()).entryList(globs, QDir::Files).size();
+        QTRY_VERIFY_WITH_TIMEOUT(folder->property("nameFilters").toStringList() == globs
+                                     && folder->property("status").toInt() == 1 /* Ready */
+                                     && folder->property("count").toInt() == images,
+                                 10000);
+        // The file's entry in the dialog's folder view, as the list has laid it out.
+        const QUrl file = QUrl::fromLocalFile(m_files.filePath(QStringLiteral("imported.png")));
         QQuickItem* entry = nullptr;
         const auto findEntry = [&] {
-            QQuickItem* content = list->property("contentItem").value<QQuickItem*>();
-            for (QQuickItem* child : content ? content->childItems() : QList<QQuickItem*>{})
-                if (child->objectName().startsWith(QLatin1String("fileDialogDelegate"))
-                    && child->property("file").toUrl().fileName() == u"imported.png")
-                    entry = child;
-            return entry != nullptr;
+            int row = -1;
+            QMetaObject::invokeMethod(folder, "indexOf", Q_RETURN_ARG(int, row), Q_ARG(QUrl, file));
+            entry = nullptr;
+            if (row >= 0)
+                QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, row));
+            return entry && entry->property("file").toUrl() == file;
         };
         QTRY_VERIFY(findEntry());
         const QPoint at =
