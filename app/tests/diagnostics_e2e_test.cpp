@@ -48,23 +48,21 @@ void setClipboardText(const QString& text)
     xclip.waitForFinished(10000);
 }
 
-// The application's widest visible window: the settings window.
+// The application's widest visible window, the settings window, as the X server shows it now; an
+// empty string while there is none.
 QString settingsWindow(qint64 pid)
 {
     QString found;
-    (void)QTest::qWaitFor([&] {
-        int widest = 0;
-        for (const QString& window : XDesktop::xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                              QStringLiteral("--pid"), QString::number(pid)})
-                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QRect frame = windowGeometry(window);
-            if (frame.width() >= 700 && frame.width() > widest) {
-                widest = frame.width();
-                found = window;
-            }
+    int widest = 0;
+    for (const QString& window : XDesktop::xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                          QStringLiteral("--pid"), QString::number(pid)})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRect frame = windowGeometry(window);
+        if (frame.width() >= 700 && frame.width() > widest) {
+            widest = frame.width();
+            found = window;
         }
-        return !found.isEmpty();
-    }, 20000);
+    }
     return found;
 }
 

@@ -213,9 +213,6 @@ void QuitEndToEndTest::openAndEdit(RunningQuillora& app, const QString& title)
 
 void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
 {
-    // The prompt's answers are clicked once it is open (drawn and faded in): its window is mapped
-    // before its first frame places the card, and a click before then may meet no button.
-    const QString kPromptOpen = QStringLiteral("Quit prompt open");
     // Frames of noise: the save before quitting takes far longer than a moment.
     const QString path = m_root.filePath(QStringLiteral("Trip.quillpack"));
     QVERIFY(writeLargeDocument(path, 4));
@@ -225,10 +222,17 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
     openAndEdit(app, QStringLiteral("Trip"));
     if (QTest::currentTestFailed())
         return;
+    // Quit from the tray, until the prompt is open (drawn and faded in): its answers are clicked
+    // then, for its window is mapped before its first frame places the card, and a click before
+    // then may meet no button.
+    const auto askToQuit = [&app] {
+        const QString open = QStringLiteral("Quit prompt open");
+        const qsizetype prompts = app.count(open);
+        return chooseFromTrayMenu(app, 1, [&] { return app.count(open) > prompts; });
+    };
 
     // Keep working: the dialog goes, the application and the edit stay.
-    qsizetype prompts = app.count(kPromptOpen);
-    QVERIFY(chooseFromTrayMenu(app, 1, [&] { return app.count(kPromptOpen) > prompts; }));
+    QVERIFY(askToQuit());
     QString dialog = waitForWindow(QStringLiteral("Quit Quillora"), 20000);
     QVERIFY(!dialog.isEmpty());
     QRect frame = windowGeometry(dialog);
@@ -241,8 +245,7 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
     QVERIFY(!waitForWindow(QStringLiteral("Trip"), 5000).isEmpty());
 
     // Save: the edit is written and the quit goes on by itself, without asking again.
-    prompts = app.count(kPromptOpen);
-    QVERIFY(chooseFromTrayMenu(app, 1, [&] { return app.count(kPromptOpen) > prompts; }));
+    QVERIFY(askToQuit());
     dialog = waitForWindow(QStringLiteral("Quit Quillora"), 20000);
     QVERIFY(!dialog.isEmpty());
     frame = windowGeometry(dialog);
