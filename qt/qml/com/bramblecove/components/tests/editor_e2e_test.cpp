@@ -634,9 +634,16 @@ private slots:
             QVERIFY2(tool() == type, qPrintable(QStringLiteral("key %1 gave tool %2").arg(int(key)).arg(tool())));
         }
 
+        // The crop outline left fades out, and a drag over it meanwhile is the chosen tool's.
+        QTest::keyClick(editor(), Qt::Key_B);
+        QCOMPARE(tool(), 9);
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        const ArtboardRect crop = doc->artboardRect();
+
         // Select all, copy, paste, delete and Escape on two drawn rectangles.
         resetView();
         const QString first = drawRectangle(QPointF(100, 100), QPointF(220, 180));
+        QCOMPARE(doc->artboardRect(), crop);
         const QString second = drawRectangle(QPointF(300, 120), QPointF(420, 220));
         QVERIFY(!first.isEmpty() && !second.isEmpty());
         // A new annotation goes with one undo and comes back with one redo.

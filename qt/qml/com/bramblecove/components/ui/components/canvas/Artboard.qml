@@ -894,6 +894,8 @@ Item {
             objectName: "moveArea"
             anchors.fill: parent
             anchors.margins: root.handleSize / 2
+            // Fading out, the outline takes no press: it belongs to the tool chosen since.
+            enabled: root._artboardUIActive
             hoverEnabled: true
             cursorShape: Qt.SizeAllCursor
 
@@ -1251,9 +1253,12 @@ Item {
         signal dragMoved(real dx, real dy, bool shift)
         signal dragEnded
 
+        // Whether it is shown; a handle on its way out takes no press.
+        readonly property bool _shown: root._artboardUIActive && !_tooSmallForEdge
+
         width: handleSize
         height: handleSize
-        opacity: root._artboardUIActive && !_tooSmallForEdge ? 1 : 0
+        opacity: _shown ? 1 : 0
         Behavior on opacity {
             NumberAnimation {
                 duration: 150
@@ -1271,6 +1276,7 @@ Item {
         MouseArea {
             anchors.fill: parent
             anchors.margins: -dragHandle.handleSize / 2
+            enabled: dragHandle._shown
             hoverEnabled: true
             cursorShape: dragHandle.cursorShape
 
