@@ -1253,12 +1253,13 @@ Item {
         signal dragMoved(real dx, real dy, bool shift)
         signal dragEnded
 
-        // Whether it is shown; a handle on its way out takes no press.
-        readonly property bool _shown: root._artboardUIActive && !_tooSmallForEdge
+        // Whether the crop's handles are up: once another tool is chosen, a handle on its way out
+        // takes no press. One too small for its edge fades too, but a drag that made it so goes on.
+        readonly property bool _uiActive: root._artboardUIActive
 
         width: handleSize
         height: handleSize
-        opacity: _shown ? 1 : 0
+        opacity: _uiActive && !_tooSmallForEdge ? 1 : 0
         Behavior on opacity {
             NumberAnimation {
                 duration: 150
@@ -1276,7 +1277,7 @@ Item {
         MouseArea {
             anchors.fill: parent
             anchors.margins: -dragHandle.handleSize / 2
-            enabled: dragHandle._shown
+            enabled: dragHandle._uiActive
             hoverEnabled: true
             cursorShape: dragHandle.cursorShape
 
