@@ -184,6 +184,14 @@ function(quillora_add_module name)
     BUILD_WITH_INSTALL_RPATH ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+  if(QUILLORA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 14's address sanitizer takes the records of a library's globals, as it is loaded, from
+    # the allocator it takes a new thread's record from, each under a lock of its own: a module
+    # loaded while another thread starts one could give both the same memory, and the new thread
+    # died on the sanitizer's own check ("sanitizer_common.h:522"). The program's own libraries
+    # are in place before any thread starts; a module, loaded at its first use, registers none.
+    target_compile_options(${name} PRIVATE --param=asan-globals=0)
+  endif()
   target_compile_definitions(${M_FOR} PRIVATE ${M_DEFINE}="$<TARGET_FILE_NAME:${name}>")
   add_dependencies(${M_FOR} ${name})
   install(TARGETS ${name} LIBRARY DESTINATION ${QUILLORA_INSTALL_MODULE_DIR})
