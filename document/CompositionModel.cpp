@@ -6,6 +6,7 @@
 #include "document/TransformHelper.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
+#include "document/annotations/TextAnnotation.h"
 #include "document/format/CborSerializationUtils.h"
 #include "document/format/LoadedAnnotationBounds.h"
 
@@ -542,6 +543,10 @@ bool CompositionModel::fromCbor(const QCborMap& bundle)
 
     QHash<QString, AnnotationRecord> entries;
     QStringList arrivalOrder;
+    // The texts are read together once the rest is: their measuring, most of the time a
+    // document of long texts takes to read, is shared out among the cores.
+    QList<TextAnnotation*> texts;
+    QList<QCborMap> textMaps;
     const QCborArray annotations = bundle.value(QStringLiteral("annotations")).toArray();
     for (const QCborValue& value : annotations) {
         const QCborMap element = value.toMap();
@@ -571,7 +576,10 @@ bool CompositionModel::fromCbor(const QCborMap& bundle)
             if (!annotation)
                 LOG_WARN("CompositionModel", QStringLiteral("Unknown annotation type: %1").arg(type));
         }
-        if (annotation) {
+        if (auto* text = qobject_cast<TextAnnotation*>(annotation)) {
+            texts.append(text);
+            textMaps.append(annotationData);
+        } else if (annotation) {
             annotation->fromCbor(annotationData);
             annotation->setParent(this);
             annotation->finalizeCreation();
@@ -588,6 +596,12 @@ bool CompositionModel::fromCbor(const QCborMap& bundle)
         }
         entries.insert(id, record);
         LOG_DEBUG("CompositionModel", QStringLiteral("Loaded composition for annotation %1").arg(id));
+    }
+
+    TextAnnotation::restoreAll(texts, textMaps);
+    for (TextAnnotation* text : std::as_const(texts)) {
+        text->setParent(this);
+        text->finalizeCreation();
     }
 
     QStringList order;

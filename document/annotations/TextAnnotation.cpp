@@ -6,10 +6,12 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -351,34 +353,44 @@ void TextAnnotation::placeBox(const QSizeF& size)
     emit geometryChanged();
 }
 
-void TextAnnotation::updateBoundsFromFontSize()
+std::optional<QSizeF> TextAnnotation::fittedBoxSize() const
 {
-    if (m_isRestoring || m_fontName.isEmpty() || m_fontSize <= 0)
-        return;
+    if (m_fontName.isEmpty() || m_fontSize <= 0)
+        return std::nullopt;
     const double w = std::abs(m_endPoint.x() - m_startPoint.x());
     if (m_text.isEmpty()) {
         const QFontMetricsF metrics(measuringFont());
         const double width = (w > 0 && m_widthCommitted) ? w : 5.0 * metrics.averageCharWidth();
-        placeBox(QSizeF(width, metrics.height()));
+        return QSizeF(width, metrics.height());
+    }
+    if (m_widthCommitted)
+        return w > 0 ? QSizeF(w, measureText(w).height()) : measureText(0);
+    // A line whose words alone are wider than the widest box wraps at that width: the lines
+    // are then not measured whole (a long text's every keystroke would lay it out twice).
+    measureWords();
+    const double width = m_measuredLongestLineWords >= MAX_UNCOMMITTED_WIDTH
+                             ? MAX_UNCOMMITTED_WIDTH
+                             : qMin(measureText(0).width() + qMax(0.1 * m_fontSize, 4.0), MAX_UNCOMMITTED_WIDTH);
+    return QSizeF(width, measureText(width).height());
+}
+
+void TextAnnotation::placeFittedBox(std::optional<QSizeF> size)
+{
+    if (!size)
         return;
+    if (!m_text.isEmpty()) {
+        const bool clamped = size->height() > MAX_TEXT_HEIGHT;
+        if (clamped)
+            size->setHeight(MAX_TEXT_HEIGHT);
+        setHeightClamped(clamped);
     }
-    QSizeF size;
-    if (m_widthCommitted) {
-        size = w > 0 ? QSizeF(w, measureText(w).height()) : measureText(0);
-    } else {
-        // A line whose words alone are wider than the widest box wraps at that width: the lines
-        // are then not measured whole (a long text's every keystroke would lay it out twice).
-        measureWords();
-        const double width = m_measuredLongestLineWords >= MAX_UNCOMMITTED_WIDTH
-                                 ? MAX_UNCOMMITTED_WIDTH
-                                 : qMin(measureText(0).width() + qMax(0.1 * m_fontSize, 4.0), MAX_UNCOMMITTED_WIDTH);
-        size = QSizeF(width, measureText(width).height());
-    }
-    const bool clamped = size.height() > MAX_TEXT_HEIGHT;
-    if (clamped)
-        size.setHeight(MAX_TEXT_HEIGHT);
-    setHeightClamped(clamped);
-    placeBox(size);
+    placeBox(*size);
+}
+
+void TextAnnotation::updateBoundsFromFontSize()
+{
+    if (!m_isRestoring)
+        placeFittedBox(fittedBoxSize());
 }
 
 QList<ControlPoint> TextAnnotation::getControlPoints() const
@@ -484,4 +496,22 @@ void TextAnnotation::fromCbor(const QCborMap& map)
     Annotation::fromCbor(map);
     m_isRestoring = false;
     updateBoundsFromFontSize();
+}
+
+void TextAnnotation::restoreAll(const QList<TextAnnotation*>& texts, const QList<QCborMap>& maps)
+{
+    Q_ASSERT(texts.size() == maps.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        texts[i]->m_isRestoring = true;
+        texts[i]->Annotation::fromCbor(maps[i]);
+        texts[i]->m_isRestoring = false;
+    }
+    // Each text is measured by one thread (its caches are its own); the calling thread takes
+    // its share, so the fitting ends even where every thread of the pool is busy.
+    QList<std::optional<QSizeF>> sizes(texts.size());
+    QList<qsizetype> indices(texts.size());
+    std::iota(indices.begin(), indices.end(), 0);
+    QtConcurrent::blockingMap(indices, [&](qsizetype i) { sizes[i] = texts[i]->fittedBoxSize(); });
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        texts[i]->placeFittedBox(sizes[i]);
 }

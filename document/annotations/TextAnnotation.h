@@ -13,12 +13,15 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 // A box of text drawn on a capture. The box spans `startPoint` (top-left) to `endPoint`
 // (bottom-right) and is measured from the text and the font: its width follows the text until
 // the user fixes it (`widthCommitted`), after which the text wraps inside it and only the height
 // follows. The sticky note shares its option lists, hit tests and text limit.
 //
-// GUI thread only: every measurement uses the font system synchronously.
+// GUI thread only: every measurement uses the font system synchronously. Only restoreAll fits
+// the boxes of the texts it reads on other threads as well, each text on one of them.
 class TextAnnotation : public Annotation
 {
     Q_OBJECT
@@ -107,6 +110,10 @@ public:
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;
     void fromCbor(const QCborMap& map) override;
+    // fromCbor for each text with its map, the measuring of all of them spread over the
+    // processor's cores: a document of long texts is read in a fraction of the time. Called
+    // before the texts are finalised, while nothing but the calling thread knows them.
+    static void restoreAll(const QList<TextAnnotation*>& texts, const QList<QCborMap>& maps);
     using Annotation::containsPoint;
     using Annotation::updateFromBounds;
 
@@ -137,6 +144,11 @@ private:
     void setHeightClamped(bool clamped);
     // startPoint to the top-left of the two corners and endPoint to startPoint + size.
     void placeBox(const QSizeF& size);
+    // The box the text and the font give, its height not yet bounded; none without a font.
+    // Changes nothing but the measuring caches.
+    std::optional<QSizeF> fittedBoxSize() const;
+    // The box of fittedBoxSize placed, its height bounded (and said so) for a text.
+    void placeFittedBox(std::optional<QSizeF> size);
 
     QPointF m_startPoint;
     QPointF m_endPoint = QPointF(100, 50);

@@ -4,6 +4,7 @@
 #include "document/annotations/StickyNoteAnnotation.h"
 #include "document/annotations/TextAnnotation.h"
 
+#include <QCborArray>
 #include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTest>
@@ -435,6 +436,50 @@ private slots:
         QCOMPARE(geometry.count(), 2);
         QCOMPARE(restored.toCbor(), state);
         QCOMPARE(restored.variableAxes().weight, 700.0);
+    }
+
+    // Texts read together, their measuring shared among threads, come out as each read alone:
+    // every kind of box (following its text, fixed, wrapping anywhere, clamped, empty), in
+    // more of them than there are threads, and each box measured once.
+    void restoringTogetherMeasuresEachAsAlone()
+    {
+        QList<QCborMap> states;
+        for (int i = 0; i < 64; ++i) {
+            TextAnnotation source;
+            source.setFontSize(12 + i % 5 * 9);
+            switch (i % 6) {
+            case 0: source.setText(words(3 + i)); break;
+            case 1: source.setText(words(5000)); break;
+            case 2: source.setText(QString(200 + i, QLatin1Char('W'))); break;
+            case 3: source.setText(QStringLiteral("first\nsecond, longer line %1").arg(i)); break;
+            case 4: break;
+            case 5:
+                source.setText(words(40 + i));
+                source.updateFromBounds(QRectF(0, 0, 120 + i, 10), EditorTypes::ResizeSource::East);
+                break;
+            }
+            QCborMap state = source.toCbor();
+            // As a document holds it: a box of its own, which reading fits to the text.
+            state.insert(QStringLiteral("endPoint"), QCborArray{400.0, 300.0});
+            states.append(state);
+        }
+        std::vector<std::unique_ptr<TextAnnotation>> together;
+        QList<TextAnnotation*> texts;
+        std::vector<std::unique_ptr<QSignalSpy>> geometry;
+        for (qsizetype i = 0; i < states.size(); ++i) {
+            together.push_back(std::make_unique<TextAnnotation>());
+            texts.append(together.back().get());
+            geometry.push_back(std::make_unique<QSignalSpy>(texts.back(), &Annotation::geometryChanged));
+        }
+        TextAnnotation::restoreAll(texts, states);
+        for (qsizetype i = 0; i < states.size(); ++i) {
+            TextAnnotation alone;
+            alone.fromCbor(states[i]);
+            QCOMPARE(texts[i]->toCbor(), alone.toCbor());
+            QCOMPARE(texts[i]->isHeightClamped(), alone.isHeightClamped());
+            QCOMPARE(geometry[i]->count(), 2);
+        }
+        QVERIFY(texts[1]->isHeightClamped());
     }
 
     // Limits count UTF-16 code units but never end inside a character the user sees as one.
