@@ -165,6 +165,25 @@ void FreehandAnnotation::setStrokeDataVariant(const QVariantList& data)
     emitStrokeChanged();
 }
 
+void FreehandAnnotation::setStrokeSamples(const QCborArray& samples)
+{
+    // As the property's list is read: a sample's numbers as doubles, whatever else a file holds
+    // there as a variant would convert.
+    const auto number = [&samples](qsizetype k) {
+        const QCborValue value = samples.at(k);
+        if (value.isDouble())
+            return value.toDouble();
+        if (value.isInteger())
+            return double(value.toInteger());
+        return value.toVariant().toDouble();
+    };
+    m_points.clear();
+    m_points.reserve(samples.size() / 3);
+    for (qsizetype k = 0; k + 2 < samples.size(); k += 3)
+        m_points.append({number(k), number(k + 1), number(k + 2)});
+    emitStrokeChanged();
+}
+
 void FreehandAnnotation::setConstrained(bool constrained)
 {
     if (constrained == m_constrained)
@@ -366,18 +385,21 @@ QRectF FreehandAnnotation::localBoundingRect() const
 
 void FreehandAnnotation::fromCbor(const QCborMap& map)
 {
-    // A stored stroke of more samples than a drawn one keeps is thinned to that many before it is
-    // read, so that neither reading it nor its outline costs more than the editor's own strokes.
+    // The samples are read from the stored numbers directly, not through the property's list of
+    // variants (a long stroke's thousands of them). A stored stroke of more samples than a drawn
+    // one keeps is thinned to that many before it is read, so that neither reading it nor its
+    // outline costs more than the editor's own strokes.
     const QString key = QStringLiteral("strokeData");
-    const QCborArray stored = map.value(key).toArray();
-    const qsizetype count = stored.size() / 3;
-    if (count <= kMaxStoredPoints) {
-        Annotation::fromCbor(map);
+    const QCborValue stored = map.value(key);
+    QCborMap rest = map;
+    rest.remove(key);
+    Annotation::fromCbor(rest);
+    if (!stored.isArray())
         return;
-    }
-    QCborMap thinned = map;
-    thinned.insert(key, thinnedSamples(stored, kMaxStoredPoints));
-    Annotation::fromCbor(thinned);
-    LOG_WARN("FreehandAnnotation",
-             QStringLiteral("A stored stroke of %1 samples was thinned to %2").arg(count).arg(m_points.size()));
+    const QCborArray samples = stored.toArray();
+    const qsizetype count = samples.size() / 3;
+    setStrokeSamples(count <= kMaxStoredPoints ? samples : thinnedSamples(samples, kMaxStoredPoints));
+    if (count > kMaxStoredPoints)
+        LOG_WARN("FreehandAnnotation",
+                 QStringLiteral("A stored stroke of %1 samples was thinned to %2").arg(count).arg(m_points.size()));
 }

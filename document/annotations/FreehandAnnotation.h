@@ -4,6 +4,7 @@
 #include "document/annotations/PerfectFreehand.h"
 #include "document/annotations/StrokePoint.h"
 
+#include <QCborArray>
 #include <QList>
 #include <QRectF>
 #include <QVariantList>
@@ -72,6 +73,8 @@ signals:
 private:
     void applyPendingBounds();
     void emitStrokeChanged();
+    // The samples of a stored stroke, three numbers each (x, y, pressure), as strokeData takes them.
+    void setStrokeSamples(const QCborArray& samples);
 
     QList<StrokePoint> m_points;
     bool m_constrained = false;

@@ -22,6 +22,40 @@ double clamped(double value, double limit, bool* changed)
     return result;
 }
 
+// Whether boundedValue would change anything of `value`: a reading only, so that the data of an
+// annotation within the bounds (all but a hostile file's) is passed on as it was decoded, not
+// copied number by number.
+bool needsBounding(const QCborValue& value)
+{
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        return !std::isfinite(number) || number < -kMaxCoordinate || number > kMaxCoordinate;
+    }
+    if (value.isInteger()) {
+        const qint64 limit = qint64(kMaxCoordinate);
+        const qint64 number = value.toInteger();
+        return number < -limit || number > limit;
+    }
+    if (value.isString())
+        return value.toString().size() > kMaxTextLength;
+    if (value.isArray()) {
+        const QCborArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            if (needsBounding(array.at(i)))
+                return true;
+        }
+        return false;
+    }
+    if (value.isMap()) {
+        const QCborMap map = value.toMap();
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            if (needsBounding(it.value()))
+                return true;
+        }
+    }
+    return false;
+}
+
 QCborValue boundedValue(const QCborValue& value, bool* changed)
 {
     if (value.isDouble())
@@ -63,6 +97,11 @@ QCborValue boundedValue(const QCborValue& value, bool* changed)
 
 QCborMap boundedAnnotationData(const QCborMap& data, bool* changed)
 {
+    if (!needsBounding(data)) {
+        if (changed)
+            *changed = false;
+        return data;
+    }
     bool cut = false;
     const QCborMap result = boundedValue(data, &cut).toMap();
     if (changed)

@@ -94,6 +94,31 @@ private slots:
         QCOMPARE(pen.computeBounds(), QRectF(0, 0, 0, 0));
     }
 
+    // A stored stroke is read from its numbers as the property would take the same list: whole
+    // numbers, texts of numbers and what is no number at all, an incomplete last sample; stored
+    // data that is no list leaves the stroke empty.
+    void storedSamplesReadAsThePropertyTakesThem_data()
+    {
+        QTest::addColumn<QCborValue>("stored");
+        QTest::newRow("doubles") << QCborValue(QCborArray{1.5, -2.25, 0.5, 3.0, 4.0, 1.0});
+        QTest::newRow("whole numbers") << QCborValue(QCborArray{1, -2, 0, 65536, 4, 1, 7});
+        QTest::newRow("texts, lists, nothing") << QCborValue(
+            QCborArray{QStringLiteral("12.5"), QStringLiteral("x"), QCborValue(), QCborArray{1, 2}, true, QCborMap{}});
+        QTest::newRow("no list") << QCborValue(QStringLiteral("1, 2, 0.5"));
+    }
+    void storedSamplesReadAsThePropertyTakesThem()
+    {
+        QFETCH(QCborValue, stored);
+        PenAnnotation read;
+        QSignalSpy geometry(&read, &Annotation::geometryChanged);
+        read.fromCbor(
+            QCborMap{{QStringLiteral("type"), QStringLiteral("pen")}, {QStringLiteral("strokeData"), stored}});
+        PenAnnotation set;
+        set.setStrokeDataVariant(stored.toArray().toVariantList());
+        QCOMPARE(read.strokeDataVariant(), set.strokeDataVariant());
+        QCOMPARE(geometry.count(), stored.isArray() ? 1 : 0);
+    }
+
     void finishingSimplifiesOnlyUnthinnedStrokes()
     {
         PenAnnotation thinned;
