@@ -93,6 +93,18 @@ void mapInto(QList<StrokePoint>& points, const QRectF& from, const QRectF& to)
     }
 }
 
+// The samples of `count` numbers, three each (x, y, pressure), `number(k)` the k-th; an
+// incomplete last sample is left out.
+template <typename Number>
+QList<StrokePoint> samplesOf(qsizetype count, const Number& number)
+{
+    QList<StrokePoint> points;
+    points.reserve(count / 3);
+    for (qsizetype k = 0; k + 2 < count; k += 3)
+        points.append({number(k), number(k + 1), number(k + 2)});
+    return points;
+}
+
 } // namespace
 
 FreehandAnnotation::FreehandAnnotation(QObject* parent)
@@ -156,12 +168,7 @@ QVariantList FreehandAnnotation::strokeDataVariant() const
 
 void FreehandAnnotation::setStrokeDataVariant(const QVariantList& data)
 {
-    m_points.clear();
-    if (data.size() >= 3) {
-        m_points.reserve(data.size() / 3);
-        for (qsizetype k = 0; k + 2 < data.size(); k += 3)
-            m_points.append({data[k].toDouble(), data[k + 1].toDouble(), data[k + 2].toDouble()});
-    }
+    m_points = samplesOf(data.size(), [&data](qsizetype k) { return data[k].toDouble(); });
     emitStrokeChanged();
 }
 
@@ -169,18 +176,10 @@ void FreehandAnnotation::setStrokeSamples(const QCborArray& samples)
 {
     // As the property's list is read: a sample's numbers as doubles, whatever else a file holds
     // there as a variant would convert.
-    const auto number = [&samples](qsizetype k) {
+    m_points = samplesOf(samples.size(), [&samples](qsizetype k) {
         const QCborValue value = samples.at(k);
-        if (value.isDouble())
-            return value.toDouble();
-        if (value.isInteger())
-            return double(value.toInteger());
-        return value.toVariant().toDouble();
-    };
-    m_points.clear();
-    m_points.reserve(samples.size() / 3);
-    for (qsizetype k = 0; k + 2 < samples.size(); k += 3)
-        m_points.append({number(k), number(k + 1), number(k + 2)});
+        return value.isDouble() ? value.toDouble() : value.toVariant().toDouble();
+    });
     emitStrokeChanged();
 }
 

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <optional>
 
 namespace {
@@ -490,28 +489,28 @@ bool TextAnnotation::intersectsRect(const QRectF& rect) const
     return boxIntersects(m_startPoint, m_endPoint, rect);
 }
 
-void TextAnnotation::fromCbor(const QCborMap& map)
+void TextAnnotation::readStoredState(const QCborMap& map)
 {
     m_isRestoring = true;
     Annotation::fromCbor(map);
     m_isRestoring = false;
+}
+
+void TextAnnotation::fromCbor(const QCborMap& map)
+{
+    readStoredState(map);
     updateBoundsFromFontSize();
 }
 
 void TextAnnotation::restoreAll(const QList<TextAnnotation*>& texts, const QList<QCborMap>& maps)
 {
     Q_ASSERT(texts.size() == maps.size());
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        texts[i]->m_isRestoring = true;
-        texts[i]->Annotation::fromCbor(maps[i]);
-        texts[i]->m_isRestoring = false;
-    }
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        texts[i]->readStoredState(maps[i]);
     // Each text is measured by one thread (its caches are its own); the calling thread takes
     // its share, so the fitting ends even where every thread of the pool is busy.
-    QList<std::optional<QSizeF>> sizes(texts.size());
-    QList<qsizetype> indices(texts.size());
-    std::iota(indices.begin(), indices.end(), 0);
-    QtConcurrent::blockingMap(indices, [&](qsizetype i) { sizes[i] = texts[i]->fittedBoxSize(); });
+    const QList<std::optional<QSizeF>> sizes = QtConcurrent::blockingMapped<QList<std::optional<QSizeF>>>(
+        texts, [](const TextAnnotation* text) { return text->fittedBoxSize(); });
     for (qsizetype i = 0; i < texts.size(); ++i)
         texts[i]->placeFittedBox(sizes[i]);
 }

@@ -144,6 +144,8 @@ private:
     void setHeightClamped(bool clamped);
     // startPoint to the top-left of the two corners and endPoint to startPoint + size.
     void placeBox(const QSizeF& size);
+    // The stored properties, none of their setters measuring the box meanwhile.
+    void readStoredState(const QCborMap& map);
     // The box the text and the font give, its height not yet bounded; none without a font.
     // Changes nothing but the measuring caches.
     std::optional<QSizeF> fittedBoxSize() const;

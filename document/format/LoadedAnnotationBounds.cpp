@@ -22,40 +22,6 @@ double clamped(double value, double limit, bool* changed)
     return result;
 }
 
-// Whether boundedValue would change anything of `value`: a reading only, so that the data of an
-// annotation within the bounds (all but a hostile file's) is passed on as it was decoded, not
-// copied number by number.
-bool needsBounding(const QCborValue& value)
-{
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        return !std::isfinite(number) || number < -kMaxCoordinate || number > kMaxCoordinate;
-    }
-    if (value.isInteger()) {
-        const qint64 limit = qint64(kMaxCoordinate);
-        const qint64 number = value.toInteger();
-        return number < -limit || number > limit;
-    }
-    if (value.isString())
-        return value.toString().size() > kMaxTextLength;
-    if (value.isArray()) {
-        const QCborArray array = value.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            if (needsBounding(array.at(i)))
-                return true;
-        }
-        return false;
-    }
-    if (value.isMap()) {
-        const QCborMap map = value.toMap();
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-            if (needsBounding(it.value()))
-                return true;
-        }
-    }
-    return false;
-}
-
 QCborValue boundedValue(const QCborValue& value, bool* changed)
 {
     if (value.isDouble())
@@ -75,19 +41,33 @@ QCborValue boundedValue(const QCborValue& value, bool* changed)
         *changed = true;
         return TextAnnotation::limitText(text.left(kMaxTextLength + kBoundaryLookahead), kMaxTextLength);
     }
+    // A container is written to only where an element changes: data within the bounds (all but a
+    // hostile file's) is passed on as it was decoded, never copied number by number.
     if (value.isArray()) {
-        QCborArray array = value.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            const QCborValue element = array.at(i);
-            if (element.isDouble() || element.isInteger() || element.isString() || element.isArray() || element.isMap())
-                array[i] = boundedValue(element, changed);
+        const QCborArray stored = value.toArray();
+        QCborArray array = stored;
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            bool elementChanged = false;
+            const QCborValue bounded = boundedValue(stored.at(i), &elementChanged);
+            if (elementChanged) {
+                array[i] = bounded;
+                *changed = true;
+            }
         }
         return array;
     }
     if (value.isMap()) {
-        QCborMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            it.value() = boundedValue(it.value(), changed);
+        const QCborMap stored = value.toMap();
+        QCborMap map = stored;
+        qsizetype position = 0;
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it, ++position) {
+            bool elementChanged = false;
+            const QCborValue bounded = boundedValue(it.value(), &elementChanged);
+            if (elementChanged) {
+                (map.begin() + position).value() = bounded;
+                *changed = true;
+            }
+        }
         return map;
     }
     return value;
@@ -97,11 +77,6 @@ QCborValue boundedValue(const QCborValue& value, bool* changed)
 
 QCborMap boundedAnnotationData(const QCborMap& data, bool* changed)
 {
-    if (!needsBounding(data)) {
-        if (changed)
-            *changed = false;
-        return data;
-    }
     bool cut = false;
     const QCborMap result = boundedValue(data, &cut).toMap();
     if (changed)
