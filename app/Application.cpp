@@ -658,10 +658,11 @@ void Application::openDocument(const QString& path)
         });
         return;
     }
-    Document* document = m_documents->openFile(path);
-    if (!document)
-        return;
-    m_windows->showDocumentInEditor(document, QRect());
+    // So is a document's annotation bundle, most of the time a long document takes to read.
+    m_documents->loadDocumentInBackground(path, [this](Document* document) {
+        if (document)
+            m_windows->showDocumentInEditor(document, QRect());
+    });
 }
 
 void Application::connectPlatform()

@@ -11,9 +11,11 @@
 #include "document/format/DocumentSerializer.h"
 #include "document/format/MediaImageProvider.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QtConcurrentRun>
 
 namespace {
 
@@ -28,6 +30,7 @@ DocumentManager::DocumentManager(CrossPlatformManager* platformManager, QObject*
     : QObject(parent)
     , m_platformManager(platformManager)
 {
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_quitting = true; });
     LOG_INFO("DocumentManager", QStringLiteral("DocumentManager initialized"));
 }
 
@@ -317,6 +320,24 @@ void DocumentManager::onDocumentClosed()
 
 Document* DocumentManager::loadDocument(const QString& filePath)
 {
+    return loadDocument(filePath, AnnotationBundleRead());
+}
+
+void DocumentManager::loadDocumentInBackground(const QString& filePath, std::function<void(Document*)> opened)
+{
+    whenFinished(QtConcurrent::run(&DocumentSerializer::readAnnotationBundle, filePath), this,
+                 [this, filePath, opened = std::move(opened)](const QFuture<AnnotationBundleRead>& read) {
+        // Once the quit has begun nothing more opens: the file is as it was.
+        if (m_quitting)
+            return;
+        Document* document = loadDocument(filePath, read.resultCount() > 0 ? read.result() : AnnotationBundleRead());
+        if (opened)
+            opened(document);
+    });
+}
+
+Document* DocumentManager::loadDocument(const QString& filePath, const AnnotationBundleRead& read)
+{
     LOG_INFO("DocumentManager", QStringLiteral("Loading document from: %1").arg(filePath));
     Document* document = makeDocument();
     DocumentSerializer serializer;
@@ -327,7 +348,7 @@ Document* DocumentManager::loadDocument(const QString& filePath)
         errorMessage = message;
         emit documentLoadError(message, source);
     });
-    if (!serializer.loadDocument(document, filePath)) {
+    if (!serializer.loadDocument(document, filePath, read)) {
         if (errorMessage.isEmpty()) {
             errorMessage = QStringLiteral("Unknown error loading document");
             emit documentLoadError(errorMessage, QStringLiteral("DocumentSerializer"));

@@ -15,6 +15,7 @@ class CaptureImageProvider;
 class MediaImageProvider;
 class CrossPlatformManager;
 class Document;
+struct AnnotationBundleRead;
 
 Q_MOC_INCLUDE("document/Document.h")
 
@@ -80,6 +81,11 @@ public:
     // `opened` with the document, or null when it was refused; on the GUI thread, and not at all
     // once the manager is gone.
     void createDocumentFromImageInBackground(const QString& imagePath, std::function<void(Document*)> opened);
+    // loadDocument with its longest part, the decoding of the annotations, on a worker: the
+    // rest is read on the GUI thread once it is done. documentLoaded or documentLoadError follows
+    // as there, then `opened` with the document or null; not at all once the manager is gone or
+    // the application quits.
+    void loadDocumentInBackground(const QString& filePath, std::function<void(Document*)> opened);
 
 signals:
     void documentCreated(Document* document);
@@ -100,6 +106,7 @@ private slots:
 
 private:
     Document* makeDocument();
+    Document* loadDocument(const QString& filePath, const AnnotationBundleRead& read);
     // What follows the reading of an image opened as a document: the document adopted and
     // loaded, or (not read) deleted and its refusal reported.
     Document* finishImageDocument(Document* document, const QString& imagePath, bool read, const QString& refusal);
@@ -118,4 +125,5 @@ private:
     QPointer<CaptureImageProvider> m_captureProvider;
     QPointer<MediaImageProvider> m_mediaProvider;
     int m_undoLimit = -1;
+    bool m_quitting = false;
 };

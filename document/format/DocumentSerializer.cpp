@@ -129,6 +129,15 @@ QCborMap decodeCborMap(const QByteArray& bytes, bool* ok)
     return wellFormed ? value.toMap() : QCborMap();
 }
 
+AnnotationBundleRead readAnnotationEntry(ZipArchive& archive)
+{
+    AnnotationBundleRead read;
+    read.checksum = archive.entryChecksum(kAnnotationsEntry);
+    read.size = archive.entryUncompressedSize(kAnnotationsEntry);
+    read.bundle = decodeCborMap(archive.readEntry(kAnnotationsEntry, kMaxAnnotationsSize), &read.wellFormed);
+    return read;
+}
+
 // What the user is told of a frame entry that holds no picture.
 QString noImageMessage(const QString& entry)
 {
@@ -992,7 +1001,7 @@ bool DocumentSerializer::validateArchive(const QString& temporaryPath, const QSt
 // ---------------------------------------------------------------------------------------------
 // Load
 
-bool DocumentSerializer::loadDocument(Document* document, const QString& filePath)
+bool DocumentSerializer::loadDocument(Document* document, const QString& filePath, const AnnotationBundleRead& read)
 {
     LOG_INFO("DocumentSerializer", QStringLiteral("Loading document from: %1").arg(filePath));
     if (!document) {
@@ -1073,9 +1082,11 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
     QStringList unread;
     QString beyondBound;
     if (archive.hasEntry(kAnnotationsEntry)) {
-        const QByteArray bytes = archive.readEntry(kAnnotationsEntry, kMaxAnnotationsSize);
-        bool ok = false;
-        const QCborMap bundle = decodeCborMap(bytes, &ok);
+        const bool readBefore = read.checksum >= 0 && read.checksum == archive.entryChecksum(kAnnotationsEntry)
+                                && read.size == archive.entryUncompressedSize(kAnnotationsEntry);
+        const AnnotationBundleRead entry = readBefore ? read : readAnnotationEntry(archive);
+        const bool ok = entry.wellFormed;
+        const QCborMap& bundle = entry.bundle;
         // More annotations than anyone draws is a refusal, not damage.
         if (ok && bundle.value(QStringLiteral("annotations")).toArray().size() > kMaxAnnotations)
             return loadCompositionData(document->compositionModel(), bundle);
@@ -1123,6 +1134,17 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
     }
     LOG_INFO("DocumentSerializer", QStringLiteral("Document loaded successfully"));
     return true;
+}
+
+AnnotationBundleRead DocumentSerializer::readAnnotationBundle(const QString& filePath)
+{
+    // A FIFO or a device would hold the worker for ever.
+    if (!isRegularFile(filePath))
+        return {};
+    ZipArchive archive;
+    if (!archive.openForReading(filePath) || !archive.hasEntry(kAnnotationsEntry))
+        return {};
+    return readAnnotationEntry(archive);
 }
 
 qint64 DocumentSerializer::declaredFramesSize(const QCborMap& captureData)

@@ -16,10 +16,23 @@ class CompositionModel;
 class Document;
 class ZipArchive;
 
+// A document's annotation bundle read and decoded apart from the document: decoding the bundle of
+// a long document is most of the time its reading takes, and needs nothing but the file, so it can
+// run on a worker while the interface goes on. The entry's checksum and size as the archive lists
+// them tell whether the archive a load opens later still holds what was read.
+struct AnnotationBundleRead
+{
+    qint64 checksum = -1; // -1: nothing was read
+    qint64 size = -1;
+    bool wellFormed = false;
+    QCborMap bundle;
+};
+
 // Writer and reader of the `.quillpack` document archive. A save is two halves: the snapshot,
 // taken on the document's thread, and the write, which may run on any thread and replaces the
 // target atomically (temporary file beside it, validated, synced, renamed). A load runs on the
-// document's thread and never changes the file.
+// document's thread, its annotation bundle possibly read ahead on another, and never changes the
+// file.
 //
 // Archives come from anywhere: entry sizes are capped by their kind, entry names that would
 // leave their folder are refused, and a damaged manifest, capture record or frame is an error.
@@ -42,7 +55,12 @@ public:
     QCborMap createManifest(Document* document) const;
     QCborMap serializeDocumentMetadata(Document* document) const;
 
-    bool loadDocument(Document* document, const QString& filePath);
+    // `read` (from readAnnotationBundle) stands for the archive's annotation bundle while the
+    // entry is the one it read; otherwise the bundle is read here.
+    bool loadDocument(Document* document, const QString& filePath, const AnnotationBundleRead& read = {});
+    // The annotation bundle of the document at `filePath`; any thread. Nothing read (checksum -1)
+    // when it is no regular file, no archive or holds no bundle: loadDocument says why.
+    static AnnotationBundleRead readAnnotationBundle(const QString& filePath);
     bool validateManifest(const QCborMap& manifest);
     void loadDocumentMetadata(Document* document, const QCborMap& metadata);
     bool loadCaptureData(CaptureModel* model, const QCborMap& captureData, const QString& framesFolder);

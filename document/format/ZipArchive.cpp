@@ -317,6 +317,16 @@ qint64 ZipArchive::entryUncompressedSize(const QString& name)
     return info.uncompressed_size > ZPOS64_T(INT64_MAX) ? INT64_MAX : qint64(info.uncompressed_size);
 }
 
+qint64 ZipArchive::entryChecksum(const QString& name)
+{
+    if (!m_handle || m_isWriter || !locate(name))
+        return -1;
+    unz_file_info64 info = {};
+    if (unzGetCurrentFileInfo64(static_cast<unzFile>(m_handle), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return -1;
+    return qint64(info.crc & 0xffffffffu);
+}
+
 qint64 ZipArchive::entryDataOffset(const QString& name)
 {
     if (!m_handle || m_isWriter || !locate(name))

@@ -41,6 +41,8 @@ public:
     // at a file's header needs before the whole is read. Empty when it cannot be read.
     QByteArray readEntryHead(const QString& name, qint64 length);
     qint64 entryUncompressedSize(const QString& name);
+    // The entry's CRC-32 as the central directory lists it, or -1 when it cannot be read.
+    qint64 entryChecksum(const QString& name);
     // Where the entry's stored bytes begin in the file, or -1 when it cannot be read: two names
     // of one archive at one place are one body listed twice, which no writer of ours makes.
     qint64 entryDataOffset(const QString& name);

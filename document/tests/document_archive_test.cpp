@@ -3,6 +3,7 @@
 
 #include "core/ImageLimits.h"
 #include "core/Logger.h"
+#include "document/DocumentManager.h"
 #include "document/annotations/RedactAnnotation.h"
 #include "document/annotations/TextAnnotation.h"
 #include "document/format/LoadedAnnotationBounds.h"
@@ -21,6 +22,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <optional>
 #include <thread>
 
 using namespace ArchiveFixture;
@@ -212,6 +214,75 @@ private slots:
             if (first.at(i).name != QLatin1String("manifest.cbor"))
                 QCOMPARE(second.at(i).data, first.at(i).data);
         }
+    }
+
+    // The annotations read ahead, as a worker reads them for the interface, stand for the
+    // archive's own only while its entry is the one they were read from: a file replaced meanwhile
+    // opens as it is now, and a file that cannot be opened is refused as it is without them.
+    void annotationsReadAheadStandOnlyForTheEntryTheyWereReadFrom()
+    {
+        const AnnotationBundleRead good = DocumentSerializer::readAnnotationBundle(m_good);
+        QVERIFY(good.checksum >= 0 && good.wellFormed);
+        QCborArray annotations = good.bundle.value(QStringLiteral("annotations")).toArray();
+        const qsizetype all = annotations.size();
+        QVERIFY(all >= 2);
+        annotations.removeLast();
+        QCborMap fewerBundle = good.bundle;
+        fewerBundle.insert(QStringLiteral("annotations"), annotations);
+        QList<Entry> entries = readEntries(m_good);
+        for (Entry& entry : entries) {
+            if (entry.name == QLatin1String("annotations.cbor"))
+                entry.data = cbor(fewerBundle);
+        }
+        const QString fewer = path(QStringLiteral("fewer.quillpack"));
+        QVERIFY(writeEntries(fewer, entries));
+        const AnnotationBundleRead fewerRead = DocumentSerializer::readAnnotationBundle(fewer);
+        QVERIFY(fewerRead.checksum >= 0 && fewerRead.checksum != good.checksum);
+
+        const auto rowsOf = [](const QString& file, const AnnotationBundleRead& read) {
+            auto document = newDocument();
+            DocumentSerializer serializer;
+            return serializer.loadDocument(document.get(), file, read) ? document->compositionModel()->rowCount() : -1;
+        };
+        QCOMPARE(rowsOf(m_good, good), all);
+        QCOMPARE(rowsOf(fewer, fewerRead), all - 1);
+        QCOMPARE(rowsOf(m_good, fewerRead), all);
+        QCOMPARE(rowsOf(fewer, good), all - 1);
+        // What was read is what is taken: the entry is not read again.
+        AnnotationBundleRead taken = good;
+        taken.bundle = fewerBundle;
+        QCOMPARE(rowsOf(m_good, taken), all - 1);
+
+        QCOMPARE(DocumentSerializer::readAnnotationBundle(path(QStringLiteral("missing.quillpack"))).checksum, -1);
+        QCOMPARE(DocumentSerializer::readAnnotationBundle(m_dir.path()).checksum, -1);
+    }
+
+    // Opened as the interface opens a document: what loadDocument gives, and its refusals.
+    void aDocumentOpenedInTheBackgroundIsTheDocumentReadAtOnce()
+    {
+        DocumentManager manager(nullptr);
+        QSignalSpy loaded(&manager, &DocumentManager::documentLoaded);
+        QSignalSpy errors(&manager, &DocumentManager::documentLoadError);
+        const auto open = [&manager](const QString& file) {
+            std::optional<Document*> opened;
+            manager.loadDocumentInBackground(file, [&opened](Document* document) { opened = document; });
+            return QTest::qWaitFor([&opened] { return opened.has_value(); }) ? *opened : nullptr;
+        };
+        Document* document = open(m_good);
+        QVERIFY(document);
+        QCOMPARE(loaded.count(), 1);
+        auto alone = newDocument();
+        QVERIFY(load(alone.get(), m_good).ok);
+        QCOMPARE(document->getAnnotationOrder(), alone->getAnnotationOrder());
+        for (const QString& id : alone->getAllAnnotationIds())
+            QCOMPARE(document->getAnnotation(id)->toCbor(), alone->getAnnotation(id)->toCbor());
+        QCOMPARE(document->captureModel()->frameCount(), alone->captureModel()->frameCount());
+
+        const QuilloraTest::AllowedWarnings refused{"Not a regular file: "};
+        QVERIFY(!open(path(QStringLiteral("missing.quillpack"))));
+        QVERIFY(!open(m_dir.path()));
+        QCOMPARE(errors.count(), 2);
+        QCOMPARE(manager.documents().size(), 1);
     }
 
     void archiveHoldsTheEntriesOfTheFormat()
