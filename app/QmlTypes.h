@@ -21,6 +21,7 @@
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "document/FrameWatch.h"
 #include "document/GradualRowsModel.h"
 #include "document/Shadow.h"
 #include "document/SharedShadows.h"
@@ -778,6 +779,13 @@ struct CompositionModelForeign
     QML_FOREIGN(CompositionModel)
     QML_NAMED_ELEMENT(CompositionModel)
     QML_UNCREATABLE("CompositionModel is created and managed by Document")
+};
+
+struct FrameWatchForeign
+{
+    Q_GADGET
+    QML_FOREIGN(FrameWatch)
+    QML_NAMED_ELEMENT(FrameWatch)
 };
 
 struct GradualRowsModelForeign

@@ -134,6 +134,7 @@ ApplicationWindow {
             manager.reset();
         if (document && document.isSaved && !document.hasThumbnail())
             thumbnailBackfillTimer.restart();
+        _prewarmAfterDrawing = false;
         if (document && document.captureModel && document.captureModel.frameCount > 0)
             prewarmTimer.restart();
     }
@@ -189,15 +190,28 @@ ApplicationWindow {
 
     // The first drag or share after the editor opens finds a rendered image, once the canvas has
     // drawn what it held back: a grab makes all of it at once. With drop shadows waiting for room
-    // in their memory there is none, as it would make them all.
+    // in their memory there is none, as it would make them all. While the canvas draws, the timer
+    // waits for the end of the drawing rather than start again: every start of a timer asks each
+    // window for a frame, and a frame of a long document can take a second.
+    property bool _prewarmAfterDrawing: false
+
     Timer {
         id: prewarmTimer
         interval: 150
         onTriggered: {
-            if (annotationCanvas.drawingDeferred)
-                restart();
-            else if (annotationCanvas.pendingShadows === 0)
+            editorWindow._prewarmAfterDrawing = annotationCanvas.drawingDeferred;
+            if (!annotationCanvas.drawingDeferred && annotationCanvas.pendingShadows === 0)
                 ExportManager.prewarmCache(editorWindow.exportableContent);
+        }
+    }
+
+    Connections {
+        target: editorWindow._prewarmAfterDrawing ? annotationCanvas : null
+        function onDrawingDeferredChanged() {
+            if (!annotationCanvas.drawingDeferred) {
+                editorWindow._prewarmAfterDrawing = false;
+                prewarmTimer.restart();
+            }
         }
     }
 

@@ -656,6 +656,8 @@ Item {
     property real _frameStartedAt: 0
     property bool _heldAny: false
     property bool _deferring: false
+    property bool _frameWaits: false
+    property int _waitedFrame: 0
 
     function _startDeferredFrames() {
         if (_deferring)
@@ -704,7 +706,19 @@ Item {
             w.update();
     }
 
-    function _deferredFrame() {
+    // `afterWait`: called at the end of the frame that was being drawn when the one before was
+    // swapped.
+    function _deferredFrame(afterWait) {
+        // A frame that began since the one swapped (something else asked for it) holds the scene:
+        // what this frame would make waits for that one's end rather than block the interface
+        // until then, and once only, so that frames drawn one after another (an animation) do not
+        // keep it waiting.
+        if (!afterWait && frameWatch.drawing()) {
+            _frameWaits = true;
+            _waitedFrame = frameWatch.framesBegun();
+            return;
+        }
+        _frameWaits = false;
         const now = Date.now();
         const interval = _lastFrameAt > 0 ? now - _lastFrameAt : 0;
         _frameInterval = interval;
@@ -980,7 +994,16 @@ Item {
     Connections {
         target: annotationCanvas._deferring ? annotationCanvas.Window.window : null
         function onFrameSwapped() {
-            annotationCanvas._deferredFrame();
+            annotationCanvas._deferredFrame(false);
+        }
+    }
+
+    FrameWatch {
+        id: frameWatch
+        window: annotationCanvas.Window.window
+        onFrameEnded: frame => {
+            if (annotationCanvas._frameWaits && annotationCanvas._deferring && frame >= annotationCanvas._waitedFrame)
+                annotationCanvas._deferredFrame(true);
         }
     }
 
