@@ -307,24 +307,28 @@ bool ZipArchive::extractEntry(const QString& name, const QString& outputPath, qi
     return written == data.size() && file.error() == QFileDevice::NoError;
 }
 
-qint64 ZipArchive::entryUncompressedSize(const QString& name)
+std::optional<ZipArchive::ListedEntry> ZipArchive::listedEntry(const QString& name)
 {
     if (!m_handle || m_isWriter || !locate(name))
-        return -1;
+        return std::nullopt;
     unz_file_info64 info = {};
     if (unzGetCurrentFileInfo64(static_cast<unzFile>(m_handle), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return std::nullopt;
+    return ListedEntry{quint64(info.uncompressed_size), quint32(info.crc & 0xffffffffu)};
+}
+
+qint64 ZipArchive::entryUncompressedSize(const QString& name)
+{
+    const std::optional<ListedEntry> info = listedEntry(name);
+    if (!info)
         return -1;
-    return info.uncompressed_size > ZPOS64_T(INT64_MAX) ? INT64_MAX : qint64(info.uncompressed_size);
+    return info->uncompressedSize > quint64(INT64_MAX) ? INT64_MAX : qint64(info->uncompressedSize);
 }
 
 qint64 ZipArchive::entryChecksum(const QString& name)
 {
-    if (!m_handle || m_isWriter || !locate(name))
-        return -1;
-    unz_file_info64 info = {};
-    if (unzGetCurrentFileInfo64(static_cast<unzFile>(m_handle), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return -1;
-    return qint64(info.crc & 0xffffffffu);
+    const std::optional<ListedEntry> info = listedEntry(name);
+    return info ? qint64(info->crc) : -1;
 }
 
 qint64 ZipArchive::entryDataOffset(const QString& name)

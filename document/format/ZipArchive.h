@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The application's reader and writer of ZIP archives, over zlib's minizip (the thumbnailer, a
 // program of its own, takes its one entry out with its own ArchiveEntryReader): whole in-memory
 // entries, stored or deflated (an entry of any other method is refused), UTF-8 names
@@ -57,7 +59,15 @@ private:
         quint64 entryNumber = 0;
     };
 
+    struct ListedEntry
+    {
+        quint64 uncompressedSize = 0;
+        quint32 crc = 0;
+    };
+
     bool locate(const QString& name);
+    // What the central directory lists of the entry.
+    std::optional<ListedEntry> listedEntry(const QString& name);
     void indexEntries();
 
     void* m_handle = nullptr;
