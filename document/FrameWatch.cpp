@@ -32,9 +32,9 @@ void FrameWatch::setWindow(QQuickWindow* window)
     emit windowChanged();
 }
 
-// Render thread, or the GUI thread for a window hidden.
+// Render thread, or the GUI thread for a window hidden. Each of a frame's ends tells of it once.
 void FrameWatch::ended()
 {
-    m_drawing.store(false);
-    QMetaObject::invokeMethod(this, &FrameWatch::frameEnded, Qt::QueuedConnection, m_begun.load());
+    if (m_drawing.exchange(false))
+        QMetaObject::invokeMethod(this, &FrameWatch::frameEnded, Qt::QueuedConnection, m_begun.load());
 }

@@ -656,7 +656,7 @@ Item {
     property real _frameStartedAt: 0
     property bool _heldAny: false
     property bool _deferring: false
-    property bool _frameWaits: false
+    // The number (FrameWatch.framesBegun) of the frame whose end the next slice waits for; 0: none.
     property int _waitedFrame: 0
 
     function _startDeferredFrames() {
@@ -714,11 +714,10 @@ Item {
         // until then, and once only, so that frames drawn one after another (an animation) do not
         // keep it waiting.
         if (!afterWait && frameWatch.drawing()) {
-            _frameWaits = true;
             _waitedFrame = frameWatch.framesBegun();
             return;
         }
-        _frameWaits = false;
+        _waitedFrame = 0;
         const now = Date.now();
         const interval = _lastFrameAt > 0 ? now - _lastFrameAt : 0;
         _frameInterval = interval;
@@ -1002,7 +1001,7 @@ Item {
         id: frameWatch
         window: annotationCanvas.Window.window
         onFrameEnded: frame => {
-            if (annotationCanvas._frameWaits && annotationCanvas._deferring && frame >= annotationCanvas._waitedFrame)
+            if (annotationCanvas._waitedFrame > 0 && annotationCanvas._deferring && frame >= annotationCanvas._waitedFrame)
                 annotationCanvas._deferredFrame(true);
         }
     }
