@@ -291,13 +291,10 @@ private slots:
                                       || RunningQuillora::peakMemoryKiB(pid) >= kMaxDrawnPeakMemoryKiB,
                                   qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
         const qint64 peak = RunningQuillora::peakMemoryKiB(pid);
-        // Every one of their 2.5 million letters is shown, and every stroke crosses the view some
-        // fifty times: Qt Quick, its graphics layer and the software renderer each hold that
-        // geometry, some 200 MB a copy.
+        // Every one of their 2.5 million letters is shown: Qt Quick, its graphics layer and the
+        // software renderer each hold that geometry, some 200 MB a copy.
         QEXPECT_FAIL("1,000 texts of 2,500 letters", "the texts' glyphs cost more than 1 GiB in the software renderer",
                      Continue);
-        QEXPECT_FAIL("1,000 pen strokes spread over 60,000 px",
-                     "the strokes' capsules in view cost more than 1 GiB in the software renderer", Continue);
         QVERIFY2(peak > 0 && peak < kMaxDrawnPeakMemoryKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
         QVERIFY2(quitsOnTerm(quillora), qPrintable(quillora.log.right(4000)));
     }

@@ -233,8 +233,8 @@ QRectF StrokeRenderer::cullAreaNow() const
 {
     const QRectF regions = drawnArea();
     // Grown by an eighth of its size on every side, so that the stroke may move that far, or the
-    // view pan, before the capsules are made again (the regions reach past the artboard and the
-    // view by their own size already).
+    // view pan, before the capsules are made again (the regions reach a little past the view
+    // already).
     return regions.isNull() ? QRectF()
                             : regions.adjusted(-regions.width() / 8, -regions.height() / 8, regions.width() / 8,
                                                regions.height() / 8);
@@ -246,7 +246,8 @@ void StrokeRenderer::setDrawnRegions(const QVariantList& regions)
         return;
     m_drawnRegions = regions;
     emit drawnRegionsChanged();
-    if (!m_annotation || m_inResize || m_drawnLive || m_capsuleCount == 0)
+    // A stroke with no capsules is made again only when the regions left all of them out.
+    if (!m_annotation || m_inResize || m_drawnLive || (m_capsuleCount == 0 && !m_culled))
         return;
     const QRectF wanted = drawnArea();
     if (m_culled) {

@@ -35,8 +35,8 @@ class StrokeRenderer : public QQuickItem
     // a stroke that wants one beyond it is drawn translucent itself (`layerGranted` false).
     Q_PROPERTY(bool wantsLayer READ wantsLayer WRITE setWantsLayer NOTIFY layerGrantedChanged)
     Q_PROPERTY(bool layerGranted READ layerGranted NOTIFY layerGrantedChanged)
-    // The parts of the canvas that are ever drawn (around the artboard and around the view), in
-    // this item's coordinates: capsules wholly outside them are not made, so that a stroke whose
+    // The parts of the canvas that must be drawn now (the artboard, around the view), in this
+    // item's coordinates: capsules wholly outside them are not made, so that a stroke whose
     // samples reach far beyond what can be seen holds only what can be. None: all are made.
     Q_PROPERTY(QVariantList drawnRegions READ drawnRegions WRITE setDrawnRegions NOTIFY drawnRegionsChanged)
 

@@ -147,6 +147,23 @@ private slots:
         QCOMPARE(drawn.strokeBounds(), everything.strokeBounds());
     }
 
+    // A stroke the regions leave wholly out makes nothing and keeps its bounds, and makes its
+    // capsules once a region reaches it.
+    void aStrokeLeftWhollyOutIsMadeOnceARegionReachesIt()
+    {
+        PenAnnotation pen;
+        pen.setStrokeDataVariant({100, 100, 0.5, 900, 500, 0.5, 1800, 200, 0.5});
+        StrokeRenderer everything;
+        everything.setAnnotation(&pen);
+        StrokeRenderer drawn;
+        drawn.setDrawnRegions({QRectF(10000, 10000, 1920, 1080)});
+        drawn.setAnnotation(&pen);
+        QCOMPARE(drawn.capsuleCount(), 0);
+        drawn.setDrawnRegions({QRectF(0, 0, 1920, 1080)});
+        QCOMPARE(drawn.capsuleCount(), everything.capsuleCount());
+        QCOMPARE(drawn.strokeBounds(), everything.strokeBounds());
+    }
+
     void catmullRomPassesThroughItsPoints()
     {
         QList<QPointF> points;

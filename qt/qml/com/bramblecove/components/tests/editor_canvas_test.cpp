@@ -9,6 +9,8 @@
 #include "document/ToggleOption.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
+#include "document/annotations/PenAnnotation.h"
+#include "document/annotations/StrokeRenderer.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
 #include "document/format/MediaImageProvider.h"
@@ -589,6 +591,46 @@ private slots:
         const QPointF moved = m_document->compositionModel()->getGlobalBounds(id).center();
         QVERIFY2(std::abs(moved.x() - centre.x() - 160) < 8 && std::abs(moved.y() - centre.y() - 80) < 8,
                  qPrintable(QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y())));
+    }
+
+    // A pen stroke reaching far past the artboard on both sides makes only its capsules near the
+    // artboard and the view, and is drawn wherever the view is panned to along it, however far.
+    void aStrokeFarPastTheViewIsDrawnWhereverThePanGoes()
+    {
+        openImage(QSize(400, 300));
+        QVariantList samples;
+        for (int i = 0; i <= 400; ++i)
+            samples << -20000.0 + 100.0 * i << 150.0 << 0.5;
+        const QString id = addAnnotation(
+            QStringLiteral("pen"), {{QStringLiteral("strokeData"), samples}, {QStringLiteral("strokeWidth"), 12.0}}, 1);
+        QVariant found;
+        QVERIFY(
+            QMetaObject::invokeMethod(canvas(), "_delegateFor", Q_RETURN_ARG(QVariant, found), Q_ARG(QVariant, id)));
+        QObject* row = found.value<QObject*>();
+        QVERIFY(row);
+        QTRY_VERIFY(row->property("_hasRenderer").toBool());
+        auto* stroke = row->findChild<StrokeRenderer*>();
+        QVERIFY(stroke);
+        PenAnnotation whole;
+        whole.setStrokeDataVariant(samples);
+        whole.setStrokeWidth(12.0);
+        StrokeRenderer everything;
+        everything.setAnnotation(&whole);
+        QTRY_VERIFY2(stroke->capsuleCount() > 0 && stroke->capsuleCount() * 4 < everything.capsuleCount(),
+                     qPrintable(QStringLiteral("%1 of %2").arg(stroke->capsuleCount()).arg(everything.capsuleCount())));
+        const auto drawnAt = [&](QPointF canvasPoint) {
+            const QImage window = m_view->grabWindow();
+            return window.pixel(viewportPointOf(canvasPoint))
+                   != window.pixel(viewportPointOf(canvasPoint + QPointF(0, 60 / zoom())));
+        };
+        QVERIFY(drawnAt(QPointF(200, 150)));
+        auto* events = m_view->engine()->singletonInstance<QObject*>(Uri, QStringLiteral("EditorEvents"));
+        for (const double x : {-15000.0, -14000.0, 12000.0}) {
+            const QPointF at(m_view->width() / 2.0 - zoom() * x, pan().y());
+            QVERIFY(QMetaObject::invokeMethod(events, "setPanRequested", Q_ARG(QPointF, at)));
+            QTRY_COMPARE(pan(), at);
+            QTRY_VERIFY2(drawnAt(QPointF(x, 150)), qPrintable(QStringLiteral("not drawn at %1").arg(x)));
+        }
     }
 
     // Many annotations arriving at once are all drawn and can all be picked and edited; their

@@ -10,7 +10,7 @@ Item {
     id: root
 
     property var annotation: null
-    // The row that places it, set by the canvas: what of the canvas is ever drawn, in the
+    // The row that places it, set by the canvas: what of the canvas must be drawn now, in the
     // stroke's coordinates.
     property var wrapperRef: null
     property color highlightColor: annotation ? annotation.color : "#FFF01F"
@@ -28,7 +28,7 @@ Item {
         // Shifted back so every vertex lands at its local position.
         x: -root.x
         y: -root.y
-        drawnRegions: root.wrapperRef && typeof root.wrapperRef.localRegions === "function" ? root.wrapperRef.localRegions() : []
+        drawnRegions: root.wrapperRef && typeof root.wrapperRef.localNearRegions === "function" ? root.wrapperRef.localNearRegions() : []
         annotation: root.annotation
         wantsLayer: root.highlightColor.a < 1.0
         strokeColor: stroke.layerGranted ? Qt.rgba(root.highlightColor.r, root.highlightColor.g, root.highlightColor.b, 1.0) : root.highlightColor

@@ -50,20 +50,29 @@ Item {
     property rect viewRegion: Qt.rect(0, 0, 0, 0)
     // Both, as each row takes them.
     readonly property var drawnRegions: [shownRegion, viewRegion]
+    // The view grown by an eighth of its size on every side, made again once the view leaves it
+    // or zooms in to less than half of it.
+    property rect nearViewRegion: Qt.rect(0, 0, 0, 0)
+    // What must be drawn now: the artboard (which an export shows), what the view shows and a
+    // little around it, and the pan layer's part of the canvas while it is held. A renderer that
+    // makes only what is drawn (a stroke crossing far past all of them) makes these parts.
+    readonly property var nearRegions: [exportableDimensions, nearViewRegion, _panLayerRect]
     // `viewport` is the editor session's viewport.
     function _updateViewRegion(viewport) {
         if (viewportWidth <= 0 || viewportHeight <= 0) {
             viewRegion = Qt.rect(0, 0, 0, 0);
+            nearViewRegion = Qt.rect(0, 0, 0, 0);
             return;
         }
         const z = _zoom();
         const pan = viewport.pan;
         const view = Qt.rect(-pan.x / z, -pan.y / z, viewportWidth / z, viewportHeight / z);
-        const r = viewRegion;
-        const inside = r.width > 0 && view.x >= r.x && view.y >= r.y && view.x + view.width <= r.x + r.width && view.y + view.height <= r.y + r.height;
-        if (inside && r.width <= 4 * view.width && r.height <= 4 * view.height)
-            return;
-        viewRegion = Qt.rect(view.x - view.width, view.y - view.height, 3 * view.width, 3 * view.height);
+        // Kept while the view lies inside `r` and `r` is at most `most` times its size.
+        const keeps = (r, most) => r.width > 0 && view.x >= r.x && view.y >= r.y && view.x + view.width <= r.x + r.width && view.y + view.height <= r.y + r.height && r.width <= most * view.width && r.height <= most * view.height;
+        if (!keeps(viewRegion, 4))
+            viewRegion = Qt.rect(view.x - view.width, view.y - view.height, 3 * view.width, 3 * view.height);
+        if (!keeps(nearViewRegion, 2))
+            nearViewRegion = Qt.rect(view.x - view.width / 8, view.y - view.height / 8, 1.25 * view.width, 1.25 * view.height);
     }
     // The renderer of each registered annotation type, by type string.
     readonly property var annotationComponents: {
@@ -1137,6 +1146,7 @@ Item {
                 id: annotationWrapper
                 compositionModel: annotationCanvas.compositionModel
                 regions: annotationCanvas.drawnRegions
+                nearRegions: annotationCanvas.nearRegions
                 held: annotationWrapper._rendererUrgent
                 z: annotationCanvas.paintZ(annotation ? annotation.type : "", annotationLayer)
                 opacity: annotationOpacity

@@ -42,6 +42,9 @@ Item {
     property var regions: [Qt.rect(0, 0, 0, 0), Qt.rect(0, 0, 0, 0)]
     readonly property rect shownRegion: regions[0]
     readonly property rect viewRegion: regions[1]
+    // The parts of the canvas that must be drawn now (the artboard, the view and a little around
+    // it, the pan layer's part), as the canvas gives them; empty ones bound nothing.
+    property var nearRegions: []
     property bool held: false
     // The bounds of the corners of `r`, each moved by (-fromX, -fromY), turned by `degrees` and
     // moved by (toX, toY).
@@ -71,10 +74,10 @@ Item {
             return Qt.rect(0, 0, 0, 0);
         return _turnedBounds(region, -rotationAngle, x, y, 0, 0);
     }
-    // The parts of the canvas that are drawn (around the artboard, around the view) in the row's
-    // own coordinates, for a renderer that makes only what can be drawn.
-    function localRegions() {
-        return [toLocal(shownRegion), toLocal(viewRegion)];
+    // The parts of the canvas that must be drawn now in the row's own coordinates, for a
+    // renderer that makes only what is drawn.
+    function localNearRegions() {
+        return nearRegions.map(region => toLocal(region));
     }
     function _meets(region) {
         const r = canvasBounds;
