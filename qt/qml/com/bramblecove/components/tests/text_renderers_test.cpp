@@ -21,6 +21,7 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -363,6 +364,28 @@ private slots:
         m_document->updateAnnotationBounds(m_id, fitting, EditorTypes::ResizeSource::None);
         QVERIFY(!renderer->property("isTextClipped").toBool());
         QTRY_VERIFY(!badge);
+    }
+
+    // A text far longer than its box lays out and draws only the lines that reach into it: the
+    // box shows what all of its lines would show, and it still tells that the text does not fit.
+    void aLongTextDrawsOnlyTheLinesItsBoxShows()
+    {
+        QString text;
+        for (int i = 0; i < 2500; ++i)
+            text += QLatin1Char(char('a' + i % 26));
+        QQuickItem* renderer = show(QStringLiteral("text"), QStringLiteral("TextRenderer"),
+                                    {{QStringLiteral("text"), text}, {QStringLiteral("color"), QColor(0, 0, 255)}});
+        QVERIFY(renderer);
+        m_document->updateAnnotationBounds(m_id, QRectF(0, 0, 400, 130), EditorTypes::ResizeSource::None);
+        QVERIFY(renderer->property("isTextClipped").toBool());
+        QQuickItem* shown = child(renderer, "textElement");
+        const int lines = shown->property("lineCount").toInt();
+        const QImage bounded = grab().copy(windowBox());
+        QVERIFY(countPixels(bounded, QRect(0, bounded.height() - 12, bounded.width(), 12), isBlue) > 0);
+        shown->setProperty("maximumLineCount", std::numeric_limits<int>::max());
+        QVERIFY2(shown->property("lineCount").toInt() > 3 * lines,
+                 qPrintable(QStringLiteral("%1 lines of %2").arg(lines).arg(shown->property("lineCount").toInt())));
+        QCOMPARE(grab().copy(windowBox()), bounded);
     }
 
     // Typing is one undo step; Escape goes back to the text the edit began with through the

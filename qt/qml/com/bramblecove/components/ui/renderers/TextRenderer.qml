@@ -137,6 +137,14 @@ QQ.Item {
             font.underline: textRenderer.hasFormatting(2)
             font.strikeout: textRenderer.hasFormatting(3)
             font.variableAxes: textRenderer.fontVariableAxes
+            // Only the lines that reach into the box are laid out and drawn, the rest being
+            // clipped away, and one more, so that a text that does not fit still measures taller
+            // than its box.
+            maximumLineCount: lineMetrics.height > 0 ? Math.max(1, Math.ceil(textRenderer.boundsHeight / lineMetrics.height) + 1) : 2147483647
+        }
+        QQ.FontMetrics {
+            id: lineMetrics
+            font: textElement.font
         }
     }
 
