@@ -197,6 +197,13 @@ class TestEditorCanvas : public QObject
     }
 
     QQuickItem* boundingBoxOf(const QString& id) { return annotationBoundingBox(canvas(), id); }
+    // The canvas's row of annotation `id`.
+    QObject* rowOf(const QString& id) const
+    {
+        QVariant found;
+        QMetaObject::invokeMethod(canvas(), "_delegateFor", Q_RETURN_ARG(QVariant, found), Q_ARG(QVariant, id));
+        return found.value<QObject*>();
+    }
 
     // How many of the drop shadows' blurs in the canvas capture their content.
     int blurring() const
@@ -544,10 +551,7 @@ private slots:
         auto* events = m_view->engine()->singletonInstance<QObject*>(Uri, QStringLiteral("EditorEvents"));
         QVERIFY(QMetaObject::invokeMethod(events, "setZoomToLevelRequested", Q_ARG(double, 0.25)));
         QTRY_VERIFY(near(zoom(), 0.25));
-        QVariant found;
-        QVERIFY(
-            QMetaObject::invokeMethod(canvas(), "_delegateFor", Q_RETURN_ARG(QVariant, found), Q_ARG(QVariant, id)));
-        QObject* row = found.value<QObject*>();
+        QObject* row = rowOf(id);
         QVERIFY(row);
         QTRY_VERIFY(row->property("_hasRenderer").toBool());
         // An empty spot of the surround beside the annotation, for its colour.
@@ -603,10 +607,7 @@ private slots:
             samples << -20000.0 + 100.0 * i << 150.0 << 0.5;
         const QString id = addAnnotation(
             QStringLiteral("pen"), {{QStringLiteral("strokeData"), samples}, {QStringLiteral("strokeWidth"), 12.0}}, 1);
-        QVariant found;
-        QVERIFY(
-            QMetaObject::invokeMethod(canvas(), "_delegateFor", Q_RETURN_ARG(QVariant, found), Q_ARG(QVariant, id)));
-        QObject* row = found.value<QObject*>();
+        QObject* row = rowOf(id);
         QVERIFY(row);
         QTRY_VERIFY(row->property("_hasRenderer").toBool());
         auto* stroke = row->findChild<StrokeRenderer*>();

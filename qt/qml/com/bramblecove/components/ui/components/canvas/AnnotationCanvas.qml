@@ -48,8 +48,6 @@ Item {
     // the view has moved or zoomed past its edge, or out to more than that margin, so that a
     // pan or a zoom re-tests no row until it brings new parts of the canvas into view.
     property rect viewRegion: Qt.rect(0, 0, 0, 0)
-    // Both, as each row takes them.
-    readonly property var drawnRegions: [shownRegion, viewRegion]
     // The view grown by an eighth of its size on every side, made again once the view leaves it
     // or zooms in to less than half of it.
     property rect nearViewRegion: Qt.rect(0, 0, 0, 0)
@@ -57,6 +55,8 @@ Item {
     // little around it, and the pan layer's part of the canvas while it is held. A renderer that
     // makes only what is drawn (a stroke crossing far past all of them) makes these parts.
     readonly property var nearRegions: [exportableDimensions, nearViewRegion, _panLayerRect]
+    // Both, and what must be drawn now, as each row takes them.
+    readonly property var drawnRegions: [shownRegion, viewRegion, nearRegions]
     // `viewport` is the editor session's viewport.
     function _updateViewRegion(viewport) {
         if (viewportWidth <= 0 || viewportHeight <= 0) {
@@ -1146,7 +1146,6 @@ Item {
                 id: annotationWrapper
                 compositionModel: annotationCanvas.compositionModel
                 regions: annotationCanvas.drawnRegions
-                nearRegions: annotationCanvas.nearRegions
                 held: annotationWrapper._rendererUrgent
                 z: annotationCanvas.paintZ(annotation ? annotation.type : "", annotationLayer)
                 opacity: annotationOpacity

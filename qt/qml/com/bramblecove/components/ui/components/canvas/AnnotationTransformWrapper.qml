@@ -38,13 +38,13 @@ Item {
     // the view shows (either empty: no bound from it; both empty: all of the canvas). A row wholly
     // outside both, or not on the current frame, is not shown and its renderer is not made until
     // it is, unless the user is working with it (`held`), which draws it wherever it lies.
-    // [around the artboard, around the view], as the canvas gives them.
-    property var regions: [Qt.rect(0, 0, 0, 0), Qt.rect(0, 0, 0, 0)]
+    // [around the artboard, around the view, what must be drawn now], as the canvas gives them.
+    property var regions: [Qt.rect(0, 0, 0, 0), Qt.rect(0, 0, 0, 0), []]
     readonly property rect shownRegion: regions[0]
     readonly property rect viewRegion: regions[1]
     // The parts of the canvas that must be drawn now (the artboard, the view and a little around
-    // it, the pan layer's part), as the canvas gives them; empty ones bound nothing.
-    property var nearRegions: []
+    // it, the pan layer's part); empty ones bound nothing.
+    readonly property var nearRegions: regions.length > 2 ? regions[2] : []
     property bool held: false
     // The bounds of the corners of `r`, each moved by (-fromX, -fromY), turned by `degrees` and
     // moved by (toX, toY).
