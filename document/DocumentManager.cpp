@@ -3,6 +3,7 @@
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "capture/FutureWatch.h"
+#include "core/FilePaths.h"
 #include "core/Logger.h"
 #include "document/Document.h"
 #include "document/commands/DocumentCommandStack.h"
@@ -362,6 +363,13 @@ Document* DocumentManager::loadDocument(const QString& filePath, const Annotatio
     LOG_INFO("DocumentManager", QStringLiteral("Loaded document successfully: %1").arg(document->title()));
     emit documentLoaded(document);
     return document;
+}
+
+Document* DocumentManager::openFile(const QString& path)
+{
+    if (!isSupportedImageFile(path))
+        return loadDocument(path);
+    return createDocumentFromImage(path);
 }
 
 Document* DocumentManager::createDocumentFromImage(const QString& imagePath)

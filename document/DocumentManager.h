@@ -71,6 +71,9 @@ public slots:
     bool closeAllDocuments();
     Document* loadDocument(const QString& filePath);
     Document* createDocumentFromImage(const QString& imagePath);
+    // A document file, or a new document of a supported image file; null when it cannot be
+    // read (a document's reader reports through documentLoadError).
+    Document* openFile(const QString& path);
 
 public:
     // createDocumentFromImage without holding up the interface: the picture is decoded and its

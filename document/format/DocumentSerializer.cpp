@@ -129,11 +129,21 @@ QCborMap decodeCborMap(const QByteArray& bytes, bool* ok)
     return wellFormed ? value.toMap() : QCborMap();
 }
 
+// The annotation bundle's checksum and size as the archive lists them, nothing decoded (-1 each
+// when it is not listed).
+AnnotationBundleRead listedBundle(ZipArchive& archive)
+{
+    AnnotationBundleRead listed;
+    if (const std::optional<ZipArchive::ListedEntry> entry = archive.listedEntry(kAnnotationsEntry)) {
+        listed.checksum = qint64(entry->crc);
+        listed.size = qint64(entry->uncompressedSize);
+    }
+    return listed;
+}
+
 AnnotationBundleRead readAnnotationEntry(ZipArchive& archive)
 {
-    AnnotationBundleRead read;
-    read.checksum = archive.entryChecksum(kAnnotationsEntry);
-    read.size = archive.entryUncompressedSize(kAnnotationsEntry);
+    AnnotationBundleRead read = listedBundle(archive);
     read.bundle = decodeCborMap(archive.readEntry(kAnnotationsEntry, kMaxAnnotationsSize), &read.wellFormed);
     return read;
 }
@@ -1082,8 +1092,8 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
     QStringList unread;
     QString beyondBound;
     if (archive.hasEntry(kAnnotationsEntry)) {
-        const bool readBefore = read.checksum >= 0 && read.checksum == archive.entryChecksum(kAnnotationsEntry)
-                                && read.size == archive.entryUncompressedSize(kAnnotationsEntry);
+        const AnnotationBundleRead listed = listedBundle(archive);
+        const bool readBefore = read.checksum >= 0 && read.checksum == listed.checksum && read.size == listed.size;
         const AnnotationBundleRead entry = readBefore ? read : readAnnotationEntry(archive);
         const bool ok = entry.wellFormed;
         const QCborMap& bundle = entry.bundle;

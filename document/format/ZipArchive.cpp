@@ -325,12 +325,6 @@ qint64 ZipArchive::entryUncompressedSize(const QString& name)
     return info->uncompressedSize > quint64(INT64_MAX) ? INT64_MAX : qint64(info->uncompressedSize);
 }
 
-qint64 ZipArchive::entryChecksum(const QString& name)
-{
-    const std::optional<ListedEntry> info = listedEntry(name);
-    return info ? qint64(info->crc) : -1;
-}
-
 qint64 ZipArchive::entryDataOffset(const QString& name)
 {
     if (!m_handle || m_isWriter || !locate(name))

@@ -43,8 +43,14 @@ public:
     // at a file's header needs before the whole is read. Empty when it cannot be read.
     QByteArray readEntryHead(const QString& name, qint64 length);
     qint64 entryUncompressedSize(const QString& name);
-    // The entry's CRC-32 as the central directory lists it, or -1 when it cannot be read.
-    qint64 entryChecksum(const QString& name);
+    // What the central directory lists of an entry: its size and CRC-32.
+    struct ListedEntry
+    {
+        quint64 uncompressedSize = 0;
+        quint32 crc = 0;
+    };
+    // None when it cannot be read.
+    std::optional<ListedEntry> listedEntry(const QString& name);
     // Where the entry's stored bytes begin in the file, or -1 when it cannot be read: two names
     // of one archive at one place are one body listed twice, which no writer of ours makes.
     qint64 entryDataOffset(const QString& name);
@@ -59,15 +65,7 @@ private:
         quint64 entryNumber = 0;
     };
 
-    struct ListedEntry
-    {
-        quint64 uncompressedSize = 0;
-        quint32 crc = 0;
-    };
-
     bool locate(const QString& name);
-    // What the central directory lists of the entry.
-    std::optional<ListedEntry> listedEntry(const QString& name);
     void indexEntries();
 
     void* m_handle = nullptr;
