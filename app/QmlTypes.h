@@ -23,6 +23,7 @@
 #include "document/DocumentManager.h"
 #include "document/FrameWatch.h"
 #include "document/GradualRowsModel.h"
+#include "document/RasterFlush.h"
 #include "document/Shadow.h"
 #include "document/SharedShadows.h"
 #include "document/TextureBudget.h"
@@ -807,6 +808,13 @@ struct RedactionSamplesForeign
     Q_GADGET
     QML_FOREIGN(RedactionSamples)
     QML_NAMED_ELEMENT(RedactionSamples)
+};
+
+struct RasterFlushForeign
+{
+    Q_GADGET
+    QML_FOREIGN(RasterFlush)
+    QML_NAMED_ELEMENT(RasterFlush)
 };
 
 struct TextureViewForeign

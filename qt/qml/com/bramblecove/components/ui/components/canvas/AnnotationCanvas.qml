@@ -1144,6 +1144,7 @@ Item {
 
             delegate: AnnotationTransformWrapper {
                 id: annotationWrapper
+                required property int index
                 compositionModel: annotationCanvas.compositionModel
                 regions: annotationCanvas.drawnRegions
                 held: annotationWrapper._rendererUrgent
@@ -1176,6 +1177,15 @@ Item {
                 Component.onDestruction: if (rendererQueued)
                     annotationCanvas._forgetRenderer(annotationWrapper)
                 onVisibleOnFrameChanged: Logger.debug("AnnotationCanvas", "Annotation " + annotationId + " visible on frame: " + visibleOnFrame)
+
+                // A software rasteriser sorts a frame's triangles into scenes of tens of megabytes
+                // faster than its threads draw them, so that many rows of long strokes would queue
+                // hundreds of megabytes of them before the frame ends: after every 128th row it
+                // draws what came before (see RasterFlush).
+                RasterFlush {
+                    visible: (annotationWrapper.index + 1) % 128 === 0
+                    z: 1
+                }
 
                 Loader {
                     id: baseRenderer
