@@ -285,10 +285,17 @@ private slots:
         QVERIFY(writeFile(path, file));
         RunningQuillora quillora({path}, QStringLiteral("INFO"));
         const qint64 pid = quillora.process.processId();
-        // Logged once the rows held back for later frames have all been made and drawn; a process
-        // that passes the bound before that has failed it already.
-        QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("[AnnotationCanvas] Every renderer"))
-                                      || RunningQuillora::peakMemoryKiB(pid) >= kMaxDrawnPeakMemoryKiB,
+        // Logged once the rows held back for later frames have all been made and drawn, and then
+        // once the export image made ahead of use (which draws every row again) is made, unless
+        // drop shadows wait for room (that image then waits for an export); a process that
+        // passes the bound before that has failed it already.
+        const auto loggedOrPastBound = [&](const QString& line) {
+            return quillora.logged(line) || RunningQuillora::peakMemoryKiB(pid) >= kMaxDrawnPeakMemoryKiB;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(loggedOrPastBound(QStringLiteral("[AnnotationCanvas] Every renderer")),
+                                  qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(loggedOrPastBound(QStringLiteral("[ExportCache] Export image made ahead of use"))
+                                      || quillora.logged(QStringLiteral("drop shadows wait for room")),
                                   qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
         const qint64 peak = RunningQuillora::peakMemoryKiB(pid);
         // Every one of their 2.5 million letters is shown: Qt Quick, its graphics layer and the
