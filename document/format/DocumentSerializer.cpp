@@ -141,9 +141,10 @@ AnnotationBundleRead listedBundle(ZipArchive& archive)
     return listed;
 }
 
-AnnotationBundleRead readAnnotationEntry(ZipArchive& archive)
+// The annotation bundle as read and decoded, beside `listed`, the archive's listing of it.
+AnnotationBundleRead readAnnotationEntry(ZipArchive& archive, AnnotationBundleRead listed)
 {
-    AnnotationBundleRead read = listedBundle(archive);
+    AnnotationBundleRead read = std::move(listed);
     read.bundle = decodeCborMap(archive.readEntry(kAnnotationsEntry, kMaxAnnotationsSize), &read.wellFormed);
     return read;
 }
@@ -1094,7 +1095,7 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
     if (archive.hasEntry(kAnnotationsEntry)) {
         const AnnotationBundleRead listed = listedBundle(archive);
         const bool readBefore = read.checksum >= 0 && read.checksum == listed.checksum && read.size == listed.size;
-        const AnnotationBundleRead entry = readBefore ? read : readAnnotationEntry(archive);
+        const AnnotationBundleRead entry = readBefore ? read : readAnnotationEntry(archive, listed);
         const bool ok = entry.wellFormed;
         const QCborMap& bundle = entry.bundle;
         // More annotations than anyone draws is a refusal, not damage.
@@ -1154,7 +1155,7 @@ AnnotationBundleRead DocumentSerializer::readAnnotationBundle(const QString& fil
     ZipArchive archive;
     if (!archive.openForReading(filePath) || !archive.hasEntry(kAnnotationsEntry))
         return {};
-    return readAnnotationEntry(archive);
+    return readAnnotationEntry(archive, listedBundle(archive));
 }
 
 qint64 DocumentSerializer::declaredFramesSize(const QCborMap& captureData)

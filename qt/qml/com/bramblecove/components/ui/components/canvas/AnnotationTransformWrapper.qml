@@ -44,7 +44,7 @@ Item {
     readonly property rect viewRegion: regions[1]
     // The parts of the canvas that must be drawn now (the artboard, the view and a little around
     // it, the pan layer's part); empty ones bound nothing.
-    readonly property var nearRegions: regions.length > 2 ? regions[2] : []
+    readonly property var nearRegions: regions[2]
     property bool held: false
     // The bounds of the corners of `r`, each moved by (-fromX, -fromY), turned by `degrees` and
     // moved by (toX, toY).
