@@ -2,6 +2,7 @@
 
 #include "document/annotations/StrokeMaterial.h"
 
+#include <cmath>
 #include <cstring>
 
 StrokeMaterialShader::StrokeMaterialShader()
@@ -18,6 +19,13 @@ bool StrokeMaterialShader::updateUniformData(RenderState& state, QSGMaterial* ne
     if (state.isMatrixDirty()) {
         const QMatrix4x4 matrix = state.combinedMatrix();
         std::memcpy(buffer->data(), matrix.constData(), 64);
+        // Half a pixel of the target in the stroke's own units, from the pixels a unit square
+        // covers there (the matrix maps the units to clip space, two across the viewport each way).
+        const QRect viewport = state.viewportRect();
+        const double unitArea = std::abs(double(matrix(0, 0)) * matrix(1, 1) - double(matrix(0, 1)) * matrix(1, 0))
+                                * viewport.width() * viewport.height() / 4.0;
+        const float minRadius = unitArea > 0 ? float(0.5 / std::sqrt(unitArea)) : 0.0f;
+        std::memcpy(buffer->data() + 68, &minRadius, 4);
         changed = true;
     }
     if (state.isOpacityDirty()) {

@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -312,6 +313,54 @@ private slots:
         // Away from the stroke the background shows: the centre of the spiral and a far corner.
         QCOMPARE(image.pixel((QPointF(200, 200) * dpr).toPoint()), qRgb(255, 255, 255));
         QCOMPARE(image.pixel((QPointF(5, 395) * dpr).toPoint()), qRgb(255, 255, 255));
+    }
+
+    // A stroke drawn thinner than a pixel, as a thin stroke is once zoomed out or at its tapered
+    // ends, still shows as an unbroken line a pixel wide: every column it crosses holds some of it.
+    void aStrokeThinnerThanAPixelShowsUnbroken()
+    {
+        QQuickWindow window;
+        window.resize(500, 200);
+        window.setColor(Qt::white);
+        PenAnnotation pen;
+        pen.setStrokeWidth(2);
+        QVariantList data;
+        for (int i = 0; i <= 100; ++i)
+            data << 40.0 + i * 17.6 << 40.0 + i * 5.3 << 0.5;
+        pen.setStrokeDataVariant(data);
+        auto* renderer = new StrokeRenderer(window.contentItem());
+        renderer->setTransformOrigin(QQuickItem::TopLeft);
+        renderer->setScale(0.25);
+        renderer->setStrokeColor(QColor(255, 0, 0));
+        renderer->setAnnotation(&pen);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+
+        // The columns of `image` that show nothing between x = 20 and 430 (window pixels), where the
+        // line runs from (10, 10) to (450, 142.5); all of them if nothing is drawn yet.
+        const auto emptyColumns = [](const QImage& image) {
+            QList<int> empty;
+            const qreal dpr = image.devicePixelRatio();
+            for (int x = qCeil(20 * dpr); x <= qFloor(430 * dpr); ++x) {
+                int y = 0;
+                while (y < image.height() && image.pixel(x, y) == qRgb(255, 255, 255))
+                    ++y;
+                if (y == image.height())
+                    empty.append(x);
+            }
+            return empty;
+        };
+        const auto drawn = [](const QImage& image, const QList<int>& empty) {
+            return !image.isNull()
+                   && empty.size() <= qFloor(430 * image.devicePixelRatio()) - qCeil(20 * image.devicePixelRatio());
+        };
+        QImage image;
+        QList<int> empty;
+        QTRY_VERIFY_WITH_TIMEOUT((image = window.grabWindow(), empty = emptyColumns(image), drawn(image, empty)),
+                                 10000);
+        QVERIFY2(empty.isEmpty(), qPrintable(QStringLiteral("%1 columns without the stroke, the first at %2")
+                                                 .arg(empty.size())
+                                                 .arg(empty.value(0))));
     }
 };
 

@@ -13,7 +13,7 @@ layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
-    float pad0;
+    float minRadius;
     float pad1;
     float pad2;
     vec4 strokeColor;

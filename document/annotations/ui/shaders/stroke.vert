@@ -1,6 +1,8 @@
 #version 440
 
 // One corner of the trapezoid that encloses a segment's two circles and their common tangents.
+// No circle is drawn thinner than a pixel: a line narrower than that would miss the centres of
+// whole runs of pixels and show broken.
 
 layout(location = 0) in vec2 inPosition;
 layout(location = 1) in vec2 inP0;
@@ -17,7 +19,7 @@ layout(location = 4) out float vValid;
 layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
-    float pad0;
+    float minRadius;
     float pad1;
     float pad2;
     vec4 strokeColor;
@@ -27,8 +29,8 @@ void main()
 {
     vec2 seg = inP1 - inP0;
     float len = length(seg);
-    float r0 = inRadii.x;
-    float r1 = inRadii.y;
+    float r0 = max(inRadii.x, minRadius);
+    float r1 = max(inRadii.y, minRadius);
     vec2 pos = inP0;
     vValid = 0.0;
     if (len > 0.0001) {
@@ -55,6 +57,6 @@ void main()
     vPosition = pos;
     vP0 = inP0;
     vP1 = inP1;
-    vRadii = inRadii;
+    vRadii = vec2(r0, r1);
     gl_Position = qt_Matrix * vec4(pos, 0.0, 1.0);
 }
