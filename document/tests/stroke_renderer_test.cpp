@@ -31,6 +31,24 @@ bool isStrokeColour(QRgb pixel)
     return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
 }
 
+// A white window of `size` and a pen stroke of `strokeWidth` drawn red in it, at its origin; the
+// test gives the renderer the stroke once it holds what the test needs.
+struct StrokeWindow
+{
+    StrokeWindow(QSize size, double strokeWidth)
+    {
+        window.resize(size);
+        window.setColor(Qt::white);
+        pen.setStrokeWidth(strokeWidth);
+        renderer = new StrokeRenderer(window.contentItem());
+        renderer->setStrokeColor(QColor(255, 0, 0));
+    }
+
+    QQuickWindow window;
+    PenAnnotation pen;
+    StrokeRenderer* renderer = nullptr;
+};
+
 } // namespace
 
 // The stroke renderer draws a pen stroke in a real window, live while it is drawn and in full
@@ -234,11 +252,8 @@ private slots:
     // needs, not one per sample, and is drawn where it passes.
     void aDenseStrokeCostsWhatItsOutlineNeeds()
     {
-        QQuickWindow window;
-        window.resize(1100, 600);
-        window.setColor(Qt::white);
-        PenAnnotation pen;
-        pen.setStrokeWidth(8);
+        StrokeWindow shown(QSize(1100, 600), 8);
+        auto& [window, pen, renderer] = shown;
         QVariantList data;
         QList<QPointF> samples;
         for (int i = 0; i < 3000; ++i) {
@@ -246,8 +261,6 @@ private slots:
             data << samples.last().x() << samples.last().y() << 0.5;
         }
         pen.setStrokeDataVariant(data);
-        auto* renderer = new StrokeRenderer(window.contentItem());
-        renderer->setStrokeColor(QColor(255, 0, 0));
         renderer->setAnnotation(&pen);
         QVERIFY2(renderer->capsuleCount() < 300, qPrintable(QString::number(renderer->capsuleCount())));
         window.show();
@@ -283,13 +296,8 @@ private slots:
 
     void recordedStrokeRendersWhereItPasses()
     {
-        QQuickWindow window;
-        window.resize(400, 400);
-        window.setColor(Qt::white);
-        PenAnnotation pen;
-        pen.setStrokeWidth(12);
-        auto* renderer = new StrokeRenderer(window.contentItem());
-        renderer->setStrokeColor(QColor(255, 0, 0));
+        StrokeWindow shown(QSize(400, 400), 12);
+        auto& [window, pen, renderer] = shown;
         renderer->setAnnotation(&pen);
         const QList<QPointF> samples = recordedStroke();
         for (const QPointF& p : samples)
@@ -319,19 +327,14 @@ private slots:
     // ends, still shows as an unbroken line a pixel wide: every column it crosses holds some of it.
     void aStrokeThinnerThanAPixelShowsUnbroken()
     {
-        QQuickWindow window;
-        window.resize(500, 200);
-        window.setColor(Qt::white);
-        PenAnnotation pen;
-        pen.setStrokeWidth(2);
+        StrokeWindow shown(QSize(500, 200), 2);
+        auto& [window, pen, renderer] = shown;
         QVariantList data;
         for (int i = 0; i <= 100; ++i)
             data << 40.0 + i * 17.6 << 40.0 + i * 5.3 << 0.5;
         pen.setStrokeDataVariant(data);
-        auto* renderer = new StrokeRenderer(window.contentItem());
         renderer->setTransformOrigin(QQuickItem::TopLeft);
         renderer->setScale(0.25);
-        renderer->setStrokeColor(QColor(255, 0, 0));
         renderer->setAnnotation(&pen);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
