@@ -112,13 +112,14 @@ template <typename Variant>
 void drawnWholeRows(const QList<HostileDocuments::Entry>& plain, const Variant& variant)
 {
     using namespace HostileDocuments;
-    const auto annotated = [&](const char* tag, const QByteArray& annotations, qint64 maxPeakKiB) {
+    const auto annotated = [&](const char* tag, const QByteArray& annotations,
+                               qint64 maxPeakKiB = kMaxDrawnPeakMemoryKiB) {
         QList<Entry> entries = plain;
         setEntry(entries, QStringLiteral("annotations.cbor"), annotations);
         variant(tag, entries, maxPeakKiB);
     };
-    annotated("50 redactions spanning +-65536", redactionsSpanning(50, 65536), kMaxDrawnPeakMemoryKiB);
-    annotated("1,000 pen strokes spread over 60,000 px", spreadStrokes(1000, 3000), kMaxDrawnPeakMemoryKiB);
+    annotated("50 redactions spanning +-65536", redactionsSpanning(50, 65536));
+    annotated("1,000 pen strokes spread over 60,000 px", spreadStrokes(1000, 3000));
     annotated("1,000 texts of 2,500 letters", longTexts(1000, 2500), kMaxDrawnLettersPeakMemoryKiB);
 }
 

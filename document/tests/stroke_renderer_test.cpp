@@ -339,12 +339,14 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
 
-        // The columns of `image` that show nothing between x = 20 and 430 (window pixels), where the
-        // line runs from (10, 10) to (450, 142.5); all of them if nothing is drawn yet.
-        const auto emptyColumns = [](const QImage& image) {
+        // The columns that show nothing between x = 20 and 430 (window pixels), where the line runs
+        // from (10, 10) to (450, 142.5); all of them if nothing is drawn yet.
+        const qreal dpr = window.devicePixelRatio();
+        const int from = qCeil(20 * dpr);
+        const int to = qFloor(430 * dpr);
+        const auto emptyColumns = [&](const QImage& image) {
             QList<int> empty;
-            const qreal dpr = image.devicePixelRatio();
-            for (int x = qCeil(20 * dpr); x <= qFloor(430 * dpr); ++x) {
+            for (int x = from; x <= to; ++x) {
                 int y = 0;
                 while (y < image.height() && image.pixel(x, y) == qRgb(255, 255, 255))
                     ++y;
@@ -353,14 +355,10 @@ private slots:
             }
             return empty;
         };
-        const auto drawn = [](const QImage& image, const QList<int>& empty) {
-            return !image.isNull()
-                   && empty.size() <= qFloor(430 * image.devicePixelRatio()) - qCeil(20 * image.devicePixelRatio());
-        };
         QImage image;
         QList<int> empty;
-        QTRY_VERIFY_WITH_TIMEOUT((image = window.grabWindow(), empty = emptyColumns(image), drawn(image, empty)),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (image = window.grabWindow(), !image.isNull() && (empty = emptyColumns(image)).size() <= to - from), 10000);
         QVERIFY2(empty.isEmpty(), qPrintable(QStringLiteral("%1 columns without the stroke, the first at %2")
                                                  .arg(empty.size())
                                                  .arg(empty.value(0))));
