@@ -597,7 +597,9 @@ private slots:
             // on a loaded machine, never much early (the first's would come at 2 s).
             QVERIFY2(sinceSecond.elapsed() >= 2500, qPrintable(QString::number(sinceSecond.elapsed())));
         }
-        QVERIFY(!m_windows->isDocumentHeldByFlash(&document));
+        // The document's hold is a coarse single shot of its own, 3 s after the flash: it may
+        // fire a little after the pill's window is gone, never much before.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_windows->isDocumentHeldByFlash(&document), 10000);
     }
 
     // Each reticle style during a drag, in both themes: the selection stays clear where the
