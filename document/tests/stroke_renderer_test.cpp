@@ -340,7 +340,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
 
         // The columns that show nothing between x = 20 and 430 (window pixels), where the line runs
-        // from (10, 10) to (450, 142.5); all of them if nothing is drawn yet.
+        // from (10, 10) to (450, 142.5); all of them if nothing is drawn yet (or no picture taken).
         const qreal dpr = window.devicePixelRatio();
         const int from = qCeil(20 * dpr);
         const int to = qFloor(430 * dpr);
@@ -355,10 +355,12 @@ private slots:
             }
             return empty;
         };
-        QImage image;
         QList<int> empty;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (image = window.grabWindow(), !image.isNull() && (empty = emptyColumns(image)).size() <= to - from), 10000);
+        const auto drawnYet = [&] {
+            empty = emptyColumns(window.grabWindow());
+            return empty.size() <= to - from;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(drawnYet(), 10000);
         QVERIFY2(empty.isEmpty(), qPrintable(QStringLiteral("%1 columns without the stroke, the first at %2")
                                                  .arg(empty.size())
                                                  .arg(empty.value(0))));
