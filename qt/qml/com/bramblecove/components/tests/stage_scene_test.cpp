@@ -14,6 +14,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQmlListReference>
 #include <QQuaternion>
 #include <QQuickItem>
@@ -933,6 +934,68 @@ private slots:
             for (int x = 0; x < shot.width(); x += 16)
                 tones.insert(shot.pixel(x, y) & 0xF0F0F0);
         QVERIFY(tones.size() > 60);
+    }
+
+    // The visor's front takes the top half of the face texture's 512 x 1024 (V 0 to 0.5): with
+    // a texture green above and red below on the face, the whole visor shows green.
+    void visorTakesTheTopHalfOfTheFaceTexture()
+    {
+        QVERIFY2(m_view && m_stage, "the render cases set the stage up");
+        auto* item = qobject_cast<QQuickItem*>(m_stage.get());
+        item->setProperty("cameraPosition", QVector3D(-124.078f, -97, 192.726f));
+        item->setProperty("cameraRotation", QQuaternion(0.317207f, -0.00789f, 0.94803f, 0.023582f));
+        item->setProperty("robotPosition", QVector3D(-626.199f, -212, 661.236f));
+        item->setProperty("robotYaw", 84.737);
+        QObject* face = one(one(m_stage.get(), QStringLiteral("robot")), QStringLiteral("Face"));
+        QVERIFY(face);
+        QQmlComponent halves(&m_engine);
+        halves.setData("import QtQuick\nimport QtQuick3D\n"
+                       "Item { id: source; x: -4096; width: 512; height: 1024\n"
+                       "  Rectangle { width: 512; height: 512; color: '#00ff00' }\n"
+                       "  Rectangle { y: 512; width: 512; height: 512; color: '#ff0000' }\n"
+                       "  property PrincipledMaterial material: PrincipledMaterial {\n"
+                       "    lighting: PrincipledMaterial.NoLighting; cullMode: Material.NoCulling\n"
+                       "    baseColorMap: Texture { sourceItem: source; flipV: false } } }",
+                       QUrl());
+        std::unique_ptr<QObject> source(halves.create());
+        QVERIFY2(source, qPrintable(halves.errorString()));
+        qobject_cast<QQuickItem*>(source.get())->setParentItem(m_view->contentItem());
+        QQmlListReference materials(face, "materials");
+        QList<QObject*> own;
+        for (qsizetype i = 0; i < materials.count(); ++i)
+            own.append(materials.at(i));
+        materials.clear();
+        materials.append(source->property("material").value<QObject*>());
+        // Down the visor's front through its middle, from a fifth below its top edge to a fifth
+        // above its bottom one, in the view's coordinates.
+        const auto along = [&](double t) {
+            QQmlExpression point(
+                qmlContext(face), face,
+                QStringLiteral("mapPositionToScene(Qt.vector3d((bounds.minimum.x + bounds.maximum.x) / 2, "
+                               "bounds.maximum.y - (bounds.maximum.y - bounds.minimum.y) * %1, "
+                               "bounds.maximum.z))")
+                    .arg(t));
+            const QVector3D scene = point.evaluate().value<QVector3D>();
+            QVector3D s;
+            QMetaObject::invokeMethod(item, "mapFrom3DScene", Q_RETURN_ARG(QVector3D, s), Q_ARG(QVector3D, scene));
+            return QPointF(s.x(), s.y());
+        };
+        const auto frames = std::make_shared<int>(0);
+        const auto counting = connect(m_view.get(), &QQuickWindow::frameSwapped, this, [frames] { ++*frames; });
+        QTRY_VERIFY_WITH_TIMEOUT((m_view->update(), *frames >= 3), 30000);
+        disconnect(counting);
+        const QImage shot = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
+        materials.clear();
+        for (QObject* m : std::as_const(own))
+            materials.append(m);
+        int green = 0, red = 0;
+        for (double t = 0.2; t <= 0.8001; t += 0.05) {
+            const QColor c = shot.pixelColor(along(t).toPoint());
+            green += c.green() > 150 && c.red() < 90 ? 1 : 0;
+            red += c.red() > 150 && c.green() < 90 ? 1 : 0;
+        }
+        QCOMPARE(red, 0);
+        QCOMPARE(green, 13);
     }
 
     // The generator, run into an empty folder, writes exactly the files the module ships.

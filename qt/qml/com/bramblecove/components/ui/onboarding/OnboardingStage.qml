@@ -231,8 +231,6 @@ View3D {
                 objectName: "faceTexture"
                 sourceItem: robotStage.startup?._started ? robotStage.faceSource : null
                 flipV: false
-                // The face's top and bottom rows never blend into each other across the edge.
-                tilingModeVertical: Texture.ClampToEdge
                 generateMipmaps: true
                 mipFilter: Texture.Linear
             }
