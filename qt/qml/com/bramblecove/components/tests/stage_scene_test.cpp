@@ -741,8 +741,8 @@ private slots:
         for (const bool reduced : {false, true}) {
             m_desk->setProperty("reducedShadows", reduced);
             QCOMPARE(node->property("receivesShadows").toBool(), desk || !reduced);
-            // The reduced tier draws the desk top without its normal map.
-            QCOMPARE(deskMaterial->property("normalMap").value<QObject*>() != nullptr, !reduced);
+            // Both tiers draw the desk top with its normal map.
+            QVERIFY(deskMaterial->property("normalMap").value<QObject*>());
         }
         m_desk->setProperty("reducedShadows", false);
         QCOMPARE(node->property("receivesReflections").toBool(), desk);
@@ -781,17 +781,51 @@ private slots:
         QCOMPARE(users, QStringList{QStringLiteral("Object_5")});
     }
 
-    // The plant's leaves ask for a depth prepass in the full tier only: one such material
-    // makes the renderer draw every opaque model twice.
+    // The plant's masked leaves take an opaque depth prepass in both tiers, so no material of
+    // the set needs sorted transparency.
     void plantDepthPrepass()
     {
         QObject* leaves = one(m_desk.get(), QStringLiteral("GLTF_Low_PolyPlant"));
         QVERIFY(leaves);
         for (const bool reduced : {false, true}) {
             m_desk->setProperty("reducedTranslucency", reduced);
-            QCOMPARE(leaves->property("depthDrawMode").toInt(), reduced ? 0 : 3); // OpaqueOnly, OpaquePrePass
+            QCOMPARE(leaves->property("depthDrawMode").toInt(), 3); // OpaquePrePass
         }
         m_desk->setProperty("reducedTranslucency", false);
+    }
+
+    // The desk top reads metalness and roughness from its packed map through the first UV set
+    // and occlusion from the same image through the second; metalness and roughness scale them
+    // at 1, and a change of that one image changes all three.
+    void deskMaterialMaps()
+    {
+        QObject* desk = one(m_desk.get(), QStringLiteral("GLTF_DeskMaterial"));
+        QVERIFY(desk);
+        const auto map = [&](const char* slot) { return desk->property(slot).value<QObject*>(); };
+        QVERIFY(map("metalnessMap") && map("occlusionMap") && map("normalMap"));
+        QCOMPARE(map("metalnessMap"), map("roughnessMap"));
+        QVERIFY(map("occlusionMap") != map("metalnessMap"));
+        QCOMPARE(map("metalnessMap")->property("indexUV").toInt(), 0);
+        QCOMPARE(map("occlusionMap")->property("indexUV").toInt(), 1);
+        QCOMPARE(desk->property("metalness").toDouble(), 1.0);
+        QCOMPARE(desk->property("roughness").toDouble(), 1.0);
+        const QUrl packed = m_desk->property("textureData45").toUrl();
+        QCOMPARE(map("metalnessMap")->property("source").toUrl(), packed);
+        QCOMPARE(map("occlusionMap")->property("source").toUrl(), packed);
+        const QUrl other = m_desk->property("textureData47").toUrl();
+        m_desk->setProperty("textureData45", other);
+        QCOMPARE(map("metalnessMap")->property("source").toUrl(), other);
+        QCOMPARE(map("occlusionMap")->property("source").toUrl(), other);
+        m_desk->setProperty("textureData45", packed);
+        // The wood holds no metal: the map's metalness channel is 0 everywhere, so the map
+        // changes nothing of the desk's look.
+        QImage orm(ModuleDir + QStringLiteral("ui/set/maps/textureData45.png"));
+        QVERIFY(!orm.isNull());
+        int metal = 0;
+        for (int y = 0; y < orm.height(); ++y)
+            for (int x = 0; x < orm.width(); ++x)
+                metal = std::max(metal, qBlue(orm.pixel(x, y)));
+        QCOMPARE(metal, 0);
     }
 
     // The exposure switch: the desk's light map and the eleven baked props follow it, the
