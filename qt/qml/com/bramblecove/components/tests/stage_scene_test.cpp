@@ -7,6 +7,7 @@
 #include <QCborArray>
 #include <QCborValue>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QGenericMatrix>
 #include <QImage>
 #include <QMatrix4x4>
@@ -621,6 +622,50 @@ private slots:
             {9, DancingTracks}, {10, PointingTracks}, {11, ThumbsUpTracks}, {12, TummyTracks}};
         if (declared.contains(index))
             QCOMPARE(tracks.join(QLatin1Char(';')), QString::fromLatin1(declared.value(index)));
+    }
+
+    // Beside the files the clips name, the folder holds the 120 that none names, as an asset
+    // import stores them with the body clips: each one's copy of the belly gears' and the heart's
+    // motion, which run 4166.67 and 5333.33 frames, and position tracks of bones; every one in
+    // the timeline's keyframe form on the 24-a-second grid from frame 0, and nothing loads them.
+    void unnamedKeyframeFiles()
+    {
+        QSet<QString> named;
+        for (QObject* clip : clipsOf(m_robot.get())) {
+            QQmlListReference groups(clip, "keyframeGroups");
+            for (qsizetype g = 0; g < groups.count(); ++g) {
+                const QUrl source = groups.at(g)->property("keyframeSource").toUrl();
+                if (!source.isEmpty())
+                    named.insert(source.fileName());
+            }
+        }
+        QStringList unnamed;
+        QDirIterator files(ModuleDir + QStringLiteral("ui/robot/animations"), {QStringLiteral("*.qad")}, QDir::Files);
+        while (files.hasNext()) {
+            const QString name = QFileInfo(files.next()).fileName();
+            if (!named.contains(name))
+                unnamed.append(name);
+        }
+        QCOMPARE(named.size(), 279);
+        QCOMPARE(unnamed.size(), 120);
+        int positions = 0;
+        for (const QString& name : std::as_const(unnamed)) {
+            const Keys k = readKeys(ModuleDir + QStringLiteral("ui/robot/animations/") + name);
+            QVERIFY2(k.count >= 2, qPrintable(name));
+            QVERIFY2(k.first == 0 && k.ascending && k.onGrid && k.linear, qPrintable(name));
+            QCOMPARE(k.type, name.contains(QLatin1String("_rotation_")) ? 4117 : 4115);
+            positions += name.contains(QLatin1String("_position_")) ? 1 : 0;
+            // Stored with a body clip (suffix 0 to 11), never with the accessory clip.
+            const int clip = name.section(QLatin1Char('_'), -1).section(QLatin1Char('.'), 0, 0).toInt();
+            QVERIFY2(clip >= 0 && clip <= 11, qPrintable(name));
+        }
+        QCOMPARE(positions, 96);
+        const Keys gears = readKeys(ModuleDir + QStringLiteral("ui/robot/animations/belly_Gears_rotation_9.qad"));
+        const Keys heart = readKeys(ModuleDir + QStringLiteral("ui/robot/animations/heart_scale_9.qad"));
+        QVERIFY(unnamed.contains(QStringLiteral("belly_Gears_rotation_9.qad"))
+                && unnamed.contains(QStringLiteral("heart_scale_9.qad")));
+        QVERIFY(std::abs(gears.last - 4166.67) < 0.01);
+        QVERIFY(std::abs(heart.last - 5333.33) < 0.01);
     }
 
     // The held poses every body clip shares, and the right foot's constant in all of them.
