@@ -1150,6 +1150,42 @@ TestCase {
             }
         }
     }
+    FontLoader {
+        id: heavyFace
+        source: "qrc:/qt/qml/com/bramblecove/components/assets/Archivo-Heavy.ttf"
+    }
+    Component {
+        id: measureComponent
+        Text {
+            font: Theme.typography.bodyMedium
+        }
+    }
+
+    // A bold span is set in the static heavy face the module ships, selected by its family name
+    // alone: a face of its own, heavier and so wider than the regular text, drawn exactly as
+    // that face draws the same words.
+    function test_boldSpansTakeTheHeavyFace() {
+        tryCompare(heavyFace, "status", FontLoader.Ready);
+        compare(heavyFace.name, "Archivo Heavy");
+        verify(heavyFace.name !== Theme.archivoFont.name);
+        const bubble = createTemporaryObject(bubbleComponent, testCase).bubble;
+        const span = bubble._boldSpan("Welcome aboard");
+        compare(span, "<span style=\"font-family:'Archivo Heavy'\">Welcome aboard</span>");
+        const rich = createTemporaryObject(measureComponent, testCase, {
+            textFormat: Text.RichText,
+            text: span
+        });
+        const heavy = createTemporaryObject(measureComponent, testCase, {
+            text: "Welcome aboard"
+        });
+        heavy.font.family = heavyFace.name;
+        const regular = createTemporaryObject(measureComponent, testCase, {
+            text: "Welcome aboard"
+        });
+        fuzzyCompare(rich.implicitWidth, heavy.implicitWidth, 1);
+        verify(heavy.implicitWidth > regular.implicitWidth * 1.04, heavy.implicitWidth + " against " + regular.implicitWidth);
+    }
+
     SignalSpy {
         id: bubbleFinished
         signalName: "finished"
