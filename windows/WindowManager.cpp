@@ -385,6 +385,16 @@ void WindowManager::showWindow(QObject* root, Qt::WindowFlags flags, bool activa
     }
 }
 
+// Centred on the screen's available area, or a tenth of the way down it with `settingsOffset`.
+QRect WindowManager::underCursorPlacement(const QSize& size, QScreen* screen, bool settingsOffset)
+{
+    const QRect area = screen->availableGeometry();
+    const int x = area.left() + (area.width() - size.width()) / 2;
+    const int y = settingsOffset ? area.top() + int(std::round(area.height() * 0.1))
+                                 : area.top() + (area.height() - size.height()) / 2;
+    return QRect(QPoint(x, y), size);
+}
+
 void WindowManager::placeOnScreenUnderCursor(QObject* root, bool settingsOffset)
 {
     QPointer<QObject> guard(root);
@@ -393,12 +403,8 @@ void WindowManager::placeOnScreenUnderCursor(QObject* root, bool settingsOffset)
         QScreen* screen = ScreenUtils::screenAtCursor();
         if (!window || !screen)
             return;
-        const QRect area = screen->availableGeometry();
-        const QRect current = window->geometry();
-        const int x = area.left() + (area.width() - current.width()) / 2;
-        const int y = settingsOffset ? area.top() + int(std::round(area.height() * 0.1))
-                                     : area.top() + (area.height() - current.height()) / 2;
-        WindowGeometry::instance()->place(window, QRect(x, y, current.width(), current.height()));
+        WindowGeometry::instance()->place(window,
+                                          underCursorPlacement(window->geometry().size(), screen, settingsOffset));
     });
 }
 
@@ -577,6 +583,16 @@ void WindowManager::showWindow(WindowManager::WindowType type)
         }
         restoreEditorZOrderAfterActivation();
         return;
+    }
+    if (type == Onboarding) {
+        // Without a compositing manager a window shows what the screen held where it is mapped
+        // until its first frame is in (about 0.7 s of building its scene), and a move carries
+        // that copy along: it is mapped where it stays, in its own colour.
+        if (auto* window = qobject_cast<QQuickWindow*>(root)) {
+            linuxSetWindowBackground(window, window->color());
+            if (QScreen* screen = ScreenUtils::screenAtCursor())
+                WindowGeometry::instance()->place(window, underCursorPlacement(window->size(), screen, false));
+        }
     }
     showWindow(root, Qt::Window, true);
     if (type == Settings || type == Onboarding || type == Permissions || type == Changelog)

@@ -5,6 +5,7 @@
 #include "platform/sys/CaptureExclusions.h"
 #include "platform/sys/DesktopWindows.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
@@ -409,6 +410,14 @@ void linuxRestoreWindowZOrder(QWindow* window)
         desktop->stackBelow(nativeId(window), s_savedWindowAbove);
     else
         desktop->lowerToBottom(nativeId(window));
+}
+
+void linuxSetWindowBackground(QWindow* window, const QColor& colour)
+{
+    if (!window || !colour.isValid())
+        return;
+    const QRgb rgb = colour.rgb();
+    callDesktopFor(window, [rgb](sys::DesktopWindows* desktop, quint64 id) { desktop->setBackground(id, rgb); });
 }
 
 void linuxApplySRGBColorSpace(QWindow* window)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QColor;
 class QRegion;
 class QWindow;
 
@@ -46,6 +47,9 @@ QString linuxDescribeWindowPlacement(QWindow* window);
 void linuxSaveWindowZOrder(QWindow* window);
 void linuxRestoreWindowZOrder(QWindow* window);
 void linuxApplySRGBColorSpace(QWindow* window);
+// The colour the display shows in the window until its first frame is in (from when its native
+// window is made), instead of the screen's old pixels there.
+void linuxSetWindowBackground(QWindow* window, const QColor& colour);
 
 // The recorded window level and desktop behaviour bits of a window (0 when never set):
 // 0x1 all desktops, 0x2 moves to the active desktop, 0x10 stationary, 0x100 full-screen

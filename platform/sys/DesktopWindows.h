@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QRgb>
 #include <QtGlobal>
 
 namespace sys {
@@ -43,6 +44,10 @@ public:
     // window manager (for a window that bypasses it): a window beyond every screen then draws
     // its frames where nobody sees them.
     virtual void setMapped(quint64 window, bool mapped) = 0;
+    // What the display shows of the window where it has drawn nothing yet (before its first
+    // frame is in): `colour`, not whatever the screen held there, nor a copy of that carried
+    // along when the window moves.
+    virtual void setBackground(quint64 window, QRgb colour) = 0;
 };
 
 } // namespace sys

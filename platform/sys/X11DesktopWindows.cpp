@@ -145,6 +145,24 @@ void X11DesktopWindows::setMapped(quint64 window, bool mapped)
     xcb_flush(c);
 }
 
+void X11DesktopWindows::setBackground(quint64 window, QRgb colour)
+{
+    xcb_connection_t* c = m_x.connection();
+    const auto id = static_cast<xcb_window_t>(window);
+    // A true-colour pixel: the colour's channels, with an opaque alpha where the window has one.
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &free);
+    if (!geometry)
+        return;
+    uint32_t pixel = colour & 0xFFFFFF;
+    if (geometry->depth == 32)
+        pixel |= 0xFF000000u;
+    xcb_change_window_attributes(c, id, XCB_CW_BACK_PIXEL, &pixel);
+    // Painted at once where the window is already shown.
+    xcb_clear_area(c, 0, id, 0, 0, 0, 0);
+    xcb_flush(c);
+}
+
 quint32 X11DesktopWindows::currentDesktop()
 {
     const QList<quint32> current = m_x.cardinalList(m_x.root(), m_x.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);

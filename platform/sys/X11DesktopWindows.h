@@ -29,6 +29,7 @@ public:
     bool compositingManagerRunning() override;
     void setInputRegion(quint64 window, const QList<QRect>& rects) override;
     void setMapped(quint64 window, bool mapped) override;
+    void setBackground(quint64 window, QRgb colour) override;
 
 private:
     bool windowManagerRuns();

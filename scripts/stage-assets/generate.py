@@ -91,13 +91,18 @@ def make_robot(dest, work):
         shutil.copy(os.path.join(out, "meshes", name), os.path.join(robot_dir, "meshes", name))
     # The keyframe files are written here from the clips' own keys, in the form the asset
     # import writes them: the import thins out keys, and each clip keeps every key it has.
+    def write_keys(index, node, prop, frames, values):
+        name = "%s_%s_%d.qad" % (robot_qml.qml_id(node), prop, index)
+        kind = keyframes.QUATERNION if prop == "rotation" else keyframes.VECTOR3D
+        with open(os.path.join(robot_dir, "animations", name), "wb") as f:
+            f.write(keyframes.encode(kind, frames, values))
     for clip in clip_list:
         for t in clip.tracks:
             if t.held is None:
-                name = "%s_%s_%d.qad" % (robot_qml.qml_id(t.node), t.prop, clip.index)
-                kind = keyframes.QUATERNION if t.prop == "rotation" else keyframes.VECTOR3D
-                with open(os.path.join(robot_dir, "animations", name), "wb") as f:
-                    f.write(keyframes.encode(kind, t.frames, t.values))
+                write_keys(clip.index, t.node, t.prop, t.frames, t.values)
+    # And the tracks the import stores beside the body clips that no clip names.
+    for track in clips.stored(clip_list, rig):
+        write_keys(*track)
     drawn = robot.draw_maps()
     for prop, key, size in robot.MAPS:
         with open(os.path.join(robot_dir, "maps", prop + ".png"), "wb") as f:

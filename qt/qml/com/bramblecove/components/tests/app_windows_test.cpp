@@ -32,6 +32,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRasterWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
@@ -40,6 +41,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <atomic>
 #include <memory>
 
 // The application's own windows around the editor, each loaded from the module with real
@@ -685,6 +687,79 @@ private slots:
         QMetaObject::invokeMethod(root, "dismiss");
         QTest::qWait(300);
         QCOMPARE(dismissed.size(), 1);
+    }
+
+    // The onboarding window shows only what it draws from its first frame on. Without a
+    // compositing manager a window shows the screen's old pixels until its first frame is in,
+    // and a move after it was mapped carries that copy along: the window comes up where it
+    // stays, in its own colour until then; its first frames on the screen are what it draws.
+    void onboardingShowsOnlyWhatItDrawsFromItsFirstFrame()
+    {
+        auto* window = qobject_cast<QQuickWindow*>(m_windows->ensureOnboardingWindow());
+        QVERIFY(window);
+        // Gone whatever the outcome: its stage would cover the windows of the cases after it.
+        const auto closing = qScopeGuard([this] { m_windows->destroyOnboardingWindow(); });
+        const QColor colour = window->color();
+        QVERIFY(!coloursNear(colour, kBackdrop, 24));
+        // The screen as it is while the first frame is being drawn, before anything was swapped.
+        std::atomic<bool> first{true};
+        QImage beforeFirstFrame;
+        QMutex grabbed;
+        connect(window, &QQuickWindow::beforeRendering, window, [&] {
+            if (!first.exchange(false))
+                return;
+            const QImage screen = XDesktop::screenPicture();
+            QMutexLocker lock(&grabbed);
+            beforeFirstFrame = screen;
+        }, Qt::DirectConnection);
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        m_windows->showWindow(WindowManager::Onboarding);
+        QTRY_VERIFY_WITH_TIMEOUT(!swapped.isEmpty(), 60000);
+        {
+            QMutexLocker lock(&grabbed);
+            QVERIFY(!beforeFirstFrame.isNull());
+            const QRect placedAt = window->geometry();
+            const QRect area = window->screen()->availableGeometry();
+            QVERIFY(qAbs(placedAt.center().x() - area.center().x()) <= 1);
+            // Where a compositing manager draws the windows it shows each one's own pixels.
+            if (!linuxCompositingManagerRunning()) {
+                const QRect inside = placedAt.intersected(QRect(QPoint(), beforeFirstFrame.size()));
+                int own = 0, total = 0;
+                for (int y = inside.top(); y <= inside.bottom(); y += 8)
+                    for (int x = inside.left(); x <= inside.right(); x += 8, ++total)
+                        own += coloursNear(beforeFirstFrame.pixelColor(x, y), colour, 8) ? 1 : 0;
+                QVERIFY2(own == total, qPrintable(QStringLiteral("%1 of %2 points of the window before its first frame "
+                                                                 "were not its own colour")
+                                                      .arg(total - own)
+                                                      .arg(total)));
+            }
+        }
+        // Its first frames on the screen are what it draws: the legal step's column, which holds
+        // still (the stage beside it waits behind its cover and the loading window).
+        const QRect column(0, 0, window->width() / 3, window->height() / 2);
+        QImage drawn;
+        QImage shown;
+        const auto showsWhatItDraws = [&] {
+            drawn = window->grabWindow().copy(column).convertToFormat(QImage::Format_RGB32);
+            const QPoint at = window->geometry().topLeft();
+            shown = window->screen()
+                        ->grabWindow(0, at.x(), at.y(), column.width(), column.height())
+                        .toImage()
+                        .convertToFormat(QImage::Format_RGB32);
+            if (shown.size() != drawn.size())
+                return false;
+            for (int y = 0; y < drawn.height(); y += 4)
+                for (int x = 0; x < drawn.width(); x += 4)
+                    if (!coloursNear(shown.pixelColor(x, y), drawn.pixelColor(x, y), 8))
+                        return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(showsWhatItDraws(), kWindowManagerWaitMs);
+        const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        const QString suffix = linuxCompositingManagerRunning() ? QString() : QStringLiteral("_no_compositor");
+        beforeFirstFrame.copy(window->geometry())
+            .save(dir + QStringLiteral("/onboarding_before_first_frame%1.png").arg(suffix));
     }
 
     // The overlay is centred on the screen it is given; a cancellable one is taller and
