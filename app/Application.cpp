@@ -710,8 +710,7 @@ void Application::loadInterface()
     m_windows->setPermissionsWindowSupported(m_platform->permissions()->needsPermissions());
     if (trayRoot) {
         connect(trayRoot, SIGNAL(showWindow(int)), m_windows.get(), SLOT(showWindow(int)));
-        connect(trayRoot, SIGNAL(startCapture(int, QString)), m_initializer.get(),
-                SLOT(startCaptureFromInterface(int, QString)));
+        connect(trayRoot, SIGNAL(startCapture(int, QString)), m_initializer.get(), SLOT(startCapture(int, QString)));
     }
 
     // Until the splash has come and gone, window requests and the launch checks wait for it.
@@ -789,8 +788,9 @@ void Application::connectRootWindows()
     // The overlay's scrolling region starts the session and shows the heads-up window; Done,
     // Cancel, Escape and the session's own end close both. Without both windows the mode is
     // refused.
-    m_routine->setScrollingCaptureAvailable(connectScrollingCapture(
-        *m_scrollBridge, {m_scrollSession.get(), m_lifecycle.get(), captureRoot, m_scrollingHud.data()}));
+    m_routine->setScrollingCaptureAvailable(
+        connectScrollingCapture(*m_scrollBridge, {m_scrollSession.get(), m_lifecycle.get(), captureRoot,
+                                                  m_scrollingHud.data(), m_platform.get()}));
     if (m_splash)
         m_splash->setProperty("ready", true);
     LOG_DEBUG("Main", QStringLiteral("Root windows loaded"));
@@ -1012,10 +1012,10 @@ void Application::registerHotkeys()
     for (const CaptureModeRow& row : allCaptureModes()) {
         if (!row.hotkeyId.isEmpty())
             actions.insert(row.hotkeyId, [initializer, mode = row.mode] {
-                initializer->startCapture(mode, AnalyticsEvents::ValSourceHotkey);
+                initializer->startCapture(int(mode), AnalyticsEvents::ValSourceHotkey);
             });
     }
-    m_hotkeys->registerAll(actions);
+    m_hotkeys->registerGlobalHotkeys(actions);
 }
 
 std::optional<EditorTypes::CaptureMode> Application::captureModeOfCommand(const ProtocolCommand& command)
@@ -1078,7 +1078,7 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
         LOG_INFO("Main",
                  QStringLiteral("Capture asked for by a link: %1").arg(command.params.value(QStringLiteral("mode"))));
         // The desktop's launcher menu stands where the tray's menu does.
-        m_initializer->startCapture(*mode, AnalyticsEvents::ValSourceTray);
+        m_initializer->startCapture(int(*mode), AnalyticsEvents::ValSourceTray);
     });
 }
 

@@ -24,8 +24,8 @@
 #include "capture/FrozenSnapshot.h"
 #include "capture/FutureWatch.h"
 #include "capture/HeldFrames.h"
+#include "capture/RunWhenFutureFinished.h"
 #include "capture/ScreenGeometry.h"
-#include "capture/StreamTeardown.h"
 #include "core/FilePaths.h"
 #include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
@@ -697,7 +697,7 @@ void CaptureModel::refreshForActiveSpace(bool needsLivePreview, bool needsRollin
     emit framesReadyChanged();
 
     const quint64 generation = m_captureGeneration;
-    StreamTeardown::whenSettled(this, [this, generation, refreeze, needsLivePreview, needsRollingBuffer]() {
+    runWhenFutureFinished(m_platform, this, [this, generation, refreeze, needsLivePreview, needsRollingBuffer]() {
         if (m_cancelled || generation != m_captureGeneration)
             return;
         m_platform->capture()->invalidateCachedFrame();
