@@ -28,8 +28,48 @@ class StickyNoteAnnotation : public Annotation
     Q_PROPERTY(ToggleOption textFormatting READ textFormatting WRITE setTextFormatting NOTIFY textFormattingChanged)
     ANNOTATION_COLOR(QColor(QStringLiteral("#FCE19C")))
     ANNOTATION_SHADOW(true)
+    Q_CLASSINFO("startPoint.displayName", "Start Point")
+    Q_CLASSINFO("startPoint.tooltip", "Top-left corner of note")
+    Q_CLASSINFO("startPoint.icon", "")
+    Q_CLASSINFO("startPoint.uiOrder", "0")
+    Q_CLASSINFO("startPoint.group", "")
+    Q_CLASSINFO("endPoint.displayName", "End Point")
+    Q_CLASSINFO("endPoint.tooltip", "Bottom-right corner of note")
+    Q_CLASSINFO("endPoint.icon", "")
+    Q_CLASSINFO("endPoint.uiOrder", "0")
+    Q_CLASSINFO("endPoint.group", "")
+    Q_CLASSINFO("text.displayName", "Text")
+    Q_CLASSINFO("text.tooltip", "Note content")
+    Q_CLASSINFO("text.icon", "")
+    Q_CLASSINFO("text.uiOrder", "0")
+    Q_CLASSINFO("text.group", "")
+    Q_CLASSINFO("fontSize.displayName", "Size")
+    Q_CLASSINFO("fontSize.tooltip", "Font size")
+    Q_CLASSINFO("fontSize.icon", "")
     Q_CLASSINFO("fontSize.min", "8.0")
     Q_CLASSINFO("fontSize.max", "300.0")
+    Q_CLASSINFO("fontSize.uiOrder", "0")
+    Q_CLASSINFO("fontSize.group", "")
+    Q_CLASSINFO("textAlignment.displayName", "Alignment")
+    Q_CLASSINFO("textAlignment.tooltip", "Text alignment")
+    Q_CLASSINFO("textAlignment.icon", "")
+    Q_CLASSINFO("textAlignment.uiOrder", "2")
+    Q_CLASSINFO("textAlignment.group", "")
+    Q_CLASSINFO("textFormatting.displayName", "Formatting")
+    Q_CLASSINFO("textFormatting.tooltip", "Text formatting")
+    Q_CLASSINFO("textFormatting.icon", "")
+    Q_CLASSINFO("textFormatting.uiOrder", "3")
+    Q_CLASSINFO("textFormatting.group", "")
+    Q_CLASSINFO("color.displayName", "Color")
+    Q_CLASSINFO("color.tooltip", "Note background color")
+    Q_CLASSINFO("color.icon", "")
+    Q_CLASSINFO("color.uiOrder", "100")
+    Q_CLASSINFO("color.group", "")
+    Q_CLASSINFO("shadowEnabled.displayName", "Shadow")
+    Q_CLASSINFO("shadowEnabled.tooltip", "Enable drop shadow")
+    Q_CLASSINFO("shadowEnabled.icon", "icons/shadow.qml")
+    Q_CLASSINFO("shadowEnabled.uiOrder", "90")
+    Q_CLASSINFO("shadowEnabled.group", "shadow")
 
 public:
     static constexpr double NOTE_PADDING = 24.0;
@@ -39,6 +79,9 @@ public:
     static constexpr double MIN_WIDTH = 80.0;
 
     explicit StickyNoteAnnotation(QObject* parent = nullptr);
+    // Registers the type string and its creator with the annotation factory.
+    static void registerType();
+    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
     static const AnnotationRegistration& registration();
 
     QPointF startPoint() const { return m_startPoint; }
