@@ -4,6 +4,7 @@
 #include "document/annotations/AnnotationRegistration.h"
 #include "document/annotations/AnnotationSpec.h"
 #include "document/annotations/ControlPoint.h"
+#include "document/annotations/PropertyClassInfo.h"
 
 #include <QCborMap>
 #include <QList>

@@ -9,30 +9,12 @@ class PenAnnotation : public StyledStrokeAnnotation
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_CLASSINFO("strokeWidth.displayName", "Size")
-    Q_CLASSINFO("strokeWidth.tooltip", "Pen stroke size")
-    Q_CLASSINFO("strokeWidth.icon", "icons/stroke_width.qml")
-    Q_CLASSINFO("strokeWidth.min", "0.5")
-    Q_CLASSINFO("strokeWidth.max", "40.0")
-    Q_CLASSINFO("strokeWidth.uiOrder", "1")
-    Q_CLASSINFO("strokeWidth.group", "")
-    Q_CLASSINFO("color.displayName", "Color")
-    Q_CLASSINFO("color.tooltip", "Pen color")
-    Q_CLASSINFO("color.icon", "")
-    Q_CLASSINFO("color.uiOrder", "100")
-    Q_CLASSINFO("color.group", "")
-    Q_CLASSINFO("thinning.displayName", "Pressure")
-    Q_CLASSINFO("thinning.tooltip", "How much velocity affects stroke width")
-    Q_CLASSINFO("thinning.icon", "icons/pressure.qml")
-    Q_CLASSINFO("thinning.min", "0")
-    Q_CLASSINFO("thinning.max", "100")
-    Q_CLASSINFO("thinning.uiOrder", "2")
-    Q_CLASSINFO("thinning.group", "")
-    Q_CLASSINFO("shadowEnabled.displayName", "Shadow")
-    Q_CLASSINFO("shadowEnabled.tooltip", "Enable drop shadow")
-    Q_CLASSINFO("shadowEnabled.icon", "icons/shadow.qml")
-    Q_CLASSINFO("shadowEnabled.uiOrder", "90")
-    Q_CLASSINFO("shadowEnabled.group", "shadow")
+    ANNOTATION_RANGED_PROPERTY_INFO(strokeWidth, "Size", "Pen stroke size", "icons/stroke_width.qml", "0.5", "40.0",
+                                    "1", "")
+    ANNOTATION_PROPERTY_INFO(color, "Color", "Pen color", "", "100", "")
+    ANNOTATION_RANGED_PROPERTY_INFO(thinning, "Pressure", "How much velocity affects stroke width",
+                                    "icons/pressure.qml", "0", "100", "2", "")
+    ANNOTATION_PROPERTY_INFO(shadowEnabled, "Shadow", "Enable drop shadow", "icons/shadow.qml", "90", "shadow")
 
 public:
     explicit PenAnnotation(QObject* parent = nullptr);

@@ -13,21 +13,9 @@ class SpotlightAnnotation : public CornerAnnotation
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Shape shape READ shape WRITE setShape NOTIFY shapeChanged)
-    Q_CLASSINFO("startPoint.displayName", "Start Point")
-    Q_CLASSINFO("startPoint.tooltip", "First corner of the spotlight area")
-    Q_CLASSINFO("startPoint.icon", "")
-    Q_CLASSINFO("startPoint.uiOrder", "0")
-    Q_CLASSINFO("startPoint.group", "")
-    Q_CLASSINFO("endPoint.displayName", "End Point")
-    Q_CLASSINFO("endPoint.tooltip", "Opposite corner of the spotlight area")
-    Q_CLASSINFO("endPoint.icon", "")
-    Q_CLASSINFO("endPoint.uiOrder", "0")
-    Q_CLASSINFO("endPoint.group", "")
-    Q_CLASSINFO("shape.displayName", "Shape")
-    Q_CLASSINFO("shape.tooltip", "Spotlight cutout shape")
-    Q_CLASSINFO("shape.icon", "")
-    Q_CLASSINFO("shape.uiOrder", "1")
-    Q_CLASSINFO("shape.group", "spotlight")
+    ANNOTATION_PROPERTY_INFO(startPoint, "Start Point", "First corner of the spotlight area", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(endPoint, "End Point", "Opposite corner of the spotlight area", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(shape, "Shape", "Spotlight cutout shape", "", "1", "spotlight")
 
 public:
     enum Shape { Ellipse = 0, Rectangle = 1 };
