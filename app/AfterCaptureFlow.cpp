@@ -319,8 +319,7 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
         {QStringLiteral("afterCaptureMode"), mode},
         {QStringLiteral("afterCaptureCopy"), boolText(copyFlag)},
     };
-    if (m_initializer->captureMode()) {
-        const QString captureMode = m_initializer->captureModeAnalyticsValue();
+    if (const QString captureMode = m_initializer->captureMode(); !captureMode.isEmpty()) {
         properties.insert(AnalyticsEvents::KeyMode, captureMode);
         if (captureMode == AnalyticsEvents::ValModeScrollingRegion && m_scrollSession) {
             properties.insert(AnalyticsEvents::KeyStitchedHeightPx, QString::number(m_scrollSession->stitchedHeight()));

@@ -31,6 +31,7 @@
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
 #include "document/format/DocumentSerializer.h"
 #include "document/format/MediaImageProvider.h"
@@ -304,6 +305,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     if (auto* exportManager =
             m_engine->singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager")) {
         m_documents->setExportManager(exportManager);
+        LOG_DEBUG("Main", QStringLiteral("ExportManager connected to DocumentManager for busy state tracking"));
         // Saved documents drawn away from the editor (the preview folder's copy, save and share)
         // reach the same services in an engine of their own.
         m_documentRenderer = std::make_unique<DocumentRenderer>(m_platform.get(), [this](QQmlEngine& engine) {
@@ -317,8 +319,10 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     connectExportCacheInvalidation(m_settings, m_documents.get());
 
     // The highlighter's text lines are per frame index: another document's frames never answer.
-    connect(m_documents.get(), &DocumentManager::currentDocumentChanged, m_textDetection.get(),
-            &TextDetectionCache::clear);
+    connect(m_documents.get(), &DocumentManager::currentDocumentChanged, m_textDetection.get(), [this] {
+        m_textDetection->clear();
+        LOG_DEBUG("Main", QStringLiteral("Cleared TextDetectionCache (current document changed)"));
+    }, Qt::DirectConnection);
     connectRecognition();
     connectCapture();
     connectDocuments();
@@ -600,14 +604,36 @@ void Application::connectDocuments()
         if (std::exchange(m_documentClosedSinceShown, false))
             QThreadPool::globalInstance()->start(sys::returnFreedMemory);
     });
-    // A closed capture that never reached its file leaves the history.
+    // A closed document lets go of its frames, cached images, undo history and imported images
+    // at once (the document itself goes later); a closed capture that never reached its file
+    // leaves the history.
     connect(m_documents.get(), &DocumentManager::documentClosed, m_captureHistory.get(), [this](Document* document) {
+        LOG_INFO("Main", QStringLiteral("Document closed: %1 - cleaning up heavy data").arg(document->title()));
         const QString path = document->filePath();
         if (!path.isEmpty() && !QFile::exists(path)) {
             m_captureHistory->removePendingEntry(path);
             m_historyProvider->clearPendingThumbnail(path);
         }
-    });
+        CaptureModel* model = document->captureModel();
+        if (model)
+            m_captureProvider->removeMatching(model->captureId().toString(QUuid::WithoutBraces));
+        AssetManager* assets = document->assetManager();
+        if (m_mediaProvider->releaseAssetManager(assets))
+            LOG_DEBUG("Main", QStringLiteral("Cleared MediaImageProvider reference"));
+        if (model) {
+            model->clear();
+            LOG_DEBUG("Main", QStringLiteral("Cleared CaptureModel frames (~1.5GB)"));
+        }
+        if (DocumentCommandStack* stack = document->commandStack()) {
+            stack->clear();
+            LOG_DEBUG("Main", QStringLiteral("Cleared DocumentCommandStack"));
+        }
+        if (assets) {
+            assets->clear();
+            LOG_DEBUG("Main", QStringLiteral("Cleared AssetManager cache"));
+        }
+        LOG_INFO("Main", QStringLiteral("Document heavy data cleanup complete"));
+    }, Qt::DirectConnection);
     connect(m_windows.get(), &WindowManager::openDocumentRequested, this, &Application::openDocument);
     connect(m_documents.get(), &DocumentManager::documentLoaded, m_documents.get(), [this](Document* document) {
         if (!document)
@@ -710,8 +736,7 @@ void Application::loadInterface()
     m_windows->setPermissionsWindowSupported(m_platform->permissions()->needsPermissions());
     if (trayRoot) {
         connect(trayRoot, SIGNAL(showWindow(int)), m_windows.get(), SLOT(showWindow(int)));
-        connect(trayRoot, SIGNAL(startCapture(int, QString)), m_initializer.get(),
-                SLOT(startCaptureFromInterface(int, QString)));
+        connect(trayRoot, SIGNAL(startCapture(int, QString)), m_initializer.get(), SLOT(startCapture(int, QString)));
     }
 
     // Until the splash has come and gone, window requests and the launch checks wait for it.
@@ -789,8 +814,9 @@ void Application::connectRootWindows()
     // The overlay's scrolling region starts the session and shows the heads-up window; Done,
     // Cancel, Escape and the session's own end close both. Without both windows the mode is
     // refused.
-    m_routine->setScrollingCaptureAvailable(connectScrollingCapture(
-        *m_scrollBridge, {m_scrollSession.get(), m_lifecycle.get(), captureRoot, m_scrollingHud.data()}));
+    m_routine->setScrollingCaptureAvailable(
+        connectScrollingCapture(*m_scrollBridge, {m_scrollSession.get(), m_lifecycle.get(), captureRoot,
+                                                  m_scrollingHud.data(), m_platform.get()}));
     if (m_splash)
         m_splash->setProperty("ready", true);
     LOG_DEBUG("Main", QStringLiteral("Root windows loaded"));
@@ -877,9 +903,11 @@ void Application::connectCaptureWindow(QObject* captureRoot)
     connect(captureWindow, &QWindow::visibleChanged, captureWindow, [captureWindow, platform](bool visible) {
         if (!visible)
             return;
+        LOG_DEBUG("Main", QStringLiteral("Capture overlay placement (visibleChanged, raw): %1")
+                              .arg(platform->windows()->describeWindowPlacement(captureWindow)));
         platform->windows()->excludeWindowFromCapture(captureWindow);
-        platform->windows()->setWindowMovable(captureWindow, false);
         platform->windows()->setWindowHidesOnDeactivate(captureWindow, false);
+        platform->windows()->setWindowMovable(captureWindow, false);
     }, Qt::DirectConnection);
     // Its native window (and the graphics behind its scene graph) is made as it first shows.
     platform->windows()->setWindowJoinsAllSpaces(captureWindow, true);
@@ -1012,10 +1040,10 @@ void Application::registerHotkeys()
     for (const CaptureModeRow& row : allCaptureModes()) {
         if (!row.hotkeyId.isEmpty())
             actions.insert(row.hotkeyId, [initializer, mode = row.mode] {
-                initializer->startCapture(mode, AnalyticsEvents::ValSourceHotkey);
+                initializer->startCapture(int(mode), AnalyticsEvents::ValSourceHotkey);
             });
     }
-    m_hotkeys->registerAll(actions);
+    m_hotkeys->registerGlobalHotkeys(actions);
 }
 
 std::optional<EditorTypes::CaptureMode> Application::captureModeOfCommand(const ProtocolCommand& command)
@@ -1078,7 +1106,7 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
         LOG_INFO("Main",
                  QStringLiteral("Capture asked for by a link: %1").arg(command.params.value(QStringLiteral("mode"))));
         // The desktop's launcher menu stands where the tray's menu does.
-        m_initializer->startCapture(*mode, AnalyticsEvents::ValSourceTray);
+        m_initializer->startCapture(int(*mode), AnalyticsEvents::ValSourceTray);
     });
 }
 

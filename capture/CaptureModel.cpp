@@ -24,8 +24,8 @@
 #include "capture/FrozenSnapshot.h"
 #include "capture/FutureWatch.h"
 #include "capture/HeldFrames.h"
+#include "capture/RunWhenFutureFinished.h"
 #include "capture/ScreenGeometry.h"
-#include "capture/StreamTeardown.h"
 #include "core/FilePaths.h"
 #include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
@@ -66,13 +66,13 @@ CaptureModel::CaptureModel(CrossPlatformManager* platform, const Options& option
     connect(m_frozen, &FrozenSnapshot::grabbed, this, &CaptureModel::onFreezeGrabbed);
     connect(m_storagePass, &CaptureStoragePass::completed, this, &CaptureModel::completeStoragePass);
     m_privatePool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() / 4));
-    connect(this, &CaptureModel::currentFrameChanged, this, &CaptureModel::requestPaletteExtraction);
-    connect(this, &CaptureModel::screenshotChanged, this, &CaptureModel::requestPaletteExtraction);
+    connect(this, &CaptureModel::currentFrameChanged, this, &CaptureModel::schedulePaletteExtraction);
+    connect(this, &CaptureModel::screenshotChanged, this, &CaptureModel::schedulePaletteExtraction);
     // Stored frames replace the in-memory image the first request may have lacked.
-    connect(this, &CaptureModel::captureFramesFinalized, this, &CaptureModel::requestPaletteExtraction);
+    connect(this, &CaptureModel::captureFramesFinalized, this, &CaptureModel::schedulePaletteExtraction);
     connect(m_snapGuides, &SnapGuideGenerator::guidesGenerated, this, [this] { emit snapGuidesChanged(); });
     // What waited for the frame shown to be decoded reads its pixels.
-    connect(this, &CaptureModel::currentFrameDecoded, this, &CaptureModel::requestPaletteExtraction);
+    connect(this, &CaptureModel::currentFrameDecoded, this, &CaptureModel::schedulePaletteExtraction);
     connect(this, &CaptureModel::currentFrameDecoded, this, [this] {
         if (std::exchange(m_snapGuidesAfterDecode, false))
             regenerateSnapGuides();
@@ -100,6 +100,13 @@ void CaptureModel::waitForBackgroundWork()
 {
     FrameThreadRetirement::waitForAll();
     CaptureStorage::workerPool()->waitForDone();
+}
+
+void CaptureModel::setDocument(Document* document)
+{
+    m_document = document;
+    LOG_DEBUG("CaptureModel", QStringLiteral("Document back-reference set: %1")
+                                  .arg(document ? QStringLiteral("valid") : QStringLiteral("null")));
 }
 
 QString CaptureModel::ensureTempFramesDir() const
@@ -135,7 +142,7 @@ QString CaptureModel::resolveFramePath(int index) const
         return QString();
     const FrameData& frame = m_record.frames.at(index);
     if (!frame.writeFuture.isCanceled())
-        return FrameFiles::pathInDir(frame, dir, ownWriteOf(frame));
+        return framePathInDir(frame, dir, ownWriteOf(frame));
     if (!frame.storageFileName.isEmpty()) {
         const QString path = dir + QLatin1Char('/') + frame.storageFileName;
         return QFileInfo::exists(path) ? path : QString();
@@ -566,8 +573,7 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
             QtConcurrent::run(QThreadPool::globalInstance(), [last, lastOwnWrite, dir, pendingWrites]() {
             QFuture<void> writes = pendingWrites;
             writes.waitForFinished();
-            return CaptureStorage::readFrame(FrameFiles::pathInDir(last, dir, lastOwnWrite),
-                                             QSize(last.width, last.height));
+            return CaptureStorage::readFrame(framePathInDir(last, dir, lastOwnWrite), QSize(last.width, last.height));
         });
         whenFinished(decode, this, [this, frames, generation, timer](const QFuture<QImage>& decoded) {
             if (generation != m_captureGeneration)
@@ -697,7 +703,7 @@ void CaptureModel::refreshForActiveSpace(bool needsLivePreview, bool needsRollin
     emit framesReadyChanged();
 
     const quint64 generation = m_captureGeneration;
-    StreamTeardown::whenSettled(this, [this, generation, refreeze, needsLivePreview, needsRollingBuffer]() {
+    runWhenFutureFinished(m_platform, this, [this, generation, refreeze, needsLivePreview, needsRollingBuffer]() {
         if (m_cancelled || generation != m_captureGeneration)
             return;
         m_platform->capture()->invalidateCachedFrame();
@@ -742,7 +748,7 @@ void CaptureModel::runCollapse(const QRect& crop, const QList<int>& indices, qui
     QList<QString> paths;
     QList<QSize> sizes;
     for (const FrameData& frame : frames) {
-        paths.append(FrameFiles::pathInDir(frame, dir, ownWriteOf(frame)));
+        paths.append(framePathInDir(frame, dir, ownWriteOf(frame)));
         sizes.append(QSize(frame.width, frame.height));
     }
     QElapsedTimer timer;
@@ -770,7 +776,7 @@ QList<FrameData> CaptureModel::dropDuplicateFrames(const QList<FrameData>& frame
     if (!dir.isEmpty()) {
         QList<QString> paths;
         for (const FrameData& frame : frames)
-            paths.append(FrameFiles::pathInDir(frame, dir, ownWriteOf(frame)));
+            paths.append(framePathInDir(frame, dir, ownWriteOf(frame)));
         FrameCollapse::removeDroppedFiles(frames, kept, paths, m_lastFrameWrite, m_tempDir);
     }
     LOG_INFO("CaptureModel",
@@ -1135,7 +1141,7 @@ void CaptureModel::finalizationStep()
 
 void CaptureModel::prepareCaptureStorage()
 {
-    QList<CaptureStoragePass::Job> jobs;
+    QList<CaptureStoragePass::FrameJob> jobs;
     for (int i = 0; i < m_record.frames.size(); ++i)
         jobs.append({m_record.frames.at(i), resolveFramePath(i), i == m_record.currentFrameIndex,
                      ownWriteOf(m_record.frames.at(i))});

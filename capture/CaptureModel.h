@@ -39,6 +39,7 @@
 class CaptureImageProvider;
 class CaptureThread;
 class CrossPlatformManager;
+class Document;
 class QScreen;
 
 // The QML face of one capture, from the moment the capture overlay opens until its frames are
@@ -138,6 +139,10 @@ public:
     void setTextRecognitionCapture(bool textRecognition) { m_textRecognitionCapture = textRecognition; }
     // Whether this capture's grabs draw the pointer; the capture routine decides it by mode.
     void setShowCursor(bool show) { m_options.capture.showCursor = show; }
+
+    // The document that holds this capture (its parent), not owned. Kept for the interface:
+    // nothing reads it back yet.
+    void setDocument(Document* document);
 
     QString ensureTempFramesDir() const;
     QString resolveFramePath(int index) const;
@@ -389,6 +394,7 @@ private:
 
     CaptureImageProvider* m_imageProvider = nullptr;
     CrossPlatformManager* m_platform = nullptr;
+    Document* m_document = nullptr;
     CaptureThread* m_captureThread = nullptr;
     Phase m_phase = Phase::Idle;
     bool m_textRecognitionCapture = false;
@@ -449,7 +455,7 @@ private:
 
     // Harmonized palette of the current frame, extracted on the private pool; a request made
     // while one runs is run after it.
-    void requestPaletteExtraction();
-    QList<QColor> m_harmonizedPalette;
+    void schedulePaletteExtraction();
+    QVariantList m_harmonizedPalette;
     SerialJob m_palette;
 };

@@ -435,6 +435,13 @@ void ExportManager::copyImageToClipboardNative(const QImage& image)
     LOG_INFO("ExportManager", QStringLiteral("Native clipboard: %1 bytes PNG + file URL").arg(png.size()));
 }
 
+void ExportManager::copyEncodedPngToClipboardNative(const QByteArray& png, const QString& filePath)
+{
+    setClipboard(png, filePath);
+    LOG_INFO("ExportManager",
+             QStringLiteral("Native clipboard: %1 bytes PNG + file URL (encoded off-thread)").arg(png.size()));
+}
+
 QSize ExportManager::dragThumbnailSize(const QSize& imageSize)
 {
     if (imageSize.isEmpty())

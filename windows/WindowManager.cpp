@@ -820,8 +820,10 @@ void WindowManager::showEditorWithOptimalSize(const QSize& contentSize, const QR
                                   .arg(contentSize.width())
                                   .arg(contentSize.height()));
     QObject* root = ensureEditorWindow();
-    if (!root)
+    if (!root) {
+        LOG_WARN("WindowManager", QStringLiteral("Editor window not found or could not be created"));
         return;
+    }
     auto* window = qobject_cast<QWindow*>(root);
     if (!window) {
         LOG_WARN("WindowManager", QStringLiteral("Could not get editor window"));
@@ -1127,8 +1129,10 @@ void WindowManager::prewarmPreviewFolderWindow()
 void WindowManager::notifyCaptureCompleted(QObject* document, const QRect& captureScreenGeometry,
                                            const QRect& captureSource)
 {
-    if (!ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName))
+    if (!ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName)) {
+        LOG_WARN("WindowManager", QStringLiteral("notifyCaptureCompleted: preview folder window unavailable"));
         return;
+    }
     emit captureCompleted(document, captureScreenGeometry, captureSource);
 }
 
@@ -1145,8 +1149,10 @@ void WindowManager::togglePreviewFolder(const QString& source)
 
 void WindowManager::showPreviewFolder()
 {
-    if (!ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName))
+    if (!ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName)) {
+        LOG_WARN("WindowManager", QStringLiteral("showPreviewFolder: preview folder window unavailable"));
         return;
+    }
     emit showPreviewFolderRequested(QCursor::pos());
     if (QWindow* editor = editorWindow(); editor && editor->isVisible()) {
         editor->raise();

@@ -67,7 +67,8 @@ void expectRefusals(RunningQuillora& quillora)
           "\\[DocumentSerializer\\] Frame \\S+ holds less data than its picture$",
           "\\[CaptureModel\\] Failed to load image: ", "\\[DocumentSerializer\\] Frame \\S+ is [0-9]+x[0-9]+ pixels$",
           "\\[CaptureModel\\] Frame count mismatch: [0-9]+ images but [0-9]+ frame metadata entries$",
-          "\\[CaptureModel\\] Refused .* more than Quillora can open"})
+          "\\[CaptureModel\\] Refused .* more than Quillora can open",
+          "\\[DocumentManager\\] Failed to load (document|image): "})
         quillora.expectOutput(QString::fromUtf8(line));
 }
 

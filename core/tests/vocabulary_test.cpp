@@ -89,7 +89,7 @@ void VocabularyTest::analyticsConstantsAreSnakeCaseAndNativeOnlyOnesAreHidden()
 {
     AnalyticsEvents events;
     const QMetaObject* meta = events.metaObject();
-    QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 162);
+    QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 174);
     static const QRegularExpression snakeCase(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);

@@ -71,17 +71,18 @@ public:
     void setDocument(Document* document);
     QString documentPath() const;
 
-    // The interface's imports: the picture is read by the bounded image reader on a worker, so
-    // that no decode holds up the interface. Each returns the new asset's id at once, after
-    // importStarted(id); importCompleted(id) or importError(id, ...) follows on the GUI thread. A
-    // path that cannot be imported, or a clipboard without an image, returns an empty id.
+    // The interface's imports (importAsset, and importFromClipboard below): the picture is read
+    // by the bounded image reader on a worker, so that no decode holds up the interface. Each
+    // returns the new asset's id at once, after importStarted(id); importCompleted(id) or
+    // importError(id, ...) follows on the GUI thread. A path that cannot be imported, or a
+    // clipboard without an image, returns an empty id.
     Q_INVOKABLE QString importAsset(const QUrl& sourceUrl);
-    Q_INVOKABLE QString importFromClipboard();
     // The same on the calling thread, the id returned once the asset is in (empty on failure).
     Q_INVOKABLE QString importAssetFromPath(const QString& sourcePath);
     Q_INVOKABLE QString importPixmap(const QPixmap& pixmap, const QString& format);
     Q_INVOKABLE QString importPixmap(const QPixmap& pixmap);
     Q_INVOKABLE bool hasClipboardImage() const;
+    Q_INVOKABLE QString importFromClipboard();
     Q_INVOKABLE QString getAssetPath(const QString& assetId) const;
     Q_INVOKABLE AssetInfo getAssetInfo(const QString& assetId) const;
     Q_INVOKABLE QVariantMap getAssetInfoMap(const QString& assetId) const;

@@ -957,8 +957,7 @@ bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, cons
                 const QByteArray format = imageFormatForFileName(name).toLatin1();
                 if (!snapshot.assetImages.value(name).save(&buffer, format.constData(), -1) || bytes.isEmpty()) {
                     // One image is left out rather than the whole document unsaved.
-                    LOG_WARN("DocumentSerializer",
-                             QStringLiteral("Failed to encode asset: %1; it is left out").arg(name));
+                    LOG_WARN("DocumentSerializer", QStringLiteral("Failed to encode asset, skipping: %1").arg(name));
                     continue;
                 }
             }

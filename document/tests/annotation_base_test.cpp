@@ -16,8 +16,8 @@ private slots:
     void initTestCase()
     {
         AnnotationFactory::initialize();
-        AnnotationFactory::instance()->registerAnnotationType(
-            {.type = QStringLiteral("styled"), .create = [] { return new StyledTestAnnotation(); }});
+        AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("styled"),
+                                                              [] { return new StyledTestAnnotation(); });
     }
 
     void localBoundsSpanTheControlPoints()
@@ -152,9 +152,9 @@ private slots:
     {
         AnnotationFactory* factory = AnnotationFactory::instance();
         QTest::ignoreMessage(QtWarningMsg, "Annotation type \"styled\" is already registered");
-        QVERIFY(!factory->registerAnnotationType({.type = QStringLiteral("styled"), .create = [] { return nullptr; }}));
+        QVERIFY(!factory->registerAnnotationType(QStringLiteral("styled"), [] { return nullptr; }));
         QTest::ignoreMessage(QtWarningMsg, "Cannot register annotation with empty type string");
-        QVERIFY(!factory->registerAnnotationType({.create = [] { return nullptr; }}));
+        QVERIFY(!factory->registerAnnotationType(QString(), [] { return nullptr; }));
 
         std::unique_ptr<Annotation> created(factory->createAnnotation(QStringLiteral("styled")));
         QVERIFY(created);

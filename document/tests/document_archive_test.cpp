@@ -278,7 +278,8 @@ private slots:
             QCOMPARE(document->getAnnotation(id)->toCbor(), alone->getAnnotation(id)->toCbor());
         QCOMPARE(document->captureModel()->frameCount(), alone->captureModel()->frameCount());
 
-        const QuilloraTest::AllowedWarnings refused{"Not a regular file: "};
+        const QuilloraTest::AllowedWarnings refused{"Not a regular file: ",
+                                                    "\\[DocumentManager\\] Failed to load document: "};
         QVERIFY(!open(path(QStringLiteral("missing.quillpack"))));
         QVERIFY(!open(m_dir.path()));
         QCOMPARE(errors.count(), 2);

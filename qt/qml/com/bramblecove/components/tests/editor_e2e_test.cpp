@@ -6,7 +6,7 @@
 #include "app/CaptureRoutine.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
-#include "capture/StreamTeardown.h"
+#include "capture/RunWhenFutureFinished.h"
 #include "core/SettingsManager.h"
 #include "document/AnnotationClipboardManager.h"
 #include "document/AnnotationComposition.h"
@@ -1233,8 +1233,8 @@ private slots:
         // What waits for the close runs on the next turn of the event loop, once the last
         // capture's frame thread has been retired: by then it would have started.
         bool settled = false;
-        QTimer::singleShot(0, this,
-                           [this, &settled] { StreamTeardown::whenSettled(this, [&settled] { settled = true; }); });
+        QTimer::singleShot(
+            0, this, [this, &settled] { runWhenFutureFinished(m_app.platform, this, [&settled] { settled = true; }); });
         QTRY_VERIFY(settled);
         QCOMPARE(started.count(), 0);
     }

@@ -120,19 +120,19 @@ Item {
         currentDocument = null;
     }
 
-    // The tool metadata of a type as the panel shows it: the factory's with the catalogue's texts
-    // and icons.
+    // The tool metadata of a type as its class describes it; empty for a type no class
+    // registered.
     function _metadataOf(type) {
-        return AnnotationCatalog.describe(type, factory.getProperties(type));
+        return factory.getRegisteredTypes().indexOf(type) >= 0 ? factory.getProperties(type) : ({});
     }
 
     function getToolIcon(type) {
-        const icon = AnnotationCatalog.of(type).icon;
+        const icon = _metadataOf(type).icon;
         return icon ? "qrc:/qt/qml/com/bramblecove/components/" + icon : "";
     }
 
     function getToolTooltip(type) {
-        return AnnotationCatalog.of(type).tooltip;
+        return _metadataOf(type).tooltip || "";
     }
 
     function getAvailableTools() {
