@@ -225,7 +225,7 @@ ApplicationWindow {
         const manager = EditorSession.toolManager();
         const hasTool = manager ? manager.hasSelectedTool : EditorSession.tools.hasSelectedTool;
         if (EditorSession.isCreating && hasTool) {
-            const metadata = AnnotationFactory.getProperties(AnnotationFactory.toolTypeToString(EditorSession.tools.selectedToolType));
+            const metadata = AnnotationFactory.getProperties(EditorTypes.toolTypeToString(EditorSession.tools.selectedToolType));
             return (metadata && metadata.requiredPoints ? metadata.requiredPoints : 0) > 1;
         }
         return true;
