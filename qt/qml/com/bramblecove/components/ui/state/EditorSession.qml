@@ -767,6 +767,15 @@ QtObject {
             session.viewport.pan = Qt.point(0, 0);
         }
 
+        // The rectangle's centre in the middle of the view at zoom 1.0; a rectangle without area
+        // moves nothing.
+        function onCenterOnSelectionRequested(selectionRect, viewWidth, viewHeight) {
+            if (selectionRect.width <= 0 || selectionRect.height <= 0)
+                return;
+            session.viewport.zoom = 1.0;
+            session.viewport.pan = Qt.point(viewWidth / 2 - (selectionRect.x + selectionRect.width / 2), viewHeight / 2 - (selectionRect.y + selectionRect.height / 2));
+        }
+
         function onViewportSizeChanged(width, height) {
             session.viewport.viewportWidth = width;
             session.viewport.viewportHeight = height;
