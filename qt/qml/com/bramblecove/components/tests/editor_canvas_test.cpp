@@ -697,10 +697,18 @@ private slots:
         QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
 
         // No annotation has selection handles or outlines before it is selected, hovered or
-        // edited: the overlay layer holds nothing made.
-        auto* overlays = canvas()->findChild<QQuickItem*>(QStringLiteral("selectionOverlays"));
+        // edited: no overlay row holds anything made.
+        auto* overlays = canvas()->property("overlayRepeater").value<QQuickItem*>();
         QVERIFY(overlays);
-        const auto overlaysMade = [&] { return overlays->childItems().size(); };
+        const auto overlaysMade = [&] {
+            int made = 0;
+            for (int i = 0; i < overlays->property("count").toInt(); ++i) {
+                QQuickItem* row = nullptr;
+                QMetaObject::invokeMethod(overlays, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+                made += row && row->property("boundingBox").value<QQuickItem*>() != nullptr;
+            }
+            return made;
+        };
         QCOMPARE(overlaysMade(), 0);
         for (int i = 0; i < count; ++i)
             QVERIFY(!boundingBoxOf(ids.at(i)));
