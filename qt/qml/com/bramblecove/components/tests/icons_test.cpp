@@ -414,6 +414,7 @@ const std::vector<Probe>& probes()
         {"media", {8, 8}, false},
         {"image_broken", {12, 12}, true},
         {"image_broken", {6, 8}, false},
+        {"image_broken", {17, 7}, true},
         {"up_right_arrow", {5, 5}, true},
         {"up_right_arrow", {2, 2}, false},
         {"arrow", {12, 12}, true},
@@ -681,6 +682,50 @@ private slots:
         QVERIFY2(qAbs(level(6.47, 11.87) - detail) < 0.04, qPrintable(QString::number(level(6.47, 11.87))));
         QVERIFY2(qAbs(level(14.56, 4.20) - detail) < 0.04, qPrintable(QString::number(level(14.56, 4.20))));
         QCOMPARE(level(8.83, 14.10), 0.0);
+    }
+
+    // The broken-image glyph offers its own drawing, in its current colour, as an SVG image for
+    // menus that take image URLs: 64 x 64 pixels of the 24-unit grid, the sun and the slash
+    // where the drawn glyph has them.
+    void brokenImageOffersItsDrawingAsAnImage_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<QString>("stroke");
+        QTest::newRow("default white") << QColor() << QStringLiteral("#ffffff");
+        QTest::newRow("opaque") << QColor(0x33, 0x66, 0x99) << QStringLiteral("#336699");
+        QTest::newRow("translucent, alpha first") << QColor(0x33, 0x66, 0x99, 0x80) << QStringLiteral("#80336699");
+    }
+    void brokenImageOffersItsDrawingAsAnImage()
+    {
+        QFETCH(QColor, color);
+        QFETCH(QString, stroke);
+        QQmlComponent component(m_engine.get(), QUrl(IconBase + QStringLiteral("image_broken.qml")));
+        std::unique_ptr<QObject> icon(component.create());
+        QVERIFY2(icon, qPrintable(component.errorString()));
+        if (color.isValid())
+            icon->setProperty("color", color);
+        const QString source = icon->property("nativeSource").toUrl().toString(QUrl::FullyEncoded);
+        const QString prefix = QStringLiteral("data:image/svg+xml,");
+        QVERIFY2(source.startsWith(prefix), qPrintable(source.left(40)));
+        const QByteArray encoded = source.mid(prefix.size()).toLatin1();
+        QVERIFY2(!encoded.contains('#') && !encoded.contains('<') && !encoded.contains(' '), encoded.constData());
+        const QByteArray svg = QByteArray::fromPercentEncoding(encoded);
+        QVERIFY2(svg.startsWith(
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 24 24\">"),
+                 svg.constData());
+        QVERIFY2(svg.contains("<path d=\"" + icon->property("pathData").toString().toUtf8()
+                              + "\" fill=\"none\" stroke=\"" + stroke.toUtf8() + "\" stroke-width=\"1.5\""),
+                 svg.constData());
+        if (color.isValid() && color.alpha() < 255)
+            return; // the alpha-first colour text is for menus that read it; Qt's SVG reader does not
+        const QImage image = QImage::fromData(svg, "SVG").convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(64, 64));
+        const auto alphaAt = [&](double x, double y) {
+            return qAlpha(image.pixel(int(x * 64 / 24), int(y * 64 / 24)));
+        };
+        QCOMPARE(alphaAt(17, 7), 255);  // the sun
+        QCOMPARE(alphaAt(12, 12), 255); // the slash
+        QCOMPARE(alphaAt(9, 5), 0);     // inside the frame, above the horizon
     }
 
     // A second tone derived from `color` keeps its own alpha whatever the alpha of `color`: the

@@ -488,7 +488,7 @@ private slots:
         }
         QVERIFY2(icon.startsWith(QLatin1String("data:image/svg+xml")), qPrintable(icon));
         const QString warning = evaluate(QStringLiteral("String(Theme.colors.warningText)")).toString();
-        QVERIFY2(QUrl::fromPercentEncoding(icon.toUtf8()).contains(QStringLiteral("stroke='%1'").arg(warning)),
+        QVERIFY2(QUrl::fromPercentEncoding(icon.toUtf8()).contains(QStringLiteral("stroke=\"%1\"").arg(warning)),
                  qPrintable(icon));
     }
 
