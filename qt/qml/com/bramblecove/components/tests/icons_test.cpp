@@ -86,15 +86,17 @@ const std::vector<IconCase>& iconCases()
         {"quillora_logo_wordmark", {69, 13}, QRectF(QPointF(0, 0), QPointF(68.93, 12.49))},
         {"bramblecove_wordmark", {97, 38}, QRectF(QPointF(0, 0), QPointF(96.62, 37.25))},
         {"info", {16, 16}, QRectF(QPointF(0.8, 0.8), QPointF(15.2, 15.2))},
-        {"arrow", {24, 24}, QRectF(QPointF(4, 5), QPointF(19, 20))},
+        {"arrow", {24, 24}, QRectF(QPointF(4, 4), QPointF(20, 20))},
         {"down_caret", {8, 6}, QRectF(QPointF(0.25, 1.25), QPointF(7.75, 5.75))},
-        {"lock", {12, 14}, QRectF(QPointF(0, 0.2), QPointF(12, 14))},
-        {"unlock", {12, 14}, QRectF(QPointF(0, 0.2), QPointF(12, 14))},
+        {"lock", {12, 14}, QRectF(QPointF(1.25, 0.75), QPointF(10.75, 13.75))},
+        // the raised shackle's apex lies on the top edge: its stroke reaches past it, unclipped
+        {"unlock", {12, 14}, QRectF(QPointF(1.25, -0.75), QPointF(10.75, 13.75))},
         // the fillet tapers to nothing at its two tips
         {"panel_convex_corner", {7, 6}, QRectF(QPointF(0.35, 0), QPointF(7, 5.7))},
-        {"scrub", {30, 20}, QRectF(QPointF(2, 2), QPointF(28, 19.75))},
+        {"scrub", {30, 20}, QRectF(0, 0, 30, 20)},
         {"sticky_note", {24, 24}, QRectF(4, 4, 16, 16)},
-        {"media", {24, 24}, QRectF(QPointF(2.1, 4.1), QPointF(21.9, 19.9))},
+        // the 28 x 20 picture reaches 2 units past the box's sides, unclipped
+        {"media", {24, 24}, QRectF(QPointF(-2, 2), QPointF(26, 22))},
         {"image_broken", {24, 24}, QRectF(QPointF(2.25, 2.25), QPointF(21.75, 21.75))},
         {"media_frames", {1200, 1200}, QRectF(0, 0, 1200, 1200)},
         // the shaft's round caps reach past the grid: the drawing is not clipped
@@ -130,7 +132,7 @@ const std::vector<IconCase>& iconCases()
         {"permissions/checkmark", {1200, 1200}, QRectF(QPointF(175.92, 175.74), QPointF(1023.61, 1024.18))},
         {"permissions/recording", {1200, 1200}, QRectF(QPointF(32.16, 32.16), QPointF(1167.84, 1167.84))},
         {"permissions/accessibility", {1200, 1200}, QRectF(QPointF(39.47, 39.47), QPointF(1160.53, 1160.53))},
-        {"permissions/quicklook", {1200, 1200}, QRectF(QPointF(37.8, 42.75), QPointF(1161.6, 1165.4))},
+        {"permissions/quicklook", {1200, 1200}, QRectF(QPointF(37.8, 42.3), QPointF(1161.6, 1165.2))},
         {"social_x", {24, 24}, QRectF(QPointF(0.26, 0), QPointF(22.98, 24))},
         {"social_instagram", {24, 24}, QRectF(0, 0, 24, 24)},
         {"social_threads", {24, 24}, QRectF(QPointF(1.47, 0), QPointF(22.53, 24))},
@@ -399,9 +401,15 @@ const std::vector<Probe>& probes()
         {"info", {8, 6.3}, false},
         {"down_caret", {4, 4.5}, true},
         {"down_caret", {4, 2}, false},
-        {"unlock", {6, 10}, true},
-        {"unlock", {6, 1}, true},
-        {"lock", {6, 10}, true},
+        // stroked bodies: their insides stay open
+        {"unlock", {6, 10}, false},
+        {"unlock", {2, 10}, true},
+        {"unlock", {6, 0.2}, true},
+        {"unlock", {4, 4.6}, false},
+        {"lock", {6, 10}, false},
+        {"lock", {10, 10}, true},
+        {"lock", {6, 1.6}, true},
+        {"lock", {4, 5}, true},
         {"panel_convex_corner", {6.5, 0.5}, true},
         {"panel_convex_corner", {1, 5}, false},
         // a filled note whose bottom-right corner square is notched: the fold cancels the note
@@ -410,11 +418,20 @@ const std::vector<Probe>& probes()
         {"sticky_note", {12, 19}, true},
         {"sticky_note", {15, 15}, false},
         {"sticky_note", {18, 18}, false},
+        // a solid frame with the ridge line and the sun cut out of it
         {"media", {12, 5}, true},
-        {"media", {8, 8}, false},
+        {"media", {20, 8}, false},
+        {"media", {6.4, 11.4}, false},
+        {"media", {12, 17}, true},
         {"image_broken", {12, 12}, true},
         {"image_broken", {6, 8}, false},
         {"image_broken", {17, 7}, true},
+        // the film strip: the playhead alone above and below the band, a sprocket hole in the band
+        {"scrub", {16.1, 1}, true},
+        {"scrub", {1.6, 2.5}, false},
+        {"scrub", {0.55, 6.1}, true},
+        {"scrub", {16.1, 19}, true},
+        {"scrub", {5, 18.5}, false},
         {"up_right_arrow", {5, 5}, true},
         {"up_right_arrow", {2, 2}, false},
         {"arrow", {12, 12}, true},
@@ -674,11 +691,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         const QImage image = window.grabWindow();
         const auto level = [&](double x, double y) { return image.pixelColor(int(x * 10), int(y * 10)).redF(); };
-        // between the tube and the collar only the body shows; the tube and the bulb are details
+        // beside the tube only the body shows; the tube and the bulb are details
         // painted over the body
         const double body = alpha * bodyOpacity;
         const double detail = alpha + body * (1 - alpha);
-        QVERIFY2(qAbs(level(10.11, 8.42) - body) < 0.04, qPrintable(QString::number(level(10.11, 8.42))));
+        QVERIFY2(qAbs(level(9.64, 11.29) - body) < 0.04, qPrintable(QString::number(level(9.64, 11.29))));
         QVERIFY2(qAbs(level(6.47, 11.87) - detail) < 0.04, qPrintable(QString::number(level(6.47, 11.87))));
         QVERIFY2(qAbs(level(14.56, 4.20) - detail) < 0.04, qPrintable(QString::number(level(14.56, 4.20))));
         QCOMPARE(level(8.83, 14.10), 0.0);
