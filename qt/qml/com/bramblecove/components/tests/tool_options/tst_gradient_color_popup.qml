@@ -65,6 +65,13 @@ TestCase {
         return [Math.round(c.r * 255), Math.round(c.g * 255), Math.round(c.b * 255), Math.round(c.a * 255)];
     }
 
+    function test_theColumnIsItsOwnWidth() {
+        const popup = openPopup("#336699", true);
+        const column = findChild(popup.contentItem, "contentColumn");
+        compare(column.width, Theme.s(220));
+        compare(findChild(popup.contentItem, "hexInput").width + findChild(popup.contentItem, "modeComboBox").width + Theme.spacing.xs, column.width);
+    }
+
     function test_hexEntry_data() {
         return [
             {

@@ -170,7 +170,8 @@ ToolPopover {
     Item {
         id: body
         readonly property var hsl: ColorUtil.getHsl(root.selectedColor)
-        implicitWidth: contentColumn.implicitWidth
+        // A set width: the layout would otherwise take the narrow sum of its fields.
+        implicitWidth: Theme.s(220)
         implicitHeight: contentColumn.implicitHeight
 
         MouseArea {
@@ -185,8 +186,6 @@ ToolPopover {
             id: contentColumn
             objectName: "contentColumn"
             anchors.fill: parent
-            implicitWidth: Theme.s(220)
-            width: Theme.s(220)
             spacing: Theme.spacing.sm
 
             PopupSlider {
