@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Generates the onboarding stage's 3D assets: the robot (ui/robot/), the desk set (ui/set/)
-and the studio environment map, under the QML module folder given (by default the
-repository's). Run from the repository root:
+and the studio environment map, and the picture of the settings window's reticle tiles
+(assets/), under the QML module folder given (by default the repository's). Run from the
+repository root:
 
     scripts/in-env python3 scripts/stage-assets/generate.py
 
@@ -21,6 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # keep the folder free of caches
 sys.path.insert(0, HERE)
 
+import artwork  # noqa: E402
 import clips  # noqa: E402
 import desk_gltf  # noqa: E402
 import desk_maps  # noqa: E402
@@ -178,6 +180,18 @@ def make_environment(dest, work):
         f.write(lzma.compress(raw.getvalue(), preset=9 | lzma.PRESET_EXTREME))
 
 
+# The pictures the module's assets/ folder holds from this generator, beside files of its own.
+ARTWORK = {"reticle_seascape.jpg": artwork.seascape}
+
+
+def make_artwork(dest):
+    assets = os.path.join(dest, "assets")
+    os.makedirs(assets, exist_ok=True)
+    for name, draw in ARTWORK.items():
+        with open(os.path.join(assets, name), "wb") as f:
+            f.write(maps.jpeg(draw()))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--module", default=MODULE, help="the QML module folder to write into")
@@ -186,6 +200,7 @@ def main():
         make_robot(os.path.abspath(args.module), work)
         make_desk(os.path.abspath(args.module), work)
         make_environment(os.path.abspath(args.module), work)
+    make_artwork(os.path.abspath(args.module))
 
 
 if __name__ == "__main__":

@@ -1080,7 +1080,7 @@ private slots:
         QPointer<Document> doc = openCapture();
         QVERIFY(doc);
         waitForIdle(doc);
-        auto* control = editor()->findChild<QQuickItem*>(QStringLiteral("leadingZoomControl"));
+        auto* control = editor()->findChild<QQuickItem*>(QStringLiteral("windowsZoomControl"));
         QVERIFY(control && control->isVisible());
         const auto child = [&](const char* name) { return control->findChild<QQuickItem*>(QLatin1String(name)); };
         const auto percent = [&] { return child("zoomPercentButton")->property("iconText").toString(); };

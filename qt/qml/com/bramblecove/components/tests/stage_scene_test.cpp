@@ -1105,6 +1105,20 @@ private slots:
                          qPrintable(file + QStringLiteral(" differs from what the generator writes")));
             }
         }
+        // The module's assets folder holds files of its own beside the generator's pictures.
+        QDirIterator drawn(out.path() + QStringLiteral("/assets"), QDir::Files);
+        int pictures = 0;
+        while (drawn.hasNext()) {
+            const QString written = drawn.next();
+            const QString file = written.mid(out.path().size() + 1);
+            QFile x(ModuleDir + file), y(written);
+            QVERIFY2(x.open(QIODevice::ReadOnly), qPrintable(file + QStringLiteral(" is not committed")));
+            QVERIFY(y.open(QIODevice::ReadOnly));
+            QVERIFY2(x.readAll() == y.readAll(),
+                     qPrintable(file + QStringLiteral(" differs from what the generator writes")));
+            ++pictures;
+        }
+        QVERIFY(pictures > 0);
     }
 
     void cleanupTestCase()

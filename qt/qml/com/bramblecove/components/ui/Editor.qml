@@ -225,7 +225,7 @@ ApplicationWindow {
         const manager = EditorSession.toolManager();
         const hasTool = manager ? manager.hasSelectedTool : EditorSession.tools.hasSelectedTool;
         if (EditorSession.isCreating && hasTool) {
-            const metadata = AnnotationFactory.getProperties(AnnotationFactory.toolTypeToString(EditorSession.tools.selectedToolType));
+            const metadata = AnnotationFactory.getProperties(EditorTypes.toolTypeToString(EditorSession.tools.selectedToolType));
             return (metadata && metadata.requiredPoints ? metadata.requiredPoints : 0) > 1;
         }
         return true;
@@ -673,7 +673,7 @@ ApplicationWindow {
             for (const key of keys)
                 pending[key] = String(ids.length);
             editorWindow._pendingAnnotationProps = pending;
-            annotationAnalyticsDebounce.restart();
+            _annotationAnalyticsDebounce.restart();
         }
         function onDocumentPropertyUpdateRequested(propertyName, value) {
             const stack = editorWindow.commandStack;
@@ -683,7 +683,7 @@ ApplicationWindow {
             const pending = Object.assign({}, editorWindow._pendingDocumentProps);
             pending[propertyName] = true;
             editorWindow._pendingDocumentProps = pending;
-            documentAnalyticsDebounce.restart();
+            _documentAnalyticsDebounce.restart();
         }
         function onAnnotationFlipRequested(annotationId, horizontal) {
             if (editorWindow.commandStack)
@@ -795,7 +795,7 @@ ApplicationWindow {
     }
 
     Timer {
-        id: annotationAnalyticsDebounce
+        id: _annotationAnalyticsDebounce
         interval: 500
         onTriggered: {
             const pending = editorWindow._pendingAnnotationProps;
@@ -809,7 +809,7 @@ ApplicationWindow {
     }
 
     Timer {
-        id: documentAnalyticsDebounce
+        id: _documentAnalyticsDebounce
         interval: 500
         onTriggered: {
             const pending = editorWindow._pendingDocumentProps;

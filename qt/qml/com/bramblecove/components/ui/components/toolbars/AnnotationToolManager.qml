@@ -77,7 +77,7 @@ Item {
             initializeSharedProperties(ids);
             return;
         }
-        const typeString = AnnotationFactory.toolTypeToString(toolType);
+        const typeString = EditorTypes.toolTypeToString(toolType);
         if (typeString === "") {
             selectedProperties = null;
             if (toolType === EditorTypes.ToolType.Artboard)
@@ -689,7 +689,7 @@ Item {
 
     function getDefaultProperties() {
         const lastUsed = EditorSession.tools.lastUsedProperties || {};
-        const typeString = AnnotationFactory.toolTypeToString(EditorSession.tools.selectedToolType);
+        const typeString = EditorTypes.toolTypeToString(EditorSession.tools.selectedToolType);
         const metadata = typeString !== "" ? _metadataOf(typeString) : null;
         const group = metadata && metadata.defaultsGroup ? metadata.defaultsGroup : "";
         const toolDefs = metadata && metadata.configurableProperties ? metadata.configurableProperties : {};
