@@ -95,12 +95,6 @@ bool AnnotationFactory::registerAnnotationType(const QString& type, Creator crea
     return true;
 }
 
-const AnnotationRegistration* AnnotationFactory::find(const QString& type) const
-{
-    const auto it = m_indexOfType.constFind(type);
-    return it == m_indexOfType.constEnd() ? nullptr : &m_registrations.at(*it);
-}
-
 Annotation* AnnotationFactory::createAnnotation(const QString& type) const
 {
     const auto it = m_creators.constFind(type);
@@ -129,23 +123,6 @@ QVariantList AnnotationFactory::registrations() const
         });
     }
     return list;
-}
-
-QString AnnotationFactory::toolTypeToString(EditorTypes::ToolType type) const
-{
-    if (type == EditorTypes::ToolType::Select)
-        return {};
-    for (const AnnotationRegistration& registration : m_registrations) {
-        if (registration.tool == type)
-            return registration.type;
-    }
-    return {};
-}
-
-EditorTypes::ToolType AnnotationFactory::stringToToolType(const QString& str) const
-{
-    const AnnotationRegistration* registration = find(str);
-    return registration ? registration->tool : EditorTypes::ToolType::Select;
 }
 
 QVariantMap AnnotationFactory::getProperties(const QString& type) const

@@ -57,17 +57,9 @@ public:
     // The registered types in registration order, each as a map of its record: "type", "tool"
     // (an EditorTypes::ToolType value), "shortcut" and "renderer".
     Q_INVOKABLE QVariantList registrations() const;
-    // The annotation type string a creation tool creates; empty for a tool that creates none
-    // (Select, Pan, Artboard, Timeline) and for any number outside the enumeration.
-    Q_INVOKABLE QString toolTypeToString(EditorTypes::ToolType type) const;
-    // The creation tool of an exact type string; Select for anything else.
-    Q_INVOKABLE EditorTypes::ToolType stringToToolType(const QString& str) const;
 
 private:
     AnnotationFactory() = default;
-
-    // The record of a type whose class registered it, for its tool.
-    const AnnotationRegistration* find(const QString& type) const;
 
     QHash<QString, Creator> m_creators;
     // The classes' records, in registration order.
