@@ -955,9 +955,13 @@ void Application::start()
 // until the user closes it or the display allows both; then the launch checks.
 void Application::afterSplash()
 {
-    // What became of a settings file that could not be read whole, where the user looks first.
-    if (const QString notice = m_settings->readNotice(); !notice.isEmpty()) {
-        LOG_INFO("Main", QStringLiteral("Telling the user about the settings file: %1").arg(notice));
+    // What became of a settings file or a code history that could not be read whole, where the
+    // user looks first.
+    QStringList unread{m_settings->readNotice(), m_codeHistory->readNotice()};
+    unread.removeAll(QString());
+    if (!unread.isEmpty()) {
+        const QString notice = unread.join(QLatin1Char(' '));
+        LOG_INFO("Main", QStringLiteral("Telling the user about the files that could not be read: %1").arg(notice));
         QScreen* screen = QGuiApplication::primaryScreen();
         m_windows->showCaptureNotice(notice, screen ? screen->availableGeometry() : QRect());
     }
