@@ -639,6 +639,12 @@ void Application::connectDocuments()
             noFileManager ? tr("Couldn't open the save folder %1: no file manager is installed to show it.").arg(shown)
                           : tr("Couldn't open the save folder %1.").arg(shown));
     });
+    connect(m_codeHistory.get(), &CodeHistoryModel::linkOpenFailed, m_windows.get(),
+            [this](const QString& link, bool noBrowser) {
+        showNoticeUnderThePointer(m_windows.get(),
+                                  noBrowser ? tr("Couldn't open %1: no web browser is installed to show it.").arg(link)
+                                            : tr("Couldn't open %1.").arg(link));
+    });
     connect(m_documents.get(), &DocumentManager::documentLoadError, m_windows.get(),
             [this](const QString& message, const QString& source) {
         m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {{AnalyticsEvents::KeyMessage, message}});

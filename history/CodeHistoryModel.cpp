@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "core/UserFileGuard.h"
+#include "platform/sys/DesktopOpener.h"
 #include "recognition/BarcodeService.h"
 
 #include <QDir>
@@ -122,6 +123,13 @@ void CodeHistoryModel::refreshLabels()
     if (m_entries.isEmpty())
         return;
     emit dataChanged(index(0), index(count() - 1), {MenuLabelRole});
+}
+
+void CodeHistoryModel::openLink(const QUrl& link)
+{
+    const QString shown = link.toDisplayString();
+    sys::openWithDesktop(link.toString(QUrl::FullyEncoded), this,
+                         [this, shown](bool noBrowser) { emit linkOpenFailed(shown, noBrowser); });
 }
 
 void CodeHistoryModel::load()

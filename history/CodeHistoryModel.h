@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 // The QR and bar codes the user copied or opened, and the single code a scan copied by itself:
 // at most 50 payloads, most recent first, kept in a private JSON file. Wi-Fi and one-time
@@ -51,6 +52,10 @@ public:
     Q_INVOKABLE void record(const QString& text, const QString& format);
     Q_INVOKABLE void clear();
     Q_INVOKABLE void refreshLabels();
+    // Opens a remembered code's link with the desktop's opener; a link that nothing opens
+    // (no web browser installed, or one that fails) gives linkOpenFailed.
+    Q_INVOKABLE void openLink(const QUrl& link);
+
     // What the user is to be told of a history file that could not be read (it was kept
     // aside); empty when there is nothing to tell.
     QString readNotice() const { return m_readNotice; }
@@ -62,6 +67,7 @@ public:
 signals:
     void countChanged();
     void enabledChanged();
+    void linkOpenFailed(const QString& link, bool noBrowser);
 
 private:
     void load();

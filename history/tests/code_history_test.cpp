@@ -4,6 +4,8 @@
 
 #include "history/CodeHistoryModel.h"
 
+#include "NothingOpens.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -209,6 +211,19 @@ private slots:
         CodeHistoryModel model(path());
         QCOMPARE(model.count(), 1);
         QVERIFY(model.readNotice().isEmpty());
+    }
+
+    // A remembered code's link where nothing on the desktop opens links (no browser) says so, for
+    // the user to be told, as opening the save folder does.
+    void openingALinkWithoutABrowserSaysSo()
+    {
+        const NothingOpens desktop;
+        CodeHistoryModel model(path());
+        QSignalSpy failed(&model, &CodeHistoryModel::linkOpenFailed);
+        model.openLink(QUrl(QStringLiteral("https://example.org/menu?table=4")));
+        QVERIFY(failed.wait(30000));
+        QCOMPARE(failed.first().at(0).toString(), QStringLiteral("https://example.org/menu?table=4"));
+        QVERIFY(failed.first().at(1).toBool());
     }
 
     void unwritableFolderKeepsMemory()
