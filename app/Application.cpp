@@ -1051,18 +1051,17 @@ std::optional<EditorTypes::CaptureMode> Application::captureModeOfCommand(const 
 
 void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
 {
+    m_gate = gate;
+    // The one being opened, and those waiting their turn.
+    gate->setFileLimit(kMaxFilesWaiting + 1);
     connect(gate, &SingleInstanceProtocolHandler::fileOpenRequested, m_windows.get(), [this](const QString& path) {
-        if (m_filesWaiting.size() >= kMaxFilesWaiting) {
-            LOG_WARN("Main", QStringLiteral("Not opening %1: %2 files handed over wait to be opened")
-                                 .arg(path)
-                                 .arg(m_filesWaiting.size()));
-            showNoticeUnderThePointer(m_windows.get(),
-                                      tr("Quillora is still opening the files it was given: %1 was not opened.")
-                                          .arg(QFileInfo(path).fileName()));
-            return;
-        }
         m_filesWaiting.append(path);
         openNextHandedOverFile();
+    });
+    connect(gate, &SingleInstanceProtocolHandler::fileRefused, m_windows.get(), [this](const QString& path) {
+        showNoticeUnderThePointer(
+            m_windows.get(),
+            tr("Quillora is still opening the files it was given: %1 was not opened.").arg(QFileInfo(path).fileName()));
     });
     m_fileAnswerGuard.setSingleShot(true);
     m_fileAnswerGuard.setInterval(kFileAnswerGuardMs);
@@ -1109,6 +1108,8 @@ void Application::handedOverFileAnswered()
         return;
     m_fileOpening = false;
     m_fileAnswerGuard.stop();
+    if (m_gate)
+        m_gate->fileAnswered();
     // The next one in a later pass of the event loop: the interface answers between them.
     QTimer::singleShot(0, this, &Application::openNextHandedOverFile);
 }

@@ -69,8 +69,9 @@ public:
     void start();
     // Documents and images handed over by later launches and file-open events, and their
     // requests to come forward. Files are opened one at a time, each once the one before it is
-    // shown or refused; up to kMaxFilesWaiting wait their turn, and those beyond are refused with
-    // a notice, so that a flood of hand-overs neither holds the interface nor all the memory.
+    // shown or refused; up to kMaxFilesWaiting wait their turn, and those beyond are refused by
+    // the gate with a notice, so that a flood of hand-overs neither holds the interface nor all
+    // the memory.
     void serveLaterLaunches(SingleInstanceProtocolHandler* gate);
     static constexpr int kMaxFilesWaiting = 10;
     // Tells the user, once the start-up splash has gone, what became of the edits the last
@@ -171,6 +172,7 @@ private:
     QTimer m_idleMemoryReturn;
     // A document closed since the editor last showed one (see the idle return).
     bool m_documentClosedSinceShown = false;
+    QPointer<SingleInstanceProtocolHandler> m_gate;
     // Files handed over that wait for the one being opened.
     QStringList m_filesWaiting;
     bool m_fileOpening = false;

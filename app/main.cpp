@@ -66,6 +66,7 @@ int main(int argc, char* argv[])
     if (argc == 3 && std::strcmp(argv[1], kCheckPermissionFlag) == 0)
         return linuxCheckPermissionInThisProcess(argv[2]);
 
+    SingleInstanceProtocolHandler::shieldFileArguments(argc, argv);
     boundTextureAtlases();
     deferGraphicsDriverLoad();
     QApplication app(argc, argv);
