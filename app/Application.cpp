@@ -655,20 +655,25 @@ void Application::connectDocuments()
 
 void Application::openDocument(const QString& path)
 {
+    // A handed-over file is under way from here: should neither its editor's first frame nor
+    // an error ever come, the next one opens after a while.
+    const bool handedOver = m_fileOpening && path == m_fileBeingOpened;
+    if (handedOver)
+        m_fileAnswerGuard.start();
+    const auto show = [this, handedOver, path](Document* document) {
+        if (document)
+            m_windows->showDocumentInEditor(document, QRect());
+        else if (handedOver && m_fileOpening && path == m_fileBeingOpened)
+            handedOverFileAnswered();
+    };
     // A document or image that cannot be opened is reported through documentLoadError. An image
     // is decoded on a worker: a picture that takes seconds holds nothing up.
     if (isSupportedImageFile(path)) {
-        m_documents->createDocumentFromImageInBackground(path, [this](Document* document) {
-            if (document)
-                m_windows->showDocumentInEditor(document, QRect());
-        });
+        m_documents->createDocumentFromImageInBackground(path, show);
         return;
     }
     // So is a document's annotation bundle, most of the time a long document takes to read.
-    m_documents->loadDocumentInBackground(path, [this](Document* document) {
-        if (document)
-            m_windows->showDocumentInEditor(document, QRect());
-    });
+    m_documents->loadDocumentInBackground(path, show);
 }
 
 void Application::connectPlatform()
@@ -1068,6 +1073,25 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
     connect(&m_fileAnswerGuard, &QTimer::timeout, this, &Application::handedOverFileAnswered);
     connect(m_windows.get(), &WindowManager::documentShown, this, &Application::handedOverFileAnswered);
     connect(m_documents.get(), &DocumentManager::documentLoadError, this, &Application::handedOverFileAnswered);
+    // The file waited for the editor's prompt about its document, and the user kept working (or
+    // asked for something else): neither it nor those waiting behind it are opened over the
+    // document, and the user is told.
+    connect(m_windows.get(), &WindowManager::pendingFileOpenDropped, this, [this](const QString& path) {
+        if (!m_fileOpening || path != m_fileBeingOpened)
+            return;
+        QStringList names{QFileInfo(path).fileName()};
+        for (const QString& waiting : std::as_const(m_filesWaiting))
+            names.append(QFileInfo(waiting).fileName());
+        LOG_INFO("Main", QStringLiteral("Not opening %1 handed over: the editor's document is kept open")
+                             .arg(names.join(QStringLiteral(", "))));
+        showNoticeUnderThePointer(
+            m_windows.get(),
+            tr("Not opened, as the capture in the editor stays open: %1.").arg(names.join(QStringLiteral(", "))));
+        for (qsizetype i = 0; m_gate && i < m_filesWaiting.size(); ++i)
+            m_gate->fileAnswered();
+        m_filesWaiting.clear();
+        handedOverFileAnswered();
+    });
     connect(gate, &SingleInstanceProtocolHandler::raiseRequested, m_windows.get(), [this] {
         LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward"));
         m_windows->showQuickAccessPanelOrRaiseEditor();
@@ -1091,15 +1115,16 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
     });
 }
 
+// The window manager opens it at once, or once the editor has closed (after its prompt about
+// an unsaved document, for as long as the user takes to answer).
 void Application::openNextHandedOverFile()
 {
     if (m_fileOpening || m_filesWaiting.isEmpty())
         return;
     m_fileOpening = true;
-    m_fileAnswerGuard.start();
-    const QString path = m_filesWaiting.takeFirst();
-    LOG_INFO("Main", QStringLiteral("Opening document from file event: %1").arg(path));
-    m_windows->openFileDocument(path);
+    m_fileBeingOpened = m_filesWaiting.takeFirst();
+    LOG_INFO("Main", QStringLiteral("Opening document from file event: %1").arg(m_fileBeingOpened));
+    m_windows->openFileDocument(m_fileBeingOpened);
 }
 
 void Application::handedOverFileAnswered()
@@ -1107,6 +1132,7 @@ void Application::handedOverFileAnswered()
     if (!m_fileOpening)
         return;
     m_fileOpening = false;
+    m_fileBeingOpened.clear();
     m_fileAnswerGuard.stop();
     if (m_gate)
         m_gate->fileAnswered();

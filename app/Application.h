@@ -69,9 +69,10 @@ public:
     void start();
     // Documents and images handed over by later launches and file-open events, and their
     // requests to come forward. Files are opened one at a time, each once the one before it is
-    // shown or refused; up to kMaxFilesWaiting wait their turn, and those beyond are refused by
-    // the gate with a notice, so that a flood of hand-overs neither holds the interface nor all
-    // the memory.
+    // shown or refused (one that waits for the editor's prompt about its document waits for the
+    // answer); up to kMaxFilesWaiting wait their turn, and those beyond are refused by the gate
+    // with a notice, so that a flood of hand-overs neither holds the interface nor all the
+    // memory.
     void serveLaterLaunches(SingleInstanceProtocolHandler* gate);
     static constexpr int kMaxFilesWaiting = 10;
     // Tells the user, once the start-up splash has gone, what became of the edits the last
@@ -176,7 +177,7 @@ private:
     // Files handed over that wait for the one being opened.
     QStringList m_filesWaiting;
     bool m_fileOpening = false;
-    // Gives the queue its next file should an answer never come (the user keeps the editor's
-    // unsaved document open instead).
+    QString m_fileBeingOpened;
+    // Gives the queue its next file should no answer come once the file's open is under way.
     QTimer m_fileAnswerGuard;
 };

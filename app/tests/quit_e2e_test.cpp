@@ -172,6 +172,8 @@ private slots:
     void quitWhileTheSplashShowsEndsItsProcess();
     void fileOpenedOverAnEditAsksThenOpens_data();
     void fileOpenedOverAnEditAsksThenOpens();
+    void filesHandedOverWhileThePromptWaitsWaitForItsAnswer_data();
+    void filesHandedOverWhileThePromptWaitsWaitForItsAnswer();
 
 private:
     // The document (or picture) opened in the editor, with one rectangle drawn on it.
@@ -559,6 +561,75 @@ void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens()
         return;
     }
     QCOMPARE(annotationCount(path), savedAnnotations);
+}
+
+void QuitEndToEndTest::filesHandedOverWhileThePromptWaitsWaitForItsAnswer_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Discard and close") << QStringLiteral("Discard and close");
+    QTest::newRow("Keep working") << QStringLiteral("Keep working");
+}
+
+// Two documents handed to one later launch while the editor asks about an unsaved edit: the
+// prompt is left unanswered for longer than a file's open may take, and neither is given up
+// meanwhile; once it is answered both open in turn, or, when the user keeps working, neither
+// does and the user is told.
+void QuitEndToEndTest::filesHandedOverWhileThePromptWaitsWaitForItsAnswer()
+{
+    QFETCH(QString, answer);
+    const QString path = m_root.filePath(QStringLiteral("Pier.quillpack"));
+    const QString harbour = m_root.filePath(QStringLiteral("Harbour.quillpack"));
+    const QString orchard = m_root.filePath(QStringLiteral("Orchard.quillpack"));
+    for (const QString& file : {path, harbour, orchard})
+        QFile::remove(file);
+    QVERIFY(saveFilledDocument(QColor(30, 120, 200), m_root.filePath(QStringLiteral("Pier.png")), path));
+    QVERIFY(saveFilledDocument(QColor(220, 160, 40), m_root.filePath(QStringLiteral("Harbour.png")), harbour));
+    QVERIFY(saveFilledDocument(QColor(60, 60, 160), m_root.filePath(QStringLiteral("Orchard.png")), orchard));
+
+    RunningQuillora app({path}, QStringLiteral("DEBUG"));
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
+    openAndEdit(app, QStringLiteral("Pier"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString editor = waitForWindow(QStringLiteral("Pier"), 10000);
+    QVERIFY(!editor.isEmpty());
+    const QRect frame = windowGeometry(editor);
+    const QPoint centre = frame.center();
+    const int buttonsY = centre.y() + 23;
+    const QRect buttonsArea(centre.x() - 200, buttonsY - 14, 400, 28);
+    const QImage withoutPrompt = XDesktop::screenPicture().copy(buttonsArea);
+
+    // As "Open With" hands over several files: one launch with both.
+    QProcess second;
+    second.start(RunningQuillora::binary(), {harbour, orchard});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Current document is dirty, closing before opening file")),
+                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(XDesktop::screenPicture().copy(buttonsArea) != withoutPrompt, 20000);
+    // Longer than the open of a file is given before the next one goes (10 s): while the prompt
+    // waits, nothing is given up and the second file is not started.
+    QTest::qWait(12000);
+    QVERIFY2(!app.logged(QStringLiteral("Opening document from file event: %1").arg(orchard)),
+             qPrintable(app.log.right(3000)));
+    QVERIFY(visibleWindow(QStringLiteral("Harbour")).isEmpty());
+
+    const QHash<QString, QPoint> buttons{{QStringLiteral("Discard and close"), QPoint(centre.x() + 48, buttonsY)},
+                                         {QStringLiteral("Keep working"), QPoint(centre.x() + 146, buttonsY)}};
+    click(buttons.value(answer));
+    if (answer == QLatin1String("Keep working")) {
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Not opening Harbour.quillpack, Orchard.quillpack handed "
+                                                           "over: the editor's document is kept open")),
+                                 20000);
+        QVERIFY(!visibleWindow(QStringLiteral("Pier")).isEmpty());
+        QVERIFY(visibleWindow(QStringLiteral("Harbour")).isEmpty());
+        return;
+    }
+    // Each in turn: the first, then the second in its place.
+    QVERIFY2(!waitForWindow(QStringLiteral("Harbour"), 20000).isEmpty(), qPrintable(app.log.right(3000)));
+    QVERIFY2(!waitForWindow(QStringLiteral("Orchard"), 20000).isEmpty(), qPrintable(app.log.right(3000)));
+    QVERIFY(app.log.indexOf(QStringLiteral("Opening document from file event: %1").arg(harbour))
+            < app.log.indexOf(QStringLiteral("Opening document from file event: %1").arg(orchard)));
 }
 
 QTEST_MAIN(QuitEndToEndTest)
