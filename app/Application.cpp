@@ -14,7 +14,6 @@
 #include "app/QmlServices.h"
 #include "app/QuitSignals.h"
 #include "app/ScrollRegionBridge.h"
-#include "app/SplashProcess.h"
 #include "app/TrayIconShown.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
@@ -60,6 +59,7 @@
 #include "services/RemoteFileCache.h"
 #include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
+#include "windows/DepthlessSurface.h"
 #include "windows/GPUInfo.h"
 #include "windows/ScreenUtils.h"
 #include "windows/TextDetectionCache.h"
@@ -104,7 +104,7 @@ const QString kModuleRoot = QStringLiteral("qrc") + kModuleResources;
 constexpr int kIdleMemoryReturnMs = 2000;
 // How long a handed-over file may take to be shown or refused before the next one is opened.
 constexpr int kFileAnswerGuardMs = 10000;
-// The longest the splash and the other windows wait for the tray host to embed the icon.
+// The longest the other root windows wait for the tray host to embed the icon.
 constexpr int kTrayWaitMs = 500;
 
 // Whether a file of the module (a path below its root) is part of this build.
@@ -707,12 +707,16 @@ void Application::onCaptureError(const QString& message, PlatformCaptureEngine::
     }
 }
 
-// The tray comes first and alone: it is what a user looks for after a launch. The splash and the
-// other root windows load after the icon is drawn, one an event-loop turn (see
-// loadNextInterfaceStage), and all at once as soon as anything asks for a window.
+// The splash comes first, painted at once, and every window asked for waits until it has gone;
+// then the tray, which is what a user looks for after a launch. The other root windows load
+// after the icon is drawn, one an event-loop turn (see loadNextInterfaceStage), and all at once
+// as soon as anything asks for a window.
 void Application::loadInterface()
 {
     QQmlApplicationEngine& engine = *m_engine;
+    // The splash's version line is set in the interface's own typeface.
+    loadInterfaceFonts();
+    showSplash();
     // The tray's menus are made once its icon is in the tray, the first stage below.
     engine.setInitialProperties({{QStringLiteral("menusDeferred"), true}});
     QObject* trayRoot = loadRootObject(engine, QStringLiteral("ui/SystemTray.qml"));
@@ -725,20 +729,13 @@ void Application::loadInterface()
                 SLOT(startCaptureFromInterface(int, QString)));
     }
 
-    // Until the splash has come and gone, window requests and the launch checks wait for it.
-    m_splashPending = isModuleFile(QStringLiteral("ui/Splash.qml"));
-    m_windows->setSplashActive(m_splashPending);
     m_interfaceStages = {
         [tray = QPointer<QObject>(trayRoot)] {
         if (tray)
             QMetaObject::invokeMethod(tray, "buildMenus");
     },
-        // The tray icon shows no text of the interface's own: its typeface comes before the
-        // windows that set it.
-        [] { loadInterfaceFonts(); },
         // The extra authorities are trusted before anything goes out over the network.
         [] { CertificateAuthorities::trustCertificateFile(); },
-        [this] { showSplash(); },
         [this] { m_windows->setWindowRoot(WindowManager::Capture, loadRoot(QStringLiteral("ui/Capture.qml"))); },
         [this] {
         m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay,
@@ -779,17 +776,24 @@ QObject* Application::loadRoot(const QString& file)
     return loadRootObject(*m_engine, file);
 }
 
-// The splash paints at once and fades out once the root windows are there and its minimum time
-// has passed; one that cannot be shown lets what waits for it go on. A process of its own draws
-// it, so that this one loads no graphics driver for it.
+// The splash, loaded first and shown at once; it fades out once the root windows are there and
+// its minimum time has passed. One that does not load lets what would wait for it go on.
 void Application::showSplash()
 {
-    if (!m_splashPending)
+    m_splash = loadRoot(QStringLiteral("ui/Splash.qml"));
+    auto* window = qobject_cast<QQuickWindow*>(m_splash.data());
+    if (!window)
         return;
-    m_splashPending = false;
-    m_splash = new SplashProcess(this);
+    // Made as the capture overlay's window is (with an alpha channel, without depth or
+    // stencil), so that the overlay's panel the splash draws beneath its card is drawn as the
+    // overlay draws it: the shader caches then hold the programs of the overlay's first frames.
+    drawWithoutDepthOrStencil(window);
     m_windows->setWindowRoot(WindowManager::Splash, m_splash);
+    m_windows->setSplashActive(true);
     QMetaObject::invokeMethod(m_splash, "showCentered");
+    // A capture taken while it is up shows the screen beneath it.
+    m_platform->windows()->excludeWindowFromCapture(window);
+    QCoreApplication::processEvents();
 }
 
 // What needs the root windows together, once they are all loaded.
@@ -819,19 +823,15 @@ void Application::loadNextInterfaceStage()
         QTimer::singleShot(0, this, &Application::loadNextInterfaceStage);
 }
 
-// Asked for a window before its turn: the rest loads now. A splash that has not shown yet is left
-// out, since the user is already at work.
+// Asked for a window before its turn: the rest loads now (the window itself waits for the splash
+// to go).
 void Application::finishLoadingInterface()
 {
     if (m_interfaceStages.isEmpty())
         return;
     LOG_DEBUG("Main", QStringLiteral("A window is needed: loading the remaining root windows now"));
-    const bool skipSplash = m_splashPending;
-    m_splashPending = false;
     while (!m_interfaceStages.isEmpty())
         m_interfaceStages.takeFirst()();
-    if (skipSplash)
-        m_windows->endStartupSplash();
     afterInterfaceLoaded();
 }
 

@@ -50,11 +50,11 @@ class TextDetectionCache;
 class WindowManager;
 
 // The application: owns the services, the managers, the QML engine and the connections
-// between them. Building it wires everything that needs no window; loadInterface() loads the
-// tray and start() runs the start-up work (permission check, launch at login, the first window
-// after the splash, the global hotkeys); once the tray icon is drawn the splash and the other
-// root windows load from the event loop, followed by the capture stream's warm-up and the
-// windows made ahead of their first use. A test builds it
+// between them. Building it wires everything that needs no window; loadInterface() shows the
+// splash and loads the tray, and start() runs the start-up work (permission check, launch at
+// login, the first window after the splash, the global hotkeys); once the tray icon is drawn
+// the other root windows load from the event loop, followed by the capture stream's warm-up and
+// the windows made ahead of their first use. A test builds it
 // with its own analytics service and uses only what it needs (the editor comes from the window
 // manager on first use). GUI thread; the QML types must be registered before it is built.
 class Application : public QObject
@@ -165,8 +165,6 @@ private:
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
     std::unique_ptr<DocumentRenderer> m_documentRenderer;
     QPointer<QObject> m_splash;
-    // The splash has yet to load (and show).
-    bool m_splashPending = false;
     // What loadInterface() left for the event loop, in order.
     QList<std::function<void()>> m_interfaceStages;
     bool m_interfaceLoaded = false;

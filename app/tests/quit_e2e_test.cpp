@@ -154,29 +154,6 @@ bool writeLargeDocument(const QString& path, int frames)
            && ArchiveFixture::save(document.get(), path, thumbnail);
 }
 
-// The processes whose parent is `parent` and whose command line holds `argument`.
-QList<qint64> childrenWith(qint64 parent, const QByteArray& argument)
-{
-    QList<qint64> children;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!status.open(QIODevice::ReadOnly) || !commandLine.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray fields = status.readAll();
-        const qsizetype at = fields.indexOf("\nPPid:");
-        const qint64 ppid =
-            at < 0 ? -1 : fields.mid(at + 7, fields.indexOf('\n', at + 1) - at - 7).trimmed().toLongLong();
-        if (ppid == parent && commandLine.readAll().split('\0').contains(argument))
-            children.append(pid);
-    }
-    return children;
-}
-
 QByteArray contentsOf(const QString& path)
 {
     QFile file(path);
@@ -202,7 +179,7 @@ private slots:
     void killDuringTheSaveKeepsTheDocument_data();
     void killDuringTheSaveKeepsTheDocument();
     void secondLaunchRaisesTheQuickAccessPanel();
-    void quitWhileTheSplashShowsEndsItsProcess();
+    void quitWhileTheSplashShowsEndsNormally();
     void aHungClipboardOwnerHoldsNeitherThePasteNorTheQuit_data();
     void aHungClipboardOwnerHoldsNeitherThePasteNorTheQuit();
     void fileOpenedOverAnEditAsksThenOpens_data();
@@ -525,20 +502,18 @@ void QuitEndToEndTest::secondLaunchRaisesTheQuickAccessPanel()
     QVERIFY(!panel.isEmpty());
 }
 
-// A quit while the start-up splash is up ends the splash's process and waits for it: none is
-// left behind, and nothing is said of a process object destroyed with its process running.
-void QuitEndToEndTest::quitWhileTheSplashShowsEndsItsProcess()
+// A quit while the start-up splash is up ends the program normally: the splash is one of its
+// windows, and nothing waits for it.
+void QuitEndToEndTest::quitWhileTheSplashShowsEndsNormally()
 {
     RunningQuillora app;
-    QList<qint64> splash;
-    QTRY_VERIFY2_WITH_TIMEOUT(!(splash = childrenWith(app.process.processId(), "--startup-splash")).isEmpty(),
-                              qPrintable(app.log.right(3000)), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     QVERIFY2(!app.logged(QStringLiteral("Splash dismissed")), "the splash went before the quit");
     ::kill(pid_t(app.process.processId()), SIGTERM);
     QVERIFY(app.process.waitForFinished(60000));
     QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(splash.first())),
-             "the splash's process outlived the quit");
+    QCOMPARE(app.process.exitCode(), 0);
+    QVERIFY2(!app.logged(QStringLiteral("did not quit within its bound")), qPrintable(app.log.right(3000)));
 }
 
 void QuitEndToEndTest::aHungClipboardOwnerHoldsNeitherThePasteNorTheQuit_data()
