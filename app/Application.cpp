@@ -14,7 +14,6 @@
 #include "app/QmlServices.h"
 #include "app/QuitSignals.h"
 #include "app/ScrollRegionBridge.h"
-#include "app/SplashProcess.h"
 #include "app/TrayIconShown.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
@@ -61,6 +60,7 @@
 #include "services/RemoteFileCache.h"
 #include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
+#include "windows/DepthlessSurface.h"
 #include "windows/GPUInfo.h"
 #include "windows/ScreenUtils.h"
 #include "windows/TextDetectionCache.h"
@@ -105,7 +105,7 @@ const QString kModuleRoot = QStringLiteral("qrc") + kModuleResources;
 constexpr int kIdleMemoryReturnMs = 2000;
 // How long a handed-over file may take to be shown or refused before the next one is opened.
 constexpr int kFileAnswerGuardMs = 10000;
-// The longest the splash and the other windows wait for the tray host to embed the icon.
+// The longest the other root windows wait for the tray host to embed the icon.
 constexpr int kTrayWaitMs = 500;
 
 // Whether a file of the module (a path below its root) is part of this build.
@@ -665,6 +665,12 @@ void Application::connectDocuments()
             noFileManager ? tr("Couldn't open the save folder %1: no file manager is installed to show it.").arg(shown)
                           : tr("Couldn't open the save folder %1.").arg(shown));
     });
+    connect(m_codeHistory.get(), &CodeHistoryModel::linkOpenFailed, m_windows.get(),
+            [this](const QString& link, bool noBrowser) {
+        showNoticeUnderThePointer(m_windows.get(),
+                                  noBrowser ? tr("Couldn't open %1: no web browser is installed to show it.").arg(link)
+                                            : tr("Couldn't open %1.").arg(link));
+    });
     connect(m_documents.get(), &DocumentManager::documentLoadError, m_windows.get(),
             [this](const QString& message, const QString& source) {
         m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {{AnalyticsEvents::KeyMessage, message}});
@@ -675,20 +681,25 @@ void Application::connectDocuments()
 
 void Application::openDocument(const QString& path)
 {
+    // A handed-over file is under way from here: should neither its editor's first frame nor
+    // an error ever come, the next one opens after a while.
+    const bool handedOver = m_fileOpening && path == m_fileBeingOpened;
+    if (handedOver)
+        m_fileAnswerGuard.start();
+    const auto show = [this, handedOver, path](Document* document) {
+        if (document)
+            m_windows->showDocumentInEditor(document, QRect());
+        else if (handedOver && m_fileOpening && path == m_fileBeingOpened)
+            handedOverFileAnswered();
+    };
     // A document or image that cannot be opened is reported through documentLoadError. An image
     // is decoded on a worker: a picture that takes seconds holds nothing up.
     if (isSupportedImageFile(path)) {
-        m_documents->createDocumentFromImageInBackground(path, [this](Document* document) {
-            if (document)
-                m_windows->showDocumentInEditor(document, QRect());
-        });
+        m_documents->createDocumentFromImageInBackground(path, show);
         return;
     }
     // So is a document's annotation bundle, most of the time a long document takes to read.
-    m_documents->loadDocumentInBackground(path, [this](Document* document) {
-        if (document)
-            m_windows->showDocumentInEditor(document, QRect());
-    });
+    m_documents->loadDocumentInBackground(path, show);
 }
 
 void Application::connectPlatform()
@@ -722,12 +733,16 @@ void Application::onCaptureError(const QString& message, PlatformCaptureEngine::
     }
 }
 
-// The tray comes first and alone: it is what a user looks for after a launch. The splash and the
-// other root windows load after the icon is drawn, one an event-loop turn (see
-// loadNextInterfaceStage), and all at once as soon as anything asks for a window.
+// The splash comes first, painted at once, and every window asked for waits until it has gone;
+// then the tray, which is what a user looks for after a launch. The other root windows load
+// after the icon is drawn, one an event-loop turn (see loadNextInterfaceStage), and all at once
+// as soon as anything asks for a window.
 void Application::loadInterface()
 {
     QQmlApplicationEngine& engine = *m_engine;
+    // The splash's version line is set in the interface's own typeface.
+    loadInterfaceFonts();
+    showSplash();
     // The tray's menus are made once its icon is in the tray, the first stage below.
     engine.setInitialProperties({{QStringLiteral("menusDeferred"), true}});
     QObject* trayRoot = loadRootObject(engine, QStringLiteral("ui/SystemTray.qml"));
@@ -739,20 +754,13 @@ void Application::loadInterface()
         connect(trayRoot, SIGNAL(startCapture(int, QString)), m_initializer.get(), SLOT(startCapture(int, QString)));
     }
 
-    // Until the splash has come and gone, window requests and the launch checks wait for it.
-    m_splashPending = isModuleFile(QStringLiteral("ui/Splash.qml"));
-    m_windows->setSplashActive(m_splashPending);
     m_interfaceStages = {
         [tray = QPointer<QObject>(trayRoot)] {
         if (tray)
             QMetaObject::invokeMethod(tray, "buildMenus");
     },
-        // The tray icon shows no text of the interface's own: its typeface comes before the
-        // windows that set it.
-        [] { loadInterfaceFonts(); },
         // The extra authorities are trusted before anything goes out over the network.
         [] { CertificateAuthorities::trustCertificateFile(); },
-        [this] { showSplash(); },
         [this] { m_windows->setWindowRoot(WindowManager::Capture, loadRoot(QStringLiteral("ui/Capture.qml"))); },
         [this] {
         m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay,
@@ -793,17 +801,24 @@ QObject* Application::loadRoot(const QString& file)
     return loadRootObject(*m_engine, file);
 }
 
-// The splash paints at once and fades out once the root windows are there and its minimum time
-// has passed; one that cannot be shown lets what waits for it go on. A process of its own draws
-// it, so that this one loads no graphics driver for it.
+// The splash, loaded first and shown at once; it fades out once the root windows are there and
+// its minimum time has passed. One that does not load lets what would wait for it go on.
 void Application::showSplash()
 {
-    if (!m_splashPending)
+    m_splash = loadRoot(QStringLiteral("ui/Splash.qml"));
+    auto* window = qobject_cast<QQuickWindow*>(m_splash.data());
+    if (!window)
         return;
-    m_splashPending = false;
-    m_splash = new SplashProcess(this);
+    // Made as the capture overlay's window is (with an alpha channel, without depth or
+    // stencil), so that the overlay's panel the splash draws beneath its card is drawn as the
+    // overlay draws it: the shader caches then hold the programs of the overlay's first frames.
+    drawWithoutDepthOrStencil(window);
     m_windows->setWindowRoot(WindowManager::Splash, m_splash);
+    m_windows->setSplashActive(true);
     QMetaObject::invokeMethod(m_splash, "showCentered");
+    // A capture taken while it is up shows the screen beneath it.
+    m_platform->windows()->excludeWindowFromCapture(window);
+    QCoreApplication::processEvents();
 }
 
 // What needs the root windows together, once they are all loaded.
@@ -834,19 +849,15 @@ void Application::loadNextInterfaceStage()
         QTimer::singleShot(0, this, &Application::loadNextInterfaceStage);
 }
 
-// Asked for a window before its turn: the rest loads now. A splash that has not shown yet is left
-// out, since the user is already at work.
+// Asked for a window before its turn: the rest loads now (the window itself waits for the splash
+// to go).
 void Application::finishLoadingInterface()
 {
     if (m_interfaceStages.isEmpty())
         return;
     LOG_DEBUG("Main", QStringLiteral("A window is needed: loading the remaining root windows now"));
-    const bool skipSplash = m_splashPending;
-    m_splashPending = false;
     while (!m_interfaceStages.isEmpty())
         m_interfaceStages.takeFirst()();
-    if (skipSplash)
-        m_windows->endStartupSplash();
     afterInterfaceLoaded();
 }
 
@@ -983,9 +994,13 @@ void Application::start()
 // until the user closes it or the display allows both; then the launch checks.
 void Application::afterSplash()
 {
-    // What became of a settings file that could not be read whole, where the user looks first.
-    if (const QString notice = m_settings->readNotice(); !notice.isEmpty()) {
-        LOG_INFO("Main", QStringLiteral("Telling the user about the settings file: %1").arg(notice));
+    // What became of a settings file or a code history that could not be read whole, where the
+    // user looks first.
+    QStringList unread{m_settings->readNotice(), m_codeHistory->readNotice()};
+    unread.removeAll(QString());
+    if (!unread.isEmpty()) {
+        const QString notice = unread.join(QLatin1Char(' '));
+        LOG_INFO("Main", QStringLiteral("Telling the user about the files that could not be read: %1").arg(notice));
         QScreen* screen = QGuiApplication::primaryScreen();
         m_windows->showCaptureNotice(notice, screen ? screen->availableGeometry() : QRect());
     }
@@ -1069,24 +1084,42 @@ std::optional<EditorTypes::CaptureMode> Application::captureModeOfCommand(const 
 
 void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
 {
+    m_gate = gate;
+    // The one being opened, and those waiting their turn.
+    gate->setFileLimit(kMaxFilesWaiting + 1);
     connect(gate, &SingleInstanceProtocolHandler::fileOpenRequested, m_windows.get(), [this](const QString& path) {
-        if (m_filesWaiting.size() >= kMaxFilesWaiting) {
-            LOG_WARN("Main", QStringLiteral("Not opening %1: %2 files handed over wait to be opened")
-                                 .arg(path)
-                                 .arg(m_filesWaiting.size()));
-            showNoticeUnderThePointer(m_windows.get(),
-                                      tr("Quillora is still opening the files it was given: %1 was not opened.")
-                                          .arg(QFileInfo(path).fileName()));
-            return;
-        }
         m_filesWaiting.append(path);
         openNextHandedOverFile();
+    });
+    connect(gate, &SingleInstanceProtocolHandler::fileRefused, m_windows.get(), [this](const QString& path) {
+        showNoticeUnderThePointer(
+            m_windows.get(),
+            tr("Quillora is still opening the files it was given: %1 was not opened.").arg(QFileInfo(path).fileName()));
     });
     m_fileAnswerGuard.setSingleShot(true);
     m_fileAnswerGuard.setInterval(kFileAnswerGuardMs);
     connect(&m_fileAnswerGuard, &QTimer::timeout, this, &Application::handedOverFileAnswered);
     connect(m_windows.get(), &WindowManager::documentShown, this, &Application::handedOverFileAnswered);
     connect(m_documents.get(), &DocumentManager::documentLoadError, this, &Application::handedOverFileAnswered);
+    // The file waited for the editor's prompt about its document, and the user kept working (or
+    // asked for something else): neither it nor those waiting behind it are opened over the
+    // document, and the user is told.
+    connect(m_windows.get(), &WindowManager::pendingFileOpenDropped, this, [this](const QString& path) {
+        if (!m_fileOpening || path != m_fileBeingOpened)
+            return;
+        QStringList names{QFileInfo(path).fileName()};
+        for (const QString& waiting : std::as_const(m_filesWaiting))
+            names.append(QFileInfo(waiting).fileName());
+        LOG_INFO("Main", QStringLiteral("Not opening %1 handed over: the editor's document is kept open")
+                             .arg(names.join(QStringLiteral(", "))));
+        showNoticeUnderThePointer(
+            m_windows.get(),
+            tr("Not opened, as the capture in the editor stays open: %1.").arg(names.join(QStringLiteral(", "))));
+        for (qsizetype i = 0; m_gate && i < m_filesWaiting.size(); ++i)
+            m_gate->fileAnswered();
+        m_filesWaiting.clear();
+        handedOverFileAnswered();
+    });
     connect(gate, &SingleInstanceProtocolHandler::raiseRequested, m_windows.get(), [this] {
         LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward"));
         m_windows->showQuickAccessPanelOrRaiseEditor();
@@ -1110,15 +1143,16 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
     });
 }
 
+// The window manager opens it at once, or once the editor has closed (after its prompt about
+// an unsaved document, for as long as the user takes to answer).
 void Application::openNextHandedOverFile()
 {
     if (m_fileOpening || m_filesWaiting.isEmpty())
         return;
     m_fileOpening = true;
-    m_fileAnswerGuard.start();
-    const QString path = m_filesWaiting.takeFirst();
-    LOG_INFO("Main", QStringLiteral("Opening document from file event: %1").arg(path));
-    m_windows->openFileDocument(path);
+    m_fileBeingOpened = m_filesWaiting.takeFirst();
+    LOG_INFO("Main", QStringLiteral("Opening document from file event: %1").arg(m_fileBeingOpened));
+    m_windows->openFileDocument(m_fileBeingOpened);
 }
 
 void Application::handedOverFileAnswered()
@@ -1126,7 +1160,10 @@ void Application::handedOverFileAnswered()
     if (!m_fileOpening)
         return;
     m_fileOpening = false;
+    m_fileBeingOpened.clear();
     m_fileAnswerGuard.stop();
+    if (m_gate)
+        m_gate->fileAnswered();
     // The next one in a later pass of the event loop: the interface answers between them.
     QTimer::singleShot(0, this, &Application::openNextHandedOverFile);
 }

@@ -6,6 +6,7 @@
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
 #include "document/format/StateSerializer.h"
+#include "platform/PasteContents.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -92,8 +93,7 @@ void AnnotationClipboardManager::copyAnnotations(const QStringList& annotationId
 
 bool AnnotationClipboardManager::hasClipboardAnnotations() const
 {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* mime = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    const QMimeData* mime = PasteContents::current();
     return mime && mime->hasFormat(mimeType());
 }
 
@@ -116,11 +116,10 @@ QStringList AnnotationClipboardManager::pasteAnnotations(const QStringList& oldS
 {
     if (!m_document)
         return fail(QStringLiteral("Cannot paste: no document"), QStringLiteral("No document available"), true);
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
+    if (!QGuiApplication::clipboard())
         return fail(QStringLiteral("Cannot paste: clipboard unavailable"), QStringLiteral("Clipboard unavailable"),
                     true);
-    const QMimeData* mime = clipboard->mimeData(QClipboard::Clipboard);
+    const QMimeData* mime = PasteContents::current();
     if (!mime || !mime->hasFormat(mimeType()))
         return fail(QStringLiteral("No valid annotation data in clipboard"),
                     QStringLiteral("No valid annotation data in clipboard"), false);

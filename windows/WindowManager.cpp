@@ -898,9 +898,11 @@ void WindowManager::clearPendingOpen()
 {
     m_captureEditorGeometry = QRect();
     m_afterEditorClose = {};
-    m_pendingOpenPath.clear();
+    const QString dropped = std::exchange(m_pendingOpenPath, {});
     m_pendingOpenDialogDir.clear();
     m_pendingOpenRect = QRect();
+    if (!dropped.isEmpty())
+        emit pendingFileOpenDropped(dropped);
 }
 
 void WindowManager::dropPendingCapture()

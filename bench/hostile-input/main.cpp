@@ -5,7 +5,10 @@
 // while it was handled (VmHWM, reset before each file to what the process holds then: a refused
 // file leaves the document before it open) and the longest wait for the interface to answer a
 // window manager's ping meanwhile; first the same for the start with documents whose thumbnails
-// are bombs in the save folder, beside a start with an empty one.
+// are bombs in the save folder, beside a start with an empty one. Then starts with a code history
+// that no read finishes (a link to /dev/zero, a 1 GiB file, a FIFO) and a paste while another
+// program holds the clipboard and never answers (1, 4 and 8 image types listed), each with the
+// time SIGTERM takes to end the program.
 //
 //   hostile_input_bench [--cap-mib N] [--only TEXT] [--write FOLDER] [--binary PATH]
 //
@@ -17,6 +20,7 @@
 #include "bench/support/AppBenchEnvironment.h"
 #include "document/tests/HostileDocuments.h"
 #include "platform/tests/WindowPing.h"
+#include "test-support/XDesktop.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,6 +36,7 @@
 #include <thread>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -177,8 +182,24 @@ void stop(App& app)
     }
 }
 
-// A start-up of a fresh instance over the save folder as it is.
-Figures startUp(const QProcessEnvironment& env, qint64 capKiB)
+// Sends SIGTERM: the time until the process ended and how (its exit code, or "not ended").
+QString terminateAndTime(App& app)
+{
+    QElapsedTimer quitting;
+    quitting.start();
+    app.process.terminate();
+    const bool ended = app.process.waitForFinished(60000);
+    const QString figure = ended ? QStringLiteral("%1 ms, exit %2").arg(quitting.elapsed()).arg(app.process.exitCode())
+                                 : QStringLiteral("not ended in 60 s");
+    stop(app);
+    return figure;
+}
+
+// A start-up of a fresh instance over the save folder as it is, answered when the event loop
+// runs (within `answerTimeoutMs`); "refused" where the log then holds `refusedLine`. With `quit`,
+// the program is then ended by SIGTERM and the time that took goes there.
+Figures startUp(const QProcessEnvironment& env, qint64 capKiB, qint64 answerTimeoutMs = kAnswerTimeoutMs,
+                const QByteArray& refusedLine = {}, QString* quit = nullptr)
 {
     App app;
     Figures figures;
@@ -191,17 +212,25 @@ Figures startUp(const QProcessEnvironment& env, qint64 capKiB)
         return figures;
     {
         Watch watch(app.process.processId(), capKiB);
-        if (app.waitFor({"Event loop running"}, 0, kAnswerTimeoutMs, &watch)) {
-            figures.answer = QStringLiteral("started");
+        if (app.waitFor({"Event loop running"}, 0, answerTimeoutMs, &watch)) {
+            figures.answer = !refusedLine.isEmpty() && app.log.contains(refusedLine) ? QStringLiteral("refused")
+                                                                                     : QStringLiteral("started");
             figures.answerMs = timer.elapsed();
             app.waitUntilIdle(kSettleTimeoutMs);
             figures.idleMs = timer.elapsed();
+        } else if (app.process.state() == QProcess::Running) {
+            figures.answer = QStringLiteral("no answer");
         }
         figures.longestPingMs = watch.longestMs();
-        figures.peakKiB = watch.capped() ? -1 : processStatusKiB(app.process.processId(), "VmHWM");
+        figures.peakKiB = watch.capped() ? -1
+                          : app.process.state() == QProcess::Running
+                              ? processStatusKiB(app.process.processId(), "VmHWM")
+                              : watch.lastPeakKiB();
         if (watch.capped())
             figures.answer = QStringLiteral("killed");
     }
+    if (quit)
+        *quit = terminateAndTime(app);
     stop(app);
     return figures;
 }
@@ -245,6 +274,123 @@ Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::A
                                                                      : watch.lastPeakKiB();
     }
     return figures;
+}
+
+// --- A code history no read finishes, and a clipboard owner that never answers ------------
+
+// A start with the code history in the data folder made one of the ways no read finishes: the
+// time to the event loop, the peak, the interface's longest wait, and SIGTERM's time to exit.
+void codeHistoryCases(const QString& display, qint64 capKiB, const QString& only)
+{
+    const QList<std::pair<QString, QString>> cases{{QStringLiteral("code history, a link to /dev/zero"), "zero"},
+                                                   {QStringLiteral("code history, a 1 GiB file"), "large"},
+                                                   {QStringLiteral("code history, a FIFO"), "fifo"}};
+    for (const auto& [tag, kind] : cases) {
+        if (!only.isEmpty() && !tag.contains(only))
+            continue;
+        QTemporaryDir root;
+        const QProcessEnvironment env = appEnvironmentFor(root.path(), display);
+        const QString folder = root.filePath(QStringLiteral("data/bramblecove/quillora"));
+        QDir().mkpath(folder);
+        const QString history = folder + QStringLiteral("/code_history.json");
+        if (kind == QLatin1String("zero")) {
+            QFile::link(QStringLiteral("/dev/zero"), history);
+        } else if (kind == QLatin1String("large")) {
+            QFile file(history);
+            if (file.open(QIODevice::WriteOnly))
+                file.resize(qint64(1) << 30);
+        } else {
+            ::mkfifo(QFile::encodeName(history).constData(), 0600);
+        }
+        QString quit;
+        print(tag, startUp(env, capKiB, 40000, "it was kept as", &quit), capKiB);
+        std::printf("%-44s SIGTERM to exit: %s\n", "", qPrintable(quit));
+        std::fflush(stdout);
+    }
+}
+
+// A picture opened in the editor (a capture not saved yet) and Ctrl+V while another program
+// holds the clipboard, lists `types` image types and never delivers them: the interface's
+// longest wait while the paste is asked (until it is given up, at most 90 s), then, in a second
+// run, SIGTERM 5 s into the paste: the time to exit and whether the unsaved picture was kept.
+void hungClipboardCases(const QString& display, qint64 capKiB, const QString& only)
+{
+    const QString owner = QStringLiteral(QUILLORA_BINARY_DIR "/platform/tests/hung_clipboard_owner");
+    const QStringList allTypes{QStringLiteral("image/png"),  QStringLiteral("image/jpeg"),
+                               QStringLiteral("image/bmp"),  QStringLiteral("image/gif"),
+                               QStringLiteral("image/tiff"), QStringLiteral("image/webp"),
+                               QStringLiteral("image/avif"), QStringLiteral("image/x-icon")};
+    for (const int count : {1, 4, 8}) {
+        const QString tag = QStringLiteral("paste, hung clipboard owner, %1 types").arg(count);
+        if (!only.isEmpty() && !tag.contains(only))
+            continue;
+        for (const bool terminate : {false, true}) {
+            QTemporaryDir root;
+            const QProcessEnvironment env = appEnvironmentFor(root.path(), display);
+            const QString picture = root.filePath(QStringLiteral("Breakwater.png"));
+            QImage image(800, 500, QImage::Format_RGB32);
+            image.fill(QColor(40, 110, 160));
+            image.save(picture);
+            App app;
+            app.log.clear();
+            app.process.setProcessEnvironment(env);
+            app.process.setProcessChannelMode(QProcess::MergedChannels);
+            app.process.start(kBinary, {picture});
+            if (!app.process.waitForStarted(10000) || !app.waitFor({"Editor drew its first frame"}, 0, 60000)) {
+                std::printf("%-44s Quillora did not open the picture\n", qPrintable(tag));
+                stop(app);
+                continue;
+            }
+            app.waitUntilIdle(kSettleTimeoutMs);
+            QProcess holder;
+            holder.setProcessEnvironment(env);
+            holder.start(owner, allTypes.mid(0, count));
+            if (!holder.waitForReadyRead(10000)) {
+                std::printf("%-44s the clipboard owner did not start\n", qPrintable(tag));
+                stop(app);
+                continue;
+            }
+            const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^Breakwater$"), 20000);
+            XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+            Figures figures;
+            QElapsedTimer timer;
+            timer.start();
+            const qsizetype from = app.log.size();
+            {
+                Watch watch(app.process.processId(), capKiB);
+                XDesktop::xdotool(
+                    {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")});
+                if (terminate) {
+                    app.waitFor({"no such line"}, from, 5000, &watch);
+                    const QString quit = terminateAndTime(app);
+                    const bool kept = !QDir(root.filePath(QStringLiteral("saves")))
+                                           .entryList({QStringLiteral("*.quillpack")}, QDir::Files)
+                                           .isEmpty();
+                    std::printf("%-44s SIGTERM 5 s into the paste: %s, the unsaved picture %s\n", "", qPrintable(quit),
+                                kept ? "kept" : "LOST");
+                    std::fflush(stdout);
+                } else {
+                    // Given up with a word (or, by a build that waits, pasted nothing at last).
+                    const bool answered = app.waitFor(
+                        {"Nothing pasted", "No image in clipboard", "Clipboard does not contain a valid image"}, from,
+                        90000, &watch);
+                    figures.answer = answered ? QStringLiteral("given up") : QStringLiteral("no answer");
+                    figures.answerMs = answered ? timer.elapsed() : -1;
+                    // The ping sent while the interface was held is answered once it runs again.
+                    app.waitUntilIdle(kSettleTimeoutMs);
+                    figures.idleMs = timer.elapsed();
+                    figures.longestPingMs = watch.longestMs();
+                    figures.peakKiB = processStatusKiB(app.process.processId(), "VmHWM");
+                }
+            }
+            holder.kill();
+            holder.waitForFinished(5000);
+            if (!terminate) {
+                print(tag, figures, capKiB);
+                stop(app);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -340,6 +486,8 @@ int main(int argc, char** argv)
         worstPing = std::max(worstPing, figures.longestPingMs);
     }
     std::printf("%-44s %-10s %10s %10s %10lld %12lld\n", "whole set, worst", "", "", "", worstPeak / 1024, worstPing);
+    codeHistoryCases(display, capKiB, only);
+    hungClipboardCases(display, capKiB, only);
     QElapsedTimer quitting;
     quitting.start();
     app.process.terminate();

@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "core/PngImage.h"
 #include "document/Document.h"
+#include "platform/PasteContents.h"
 
 #include <QCborArray>
 #include <QClipboard>
@@ -365,21 +366,17 @@ QString AssetManager::importPixmap(const QPixmap& pixmap)
 
 bool AssetManager::hasClipboardImage() const
 {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return false;
-    const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
+    const QMimeData* data = PasteContents::current();
     return data && data->hasImage();
 }
 
 QString AssetManager::importFromClipboard()
 {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard) {
+    if (!QGuiApplication::clipboard()) {
         LOG_ERROR("AssetManager", QStringLiteral("Cannot access clipboard"));
         return {};
     }
-    const QMimeData* mime = clipboard->mimeData(QClipboard::Clipboard);
+    const QMimeData* mime = PasteContents::current();
     // Another program's image comes as the bytes of a file: they are weighed by the canvas they
     // declare and decoded by the bounded reader on a worker, never whole on the interface thread.
     const QByteArray bytes = mime ? encodedImage(*mime) : QByteArray();

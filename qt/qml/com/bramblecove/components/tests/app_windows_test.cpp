@@ -762,6 +762,27 @@ private slots:
             .save(dir + QStringLiteral("/onboarding_before_first_frame%1.png").arg(suffix));
     }
 
+    // The minimum display time counts from the first frame on the screen, not from the show: a
+    // busy start draws that frame late. The timer runs once a frame of the splash is swapped.
+    void splashCountsItsMinimumFromItsFirstFrame()
+    {
+        QObject* root = loadRoot(QStringLiteral("ui/Splash.qml"));
+        auto* splash = qobject_cast<QQuickWindow*>(root);
+        QVERIFY(splash);
+        QObject* timer = root->findChild<QObject*>(QStringLiteral("minimumTimer"));
+        QVERIFY(timer);
+        QSignalSpy swapped(splash, &QQuickWindow::frameSwapped);
+        QMetaObject::invokeMethod(root, "showCentered");
+        QVERIFY(!timer->property("running").toBool());
+        QVERIFY(swapped.wait(kWindowManagerWaitMs));
+        QTRY_VERIFY(timer->property("running").toBool());
+        QVERIFY(root->property("drawsOverlayPanel").toBool());
+        QSignalSpy dismissed(root, SIGNAL(dismissed()));
+        QMetaObject::invokeMethod(root, "dismiss");
+        QTRY_COMPARE(dismissed.size(), 1);
+        QVERIFY(!timer->property("running").toBool());
+    }
+
     // The overlay is centred on the screen it is given; a cancellable one is taller and
     // answers Escape in any window of the application; a second one replaces the first.
     void processingOverlayCentresAndCancels()

@@ -880,6 +880,14 @@ ApplicationWindow {
         }
     }
 
+    Connections {
+        target: ClipboardPaste
+        function onReadFailed(reason) {
+            if (editorWindow.visible)
+                editorWindow.toast("Paste Failed", reason, EditorTypes.ToastState.Error, 4000);
+        }
+    }
+
     // The editor answers its own recognitions only: a text capture from the tray reports its
     // outcome where the user selected, not a second time in an editor that happens to be open.
     function _ownRecognition(sourceLabel) {
@@ -1091,9 +1099,17 @@ ApplicationWindow {
     }
 
     // Annotations on the clipboard win over an image; without either nothing happens. A paste
-    // of annotations is recorded when it added any.
+    // of annotations is recorded when it added any. What another program holds is read ahead,
+    // without holding the editor, and pasted into the document that was shown when asked.
     function paste() {
         const doc = document;
+        ClipboardPaste.read(function () {
+            if (document === doc && doc)
+                _pasteRead(doc);
+        });
+    }
+
+    function _pasteRead(doc) {
         if (doc.clipboardManager && doc.clipboardManager.hasClipboardAnnotations()) {
             const ids = doc.clipboardManager.pasteAnnotations(plainList(EditorSession.selection.selectedIds));
             if (ids.length > 0)
