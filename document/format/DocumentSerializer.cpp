@@ -16,7 +16,6 @@
 
 #include <QBuffer>
 #include <QCborArray>
-#include <QCborStreamReader>
 #include <QCborStreamWriter>
 #include <QCborValue>
 #include <QDir>
@@ -117,13 +116,14 @@ bool containsNonFinite(const QCborValue& value)
     return false;
 }
 
-// Decodes one ".cbor" entry. `ok` is false when the bytes are no well-formed CBOR map, or when it
-// holds a number that is not finite (which no writer of this format produces).
+// Decodes one ".cbor" entry. `ok` is false when the bytes are no well-formed CBOR map, hold more
+// than a decode may (counted item by item as they would be decoded), or hold a number that is not
+// finite (which no writer of this format produces).
 QCborMap decodeCborMap(const QByteArray& bytes, bool* ok)
 {
-    QCborStreamReader reader(bytes);
-    const QCborValue value = QCborValue::fromCbor(reader);
-    const bool wellFormed = reader.lastError() == QCborError::NoError && value.isMap() && !containsNonFinite(value);
+    bool decoded = false;
+    const QCborValue value = CborSerializationUtils::decodeBounded(bytes, &decoded);
+    const bool wellFormed = decoded && value.isMap() && !containsNonFinite(value);
     if (ok)
         *ok = wellFormed;
     return wellFormed ? value.toMap() : QCborMap();

@@ -6,6 +6,7 @@
 #include "document/DocumentManager.h"
 #include "document/annotations/RedactAnnotation.h"
 #include "document/annotations/TextAnnotation.h"
+#include "document/format/CborSerializationUtils.h"
 #include "document/format/LoadedAnnotationBounds.h"
 #include "document/format/ManifestCompatibility.h"
 #include "test-support/PeakMemory.h"
@@ -545,6 +546,47 @@ private slots:
         auto again = newDocument();
         QVERIFY(load(again.get(), target).ok);
         QCOMPARE(again->compositionModel()->rowCount(), annotations);
+    }
+
+    // What a ".cbor" entry holds is counted item by item as it would be decoded: a few bytes a
+    // thousandfold deflated that decode past the bound, or nest deeper than any writer of the
+    // format, are damage, found without decoding them.
+    void aDecodeIsBoundedByWhatItHolds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("budget");
+        QTest::addColumn<bool>("decodes");
+        const auto arrayOf = [](qint64 items, char item) {
+            QByteArray bytes("\x9a", 1);
+            HostileImages::Detail::putBigEndian32(bytes, quint32(items));
+            return bytes + QByteArray(items, item);
+        };
+        QTest::newRow("one-byte items within") << arrayOf(1000, '\x01') << qint64(32 << 10) << true;
+        QTest::newRow("one-byte items beyond") << arrayOf(4000, '\x01') << qint64(32 << 10) << false;
+        QTest::newRow("empty maps beyond") << arrayOf(1000, '\xa0') << qint64(32 << 10) << false;
+        QTest::newRow("a string within") << QCborValue(QString(20000, u'a')).toCbor() << qint64(32 << 10) << true;
+        QTest::newRow("a string beyond") << QCborValue(QString(40000, u'a')).toCbor() << qint64(32 << 10) << false;
+        QTest::newRow("a tagged map") << QCborValue(QCborKnownTags::Signature, QCborMap{{1, 2}}).toCbor()
+                                      << qint64(1 << 10) << true;
+        QCborValue nested = QCborMap{{QStringLiteral("deepest"), 1}};
+        for (int level = 1; level < CborSerializationUtils::kMaxNesting; ++level)
+            nested = QCborArray{nested};
+        QTest::newRow("nested as deep as a decode takes") << nested.toCbor() << qint64(1 << 20) << true;
+        QTest::newRow("nested deeper") << QCborValue(QCborArray{nested}).toCbor() << qint64(1 << 20) << false;
+        QTest::newRow("cut short") << arrayOf(1000, '\x01').left(500) << qint64(1 << 20) << false;
+        QTest::newRow("a real bundle") << HostileDocuments::mixedAnnotations(40) << qint64(1 << 20) << true;
+    }
+
+    void aDecodeIsBoundedByWhatItHolds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, budget);
+        QFETCH(bool, decodes);
+        bool ok = false;
+        const QCborValue value = CborSerializationUtils::decodeBounded(bytes, &ok, budget);
+        QCOMPARE(ok, decodes);
+        if (decodes)
+            QCOMPARE(value, QCborValue::fromCbor(bytes));
     }
 
     // An imported image read from a document is written back as it was read, byte for byte: a
