@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCborArray>
 #include <QCborMap>
+#include <QFileInfo>
 #include <QStringList>
 #ifdef QT_TESTLIB_LIB
 #include <QTest>
@@ -602,7 +603,7 @@ inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captur
     lie.size = captureSize;
     lie.oneFileForAll = true;
     framed("5,000 frames recorded, one held", "frame-count-lie", {{QStringLiteral("frames/frame_0.png"), capture}}, lie,
-           HostileFile::Refused);
+           HostileFile::Opens);
 
     FrameRecordClaims webp;
     webp.size = QSize(16383, 16383);
@@ -832,6 +833,121 @@ inline QList<HostileFile> thumbnailBombs(const QString& scratch)
          HostileImages::progressiveJpegDeclaring(QSize(50000, 50000)));
     bomb("thumbnail of 16383 x 16383 in 3,001 scans", "thumbnail-scans",
          HostileImages::progressiveJpegDeclaring(QSize(16383, 16383), 3000));
+    return set;
+}
+
+// The record of a capture whose frames are stored as `files` (each of `size`), as this program's
+// captures record them.
+inline QCborMap captureRecordOf(const QStringList& files, const QSize& size)
+{
+    QCborArray frames;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        frames.append(QCborMap{{QStringLiteral("diskIndex"), i},
+                               {QStringLiteral("timestamp"), qint64(1700000000000) + i},
+                               {QStringLiteral("width"), size.width()},
+                               {QStringLiteral("height"), size.height()},
+                               {QStringLiteral("storageFileName"), files.at(i)},
+                               {QStringLiteral("storedWidth"), size.width()},
+                               {QStringLiteral("storedHeight"), size.height()},
+                               {QStringLiteral("storageFormat"), QFileInfo(files.at(i)).suffix()},
+                               {QStringLiteral("storageQuality"), QStringLiteral("lossy")}});
+    }
+    const QCborMap whole{{QStringLiteral("x"), 0},
+                         {QStringLiteral("y"), 0},
+                         {QStringLiteral("width"), size.width()},
+                         {QStringLiteral("height"), size.height()}};
+    return {{QStringLiteral("id"), QStringLiteral("3f2a9c1e-5b7d-4e21-9a0c-8d6e4f1b2a73")},
+            {QStringLiteral("currentFrameIndex"), 0},
+            {QStringLiteral("timestamp"), qint64(1700000000000)},
+            {QStringLiteral("capturedScreenIndex"), 0},
+            {QStringLiteral("frameData"), frames},
+            {QStringLiteral("selectionMask"), whole},
+            {QStringLiteral("currentSelection"), whole},
+            {QStringLiteral("devicePixelRatio"), 1.0},
+            {QStringLiteral("capturedScreenGeometry"), whole},
+            {QStringLiteral("frameCount"), qint64(files.size())},
+            {QStringLiteral("version"), 2}};
+}
+
+// Every value of `value`, in maps and arrays however deep, made -1.
+inline QCborValue allMinusOne(const QCborValue& value)
+{
+    if (value.isMap()) {
+        QCborMap map;
+        const QCborMap stored = value.toMap();
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+            map.insert(it.key(), allMinusOne(it.value()));
+        return map;
+    }
+    if (value.isArray()) {
+        QCborArray array;
+        for (const QCborValue& element : value.toArray())
+            array.append(allMinusOne(element));
+        return array;
+    }
+    return -1;
+}
+
+// Documents of one capture whose frame record was damaged in one field (or lost), each beside the
+// intact frame "frames/0.webp" it no longer describes, as a real capture stores it: every one
+// opens with that frame and the record's damage told, but the capture of two frames whose
+// records both name the first, which is refused.
+inline QList<HostileFile> damagedFrameRecords(const QString& scratch, const QSize& captureSize = QSize(1920, 1080))
+{
+    QList<HostileFile> set;
+    const QString work = scratch + QStringLiteral("/making.quillpack");
+    QList<Entry> plain = plainDocumentEntries(work, captureSize);
+    if (plain.isEmpty())
+        return set;
+    plain.removeIf([](const Entry& e) { return e.name.startsWith(QLatin1String("frames/")); });
+    const QByteArray frame = ArchiveFixture::encode(ArchiveFixture::frameImage(captureSize, 1), "WEBP");
+    const QCborMap record = captureRecordOf({QStringLiteral("0.webp")}, captureSize);
+    const auto firstFrame = [](QCborMap map, const QString& key, const QCborValue& value) {
+        QCborArray frames = map.value(QStringLiteral("frameData")).toArray();
+        QCborMap first = frames.first().toMap();
+        first.insert(key, value);
+        frames[0] = first;
+        map.insert(QStringLiteral("frameData"), frames);
+        return map;
+    };
+    const auto document = [&](const char* tag, const char* name, const QByteArray& metadata, const QList<Entry>& frames,
+                              HostileFile::Answer answer = HostileFile::Opens) {
+        QList<Entry> entries = plain;
+        if (!metadata.isNull())
+            entries.append({QStringLiteral("frames/metadata.cbor"), metadata});
+        entries.append(frames);
+        set.append({QStringLiteral("frame record: ") + QString::fromLatin1(tag),
+                    QString::fromLatin1(name) + QStringLiteral(".quillpack"), written(work, entries), answer});
+    };
+    const QList<Entry> webp{{QStringLiteral("frames/0.webp"), frame}};
+    const auto damaged = [&](const char* tag, const char* name, const QCborMap& changed) {
+        document(tag, name, QCborValue(changed).toCbor(), webp);
+    };
+    damaged("names 0.png, the entry is 0.webp", "record-other-suffix",
+            firstFrame(record, QStringLiteral("storageFileName"), QStringLiteral("0.png")));
+    damaged("file name an integer", "record-name-integer", firstFrame(record, QStringLiteral("storageFileName"), 0));
+    damaged("absolute file name", "record-name-absolute",
+            firstFrame(record, QStringLiteral("storageFileName"), QStringLiteral("/tmp/0.webp")));
+    QCborMap none = record;
+    none.insert(QStringLiteral("frameData"), QCborArray());
+    none.insert(QStringLiteral("frameCount"), 0);
+    damaged("no frames, frame count 0", "record-no-frames", none);
+    damaged("every field -1", "record-all-minus-one", allMinusOne(record).toMap());
+    QCborValue nested = record.value(QStringLiteral("frameData"));
+    for (int level = 0; level < 1000; ++level)
+        nested = QCborArray{nested};
+    QCborMap deep = record;
+    deep.insert(QStringLiteral("frameData"), nested);
+    damaged("frames nested 1,000 deep", "record-nested", deep);
+    document("the entry renamed 1.webp", "record-entry-renamed", QCborValue(record).toCbor(),
+             {{QStringLiteral("frames/1.webp"), frame}});
+    document("not CBOR", "record-not-cbor", QByteArray("\xa5\x61", 2), webp);
+    document("missing", "record-missing", QByteArray(), webp);
+    const QByteArray second = ArchiveFixture::encode(ArchiveFixture::frameImage(captureSize, 2), "WEBP");
+    QCborMap two = captureRecordOf({QStringLiteral("0.webp"), QStringLiteral("0.webp")}, captureSize);
+    document("two frames, both named as the first", "record-other-frames-name", QCborValue(two).toCbor(),
+             {{QStringLiteral("frames/0.webp"), frame}, {QStringLiteral("frames/1.webp"), second}},
+             HostileFile::Refused);
     return set;
 }
 
