@@ -1403,16 +1403,26 @@ QString DocumentSerializer::frameHeaderRefusal(const QByteArray& head, const QSt
 bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList& names, AssetManager* store,
                                           QString* beyondBound)
 {
-    // An entry is read once: a name listing the body of another is left out unread. Entries
-    // with the same bytes share them, and what is read at all is bounded, shared or not.
+    // Only the entries the index names are read, each once: a name listing the body of another is
+    // left out unread. Entries with the same bytes share them, what is read at all is bounded,
+    // shared or not, and only a picture's bytes are kept.
+    QSet<QString> indexed;
+    for (const QString& id : store->allAssetIds())
+        indexed.insert(store->getAssetPath(id));
     QHash<qint64, QString> bodies;
     QSet<QByteArray> contents;
     qint64 read = 0;
     QStringList leftOut;
+    qsizetype unlisted = 0;
     bool unreadable = false;
     for (const QString& name : names) {
         if (!name.startsWith(kAssetsPrefix) || name == kAssetsPrefix || name.endsWith(QLatin1String(".cbor")))
             continue;
+        const QString fileName = QFileInfo(name).fileName();
+        if (!indexed.contains(fileName)) {
+            ++unlisted;
+            continue;
+        }
         const qint64 offset = archive.entryDataOffset(name);
         if (offset >= 0 && bodies.contains(offset)) {
             LOG_DEBUG("DocumentSerializer", QStringLiteral("%1 lists the bytes of %2").arg(name, bodies.value(offset)));
@@ -1421,19 +1431,35 @@ bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList
             continue;
         }
         bodies.insert(offset, name);
-        QByteArray bytes = archive.readEntry(name, qMin(kMaxImageEntrySize, kMaxAssetBytesRead - read));
-        read += bytes.size();
-        if (const auto same = contents.constFind(bytes); same != contents.cend())
-            bytes = *same;
-        else if (!bytes.isEmpty())
-            contents.insert(bytes);
+        // A look at the header first: bytes that are no picture, or one beyond the bound, are not
+        // read whole.
         QString bound;
-        if (bytes.isEmpty() || !store->loadAssetFromData(QFileInfo(name).fileName(), bytes, &bound)) {
+        const BoundedImageReader::Result head = BoundedImageReader::check(
+            ImageHeader::headOf([&archive, &name](qint64 bytes) { return archive.readEntryHead(name, bytes); }));
+        QByteArray bytes;
+        if (head.outcome == BoundedImageReader::Outcome::TooLarge)
+            bound = head.message();
+        else if (head.ok())
+            bytes = archive.readEntry(name, qMin(kMaxImageEntrySize, kMaxAssetBytesRead - read));
+        read += bytes.size();
+        const auto same = contents.constFind(bytes);
+        if (same != contents.cend())
+            bytes = *same;
+        if (bytes.isEmpty() || !store->loadAssetFromData(fileName, bytes, &bound)) {
             leftOut.append(name);
             unreadable = unreadable || bound.isEmpty();
             if (beyondBound->isEmpty())
                 *beyondBound = bound;
+        } else if (same == contents.cend()) {
+            contents.insert(bytes);
         }
+    }
+    // What the index does not name is no image of the document, but a save would leave it out.
+    if (unlisted > 0) {
+        LOG_WARN(
+            "DocumentSerializer",
+            QStringLiteral("%1 entries under assets/ are named by no imported image; they are not read").arg(unlisted));
+        unreadable = true;
     }
     if (leftOut.size() == 1)
         LOG_WARN("DocumentSerializer",

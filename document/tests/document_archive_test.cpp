@@ -647,6 +647,33 @@ private slots:
         QVERIFY(!QFile::exists(path(QStringLiteral("blank-frame (original 2).quillpack"))));
     }
 
+    // Entries under assets/ that the image index does not name are never read, however large
+    // they say they are, and the file is kept beside the document before a save leaves them out.
+    void entriesTheImageIndexDoesNotNameAreNotRead()
+    {
+        QList<HostileDocuments::Entry> plain =
+            HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
+        QVERIFY(!plain.isEmpty());
+        HostileDocuments::setEntry(plain, QStringLiteral("assets.cbor"), HostileDocuments::assetIndex({}, QSize()));
+        const QString file = path(QStringLiteral("unlisted.quillpack"));
+        const QByteArray bytes = HostileDocuments::archiveWithBodies(
+            plain, {QStringLiteral("assets/junk0.bin"), QStringLiteral("assets/junk1.bin")}, QByteArray(1 << 20, 'j'),
+            200, false);
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        }
+        const QuilloraTest::AllowedWarnings unlisted{"entries under assets/ are named by no imported image"};
+        resetPeakMemory();
+        const qint64 before = processStatusKiB(0, "VmRSS");
+        auto document = newDocument();
+        const LoadResult result = load(document.get(), file);
+        QVERIFY2(result.ok, qPrintable(result.message));
+        QVERIFY2(peakMemoryKiB() - before < 64 * 1024, qPrintable(QString::number(peakMemoryKiB() - before)));
+        QVERIFY2(result.notice.contains(QStringLiteral("imported images")), qPrintable(result.notice));
+        QCOMPARE(document->assetManager()->assetCount(), 0);
+    }
+
     // What a ".cbor" entry holds is counted item by item as it would be decoded: a few bytes a
     // thousandfold deflated that decode past the bound, or nest deeper than any writer of the
     // format, are damage, found without decoding them.
