@@ -13,6 +13,7 @@
 #include <QCborArray>
 #include <QSet>
 #include <QUuid>
+#include <QUuid>
 
 #include <cmath>
 
@@ -550,10 +551,17 @@ bool CompositionModel::fromCbor(const QCborMap& bundle)
     const QCborArray annotations = bundle.value(QStringLiteral("annotations")).toArray();
     for (const QCborValue& value : annotations) {
         const QCborMap element = value.toMap();
-        const QString id = element.value(QStringLiteral("id")).toString();
+        QString id = element.value(QStringLiteral("id")).toString();
         if (id.isEmpty()) {
             LOG_WARN("CompositionModel", QStringLiteral("Skipping annotation with missing ID"));
             continue;
+        }
+        // An id no editor makes is replaced, so that nothing keyed, logged or shown by it costs
+        // what its length would; the annotation keeps its place among those the order names not.
+        if (id.size() > LoadedAnnotationBounds::kMaxIdLength) {
+            LOG_WARN("CompositionModel",
+                     QStringLiteral("An annotation's id of %1 characters is replaced").arg(id.size()));
+            id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         }
         AnnotationRecord record;
         record.composition.fromCbor(element.value(QStringLiteral("composition")).toMap());

@@ -715,6 +715,31 @@ private slots:
             QCOMPARE(value, QCborValue::fromCbor(bytes));
     }
 
+    // An annotation's id longer than any the editor makes is replaced by one it makes: the
+    // annotation opens, and nothing holds the long id.
+    void anIdLongerThanTheEditorMakesIsReplaced()
+    {
+        QList<HostileDocuments::Entry> entries =
+            HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
+        QVERIFY(!entries.isEmpty());
+        const QString longId(1 << 20, u'i');
+        HostileDocuments::replaceEntry(
+            entries, QStringLiteral("annotations.cbor"),
+            HostileDocuments::bundle(
+                {HostileDocuments::bundleElement(longId, HostileDocuments::rectangle(5, 5)),
+                 HostileDocuments::bundleElement(QStringLiteral("r"), HostileDocuments::rectangle(60, 5))}));
+        const QString file = path(QStringLiteral("long-id.quillpack"));
+        QVERIFY(HostileDocuments::writeEntries(file, entries));
+        const QuilloraTest::AllowedWarnings replaced{"An annotation's id of 1048576 characters is replaced"};
+        auto document = newDocument();
+        QVERIFY(load(document.get(), file).ok);
+        const QStringList ids = document->getAllAnnotationIds();
+        QCOMPARE(ids.size(), 2);
+        QVERIFY(ids.contains(QStringLiteral("r")));
+        for (const QString& id : ids)
+            QVERIFY(id.size() <= LoadedAnnotationBounds::kMaxIdLength);
+    }
+
     // An imported image read from a document is written back as it was read, byte for byte: a
     // JPEG is not encoded again and loses nothing to a save.
     void importedImagesAreWrittenBackAsTheyWereRead()
