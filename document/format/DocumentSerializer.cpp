@@ -53,7 +53,7 @@ const QString kExtension = QStringLiteral(".quillpack");
 constexpr qint64 kMaxManifestSize = 1 << 20;
 constexpr qint64 kMaxAssetIndexSize = 16 << 20;
 constexpr qint64 kMaxCaptureDataSize = 64 << 20;
-constexpr qint64 kMaxAnnotationsSize = 256 << 20;
+constexpr qint64 kMaxAnnotationsSize = DocumentSerializer::kMaxAnnotationBytes;
 constexpr qint64 kMaxImageEntrySize = 512 << 20;
 // What the imported images of one document may make the reader inflate, twice what the store
 // holds of them.

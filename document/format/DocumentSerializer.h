@@ -51,6 +51,9 @@ class DocumentSerializer : public QObject
     Q_OBJECT
 
 public:
+    // The most an annotation bundle may take, as stored: a document's or a paste's.
+    static constexpr qint64 kMaxAnnotationBytes = qint64(256) << 20;
+
     explicit DocumentSerializer(QObject* parent = nullptr);
     ~DocumentSerializer() override;
 

@@ -951,4 +951,47 @@ inline QList<HostileFile> damagedFrameRecords(const QString& scratch, const QSiz
     return set;
 }
 
+// Annotations on the clipboard as another program may offer them under the editor's own type,
+// and whether they are pasted (or refused, with a message).
+struct PastedAnnotations
+{
+    QString tag;
+    QByteArray bytes;
+    bool pasted = true;
+};
+
+// The clipboard's form of the elements of an annotation bundle.
+inline QByteArray clipboardOf(const QByteArray& bundleBytes)
+{
+    QCborArray items;
+    const QCborArray elements =
+        QCborValue::fromCbor(bundleBytes).toMap().value(QStringLiteral("annotations")).toArray();
+    for (const QCborValue& value : elements) {
+        const QCborMap element = value.toMap();
+        const QCborMap annotation = element.value(QStringLiteral("annotation")).toMap();
+        items.append(QCborMap{{QStringLiteral("type"), annotation.value(QStringLiteral("type"))},
+                              {QStringLiteral("annotationData"), annotation},
+                              {QStringLiteral("compositionData"), element.value(QStringLiteral("composition"))}});
+    }
+    return QCborValue(QCborMap{{QStringLiteral("annotations"), items}}).toCbor();
+}
+
+// Pastes that once took the interface for seconds or the process past 2 GiB, read from a
+// document they cost far less; and pastes beyond what a document may hold.
+inline QList<PastedAnnotations> pastedAnnotations()
+{
+    QList<PastedAnnotations> set;
+    set.append({QStringLiteral("paste: 1,000 texts of 2,500 letters"), clipboardOf(longTexts(1000, 2500))});
+    set.append({QStringLiteral("paste: 1,000 pen strokes over 60,000 px"), clipboardOf(spreadStrokes(1000, 3000))});
+    set.append({QStringLiteral("paste: 1,000 redactions over +-65536"), clipboardOf(redactionsSpanning(1000, 65536))});
+    set.append({QStringLiteral("paste: one text of 15 MB"), clipboardOf(textOf(15 << 20))});
+    set.append({QStringLiteral("paste: 1,001 rectangles"), clipboardOf(rectangles(1001)), false});
+    QByteArray items("\xa1\x6b"
+                     "annotations\x9a",
+                     14);
+    HostileImages::Detail::putBigEndian32(items, quint32(20) << 20);
+    set.append({QStringLiteral("paste: 20 M one-byte items"), items + QByteArray(qsizetype(20) << 20, '\x01'), false});
+    return set;
+}
+
 } // namespace HostileDocuments

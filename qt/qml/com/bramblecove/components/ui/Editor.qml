@@ -878,6 +878,14 @@ ApplicationWindow {
         function onPasteError(reason) {
             editorWindow.toast("Paste Failed", reason, EditorTypes.ToastState.Error, 4000);
         }
+        // A long paste is read apart and arrives after the paste's call: each is recorded as it
+        // arrives.
+        function onAnnotationsPasted(ids) {
+            editorWindow.recordEvent("clipboard_operation", {
+                action: "paste_annotations",
+                annotation_count: String(ids.length)
+            });
+        }
     }
 
     // The editor answers its own recognitions only: a text capture from the tray reports its
@@ -1091,16 +1099,11 @@ ApplicationWindow {
     }
 
     // Annotations on the clipboard win over an image; without either nothing happens. A paste
-    // of annotations is recorded when it added any.
+    // of annotations is recorded when it adds any (onAnnotationsPasted).
     function paste() {
         const doc = document;
         if (doc.clipboardManager && doc.clipboardManager.hasClipboardAnnotations()) {
-            const ids = doc.clipboardManager.pasteAnnotations(plainList(EditorSession.selection.selectedIds));
-            if (ids.length > 0)
-                recordEvent("clipboard_operation", {
-                    action: "paste_annotations",
-                    annotation_count: String(ids.length)
-                });
+            doc.clipboardManager.pasteAnnotations(plainList(EditorSession.selection.selectedIds));
         } else if (doc.assetManager && doc.assetManager.hasClipboardImage()) {
             EditorEvents.mediaPasteRequested();
             recordEvent("clipboard_operation", {
