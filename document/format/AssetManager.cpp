@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QMutex>
 #include <QReadLocker>
 #include <QRegularExpression>
 #include <QSet>
@@ -23,6 +24,8 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 QStringList AssetManager::s_supportedImageFormats;
 
@@ -99,6 +102,27 @@ QImage decodeFitting(const QByteArray& data, const QSize& fitWithin)
     if (fitWithin.isValid() && !fitWithin.isEmpty())
         limits.fitIn = fitWithin;
     return BoundedImageReader::read(data, limits).image;
+}
+
+// Decodes of more than this hold the decoder's whole picture beside the one returned.
+constexpr qint64 kLargeDecodeBytes = qint64(64) << 20;
+
+// The size an image of `full` is decoded at: what `fitWithin` asks (its own size when that is not
+// valid), never larger than its own, and brought down, keeping its aspect, to `share` bytes.
+QSize shownSizeWithin(const QSize& full, const QSize& fitWithin, qint64 share)
+{
+    if (!full.isValid() || full.isEmpty())
+        return fitWithin;
+    QSize size = fitWithin.isValid() && !fitWithin.isEmpty()
+                         && (fitWithin.width() < full.width() || fitWithin.height() < full.height())
+                     ? full.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+                     : full;
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    if (bytes > share) {
+        const double factor = std::sqrt(double(share) / double(bytes));
+        size = QSize(std::max(1, int(size.width() * factor)), std::max(1, int(size.height() * factor)));
+    }
+    return size;
 }
 
 } // namespace
@@ -541,12 +565,14 @@ QImage AssetManager::loadImageData(const QString& assetId) const
 QImage AssetManager::loadImageData(const QString& assetId, const QSize& fitWithin, QSize* fullSize) const
 {
     AssetInfo asset;
+    qsizetype holding = 1;
     {
         QReadLocker locker(&m_lock);
         const auto it = m_assets.constFind(assetId);
         if (it == m_assets.constEnd())
             return {};
         asset = *it;
+        holding = std::max<qsizetype>(1, holdingCount());
     }
     if (!asset.image.isNull()) {
         if (fullSize)
@@ -557,8 +583,18 @@ QImage AssetManager::loadImageData(const QString& assetId, const QSize& fitWithi
         LOG_WARN("AssetManager", QStringLiteral("Asset has no image data: %1").arg(assetId));
         return {};
     }
-    // Decoded outside the lock, at the size asked for: the store keeps only the bytes.
-    const QImage image = decodeFitting(asset.data, fitWithin);
+    // Decoded outside the lock, at the size asked for within the image's share of what the
+    // document's images may hold decoded together: the store keeps only the bytes.
+    const QSize size = shownSizeWithin(asset.decodedSize, fitWithin, kMaxShownBytes / holding);
+    // A decode of a large picture holds it whole before bringing it down: one at a time.
+    static QMutex s_largeDecodes;
+    const bool large = asset.decodedSize.isValid()
+                       && qint64(asset.decodedSize.width()) * asset.decodedSize.height() * 4 > kLargeDecodeBytes;
+    std::optional<QMutexLocker<QMutex>> oneAtATime;
+    if (large)
+        oneAtATime.emplace(&s_largeDecodes);
+    const QImage image = decodeFitting(asset.data, size);
+    oneAtATime.reset();
     if (image.isNull()) {
         LOG_WARN("AssetManager", QStringLiteral("Failed to decode asset: %1").arg(asset.filePath));
         return {};

@@ -58,6 +58,10 @@ public:
     }
     // Four images of the largest size the editor imports, as they are counted.
     static constexpr qint64 kMaxAssetsBytes = qint64(4) * (qint64(4) * 8192 * 8192 * 257 / 256 + 8192 + 4096);
+    // What the images of a document held as their bytes may hold decoded together as they are
+    // drawn: one of the largest size the editor imports at its own size, each of n images an n-th
+    // of that. Past its share an image is drawn at a lower resolution.
+    static constexpr qint64 kMaxShownBytes = qint64(4) * 8192 * 8192;
 
     explicit AssetManager(QObject* parent = nullptr);
     ~AssetManager() override;
@@ -98,8 +102,8 @@ public:
     int assetCount() const;
     QImage loadImageData(const QString& assetId) const;
     // The image decoded at the largest size that fits within `fitWithin` keeping its aspect
-    // ratio, never larger than its own (its own size when `fitWithin` is not valid); `fullSize`,
-    // when given, receives its own size. Any thread.
+    // ratio, never larger than its own (its own size when `fitWithin` is not valid), nor than its
+    // share of kMaxShownBytes; `fullSize`, when given, receives its own size. Any thread.
     QImage loadImageData(const QString& assetId, const QSize& fitWithin, QSize* fullSize = nullptr) const;
 
     QCborMap toCbor() const;

@@ -297,6 +297,38 @@ private slots:
         QCOMPARE(full, QSize(6000, 4000));
     }
 
+    // The images of a document drawn at once share what they may hold decoded: one image of the
+    // largest size the editor imports shows at its own size, each of eight at an eighth of it.
+    void imagesDrawnTogetherShareWhatTheyMayHoldDecoded_data()
+    {
+        QTest::addColumn<int>("images");
+        QTest::addColumn<qint64>("mostPixels");
+        QTest::newRow("one image") << 1 << qint64(8192) * 8192;
+        QTest::newRow("eight images") << 8 << qint64(8192) * 8192 / 8;
+    }
+
+    void imagesDrawnTogetherShareWhatTheyMayHoldDecoded()
+    {
+        QFETCH(int, images);
+        QFETCH(qint64, mostPixels);
+        AssetManager store;
+        const QStringList ids = indexed(store, images);
+        const QByteArray picture = HostileImages::blankRgbaPng(QSize(8192, 8192));
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            // Each of its own bytes: a text chunk after the header.
+            const QByteArray bytes = picture.left(33)
+                                     + HostileImages::Detail::pngChunk("tEXt", "n\0" + QByteArray::number(i))
+                                     + picture.mid(33);
+            QVERIFY(store.loadAssetFromData(ids.at(i) + QStringLiteral(".png"), bytes));
+        }
+        QSize full;
+        const QImage shown = store.loadImageData(ids.first(), QSize(8192, 8192), &full);
+        QCOMPARE(full, QSize(8192, 8192));
+        QVERIFY2(qint64(shown.width()) * shown.height() <= mostPixels,
+                 qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+        QVERIFY(qint64(shown.width()) * shown.height() > mostPixels * 9 / 10);
+    }
+
     // A vector picture named as a raster one is never decoded: imported, pasted or read from a
     // document it is an image that did not load, and the others come in as before. It neither
     // decodes the GIFs it embeds nor draws the picture of the disk it names into the document.
