@@ -2,6 +2,7 @@
 
 #include "capture/FutureWatch.h"
 #include "core/BoundedImageReader.h"
+#include "core/JpegImage.h"
 #include "core/Logger.h"
 #include "core/PngImage.h"
 #include "document/Document.h"
@@ -228,9 +229,7 @@ QString AssetManager::importAsset(const QUrl& sourceUrl)
         return {};
     const QString id = newAssetId();
     emit importStarted(id);
-    decodeInBackground(id, extension, [sourcePath] {
-        return BoundedImageReader::readFile(sourcePath, fileImportLimits());
-    }, sourcePath);
+    decodeInBackground(id, extension, [sourcePath] { return readImportedFile(sourcePath); }, sourcePath);
     return id;
 }
 
@@ -242,10 +241,26 @@ QString AssetManager::importAssetFromPath(const QString& sourcePath)
     const QString id = newAssetId();
     emit importStarted(id);
     QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
-    return addDecoded(id, extension, withinMaxSide(BoundedImageReader::readFile(sourcePath, fileImportLimits())),
-                      sourcePath)
-               ? id
-               : QString();
+    return addDecoded(id, extension, readImportedFile(sourcePath), sourcePath) ? id : QString();
+}
+
+AssetManager::Decoded AssetManager::readImportedFile(const QString& path)
+{
+    Decoded decoded = withinMaxSide(BoundedImageReader::readFile(path, fileImportLimits()));
+    const QByteArray format = decoded.read.header.format;
+    if (!decoded.read.ok() || decoded.originalSize != decoded.read.image.size()
+        || (format != "png" && format != "jpeg"))
+        return decoded;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > BoundedImageReader::kMaxFileBytes)
+        return decoded;
+    const QByteArray bytes = file.readAll();
+    QByteArray kept = format == "png" ? pngWithoutMetadata(bytes) : jpegWithoutMetadata(bytes);
+    // The bytes are kept only for the picture decoded: a file changed since is held as decoded.
+    const BoundedImageReader::Result checked = BoundedImageReader::check(kept);
+    if (checked.ok() && checked.header.format == format && checked.header.canvas == decoded.read.image.size())
+        decoded.keptBytes = std::move(kept);
+    return decoded;
 }
 
 QString AssetManager::importableSuffix(const QString& sourcePath)
@@ -274,25 +289,24 @@ AssetManager::Decoded AssetManager::withinMaxSide(const BoundedImageReader::Resu
 {
     // The reader has brought a picture from outside within the bound; its header says how large
     // it was. One this process held decoded is brought within it here.
-    Decoded decoded{read, exceedsMaxSide(read.header.canvas) ? read.header.canvas : read.image.size()};
+    Decoded decoded{read, exceedsMaxSide(read.header.canvas) ? read.header.canvas : read.image.size(), {}};
     if (exceedsMaxSide(decoded.read.image.size()))
         decoded.read.image = decoded.read.image.scaled(QSize(kMaxImageSide, kMaxImageSide), Qt::KeepAspectRatio,
                                                        Qt::SmoothTransformation);
     return decoded;
 }
 
-void AssetManager::decodeInBackground(const QString& id, const QString& extension,
-                                      const std::function<BoundedImageReader::Result()>& read, const QString& source,
-                                      const QByteArray& keptBytes)
+void AssetManager::decodeInBackground(const QString& id, const QString& extension, const std::function<Decoded()>& read,
+                                      const QString& source)
 {
-    whenFinished(QtConcurrent::run(QThreadPool::globalInstance(), [read] { return withinMaxSide(read()); }), this,
-                 [this, id, extension, source, keptBytes](const QFuture<Decoded>& decoded) {
-        addDecoded(id, extension, decoded.result(), source, keptBytes);
+    whenFinished(QtConcurrent::run(QThreadPool::globalInstance(), read), this,
+                 [this, id, extension, source](const QFuture<Decoded>& decoded) {
+        addDecoded(id, extension, decoded.result(), source);
     });
 }
 
 bool AssetManager::addDecoded(const QString& id, const QString& extension, const Decoded& decoded,
-                              const QString& source, const QByteArray& keptBytes)
+                              const QString& source)
 {
     const BoundedImageReader::Result& read = decoded.read;
     if (!read.ok()) {
@@ -312,6 +326,7 @@ bool AssetManager::addDecoded(const QString& id, const QString& extension, const
         emit imageDownscaled(id, decoded.originalSize, read.image.size());
     }
     // The bytes are kept only for the picture they hold as it is.
+    const QByteArray& keptBytes = decoded.keptBytes;
     const bool keepsBytes = !keptBytes.isEmpty() && decoded.originalSize == read.image.size();
     const QString refused = importRefusal(keepsBytes ? keptBytes.size() : decodedCost(read.image.size()));
     if (!refused.isEmpty()) {
@@ -422,8 +437,11 @@ QString AssetManager::importFromClipboard()
     // program's PNG is kept as its bytes, without what its maker wrote of itself: nothing stays
     // decoded, and a save writes it without encoding it again.
     decodeInBackground(id, QStringLiteral("png"), [bytes, held] {
-        return held.isNull() ? BoundedImageReader::read(bytes, importLimits()) : BoundedImageReader::weigh(held);
-    }, QStringLiteral("from the clipboard"), pngWithoutMetadata(bytes));
+        Decoded decoded = withinMaxSide(held.isNull() ? BoundedImageReader::read(bytes, importLimits())
+                                                      : BoundedImageReader::weigh(held));
+        decoded.keptBytes = pngWithoutMetadata(bytes);
+        return decoded;
+    }, QStringLiteral("from the clipboard"));
     return id;
 }
 
