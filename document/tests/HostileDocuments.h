@@ -403,7 +403,8 @@ inline QByteArray assetIndex(const QStringList& assetIds, const QSize& size)
 // then every name in `bodyNames` is an entry whose body is `unit` `repeat` times over, deflated.
 // With `oneLocalForAll` those names are central-directory entries that all point at one local entry.
 inline QByteArray archiveWithBodies(const QList<Entry>& entries, const QStringList& bodyNames, const QByteArray& unit,
-                                    qint64 repeat, bool oneLocalForAll)
+                                    qint64 repeat, bool oneLocalForAll, const QByteArray& prefix = {},
+                                    const QByteArray& suffix = {})
 {
     struct Local
     {
@@ -444,9 +445,13 @@ inline QByteArray archiveWithBodies(const QList<Entry>& entries, const QStringLi
         const QByteArray body = deflated(entry.data, 1, &crc);
         local(entry.name.toUtf8(), body, crc, entry.data.size());
     }
-    const qint64 bodySize = unit.size() * repeat;
-    quint32 crc = 0;
-    const QByteArray body = deflated(unit, repeat, &crc);
+    const qint64 bodySize = prefix.size() + unit.size() * repeat + suffix.size();
+    quint32 crc = crc32(0, nullptr, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(prefix.constData()), uInt(prefix.size()));
+    for (qint64 r = 0; r < repeat; ++r)
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(unit.constData()), uInt(unit.size()));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(suffix.constData()), uInt(suffix.size()));
+    const QByteArray body = HostileImages::deflatedRepeats(unit, repeat, -MAX_WBITS, prefix, suffix);
     if (oneLocalForAll) {
         const Local shared{bodyNames.first().toUtf8(), crc, quint32(body.size()), quint32(bodySize),
                            quint32(out.size())};
@@ -948,6 +953,104 @@ inline QList<HostileFile> damagedFrameRecords(const QString& scratch, const QSiz
     document("two frames, both named as the first", "record-other-frames-name", QCborValue(two).toCbor(),
              {{QStringLiteral("frames/0.webp"), frame}, {QStringLiteral("frames/1.webp"), second}},
              HostileFile::Refused);
+    return set;
+}
+
+// An archive without a comment given the longest comment the format allows, 65,535 bytes: its
+// end record then lies further from the end than that.
+inline QByteArray withLongestComment(QByteArray archive)
+{
+    // The end record's last field is the comment's length.
+    archive[archive.size() - 2] = char(0xff);
+    archive[archive.size() - 1] = char(0xff);
+    return archive + QByteArray(65535, ' ');
+}
+
+// Small files that hold much once read, each a real capture of `captureSize` beside: an
+// annotation bundle of 255 M one-byte items, or of 127 M empty maps, that deflates a
+// thousandfold; four entries under assets/ that the image index does not name, of 511 MB of one
+// byte each; an annotation whose id is 100 MB long; a whole archive with the longest comment the
+// format allows; and eight images of 8192 x 8192 each shown at its full size. Each opens: a part
+// that holds more than a document may is damage.
+inline QList<HostileFile> smallFilesHoldingMuch(const QString& scratch, const QSize& captureSize = QSize(1920, 1080))
+{
+    QList<HostileFile> set;
+    const QString work = scratch + QStringLiteral("/making.quillpack");
+    const QList<Entry> plain = plainDocumentEntries(work, captureSize);
+    if (plain.isEmpty())
+        return set;
+    const auto without = [&plain](const QString& name) {
+        QList<Entry> entries = plain;
+        entries.removeIf([&name](const Entry& e) { return e.name == name; });
+        return entries;
+    };
+    const QString annotations = QStringLiteral("annotations.cbor");
+    const QByteArray megabyteOf1(1 << 20, '\x01');
+    const QByteArray megabyteOfMaps(1 << 20, '\xa0');
+    const auto bundleOfItems = [](qint64 items) {
+        // {"annotations": [ items... ]}, the array's length in 32 bits.
+        QByteArray head("\xa1\x6b"
+                        "annotations\x9a",
+                        14);
+        HostileImages::Detail::putBigEndian32(head, quint32(items));
+        return head;
+    };
+    set.append({QStringLiteral("annotations of 255 M one-byte items"), QStringLiteral("items-255m.quillpack"),
+                archiveWithBodies(without(annotations), {annotations}, megabyteOf1, 255, false,
+                                  bundleOfItems(qint64(255) << 20)),
+                HostileFile::Opens});
+    set.append({QStringLiteral("annotations of 127 M empty maps"), QStringLiteral("maps-127m.quillpack"),
+                archiveWithBodies(without(annotations), {annotations}, megabyteOfMaps, 127, false,
+                                  bundleOfItems(qint64(127) << 20)),
+                HostileFile::Opens});
+    QStringList junk;
+    for (int k = 0; k < 4; ++k)
+        junk.append(QStringLiteral("assets/junk%1.bin").arg(k));
+    set.append({QStringLiteral("four unlisted assets of 511 MB"), QStringLiteral("unlisted-assets.quillpack"),
+                archiveWithBodies(plain, junk, QByteArray(1 << 20, 'j'), 511, false), HostileFile::Opens});
+    {
+        // One rectangle whose id is 100 MB of letters.
+        const qint64 length = qint64(100) << 20;
+        QByteArray head("\xa2\x6b"
+                        "annotations\x81\xa3\x62id\x7a",
+                        19);
+        HostileImages::Detail::putBigEndian32(head, quint32(length));
+        const QByteArray element = QCborValue(bundleElement(QString(), rectangle(10, 10))).toCbor();
+        // The element's "annotation" and "composition" pairs, after its "id" pair.
+        const QCborMap whole = QCborValue::fromCbor(element).toMap();
+        QByteArray tail;
+        for (const char* key : {"annotation", "composition"}) {
+            tail += QCborValue(QString::fromLatin1(key)).toCbor();
+            tail += QCborValue(whole.value(QLatin1String(key))).toCbor();
+        }
+        tail += QCborValue(QStringLiteral("version")).toCbor() + QCborValue(1).toCbor();
+        set.append({QStringLiteral("annotation id of 100 MB"), QStringLiteral("id-100mb.quillpack"),
+                    archiveWithBodies(without(annotations), {annotations}, QByteArray(1 << 20, 'i'), length >> 20,
+                                      false, head, tail),
+                    HostileFile::Opens});
+    }
+    set.append({QStringLiteral("archive comment of 65,535 bytes"), QStringLiteral("comment-65535.quillpack"),
+                withLongestComment(written(work, plain)), HostileFile::Opens});
+    {
+        // Eight images of the largest size the editor imports, each shown at its own size.
+        QList<Entry> entries = plain;
+        QStringList ids;
+        QCborArray elements;
+        const QByteArray image = HostileImages::blankRgbaPng(QSize(8192, 8192));
+        for (int i = 0; i < 8; ++i) {
+            ids.append(QStringLiteral("6d3e4f5a-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
+            entries.append({QStringLiteral("assets/%1.png").arg(ids.last()), markedPng(image, i)});
+            const QCborMap media{{QStringLiteral("type"), QStringLiteral("media")},
+                                 {QStringLiteral("assetId"), ids.last()},
+                                 {QStringLiteral("startPoint"), QCborArray{double(i) * 100, 0.0}},
+                                 {QStringLiteral("endPoint"), QCborArray{double(i) * 100 + 8192, 8192.0}}};
+            elements.append(bundleElement(QStringLiteral("full%1").arg(i), media));
+        }
+        setEntry(entries, QStringLiteral("assets.cbor"), assetIndex(ids, QSize(8192, 8192)));
+        setEntry(entries, QStringLiteral("annotations.cbor"), bundle(elements));
+        set.append({QStringLiteral("8 images of 8192 x 8192 shown at full size"),
+                    QStringLiteral("assets-8192-full.quillpack"), written(work, entries), HostileFile::Opens});
+    }
     return set;
 }
 
