@@ -308,17 +308,26 @@ ApplicationWindow {
         }
     }
 
+    // The snap guides follow the annotations once for all that change in one turn of the event
+    // loop: each time they walk every annotation's bounds, and a paste adds a thousand at once.
+    function _noteAnnotationChange() {
+        Qt.callLater(editorWindow._countAnnotationChange);
+    }
+    function _countAnnotationChange() {
+        ++editorWindow.annotationChangeTrigger;
+    }
+
     Connections {
         target: editorWindow.document ? editorWindow.document.compositionModel : null
         ignoreUnknownSignals: true
         function onAnnotationAdded() {
-            ++editorWindow.annotationChangeTrigger;
+            editorWindow._noteAnnotationChange();
         }
         function onAnnotationRemoved() {
-            ++editorWindow.annotationChangeTrigger;
+            editorWindow._noteAnnotationChange();
         }
         function onAnnotationCompositionChanged() {
-            ++editorWindow.annotationChangeTrigger;
+            editorWindow._noteAnnotationChange();
         }
     }
 
