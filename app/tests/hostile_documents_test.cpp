@@ -68,7 +68,8 @@ void expectRefusals(RunningQuillora& quillora)
           "\\[CaptureModel\\] Failed to load image: ", "\\[DocumentSerializer\\] Frame \\S+ is [0-9]+x[0-9]+ pixels$",
           "\\[CaptureModel\\] Frame count mismatch: [0-9]+ images but [0-9]+ frame metadata entries$",
           "\\[CaptureModel\\] Refused .* more than Quillora can open",
-          "\\[DocumentManager\\] Failed to load (document|image): "})
+          "\\[DocumentManager\\] Failed to load (document|image): ",
+          "\\[DocumentSerializer\\] The frame record (does not describe|lists) "})
         quillora.expectOutput(QString::fromUtf8(line));
 }
 
@@ -101,7 +102,12 @@ void expectBoundedOpens(RunningQuillora& quillora)
           "left out$",
           "\\[AssetManager\\] Asset has no image data: ", "\\[MediaImageProvider\\] Failed to load image for asset: ",
           "MediaRenderer\\.qml:[0-9]+:[0-9]+: QML QQuickImage: Failed to get image from provider: image://media/",
-          "\\[MediaRenderer\\] Failed to load image: image://media/"})
+          "\\[MediaRenderer\\] Failed to load image: image://media/",
+          "\\[DocumentSerializer\\] The frame record does not describe ",
+          "\\[DocumentSerializer\\] [0-9]+ entries under assets/ are named by no imported image; they are not read$",
+          "\\[CompositionModel\\] An annotation's id of [0-9]+ characters is replaced$",
+          // Images still decoding when the quit closes their document.
+          "\\[MediaImageProvider\\] No AssetManager set when requesting image for: "})
         quillora.expectOutput(QString::fromUtf8(line));
 }
 
@@ -209,6 +215,15 @@ private slots:
             shared.append(QStringLiteral("frames/frame_%1.png").arg(i));
         QTest::newRow("eight frames sharing a 500 MB body")
             << archiveWithSharedBody(withoutFrames, shared, qint64(500) << 20) << false;
+
+        // Small files that hold much once read, and frame records that no longer describe the
+        // frame beside them.
+        for (const HostileFile& file : smallFilesHoldingMuch(m_scratch.path()))
+            QTest::newRow(qPrintable(file.tag)) << file.bytes << (file.answer == HostileFile::Opens);
+        for (const HostileFile& file : damagedFrameRecords(m_scratch.path())) {
+            if (file.fileName.startsWith(QLatin1String("record-other")) || file.fileName.contains(u"nested"))
+                QTest::newRow(qPrintable(file.tag)) << file.bytes << (file.answer == HostileFile::Opens);
+        }
 
         QList<Entry> manyEntries = plain;
         for (int i = 0; i < 65000; ++i)

@@ -5,17 +5,21 @@
 // while it was handled (VmHWM, reset before each file to what the process holds then: a refused
 // file leaves the document before it open) and the longest wait for the interface to answer a
 // window manager's ping meanwhile; first the same for the start with documents whose thumbnails
-// are bombs in the save folder, beside a start with an empty one. Then starts with a code history
-// that no read finishes (a link to /dev/zero, a 1 GiB file, a FIFO) and a paste while another
-// program holds the clipboard and never answers (1, 4 and 8 image types listed), each with the
-// time SIGTERM takes to end the program.
+// are bombs in the save folder, beside a start with an empty one. Then the pastes: annotations
+// another program offers on the clipboard under the editor's own type (hostile_clipboard_owner,
+// a real owner of the X selection), each pasted with Ctrl+V into a plain document open in the
+// editor of a fresh instance: the time to the paste's answer (its annotations added, or its
+// refusal), to idle, the peak memory while it was handled and the longest wait for a ping. Then
+// starts with a code history that no read finishes (a link to /dev/zero, a 1 GiB file, a FIFO)
+// and a paste while another program holds the clipboard and never answers (1, 4 and 8 image
+// types listed), each with the time SIGTERM takes to end the program.
 //
 //   hostile_input_bench [--cap-mib N] [--only TEXT] [--write FOLDER] [--binary PATH]
 //
 // --cap-mib (default 6144) kills the application when its memory passes N MiB, so that a build
 // without the bounds can be measured on a shared machine: its figure then reads "> N". --only
-// runs the files whose tag contains TEXT; --write only writes the set into FOLDER; --binary
-// measures another build's executable.
+// runs the files and pastes whose tag contains TEXT (or one of the texts it separates with |);
+// --write only writes the set into FOLDER; --binary measures another build's executable.
 #include "app/tests/RunningQuillora.h"
 #include "bench/support/AppBenchEnvironment.h"
 #include "document/tests/HostileDocuments.h"
@@ -30,8 +34,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -42,6 +48,14 @@
 namespace {
 
 QString kBinary = QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
+// What --only names: a case runs when its tag contains one of these (every case without any).
+QStringList kOnly;
+
+bool selected(const QString& tag)
+{
+    return kOnly.isEmpty()
+           || std::any_of(kOnly.cbegin(), kOnly.cend(), [&tag](const QString& text) { return tag.contains(text); });
+}
 constexpr qint64 kAnswerTimeoutMs = 120000;
 constexpr qint64 kSettleTimeoutMs = 60000;
 
@@ -235,7 +249,11 @@ Figures startUp(const QProcessEnvironment& env, qint64 capKiB, qint64 answerTime
     return figures;
 }
 
-Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::Answer expected, qint64 capKiB)
+// What the running instance does about what `act` starts: the time to the first of `answers`
+// in its output, then to idle, its peak memory meanwhile (reset first) and the longest wait for
+// a ping; `answered` names the answer from the output after `from`.
+Figures measured(App& app, qint64 capKiB, const QList<QByteArray>& answers, const std::function<void()>& act,
+                 const std::function<QString(qsizetype from)>& answered)
 {
     Figures figures;
     const qint64 pid = app.process.processId();
@@ -243,36 +261,44 @@ Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::A
     const qsizetype from = app.log.size();
     QElapsedTimer timer;
     timer.start();
-    {
-        Watch watch(pid, capKiB);
-        QProcess second;
+    Watch watch(pid, capKiB);
+    act();
+    if (app.waitFor(answers, from, kAnswerTimeoutMs, &watch)) {
+        figures.answerMs = timer.elapsed();
+        figures.answer = answered(from);
+        app.waitUntilIdle(kSettleTimeoutMs);
+        figures.idleMs = timer.elapsed();
+    } else {
+        figures.answer = watch.capped()                             ? QStringLiteral("killed")
+                         : app.process.state() == QProcess::Running ? QStringLiteral("no answer")
+                                                                    : QStringLiteral("crashed");
+    }
+    // A process killed at the cap is gone before the next case.
+    if (watch.capped())
+        app.process.waitForFinished(10000);
+    figures.longestPingMs = watch.longestMs();
+    figures.peakKiB = watch.capped()                             ? -1
+                      : app.process.state() == QProcess::Running ? processStatusKiB(pid, "VmHWM")
+                                                                 : watch.lastPeakKiB();
+    return figures;
+}
+
+Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::Answer expected, qint64 capKiB)
+{
+    QProcess second;
+    const Figures figures =
+        measured(app, capKiB, {"Editor drew its first frame", "Could not open the file", "Couldn't open capture"}, [&] {
         second.setProcessEnvironment(app.process.processEnvironment());
         second.setProcessChannelMode(QProcess::MergedChannels);
         second.start(kBinary, {path});
-        const QList<QByteArray> answers{"Editor drew its first frame", "Could not open the file",
-                                        "Couldn't open capture"};
-        if (app.waitFor(answers, from, kAnswerTimeoutMs, &watch)) {
-            figures.answerMs = timer.elapsed();
-            const bool refused = app.log.indexOf("Editor drew its first frame", from) < 0;
-            figures.answer = refused ? QStringLiteral("refused") : QStringLiteral("opened");
-            if (refused != (expected == HostileDocuments::HostileFile::Refused))
-                figures.answer += QLatin1Char('!');
-            app.waitUntilIdle(kSettleTimeoutMs);
-            figures.idleMs = timer.elapsed();
-        } else {
-            figures.answer = watch.capped()                             ? QStringLiteral("killed")
-                             : app.process.state() == QProcess::Running ? QStringLiteral("no answer")
-                                                                        : QStringLiteral("crashed");
-        }
-        second.waitForFinished(10000);
-        // A process killed at the cap is gone before the next file is handed over.
-        if (watch.capped())
-            app.process.waitForFinished(10000);
-        figures.longestPingMs = watch.longestMs();
-        figures.peakKiB = watch.capped()                             ? -1
-                          : app.process.state() == QProcess::Running ? processStatusKiB(pid, "VmHWM")
-                                                                     : watch.lastPeakKiB();
-    }
+    }, [&app, expected](qsizetype from) {
+        const bool refused = app.log.indexOf("Editor drew its first frame", from) < 0;
+        QString answer = refused ? QStringLiteral("refused") : QStringLiteral("opened");
+        if (refused != (expected == HostileDocuments::HostileFile::Refused))
+            answer += QLatin1Char('!');
+        return answer;
+    });
+    second.waitForFinished(10000);
     return figures;
 }
 
@@ -280,13 +306,13 @@ Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::A
 
 // A start with the code history in the data folder made one of the ways no read finishes: the
 // time to the event loop, the peak, the interface's longest wait, and SIGTERM's time to exit.
-void codeHistoryCases(const QString& display, qint64 capKiB, const QString& only)
+void codeHistoryCases(const QString& display, qint64 capKiB)
 {
     const QList<std::pair<QString, QString>> cases{{QStringLiteral("code history, a link to /dev/zero"), "zero"},
                                                    {QStringLiteral("code history, a 1 GiB file"), "large"},
                                                    {QStringLiteral("code history, a FIFO"), "fifo"}};
     for (const auto& [tag, kind] : cases) {
-        if (!only.isEmpty() && !tag.contains(only))
+        if (!selected(tag))
             continue;
         QTemporaryDir root;
         const QProcessEnvironment env = appEnvironmentFor(root.path(), display);
@@ -313,7 +339,7 @@ void codeHistoryCases(const QString& display, qint64 capKiB, const QString& only
 // holds the clipboard, lists `types` image types and never delivers them: the interface's
 // longest wait while the paste is asked (until it is given up, at most 90 s), then, in a second
 // run, SIGTERM 5 s into the paste: the time to exit and whether the unsaved picture was kept.
-void hungClipboardCases(const QString& display, qint64 capKiB, const QString& only)
+void hungClipboardCases(const QString& display, qint64 capKiB)
 {
     const QString owner = QStringLiteral(QUILLORA_BINARY_DIR "/platform/tests/hung_clipboard_owner");
     const QStringList allTypes{QStringLiteral("image/png"),  QStringLiteral("image/jpeg"),
@@ -322,7 +348,7 @@ void hungClipboardCases(const QString& display, qint64 capKiB, const QString& on
                                QStringLiteral("image/avif"), QStringLiteral("image/x-icon")};
     for (const int count : {1, 4, 8}) {
         const QString tag = QStringLiteral("paste, hung clipboard owner, %1 types").arg(count);
-        if (!only.isEmpty() && !tag.contains(only))
+        if (!selected(tag))
             continue;
         for (const bool terminate : {false, true}) {
             QTemporaryDir root;
@@ -393,6 +419,112 @@ void hungClipboardCases(const QString& display, qint64 capKiB, const QString& on
     }
 }
 
+// What a paste answers: its annotations added, or its refusal.
+const QList<QByteArray> kPasteAnswers{"Successfully pasted",
+                                      "Refused ",
+                                      "Refusing clipboard annotations",
+                                      "No valid annotations to paste",
+                                      "Invalid clipboard data format",
+                                      "No annotations in clipboard data"};
+
+// The editor's window of a running instance: the process's window that shows, the largest.
+QString editorWindow(const QProcessEnvironment& env, qint64 pid)
+{
+    QProcess search;
+    search.setProcessEnvironment(env);
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"), QString::number(pid)});
+    if (!search.waitForFinished(10000))
+        return {};
+    QString largest;
+    qint64 largestArea = -1;
+    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QProcess geometry;
+        geometry.setProcessEnvironment(env);
+        geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                                   QString::fromLatin1(line.trimmed())});
+        geometry.waitForFinished(10000);
+        qint64 width = 0;
+        qint64 height = 0;
+        for (const QByteArray& field : geometry.readAllStandardOutput().split('\n')) {
+            if (field.startsWith("WIDTH="))
+                width = field.mid(6).toLongLong();
+            else if (field.startsWith("HEIGHT="))
+                height = field.mid(7).toLongLong();
+        }
+        if (width * height > largestArea) {
+            largestArea = width * height;
+            largest = QString::fromLatin1(line.trimmed());
+        }
+    }
+    return largest;
+}
+
+// One paste into the editor of a fresh instance, which opens `document` first.
+Figures paste(const QProcessEnvironment& env, const QString& document, const QString& offered, qint64 capKiB)
+{
+    Figures figures;
+    App app;
+    if (!start(app, env))
+        return figures;
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(kBinary, {document});
+    if (!app.waitFor({"Editor drew its first frame"}, 0, kAnswerTimeoutMs)) {
+        figures.answer = QStringLiteral("no editor");
+        stop(app);
+        return figures;
+    }
+    second.waitForFinished(10000);
+    app.waitUntilIdle(kSettleTimeoutMs);
+    QProcess owner;
+    owner.setProcessEnvironment(env);
+    owner.start(QStringLiteral(QUILLORA_CLIPBOARD_OWNER), {offered});
+    if (!owner.waitForReadyRead(30000) || !owner.readAllStandardOutput().contains("owning")) {
+        figures.answer = QStringLiteral("no owner");
+        stop(app);
+        return figures;
+    }
+    const QString window = editorWindow(env, app.process.processId());
+    figures = measured(app, capKiB, kPasteAnswers, [&] {
+        xdotool(env, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"),
+                      QStringLiteral("ctrl+v")});
+    }, [&app](qsizetype from) {
+        return app.log.indexOf("Successfully pasted", from) >= 0 ? QStringLiteral("pasted") : QStringLiteral("refused");
+    });
+    owner.terminate();
+    owner.waitForFinished(5000);
+    stop(app);
+    return figures;
+}
+
+// The pasted set, each case on an instance of its own with a fresh copy of the plain document.
+void measurePastes(const QString& display, const QByteArray& plainDocument, qint64 capKiB)
+{
+    for (const HostileDocuments::PastedAnnotations& pasted : HostileDocuments::pastedAnnotations()) {
+        if (!selected(pasted.tag))
+            continue;
+        QTemporaryDir root;
+        const QString document = root.filePath(QStringLiteral("pasted into.quillpack"));
+        const QString offered = root.filePath(QStringLiteral("offered.cbor"));
+        QFile documentFile(document);
+        QFile offeredFile(offered);
+        if (!documentFile.open(QIODevice::WriteOnly) || documentFile.write(plainDocument) != plainDocument.size()
+            || !offeredFile.open(QIODevice::WriteOnly) || offeredFile.write(pasted.bytes) != pasted.bytes.size()) {
+            std::printf("%s could not be written\n", qPrintable(pasted.tag));
+            continue;
+        }
+        documentFile.close();
+        offeredFile.close();
+        Figures figures = paste(appEnvironmentFor(root.path(), display), document, offered, capKiB);
+        if (figures.answer == QLatin1String(pasted.pasted ? "refused" : "pasted"))
+            figures.answer += QLatin1Char('!');
+        print(pasted.tag, figures, capKiB);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -405,7 +537,8 @@ int main(int argc, char** argv)
         return at > 0 ? arguments.value(at + 1) : QString();
     };
     const qint64 capKiB = (option("--cap-mib").isEmpty() ? 6144 : option("--cap-mib").toLongLong()) * 1024;
-    const QString only = option("--only");
+    if (!option("--only").isEmpty())
+        kOnly = option("--only").split(QLatin1Char('|'));
     const QString writeFolder = option("--write");
     if (!option("--binary").isEmpty())
         kBinary = option("--binary");
@@ -418,7 +551,9 @@ int main(int argc, char** argv)
     secret.save(privatePicture);
     const QList<HostileDocuments::HostileFile> files =
         HostileDocuments::hostileSet(scratch.path())
-        + HostileDocuments::undecodedPictures(scratch.path(), privatePicture);
+        + HostileDocuments::undecodedPictures(scratch.path(), privatePicture)
+        + HostileDocuments::damagedFrameRecords(scratch.path())
+        + HostileDocuments::smallFilesHoldingMuch(scratch.path());
     const QList<HostileDocuments::HostileFile> thumbnails = HostileDocuments::thumbnailBombs(scratch.path());
     if (files.isEmpty() || thumbnails.isEmpty()) {
         std::printf("the hostile set could not be made\n");
@@ -451,7 +586,7 @@ int main(int argc, char** argv)
               capKiB);
     }
     for (const auto& bomb : thumbnails) {
-        if (!only.isEmpty() && !bomb.tag.contains(only))
+        if (!selected(bomb.tag))
             continue;
         QTemporaryDir root;
         const QProcessEnvironment env = appEnvironmentFor(root.path(), display);
@@ -470,7 +605,7 @@ int main(int argc, char** argv)
     qint64 worstPeak = 0;
     qint64 worstPing = 0;
     for (const auto& file : files) {
-        if (!only.isEmpty() && !file.tag.contains(only))
+        if (!selected(file.tag))
             continue;
         if (app.process.state() != QProcess::Running && !start(app, env)) {
             std::printf("Quillora did not start again\n");
@@ -486,8 +621,10 @@ int main(int argc, char** argv)
         worstPing = std::max(worstPing, figures.longestPingMs);
     }
     std::printf("%-44s %-10s %10s %10s %10lld %12lld\n", "whole set, worst", "", "", "", worstPeak / 1024, worstPing);
-    codeHistoryCases(display, capKiB, only);
-    hungClipboardCases(display, capKiB, only);
+    const QByteArray plainDocument =
+        HostileDocuments::written(scratch.filePath(QStringLiteral("plain.quillpack")),
+                                  HostileDocuments::plainDocumentEntries(
+                                      scratch.filePath(QStringLiteral("making.quillpack")), QSize(1920, 1080)));
     QElapsedTimer quitting;
     quitting.start();
     app.process.terminate();
@@ -495,6 +632,9 @@ int main(int argc, char** argv)
     std::printf("SIGTERM to exit: %s\n",
                 quit ? qPrintable(QStringLiteral("%1 ms").arg(quitting.elapsed())) : "no exit in 60 s");
     stop(app);
+    measurePastes(display, plainDocument, capKiB);
+    codeHistoryCases(display, capKiB);
+    hungClipboardCases(display, capKiB);
     tray.terminate();
     tray.waitForFinished(5000);
     return 0;

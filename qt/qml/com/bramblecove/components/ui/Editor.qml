@@ -308,17 +308,26 @@ ApplicationWindow {
         }
     }
 
+    // The snap guides follow the annotations once for all that change in one turn of the event
+    // loop: each time they walk every annotation's bounds, and a paste adds a thousand at once.
+    function _noteAnnotationChange() {
+        Qt.callLater(editorWindow._countAnnotationChange);
+    }
+    function _countAnnotationChange() {
+        ++editorWindow.annotationChangeTrigger;
+    }
+
     Connections {
         target: editorWindow.document ? editorWindow.document.compositionModel : null
         ignoreUnknownSignals: true
         function onAnnotationAdded() {
-            ++editorWindow.annotationChangeTrigger;
+            editorWindow._noteAnnotationChange();
         }
         function onAnnotationRemoved() {
-            ++editorWindow.annotationChangeTrigger;
+            editorWindow._noteAnnotationChange();
         }
         function onAnnotationCompositionChanged() {
-            ++editorWindow.annotationChangeTrigger;
+            editorWindow._noteAnnotationChange();
         }
     }
 
@@ -878,6 +887,14 @@ ApplicationWindow {
         function onPasteError(reason) {
             editorWindow.toast("Paste Failed", reason, EditorTypes.ToastState.Error, 4000);
         }
+        // A long paste is read apart and arrives after the paste's call: each is recorded as it
+        // arrives.
+        function onAnnotationsPasted(ids) {
+            editorWindow.recordEvent("clipboard_operation", {
+                action: "paste_annotations",
+                annotation_count: String(ids.length)
+            });
+        }
     }
 
     Connections {
@@ -1099,8 +1116,9 @@ ApplicationWindow {
     }
 
     // Annotations on the clipboard win over an image; without either nothing happens. A paste
-    // of annotations is recorded when it added any. What another program holds is read ahead,
-    // without holding the editor, and pasted into the document that was shown when asked.
+    // of annotations is recorded when it adds any (onAnnotationsPasted). What another program
+    // holds is read ahead, without holding the editor, and pasted into the document that was
+    // shown when asked.
     function paste() {
         const doc = document;
         ClipboardPaste.read(function () {
@@ -1111,12 +1129,7 @@ ApplicationWindow {
 
     function _pasteRead(doc) {
         if (doc.clipboardManager && doc.clipboardManager.hasClipboardAnnotations()) {
-            const ids = doc.clipboardManager.pasteAnnotations(plainList(EditorSession.selection.selectedIds));
-            if (ids.length > 0)
-                recordEvent("clipboard_operation", {
-                    action: "paste_annotations",
-                    annotation_count: String(ids.length)
-                });
+            doc.clipboardManager.pasteAnnotations(plainList(EditorSession.selection.selectedIds));
         } else if (doc.assetManager && doc.assetManager.hasClipboardImage()) {
             EditorEvents.mediaPasteRequested();
             recordEvent("clipboard_operation", {
