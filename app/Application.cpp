@@ -75,6 +75,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSessionManager>
@@ -385,6 +386,8 @@ void Application::exposeServicesToQml()
                                    .changelog = m_changelog.get(),
                                    .remoteFileCache = m_remoteFiles.get(),
                                    .diagnostics = m_diagnostics.get()});
+    // The onboarding's benchmark switches: none in a user's run (the onboarding bench sets its own).
+    m_engine->rootContext()->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
 }
 
 void Application::connectRecognition()
