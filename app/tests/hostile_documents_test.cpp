@@ -446,7 +446,8 @@ private slots:
             QVERIFY(writeEntries(paths.last(), plain));
         }
         RunningQuillora quillora({}, QStringLiteral("INFO"));
-        quillora.expectOutput(QStringLiteral("\\[Main\\] Not opening .*: [0-9]+ files handed over wait to be opened$"));
+        quillora.expectOutput(
+            QStringLiteral("\\[Protocol\\] Not opening .*: [0-9]+ files handed over wait to be opened$"));
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),
                                   qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
         WindowPing ping(quillora.process.processId());
@@ -471,13 +472,23 @@ private slots:
             std::vector<std::unique_ptr<QProcess>> launches;
             for (const QString& path : std::as_const(paths))
                 launches.push_back(handOver(path));
-            for (const auto& launch : launches)
-                QVERIFY(launch->waitForFinished(kAnswerTimeoutMs) && launch->exitCode() == 0);
+            // A launch whose document the running instance turns away says so and fails.
+            qsizetype turnedAway = 0;
+            for (const auto& launch : launches) {
+                QVERIFY(launch->waitForFinished(kAnswerTimeoutMs));
+                if (launch->exitCode() == 0)
+                    continue;
+                QCOMPARE(launch->exitCode(), 1);
+                const QByteArray said = launch->readAllStandardOutput() + launch->readAllStandardError();
+                QVERIFY2(said.contains("The running instance did not open"), said.constData());
+                ++turnedAway;
+            }
             // The editor answers while the rest wait their turn, and once all are answered.
             QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) > 0, qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
             QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
             QTRY_VERIFY2_WITH_TIMEOUT(answered() == count && lastDrawn(), qPrintable(quillora.log.right(4000)),
                                       kRowsTimeoutMs);
+            QCOMPARE(quillora.count(refused), turnedAway);
             QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
         } else {
             for (qsizetype i = 0; i < paths.size(); ++i) {
