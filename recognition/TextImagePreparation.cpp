@@ -26,8 +26,8 @@ constexpr int kTallestSmallLine = 9;
 constexpr int kSmallScale = 2;
 constexpr int kMargin = 16;
 // A line of pixels along the crop's edge that no text crosses: at least kEdgeLineContrast tones
-// from the background, and nearly all of it (a rounded corner and a shadow's end aside) within
-// kEdgeLineSpread tones of its own median.
+// from the background, and nearly all of it within kEdgeLineSpread tones of its own median, what
+// is not (a rounded corner, a shadow's end, the desktop beside a window) only at its two ends.
 constexpr int kEdgeLineContrast = 12;
 constexpr int kEdgeLineSpread = 24;
 constexpr double kEdgeLineEvenShare = 0.9;
@@ -102,29 +102,50 @@ int toneAtShare(const std::array<quint64, 256>& tones, double share)
     return 255;
 }
 
-// Whether a line of `count` pixels from `first`, `step` bytes apart, is one even tone that
-// stands out from `background`: a frame, a border or a separator running along the edge, which
-// no text crosses.
-bool isEdgeLine(const uchar* first, int count, qsizetype step, int background)
+// The tone of a line of `count` pixels from `first`, `step` bytes apart, when it is one even tone
+// that stands out from `background` and that nothing crosses: a frame, a border, a separator or
+// the desktop running along the edge. -1 for any other line, one that text crosses among them.
+int edgeLineTone(const uchar* first, int count, qsizetype step, int background)
 {
     std::array<quint64, 256> tones{};
     for (int i = 0; i < count; ++i)
         ++tones[first[i * step]];
     const int median = toneAtShare(tones, 0.5);
     if (qAbs(median - background) < kEdgeLineContrast)
-        return false;
-    quint64 even = 0;
-    for (int tone = qMax(0, median - kEdgeLineSpread); tone <= qMin(255, median + kEdgeLineSpread); ++tone)
-        even += tones[size_t(tone)];
-    return double(even) >= count * kEdgeLineEvenShare;
+        return -1;
+    const auto even = [&](int i) { return qAbs(int(first[i * step]) - median) <= kEdgeLineSpread; };
+    int head = 0, tail = count - 1;
+    while (head < count && !even(head))
+        ++head;
+    while (tail > head && !even(tail))
+        --tail;
+    if (head + (count - 1 - tail) > count * (1.0 - kEdgeLineEvenShare))
+        return -1;
+    // A stroke of text, however few, leaves pixels of another tone between the even ones.
+    for (int i = head + 1; i < tail; ++i) {
+        if (!even(i))
+            return -1;
+    }
+    return median;
 }
 
-// Paints the lines along the edges of `gray` that no text crosses in the background's tone: on
-// each side, from the edge inward, every line of one even tone that stands out from the
-// background, up to the first that does not (the first row of a toolbar's text, the window's
-// own content). A menu's or a card's one-pixel frame around the margin reads to the page layout
-// as a box around a picture, and so does the desktop around a window that a selection took in,
-// whose text next to it (a window's first column) the page layout then leaves out.
+// The tone most of a line of `count` pixels from `first`, `step` bytes apart, holds.
+int lineTone(const uchar* first, int count, qsizetype step)
+{
+    std::array<quint64, 256> tones{};
+    for (int i = 0; i < count; ++i)
+        ++tones[first[i * step]];
+    return toneAtShare(tones, 0.5);
+}
+
+// Paints the lines along the edges of `gray` that no text crosses in the background's tone: a
+// menu's or a card's one-pixel frame around the margin reads to the page layout as a box around a
+// picture, and so does the desktop around a window that a selection took in, whose text next to
+// it (a window's first column) the page layout then leaves out. From each edge inward, band by
+// band (lines of one even tone), up to the first line that is no such line. A band whose tone
+// goes on in the line inside it is the background of text there (a title bar, a menu bar, a
+// sidebar, a status bar, a table's header that the selection begins or ends inside): it is left
+// whole, with everything inside it, for text on a band reads only on the band.
 void removeEdgeLines(QImage& gray, int background)
 {
     const int w = gray.width(), h = gray.height();
@@ -145,13 +166,26 @@ void removeEdgeLines(QImage& gray, int background)
         {bits + (w - 1), -1, stride, h, w},
     };
     for (const Side& side : sides) {
-        int depth = 0;
-        while (depth < side.lines / 2
-               && isEdgeLine(side.first + depth * side.inward, side.length, side.along, background))
-            ++depth;
-        for (int d = 0; d < depth; ++d)
+        const auto line = [&side](int depth) { return side.first + depth * side.inward; };
+        int painted = 0, depth = 0;
+        while (depth < side.lines / 2) {
+            const int tone = edgeLineTone(line(depth), side.length, side.along, background);
+            if (tone < 0)
+                break;
+            int inside = depth + 1;
+            while (inside < side.lines / 2) {
+                const int next = edgeLineTone(line(inside), side.length, side.along, background);
+                if (next < 0 || qAbs(next - tone) > kEdgeLineSpread)
+                    break;
+                ++inside;
+            }
+            if (qAbs(lineTone(line(inside), side.length, side.along) - tone) <= kEdgeLineSpread)
+                break;
+            painted = depth = inside;
+        }
+        for (int d = 0; d < painted; ++d)
             for (int i = 0; i < side.length; ++i)
-                side.first[d * side.inward + i * side.along] = uchar(background);
+                line(d)[i * side.along] = uchar(background);
     }
 }
 
@@ -180,11 +214,15 @@ std::vector<uint8_t> solidAreas(const QImage& gray, int threshold)
     return solid;
 }
 
-// The pixels of one connected solid area (labelled `label` in `labels`) and of the holes it
-// encloses: those of its bounding box that cannot be reached from the box's edge without
-// crossing it.
-QList<QPoint> areaWithHoles(const std::vector<int>& labels, int w, int label, const QRect& box)
+// The pixels of one connected solid area of `gray` (labelled `label` in `labels`) and of the
+// holes it encloses: those of its bounding box that cannot be reached without crossing it from a
+// pixel along the box's edge that is no darker than `dark`. Where the area runs along that edge
+// with a gap too narrow to be solid (between a descender and the edge of a title bar), the way
+// in is no way in. Where the box runs along the image's edge, the area runs on beyond the
+// selection (a band that a selection begins or ends inside): what touches that edge is enclosed.
+QList<QPoint> areaWithHoles(const QImage& gray, int dark, const std::vector<int>& labels, int label, const QRect& box)
 {
+    const int w = gray.width();
     const int bw = box.width(), bh = box.height();
     std::vector<uint8_t> outside(size_t(bw) * size_t(bh), 0);
     QList<QPoint> stack;
@@ -196,13 +234,21 @@ QList<QPoint> areaWithHoles(const std::vector<int>& labels, int w, int label, co
             stack.append(QPoint(x, y));
         }
     };
+    const auto enter = [&](int x, int y) {
+        if (gray.constScanLine(y)[x] >= dark)
+            reach(x, y);
+    };
     for (int x = box.left(); x <= box.right(); ++x) {
-        reach(x, box.top());
-        reach(x, box.bottom());
+        if (box.top() > 0)
+            enter(x, box.top());
+        if (box.bottom() < gray.height() - 1)
+            enter(x, box.bottom());
     }
     for (int y = box.top(); y <= box.bottom(); ++y) {
-        reach(box.left(), y);
-        reach(box.right(), y);
+        if (box.left() > 0)
+            enter(box.left(), y);
+        if (box.right() < w - 1)
+            enter(box.right(), y);
     }
     while (!stack.isEmpty()) {
         const QPoint p = stack.takeLast();
@@ -252,39 +298,37 @@ double thickestPart(const std::vector<uint8_t>& field, int width, int height, ui
     return 2.0 * deepest / 3.0;
 }
 
-// Whether the light pixels that a fill encloses are text on a control rather than the counter of
-// a bold glyph (the fill being its stem): the fill several times thicker than their strokes, and
-// they several times taller than their strokes are thick. `pixels` are the fill's, labelled
-// `label`, and those it encloses, within `box`; light ones are at least `light`.
-bool enclosesText(const QImage& gray, const QList<QPoint>& pixels, const QRect& box, const std::vector<int>& labels,
-                  int label, int light)
+// What each pixel of a filled control's bounding box is.
+enum class ControlPixel : uint8_t { Outside, Fill, Text, Other };
+
+// Whether the light pixels of a fill are text on a control rather than the counter of a bold
+// glyph (the fill being its stem): the fill several times thicker than their strokes, and they
+// several times taller than their strokes are thick. `kinds` covers `box`.
+bool enclosesText(const std::vector<ControlPixel>& kinds, const QRect& box)
 {
-    enum Kind : uint8_t { Outside, Fill, Text, Other };
-    const int w = gray.width();
-    std::vector<uint8_t> kinds(size_t(box.width()) * size_t(box.height()), Outside);
-    int top = box.bottom() + 1, bottom = box.top() - 1;
-    for (const QPoint& p : pixels) {
-        Kind kind = Fill;
-        if (labels[size_t(p.y()) * w + p.x()] != label) {
-            kind = gray.constScanLine(p.y())[p.x()] >= light ? Text : Other;
-            if (kind == Text) {
-                top = std::min(top, p.y());
-                bottom = std::max(bottom, p.y());
+    int top = box.height(), bottom = -1;
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x) {
+            if (kinds[size_t(y) * box.width() + x] == ControlPixel::Text) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
             }
         }
-        kinds[size_t(p.y() - box.top()) * box.width() + (p.x() - box.left())] = kind;
     }
     if (bottom < top)
         return false;
-    const double stroke = thickestPart(kinds, box.width(), box.height(), Text);
-    const double fill = thickestPart(kinds, box.width(), box.height(), Fill);
+    std::vector<uint8_t> field(kinds.size());
+    std::transform(kinds.cbegin(), kinds.cend(), field.begin(), [](ControlPixel kind) { return uint8_t(kind); });
+    const double stroke = thickestPart(field, box.width(), box.height(), uint8_t(ControlPixel::Text));
+    const double fill = thickestPart(field, box.width(), box.height(), uint8_t(ControlPixel::Fill));
     return fill >= kFillStrokes * stroke && bottom - top + 1 >= kTextStrokes * stroke;
 }
 
 // Turns light text on an even fill into dark text on `paper`: the fill's tone becomes the
 // paper's, the text's the darkest. False, and nothing changed, when the area is no such
 // control (uneven, as a picture is, or holding no light text, or too much of it, or a bold
-// glyph's stem around its counter).
+// glyph's stem around its counter). `pixels` are the fill's, labelled `label`, and those it
+// encloses, within `box`.
 bool invertControl(QImage& gray, const QList<QPoint>& pixels, const QRect& box, const std::vector<int>& labels,
                    int label, int paper)
 {
@@ -303,26 +347,43 @@ bool invertControl(QImage& gray, const QList<QPoint>& pixels, const QRect& box, 
         even += fillTones[size_t(tone)];
     if (double(even) < double(fillCount) * kFillEvenShare)
         return false;
+
+    // Text is lighter than the fill by kFillContrast: what the fill encloses, and pixels of the
+    // fill's own area inside it, for a thin stroke of small light text, softened to a grey darker
+    // than the paper's threshold, or grey text itself, lies wholly within that area. The fill's
+    // rim of lighter pixels along its outer edge is fill.
+    const int bw = box.width();
+    const auto at = [&box, bw](int x, int y) { return size_t(y - box.top()) * bw + (x - box.left()); };
+    std::vector<ControlPixel> kinds(size_t(bw) * size_t(box.height()), ControlPixel::Outside);
+    for (const QPoint& p : pixels)
+        kinds[at(p.x(), p.y())] = ControlPixel::Other;
+    const auto inArea = [&](int x, int y) { return box.contains(x, y) && kinds[at(x, y)] != ControlPixel::Outside; };
     std::array<quint64, 256> textTones{};
     quint64 textCount = 0;
     for (const QPoint& p : pixels) {
         const int tone = gray.constScanLine(p.y())[p.x()];
-        if (tone >= fill + kFillContrast) {
+        const bool light = tone >= fill + kFillContrast;
+        ControlPixel kind = light ? ControlPixel::Text : ControlPixel::Other;
+        if (labels[size_t(p.y()) * w + p.x()] == label
+            && !(light && inArea(p.x() - 1, p.y()) && inArea(p.x() + 1, p.y()) && inArea(p.x(), p.y() - 1)
+                 && inArea(p.x(), p.y() + 1)))
+            kind = ControlPixel::Fill;
+        if (kind == ControlPixel::Text) {
             ++textTones[size_t(tone)];
             ++textCount;
         }
+        kinds[at(p.x(), p.y())] = kind;
     }
     const double share = double(textCount) / double(pixels.size());
-    if (share < kFillTextShare || share > kFillTextMostShare
-        || !enclosesText(gray, pixels, box, labels, label, fill + kFillContrast))
+    if (share < kFillTextShare || share > kFillTextMostShare || !enclosesText(kinds, box))
         return false;
-    // The fill itself, its rim of lighter pixels included, becomes paper; what it encloses is
-    // mapped from the fill's tone (paper) to the text's (black).
+    // The fill becomes paper; the rest is mapped from the fill's tone (paper) to the text's (black).
     const int text = toneAtShare(textTones, 0.9);
     for (const QPoint& p : pixels) {
         uchar& tone = gray.scanLine(p.y())[p.x()];
-        const bool enclosed = labels[size_t(p.y()) * w + p.x()] != label;
-        const double lift = enclosed ? qBound(0.0, double(int(tone) - fill) / double(text - fill), 1.0) : 0.0;
+        const double lift = kinds[at(p.x(), p.y())] == ControlPixel::Fill
+                                ? 0.0
+                                : qBound(0.0, double(int(tone) - fill) / double(text - fill), 1.0);
         tone = uchar(qRound(paper * (1.0 - lift)));
     }
     return true;
@@ -364,7 +425,8 @@ void invertFilledControls(QImage& gray, int paper)
                 }
             }
             if (area >= kFillSmallestArea)
-                invertControl(gray, areaWithHoles(labels, w, label, box), box, labels, label, paper);
+                invertControl(gray, areaWithHoles(gray, paper - kFillContrast, labels, label, box), box, labels, label,
+                              paper);
         }
     }
 }

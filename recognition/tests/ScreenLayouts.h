@@ -482,6 +482,154 @@ inline QList<Layout> framedLayouts()
     return {framedMenu(), dialogWithButtons(), dialogWithButtons(true), dialogWithButtons(false, 14), borderedCard()};
 }
 
+// `picture` as a selection takes it: the part `selection` covers, edge to edge, no margin added.
+inline Layout selected(const QString& name, const QImage& picture, const QRect& selection, const QStringList& lines)
+{
+    return Layout{name, picture.copy(selection), lines};
+}
+
+// A band along a window's edge that a selection begins or ends inside: its text and the window's
+// own text, in the order a person reads them.
+enum class Band { DarkTitleBar, DarkHeader, DarkSidebar, BlueStatusBar, LightMenuBar, TableHeader };
+
+inline Layout bandAtEdge(Band band)
+{
+    const QStringList prose = {QStringLiteral("Remember to water the plants on the balcony"),
+                               QStringLiteral("and call the plumber about the kitchen tap"),
+                               QStringLiteral("before the guests arrive on Saturday")};
+    const QColor ink(0x20, 0x21, 0x24);
+    QImage window = canvas(QSize(560, 240), Qt::white);
+    QPainter painter(&window);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QString name;
+    QStringList lines;
+    QRect selection;
+    // A band across the top `height` pixels, its `title` in `pen` at `titleX` (centred when -1).
+    const auto topBand = [&](int height, const QColor& fill, const QString& title, const QFont& type, const QColor& pen,
+                             int titleX) {
+        painter.fillRect(QRect(0, 0, window.width(), height), fill);
+        painter.setFont(type);
+        painter.setPen(pen);
+        if (titleX < 0)
+            painter.drawText(QRect(0, 0, window.width(), height), Qt::AlignCenter, title);
+        else
+            painter.drawText(QRect(titleX, 0, window.width(), height), Qt::AlignLeft | Qt::AlignVCenter, title);
+    };
+    // The prose below a band that reads as `title`, its first baseline at `baseline`, selected from
+    // `top` down.
+    const auto proseBelow = [&](const QString& title, int baseline, int top) {
+        painter.setFont(font(15));
+        painter.setPen(ink);
+        drawLines(painter, prose, 24, baseline, 26);
+        lines = QStringList{title} + prose;
+        selection = QRect(0, top, window.width(), 160 - top);
+    };
+    switch (band) {
+    case Band::DarkTitleBar:
+        name = QStringLiteral("dark title bar along the selection's top edge");
+        topBand(34, QColor(0x2b, 0x2d, 0x31), QStringLiteral("Untitled Notes - Editor"), font(13),
+                QColor(0xe8, 0xea, 0xed), -1);
+        proseBelow(QStringLiteral("Untitled Notes - Editor"), 74, 6);
+        break;
+    case Band::DarkHeader:
+        name = QStringLiteral("dark header along the selection's top edge");
+        topBand(52, QColor(0x1f, 0x29, 0x37), QStringLiteral("Project Settings"), font(18, true), QColor(Qt::white),
+                24);
+        painter.setFont(font(14));
+        for (int i = 0; i < 3; ++i) {
+            const QStringList row = i == 0   ? QStringList{QStringLiteral("Name"), QStringLiteral("Garden planner")}
+                                    : i == 1 ? QStringList{QStringLiteral("Owner"), QStringLiteral("Alice Smith")}
+                                             : QStringList{QStringLiteral("Visibility"), QStringLiteral("Private")};
+            painter.setPen(QColor(0x5f, 0x63, 0x68));
+            painter.drawText(24, 92 + i * 36, row.at(0));
+            painter.setPen(ink);
+            painter.drawText(200, 92 + i * 36, row.at(1));
+            lines.append(row.join(QLatin1Char(' ')));
+        }
+        lines.prepend(QStringLiteral("Project Settings"));
+        selection = QRect(0, 5, 560, 190);
+        break;
+    case Band::DarkSidebar: {
+        name = QStringLiteral("dark sidebar along the selection's left edge");
+        const QStringList items = {QStringLiteral("Explorer"), QStringLiteral("Search"),
+                                   QStringLiteral("Source Control"), QStringLiteral("Extensions"),
+                                   QStringLiteral("Settings")};
+        painter.fillRect(QRect(0, 0, 170, window.height()), QColor(0x25, 0x25, 0x26));
+        painter.setFont(font(14));
+        painter.setPen(QColor(0xcc, 0xcc, 0xcc));
+        drawLines(painter, items, 22, 40, 40);
+        const QFont type = font(15);
+        const QStringList message =
+            wrapped(QStringLiteral("The build finished without errors. Three warnings remain in the "
+                                   "parser and one test was skipped because its data folder is missing."),
+                    type, 340);
+        painter.setFont(type);
+        painter.setPen(ink);
+        drawLines(painter, message, 196, 40, 25);
+        lines = items + message;
+        selection = QRect(7, 0, 553, 220);
+        break;
+    }
+    case Band::BlueStatusBar: {
+        name = QStringLiteral("blue status bar along the selection's bottom edge");
+        painter.setFont(font(15, false, QStringLiteral("DejaVu Sans Mono")));
+        painter.setPen(ink);
+        const QStringList code = {QStringLiteral("def total(prices):"), QStringLiteral("    return sum(prices)"),
+                                  QStringLiteral("print(total([4, 5, 6]))")};
+        drawLines(painter, code, 24, 36, 26);
+        painter.fillRect(QRect(0, 150, window.width(), 26), QColor(0x00, 0x7a, 0xcc));
+        painter.setFont(font(12));
+        painter.setPen(QColor(Qt::white));
+        painter.drawText(QRect(16, 150, window.width(), 26), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("Ln 12, Col 4    Spaces: 4    UTF-8    Python"));
+        lines = code + QStringList{QStringLiteral("Ln 12, Col 4 Spaces: 4 UTF-8 Python")};
+        selection = QRect(0, 0, 560, 171);
+        break;
+    }
+    case Band::LightMenuBar:
+        name = QStringLiteral("light grey menu bar along the selection's top edge");
+        topBand(28, QColor(0xf0, 0xf0, 0xf0), QStringLiteral("File    Edit    View    Help"), font(13), ink, 12);
+        proseBelow(QStringLiteral("File Edit View Help"), 66, 4);
+        break;
+    case Band::TableHeader: {
+        name = QStringLiteral("table header along the selection's top edge");
+        const QList<QStringList> rows = {
+            {QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Modified")},
+            {QStringLiteral("report.pdf"), QStringLiteral("120 KB"), QStringLiteral("Yesterday")},
+            {QStringLiteral("notes.txt"), QStringLiteral("16 KB"), QStringLiteral("Monday")},
+            {QStringLiteral("photo.jpg"), QStringLiteral("2.1 MB"), QStringLiteral("March 3")},
+        };
+        painter.fillRect(QRect(0, 0, window.width(), 32), QColor(0xe8, 0xea, 0xed));
+        painter.setFont(font(14));
+        painter.setPen(ink);
+        for (int i = 0; i < rows.size(); ++i) {
+            const int baseline = 21 + i * 36;
+            painter.drawText(20, baseline, rows.at(i).at(0));
+            painter.drawText(240, baseline, rows.at(i).at(1));
+            painter.drawText(380, baseline, rows.at(i).at(2));
+            lines.append(rows.at(i).join(QLatin1Char(' ')));
+        }
+        selection = QRect(0, 4, 560, 150);
+        break;
+    }
+    }
+    painter.end();
+    Layout layout = selected(name, window, selection, lines);
+    // The recogniser reads the status bar's "Col 4" and "Spaces: 4" without their spaces.
+    if (band == Band::BlueStatusBar)
+        layout.share = 0.7;
+    return layout;
+}
+
+inline QList<Layout> bandLayouts()
+{
+    QList<Layout> layouts;
+    for (Band band : {Band::DarkTitleBar, Band::DarkHeader, Band::DarkSidebar, Band::BlueStatusBar, Band::LightMenuBar,
+                      Band::TableHeader})
+        layouts.append(bandAtEdge(band));
+    return layouts;
+}
+
 inline QStringList words(const QString& text)
 {
     static const QRegularExpression space(QStringLiteral("\\s+"));

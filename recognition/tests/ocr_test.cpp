@@ -259,6 +259,10 @@ private slots:
         QTest::addRow("dialog with a button row") << ScreenLayouts::dialogWithButtons() << 1.0;
         QTest::addRow("dialog with a button row on a footer") << ScreenLayouts::dialogWithButtons(true) << 1.0;
         QTest::addRow("card in a rounded border") << ScreenLayouts::borderedCard() << 0.95;
+        // A selection that begins or ends inside a band along a window's edge, light or dark: the
+        // band's text is read with the rest.
+        for (const ScreenLayouts::Layout& layout : ScreenLayouts::bandLayouts())
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << layout.share;
     }
 
     void readsScreenLayoutsInReadingOrder()

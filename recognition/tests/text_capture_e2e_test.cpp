@@ -1,8 +1,9 @@
 // The Quillora executable's text capture on its own display: a region dragged with XTest over a
 // window showing a table, a settings form, two columns of prose, a sidebar beside a message, a
 // glossary, a web form, aligned monospace lines or a bold heading puts the text on the clipboard (read back by
-// xclip, another client of the display) in the order a person reads it, a line for each row; and a text capture
-// recognised while other processes keep every core busy ends with its text rather than being stopped.
+// xclip, another client of the display) in the order a person reads it, a line for each row, also where the
+// selection begins or ends inside a band along a window's edge; and a text capture recognised while other processes
+// keep every core busy ends with its text rather than being stopped.
 #include "PictureWindow.h"
 #include "ScreenLayouts.h"
 #include "app/tests/RunningQuillora.h"
@@ -121,19 +122,25 @@ private slots:
     {
         QTest::addColumn<ScreenLayouts::Layout>("layout");
         QTest::addColumn<bool>("besideBusyCores");
+        QTest::addColumn<int>("margin");
         for (const ScreenLayouts::Layout& layout : ScreenLayouts::readingOrderLayouts())
-            QTest::addRow("%s", qPrintable(layout.name)) << layout << false;
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << false << 6;
         for (const ScreenLayouts::Layout& layout : ScreenLayouts::headingLayouts())
-            QTest::addRow("%s", qPrintable(layout.name)) << layout << false;
-        QTest::addRow("key/value table beside busy cores") << ScreenLayouts::keyValueTable(300) << true;
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << false << 6;
+        QTest::addRow("key/value table beside busy cores") << ScreenLayouts::keyValueTable(300) << true << 6;
+        // Selected edge to edge, as a user drags over part of a window: beginning or ending inside
+        // a band along its edge.
+        for (const ScreenLayouts::Layout& layout : ScreenLayouts::bandLayouts())
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << false << 0;
     }
 
     void readsTheCaptureInTheOrderAPersonReads()
     {
         QFETCH(ScreenLayouts::Layout, layout);
         QFETCH(bool, besideBusyCores);
+        QFETCH(int, margin);
         show(layout);
-        const QRect area = QRect(kOrigin, layout.image.size()).adjusted(-6, -6, 6, 6);
+        const QRect area = QRect(kOrigin, layout.image.size()).adjusted(-margin, -margin, margin, margin);
         const QString text = captureText(area, besideBusyCores);
         QVERIFY2(!text.isEmpty(), qPrintable(m_app->log.right(3000)));
         const double inOrder = ScreenLayouts::wordsInOrder(layout.lines, text);
