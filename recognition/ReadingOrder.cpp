@@ -15,6 +15,9 @@ constexpr int kProseWords = 4;
 // Two pieces of one row are cells of a table, set apart by a tab, when the gap between them is at
 // least this many times the taller one's height; words of one line are a space apart.
 constexpr double kCellGap = 2.0;
+// Two pieces of one row closer than this share of their letters' width are pieces of one word,
+// joined without a space: a word's letters stand closer than its words.
+constexpr double kLetterGap = 0.5;
 
 struct Block
 {
@@ -157,8 +160,16 @@ QStringList ReadingOrder::textRows(QList<TextLineRegion> group)
             const QRectF& left = previous->boundingRect;
             const QRectF& right = line.boundingRect;
             const double gap = right.left() - left.right();
-            const bool cells = gap >= kCellGap * std::max(left.height(), right.height());
-            rows.last() += (cells ? QLatin1Char('\t') : QLatin1Char(' ')) + text;
+            // The recogniser cuts a line where letters stand in columns down a listing, and
+            // pieces of one word are closer than its letters are wide.
+            const double letter =
+                std::min(left.width() / double(previous->text.trimmed().size()), right.width() / double(text.size()));
+            if (gap >= kCellGap * std::max(left.height(), right.height()))
+                rows.last() += QLatin1Char('\t') + text;
+            else if (gap >= -1.0 && gap < kLetterGap * letter)
+                rows.last() += text;
+            else
+                rows.last() += QLatin1Char(' ') + text;
         }
         previous = &line;
     }

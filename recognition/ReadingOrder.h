@@ -25,8 +25,8 @@ public:
     static QList<QList<TextLineRegion>> groupsByRows(const QList<TextLineRegion>& lines);
 
     // The text of `group`, sorted by rows: one string a row, its lines left to right, trimmed,
-    // joined by a space, or by a tab where a wide gap parts the cells of a table; rows without
-    // text are left out.
+    // joined by a space, by a tab where a wide gap parts the cells of a table, or by nothing
+    // where a gap narrower than a letter parts pieces of one word; rows without text are left out.
     static QStringList textRows(QList<TextLineRegion> group);
 
     // Sorts lines by rows. Sharing a row is not transitive, so this is no strict weak ordering:

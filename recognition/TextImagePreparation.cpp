@@ -31,6 +31,10 @@ constexpr int kMargin = 16;
 constexpr int kEdgeLineContrast = 12;
 constexpr int kEdgeLineSpread = 24;
 constexpr double kEdgeLineEvenShare = 0.9;
+// The cut line along the top or bottom edge (see removeCutLines) is at most this share of a line
+// deep; a letter at most this many lines.
+constexpr double kCutLineShare = 0.4;
+constexpr double kLetterDepth = 1.5;
 // A filled control: an area of one even tone at least kFillContrast darker than the paper, wider
 // and taller than any stroke of text (every pixel of a square of 2 * kFillErode + 1 around it
 // dark), at least kFillSmallestArea pixels, with most of it within kFillSpread tones of its
@@ -49,31 +53,42 @@ constexpr double kFillTextMostShare = 0.6;
 constexpr double kFillStrokes = 3.0;
 constexpr double kTextStrokes = 2.5;
 
-// The usual height of the lines of dark text on a light background `gray`: the median height of
-// the runs of rows that hold ink, a pixel darker than halfway from `background` to the darkest
-// tone. 0 when there is no ink, or too little contrast to tell it.
-int typicalLineHeight(const QImage& gray, int background)
+// The tone below which a pixel of dark text on a light background `gray` is ink: halfway from
+// `background` to the darkest tone. -1 when there is too little contrast to tell.
+int inkTone(const QImage& gray, int background)
 {
-    const int w = gray.width(), h = gray.height();
     int darkest = 255;
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < gray.height(); ++y) {
         const uchar* row = gray.constScanLine(y);
-        for (int x = 0; x < w; ++x)
+        for (int x = 0; x < gray.width(); ++x)
             darkest = qMin(darkest, int(row[x]));
     }
-    if (background - darkest < 32)
-        return 0;
-    const int ink = (background + darkest) / 2;
+    return background - darkest < 32 ? -1 : (background + darkest) / 2;
+}
+
+// Which rows of dark text on a light background `gray` hold ink (see inkTone). Empty when there
+// is too little contrast to tell.
+std::vector<bool> inkedRows(const QImage& gray, int background)
+{
+    const int ink = inkTone(gray, background);
+    if (ink < 0)
+        return {};
+    std::vector<bool> inked(size_t(gray.height()), false);
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        inked[size_t(y)] = std::any_of(row, row + gray.width(), [ink](uchar tone) { return tone < ink; });
+    }
+    return inked;
+}
+
+// The usual height of the lines of `inked` rows: the median height of their runs. 0 when there
+// are none.
+int typicalLineHeight(const std::vector<bool>& inked)
+{
     QList<int> runs;
     int run = 0;
-    for (int y = 0; y <= h; ++y) {
-        bool inked = false;
-        if (y < h) {
-            const uchar* row = gray.constScanLine(y);
-            for (int x = 0; x < w && !inked; ++x)
-                inked = row[x] < ink;
-        }
-        if (inked) {
+    for (size_t y = 0; y <= inked.size(); ++y) {
+        if (y < inked.size() && inked[y]) {
             ++run;
         } else if (run > 0) {
             runs.append(run);
@@ -84,6 +99,106 @@ int typicalLineHeight(const QImage& gray, int background)
         return 0;
     std::sort(runs.begin(), runs.end());
     return runs.at(runs.size() / 2);
+}
+
+// A piece of ink that touches the top or bottom edge: its pixels, how many rows deep it reaches,
+// the columns it spans and, in each, the innermost row it holds.
+struct EdgePiece
+{
+    QList<QPoint> pixels;
+    int depth = 0;
+    int left = 0, right = 0;
+    std::vector<int> innermost;
+};
+
+// A selection that ends a few pixels into the next line takes the tops of its letters along the
+// edge, which the recogniser reads as a line of scraps and whose gaps it takes for columns that
+// split every line above; one that begins inside the line above takes the feet of its letters.
+// Along the top and the bottom edge of `gray`, the pieces of ink that touch it and are at most
+// kCutLineShare of a line deep (of the lines beyond them) are painted over with the tone just
+// beyond them, unless a piece as deep as a letter touches that edge too (a selection tight to a
+// line it holds whole, whose "i" has its dot along the edge). The desktop or a band along the
+// edge, far deeper than a letter, is neither.
+void removeCutLines(QImage& gray, int paper)
+{
+    const int ink = inkTone(gray, paper);
+    if (ink < 0)
+        return;
+    const int w = gray.width(), h = gray.height();
+    std::vector<uint8_t> taken(size_t(w) * size_t(h), 0);
+    const auto isInk = [&](int x, int y) { return gray.constScanLine(y)[x] < ink; };
+    for (bool fromBottom : {false, true}) {
+        const int edge = fromBottom ? h - 1 : 0;
+        const int inward = fromBottom ? -1 : 1;
+        QList<EdgePiece> pieces;
+        for (int x = 0; x < w; ++x) {
+            if (!isInk(x, edge) || taken[size_t(edge) * w + x])
+                continue;
+            EdgePiece piece;
+            piece.left = piece.right = x;
+            QList<QPoint> stack{QPoint(x, edge)};
+            taken[size_t(edge) * w + x] = 1;
+            while (!stack.isEmpty()) {
+                const QPoint p = stack.takeLast();
+                piece.pixels.append(p);
+                piece.depth = std::max(piece.depth, std::abs(p.y() - edge) + 1);
+                piece.left = std::min(piece.left, p.x());
+                piece.right = std::max(piece.right, p.x());
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = p.x() + dx, ny = p.y() + dy;
+                        if (nx >= 0 && ny >= 0 && nx < w && ny < h && !taken[size_t(ny) * w + nx] && isInk(nx, ny)) {
+                            taken[size_t(ny) * w + nx] = 1;
+                            stack.append(QPoint(nx, ny));
+                        }
+                    }
+                }
+            }
+            piece.innermost.assign(size_t(piece.right - piece.left + 1), edge);
+            for (const QPoint& p : std::as_const(piece.pixels)) {
+                int& inner = piece.innermost[size_t(p.x() - piece.left)];
+                inner = fromBottom ? std::min(inner, p.y()) : std::max(inner, p.y());
+            }
+            pieces.append(std::move(piece));
+        }
+        // The lines beyond the pieces, in the columns of those that may be letters or their
+        // scraps (not the desktop or a band, as wide or as deep as half the image).
+        const auto small = [w, h](const EdgePiece& piece) {
+            return 2 * piece.depth < h && 2 * (piece.right - piece.left + 1) < w;
+        };
+        std::vector<uint8_t> columns(size_t(w), 0);
+        int deepest = 0;
+        for (const EdgePiece& piece : std::as_const(pieces)) {
+            if (!small(piece))
+                continue;
+            std::fill(columns.begin() + piece.left, columns.begin() + piece.right + 1, uint8_t(1));
+            deepest = std::max(deepest, piece.depth);
+        }
+        std::vector<bool> beyond;
+        for (int y = edge + inward * deepest; deepest > 0 && y >= 0 && y < h; y += inward) {
+            const uchar* row = gray.constScanLine(y);
+            bool inked = false;
+            for (int x = 0; x < w && !inked; ++x)
+                inked = columns[size_t(x)] && row[x] < ink;
+            beyond.push_back(inked);
+        }
+        const int line = typicalLineHeight(beyond);
+        if (line == 0)
+            continue;
+        const auto letterDeep = [&small, line](const EdgePiece& piece) {
+            return small(piece) && piece.depth > kCutLineShare * line && piece.depth <= kLetterDepth * line;
+        };
+        if (std::any_of(pieces.cbegin(), pieces.cend(), letterDeep))
+            continue;
+        for (const EdgePiece& piece : std::as_const(pieces)) {
+            if (piece.depth > kCutLineShare * line)
+                continue;
+            for (const QPoint& p : piece.pixels) {
+                const int next = piece.innermost[size_t(p.x() - piece.left)] + inward;
+                gray.scanLine(p.y())[p.x()] = next >= 0 && next < h ? gray.constScanLine(next)[p.x()] : uchar(paper);
+            }
+        }
+    }
 }
 
 // The tone below which `share` of the counted pixels lie.
@@ -464,10 +579,11 @@ QImage TextImagePreparation::prepare(const QImage& image, int* scale, int* margi
         gray.invertPixels();
     const int paper = darkBackground ? 255 - background : background;
     invertFilledControls(gray, paper);
+    removeCutLines(gray, paper);
 
     *scale = 1;
     if (qMin(gray.width(), gray.height()) < kSmallSide) {
-        const int lineHeight = typicalLineHeight(gray, paper);
+        const int lineHeight = typicalLineHeight(inkedRows(gray, paper));
         if (lineHeight <= kTallestSmallLine)
             *scale = kSmallScale;
     }

@@ -630,6 +630,37 @@ inline QList<Layout> bandLayouts()
     return layouts;
 }
 
+// A listing in `pixelSize` px of a monospace `family` whose words stand in columns, selected
+// tight to its eight lines and down into the top `clipped` pixels of the ninth.
+inline Layout listingClippingTheNextLine(int clipped, int pixelSize,
+                                         const QString& family = QStringLiteral("DejaVu Sans Mono"))
+{
+    const QFont type = font(pixelSize, false, family);
+    const QFontMetrics metrics(type);
+    const int pitch = pixelSize * 8 / 5;
+    QStringList lines;
+    for (int i = 2; i <= 10; ++i)
+        lines.append(QStringLiteral("Line %1 the quick brown fox jumps over the lazy dog %2")
+                         .arg(i, 4, 10, QLatin1Char('0'))
+                         .arg(7 * i));
+    QImage window = canvas(QSize(40 + metrics.horizontalAdvance(lines.last()), 40 + 10 * pitch), Qt::white);
+    QPainter painter(&window);
+    painter.setFont(type);
+    painter.setPen(QColor(0x20, 0x21, 0x24));
+    drawLines(painter, lines, 20, 12 + pitch, pitch);
+    painter.end();
+    const int firstTop = 12 + pitch - metrics.capHeight();
+    const int ninthTop = firstTop + 8 * pitch;
+    lines.removeLast();
+    const QRect selection(QPoint(18, firstTop - 2),
+                          QPoint(22 + metrics.horizontalAdvance(lines.last()), ninthTop + clipped - 1));
+    return selected(QStringLiteral("%1 px %2 listing selected into the top %3 px of the next line")
+                        .arg(pixelSize)
+                        .arg(family)
+                        .arg(clipped),
+                    window, selection, lines);
+}
+
 inline QStringList words(const QString& text)
 {
     static const QRegularExpression space(QStringLiteral("\\s+"));

@@ -77,11 +77,12 @@ private:
         return r;
     }
 
-    // A word of aligned text, as the recogniser gives it: a line of its own, 40 pixels wide.
+    // Aligned text in a monospace font of 9 pixels a letter, as the recogniser gives it: a word or
+    // a piece of a line, a line of its own, its box as tight as its ink.
     static TextLineRegion word(const QString& text, double x, double y, int block)
     {
         TextLineRegion r = line(text, x, y, 16, block);
-        r.boundingRect.setWidth(40);
+        r.boundingRect.setWidth(9.0 * double(text.size()) - 3);
         return r;
     }
 
@@ -216,6 +217,15 @@ private slots:
                                      line("can.", 200, 60, 20, 1)}
             << "the harbour opens at six\nand the first boats leave\nsoon after.\nin winter the ferry runs\ntwice a "
                "day when it\ncan.";
+        // The recogniser cut every line where letters stand in columns down the listing, inside
+        // "jumps": its pieces are a letter's gap apart, its words a letter's width and more.
+        QTest::newRow("pieces of one word are joined without a space")
+            << QList<TextLineRegion>{word("Line 0002 the quick brown fox j", 0, 0, 0),
+                                     word("umps over the lazy dog 14", 9 * 31 + 1, 0, 0),
+                                     word("Line 0003 the quick brown fox j", 0, 24, 0),
+                                     word("umps over the lazy dog 21", 9 * 31 + 1, 24, 0)}
+            << "Line 0002 the quick brown fox jumps over the lazy dog 14\nLine 0003 the quick brown fox jumps over the "
+               "lazy dog 21";
         // The sidebar's items at a leading of their own, between the message's lines.
         QTest::newRow("a sidebar beside a message is read whole")
             << QList<TextLineRegion>{line("Inbox", 0, 0, 20, 0),
@@ -262,6 +272,11 @@ private slots:
         // A selection that begins or ends inside a band along a window's edge, light or dark: the
         // band's text is read with the rest.
         for (const ScreenLayouts::Layout& layout : ScreenLayouts::bandLayouts())
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << layout.share;
+        // The tops of the next line's letters along the bottom edge are no line of the text.
+        for (const ScreenLayouts::Layout& layout :
+             {ScreenLayouts::listingClippingTheNextLine(3, 12), ScreenLayouts::listingClippingTheNextLine(3, 14),
+              ScreenLayouts::listingClippingTheNextLine(3, 16, QStringLiteral("Liberation Mono"))})
             QTest::addRow("%s", qPrintable(layout.name)) << layout << layout.share;
     }
 

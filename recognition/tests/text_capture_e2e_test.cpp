@@ -2,8 +2,8 @@
 // window showing a table, a settings form, two columns of prose, a sidebar beside a message, a
 // glossary, a web form, aligned monospace lines or a bold heading puts the text on the clipboard (read back by
 // xclip, another client of the display) in the order a person reads it, a line for each row, also where the
-// selection begins or ends inside a band along a window's edge; and a text capture recognised while other processes
-// keep every core busy ends with its text rather than being stopped.
+// selection begins or ends inside a band along a window's edge or a few pixels into the next line; and a text capture
+// recognised while other processes keep every core busy ends with its text rather than being stopped.
 #include "PictureWindow.h"
 #include "ScreenLayouts.h"
 #include "app/tests/RunningQuillora.h"
@@ -129,9 +129,11 @@ private slots:
             QTest::addRow("%s", qPrintable(layout.name)) << layout << false << 6;
         QTest::addRow("key/value table beside busy cores") << ScreenLayouts::keyValueTable(300) << true << 6;
         // Selected edge to edge, as a user drags over part of a window: beginning or ending inside
-        // a band along its edge.
+        // a band along its edge, or a few pixels into the next line.
         for (const ScreenLayouts::Layout& layout : ScreenLayouts::bandLayouts())
             QTest::addRow("%s", qPrintable(layout.name)) << layout << false << 0;
+        const ScreenLayouts::Layout clipped = ScreenLayouts::listingClippingTheNextLine(3, 14);
+        QTest::addRow("%s", qPrintable(clipped.name)) << clipped << false << 0;
     }
 
     void readsTheCaptureInTheOrderAPersonReads()
