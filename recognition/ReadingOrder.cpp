@@ -121,6 +121,22 @@ bool eachOnARowOf(const Block& labels, const Block& text, const QList<const Bloc
     });
 }
 
+// Whether `tail`, a block of one line, is the last line of the prose of `prose` that the
+// recogniser put in a block of its own: below it in its column, at its leading, no wider.
+bool endsProse(const Block& tail, const Block& prose)
+{
+    if (tail.lines.size() != 1 || prose.lines.size() < 2)
+        return false;
+    QList<TextLineRegion> lines = prose.lines;
+    ReadingOrder::sortByRows(lines);
+    const double line = std::max(tallestLine(tail), tallestLine(prose));
+    const QRectF& last = lines.last().boundingRect;
+    const QRectF& alone = tail.lines.first().boundingRect;
+    const double pitch = (last.center().y() - lines.first().boundingRect.center().y()) / double(lines.size() - 1);
+    return std::abs(alone.left() - prose.bounds.left()) <= line && alone.right() <= prose.bounds.right() + line
+           && std::abs(alone.center().y() - last.center().y() - pitch) < 0.5 * line;
+}
+
 } // namespace
 
 bool ReadingOrder::shareRow(const TextLineRegion& a, const TextLineRegion& b)
@@ -185,7 +201,18 @@ QList<QList<TextLineRegion>> ReadingOrder::groupsByRows(const QList<TextLineRegi
         block.bounds = block.lines.isEmpty() ? line.boundingRect : block.bounds.united(line.boundingRect);
         block.lines.append(line);
     }
-    const QList<Block> blocks = byId.values();
+    QList<Block> blocks = byId.values();
+    // A column's last line that stands alone is the end of its prose.
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const auto above = std::find_if(blocks.begin(), blocks.end(), [&](const Block& block) {
+            return &block != &blocks.at(i) && endsProse(blocks.at(i), block) && isProse(block);
+        });
+        if (above == blocks.end())
+            continue;
+        above->lines.append(blocks.at(i).lines);
+        above->bounds = above->bounds.united(blocks.at(i).bounds);
+        blocks.removeAt(i--);
+    }
     QList<bool> prose;
     for (const Block& block : blocks)
         prose.append(isProse(block));

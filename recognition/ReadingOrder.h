@@ -12,7 +12,8 @@
 // a glossary, aligned words each of which the recogniser takes for a line) form one group, read
 // across; so do blocks one above the other in one column. Two blocks of prose side by side are
 // columns, and a block beside prose whose lines fall between the prose's rows (a sidebar beside a
-// message) is read whole: each is a group of its own.
+// message) is read whole: each is a group of its own. A column's last line in a block of its own
+// ends the prose above it.
 //
 // Pure functions; any thread.
 class ReadingOrder

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +45,15 @@ constexpr double kPieceLargest = 1.5;
 constexpr double kPieceGap = 0.6;
 constexpr int kMostPieces = 32;
 constexpr float kPieceConfidence = 85;
+
+// Two columns of a few rows each the page layout takes for one, one line a row across both, the
+// gutter between them a gap in every line. A gap free of words down a block, at least
+// kGutterLines times as wide as its lines are tall and crossed by at least kGutterRows of them, is
+// a break between columns: the lines are split there, each column a block of its own. So is a
+// line that the page layout put in a block of its own just above or below (a column's first or
+// last row).
+constexpr double kGutterLines = 1.5;
+constexpr int kGutterRows = 2;
 
 // The module that holds Tesseract, loaded at the first call that needs an engine and kept for
 // the process (its engines stay in the pool below). Found by its file name on the program's
@@ -219,6 +229,161 @@ using Lines = std::vector<Engine::Line>;
 QRect boxOf(const Engine::Line& line)
 {
     return QRect(QPoint(line.left, line.top), QPoint(line.right, line.bottom));
+}
+
+int medianHeight(const Lines& lines, const std::vector<size_t>& of)
+{
+    std::vector<int> heights;
+    for (size_t i : of)
+        heights.push_back(lines[i].bottom - lines[i].top + 1);
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return heights[heights.size() / 2];
+}
+
+// The gaps of at least `widest` pixels, left to right, between the words of `lines` (`of` them)
+// that at least kGutterRows of them cross: words on both sides.
+std::vector<std::pair<int, int>> guttersOf(const Lines& lines, const std::vector<size_t>& of, int widest)
+{
+    int left = INT_MAX, right = INT_MIN;
+    for (size_t i : of) {
+        for (const Engine::Word& word : lines[i].words) {
+            left = std::min(left, word.left);
+            right = std::max(right, word.right);
+        }
+    }
+    if (right < left)
+        return {};
+    std::vector<uint8_t> used(size_t(right - left + 1), 0);
+    for (size_t i : of) {
+        for (const Engine::Word& word : lines[i].words) {
+            if (word.right >= word.left)
+                std::fill(used.begin() + (word.left - left), used.begin() + (word.right - left + 1), uint8_t(1));
+        }
+    }
+    std::vector<std::pair<int, int>> gutters;
+    for (int x = 0; x < int(used.size());) {
+        if (used[size_t(x)]) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < int(used.size()) && !used[size_t(end)])
+            ++end;
+        const std::pair<int, int> gap(left + x, left + end - 1);
+        if (end - x >= widest) {
+            const auto crosses = [&lines, gap](size_t i) {
+                const auto& words = lines[i].words;
+                return std::any_of(words.cbegin(), words.cend(), [gap](const auto& w) {
+                    return w.right < gap.first;
+                }) && std::any_of(words.cbegin(), words.cend(), [gap](const auto& w) { return w.left > gap.second; });
+            };
+            if (std::count_if(of.cbegin(), of.cend(), crosses) >= kGutterRows)
+                gutters.push_back(gap);
+        }
+        x = end;
+    }
+    return gutters;
+}
+
+// `lines` with each line split where a gutter between two columns crosses it (see kGutterLines).
+Lines withGutterBreaks(Lines lines)
+{
+    std::map<int, std::vector<size_t>> blocks;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].words.empty())
+            blocks[lines[i].block].push_back(i);
+    }
+    // Each line's gutters and the block whose columns its parts join.
+    struct Break
+    {
+        int owner = -1;
+        std::vector<std::pair<int, int>> gutters;
+    };
+    std::vector<Break> breaks(lines.size());
+    for (const auto& [block, of] : blocks) {
+        if (of.size() < size_t(kGutterRows))
+            continue;
+        const int lineHeight = medianHeight(lines, of);
+        const std::vector<std::pair<int, int>> gutters = guttersOf(lines, of, int(kGutterLines * lineHeight));
+        if (gutters.empty())
+            continue;
+        int top = INT_MAX, bottom = INT_MIN;
+        for (size_t i : of) {
+            breaks[i] = Break{block, gutters};
+            top = std::min(top, lines[i].top);
+            bottom = std::max(bottom, lines[i].bottom);
+        }
+        // The page layout puts a column's first or last row in a block of its own.
+        for (const auto& [other, alone] : blocks) {
+            if (alone.size() != 1 || breaks[alone.front()].owner >= 0)
+                continue;
+            const Engine::Line& line = lines[alone.front()];
+            if (line.top - bottom > 2 * lineHeight || top - line.bottom > 2 * lineHeight)
+                continue;
+            // Its own gaps where the block's gutters cross it: the side of a column whose lines
+            // end raggedly is its own.
+            std::vector<std::pair<int, int>> own;
+            for (const auto& gutter : gutters) {
+                for (size_t w = 1; w < line.words.size(); ++w) {
+                    const std::pair<int, int> gap(line.words[w - 1].right + 1, line.words[w].left - 1);
+                    if (gap.second - gap.first + 1 >= int(kGutterLines * lineHeight) && gap.first <= gutter.second
+                        && gap.second >= gutter.first) {
+                        own.push_back(gap);
+                        break;
+                    }
+                }
+            }
+            if (own.size() == gutters.size())
+                breaks[alone.front()] = Break{block, own};
+        }
+    }
+
+    // The parts, block by block in the page layout's order, each column of a block after the one
+    // left of it.
+    Lines split;
+    std::map<std::pair<int, int>, int> blockOf;
+    const auto blockFor = [&blockOf](int owner, int column) {
+        return blockOf.try_emplace({owner, column}, int(blockOf.size())).first->second;
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Engine::Line& line = lines[i];
+        const Break& at = breaks[i];
+        if (at.owner < 0) {
+            line.block = blockFor(line.block, -1);
+            split.push_back(std::move(line));
+            continue;
+        }
+        std::vector<Engine::Line> parts(at.gutters.size() + 1);
+        for (Engine::Word& word : line.words) {
+            const size_t column = size_t(std::count_if(at.gutters.cbegin(), at.gutters.cend(),
+                                                       [&word](const auto& gap) { return word.left > gap.second; }));
+            Engine::Line& part = parts[column];
+            if (part.words.empty()) {
+                part.left = word.left;
+                part.top = word.top;
+                part.right = word.right;
+                part.bottom = word.bottom;
+            } else {
+                part.left = std::min(part.left, word.left);
+                part.top = std::min(part.top, word.top);
+                part.right = std::max(part.right, word.right);
+                part.bottom = std::max(part.bottom, word.bottom);
+                part.text += ' ';
+            }
+            part.text += word.text;
+            part.confidence += word.confidence;
+            part.words.push_back(std::move(word));
+        }
+        for (size_t column = 0; column < parts.size(); ++column) {
+            Engine::Line& part = parts[column];
+            if (part.words.empty())
+                continue;
+            part.confidence /= float(part.words.size());
+            part.block = blockFor(at.owner, int(column));
+            split.push_back(std::move(part));
+        }
+    }
+    return split;
 }
 
 // The pieces of ink in `image` that no box of `covered` holds, of a height between
@@ -415,7 +580,7 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
         return lines;
     }
 
-    Lines recognised = engine->lines();
+    Lines recognised = withGutterBreaks(engine->lines());
     if (languageCorrection)
         recognised = withLeftOutText(*engine, input, std::move(recognised), deadline);
     for (const Engine::Line& found : recognised) {

@@ -661,6 +661,47 @@ inline Layout listingClippingTheNextLine(int clipped, int pixelSize,
                     window, selection, lines);
 }
 
+// Two columns of prose in 15 px serif at a 28 px leading, `rows` lines a column, `gutter` pixels
+// apart, selected edge to edge: each column a paragraph, its last line short.
+inline Layout proseColumns(int rows, int gutter)
+{
+    const QString left = rows <= 3 ? QStringLiteral("The river rose through the night and by morning the lower "
+                                                    "fields were under water.")
+                                   : QStringLiteral("The river rose through the night and by morning the lower "
+                                                    "fields were under water. The old mill by the bridge, which "
+                                                    "had stood for two hundred years, was pulled down by the new "
+                                                    "owners.");
+    const QString right = rows <= 3 ? QStringLiteral("Volunteers filled sandbags at the hall and the bakery sent "
+                                                     "bread for everyone.")
+                                    : QStringLiteral("Volunteers filled sandbags at the hall until the early hours, "
+                                                     "and the bakery sent bread and tea for everyone who came. "
+                                                     "Boats took food to the farms cut off by water.");
+    const QFont type = font(15, false, QStringLiteral("DejaVu Serif"));
+    // The narrowest column in which both paragraphs take `rows` lines.
+    int width = 120;
+    while (width < 800 && (wrapped(left, type, width).size() != rows || wrapped(right, type, width).size() != rows))
+        ++width;
+    const QStringList first = wrapped(left, type, width), second = wrapped(right, type, width);
+    QImage page = canvas(QSize(2 * width + gutter + 40, rows * 28 + 30), Qt::white);
+    QPainter painter(&page);
+    painter.setFont(type);
+    painter.setPen(QColor(0x20, 0x21, 0x24));
+    drawLines(painter, first, 20, 30, 28);
+    drawLines(painter, second, 20 + width + gutter, 30, 28);
+    painter.end();
+    return selected(QStringLiteral("two columns of %1 lines of prose, %2 px apart").arg(rows).arg(gutter), page,
+                    page.rect().adjusted(14, 10, -14, -6), first + second);
+}
+
+inline QList<Layout> proseColumnLayouts()
+{
+    QList<Layout> layouts;
+    for (int rows : {3, 6})
+        for (int gutter : {40, 180})
+            layouts.append(proseColumns(rows, gutter));
+    return layouts;
+}
+
 inline QStringList words(const QString& text)
 {
     static const QRegularExpression space(QStringLiteral("\\s+"));

@@ -208,15 +208,20 @@ private slots:
                                      line("Total", 0, 160, 20, 4)}
             << "Name\tAnn Lee\nEmail\tann@example.com\nCity\tOslo\nTotal";
         // Columns of running text, lines filling their width, on the same rows: column after column.
+        // `blocks` are those of each column's first lines and of its last line.
+        const auto proseColumns = [](const QList<int>& blocks) {
+            return QList<TextLineRegion>{line("the harbour opens at six", 0, 0, 20, blocks.at(0)),
+                                         line("and the first boats leave", 0, 30, 20, blocks.at(0)),
+                                         line("soon after.", 0, 60, 20, blocks.at(1)),
+                                         line("in winter the ferry runs", 200, 0, 20, blocks.at(2)),
+                                         line("twice a day when it", 200, 30, 20, blocks.at(2)),
+                                         line("can.", 200, 60, 20, blocks.at(3))};
+        };
+        const QString columnAfterColumn = QStringLiteral(
+            "the harbour opens at six\nand the first boats leave\nsoon after.\nin winter the ferry runs\ntwice a day "
+            "when it\ncan.");
         QTest::newRow("columns of prose are read one after the other")
-            << QList<TextLineRegion>{line("the harbour opens at six", 0, 0, 20, 0),
-                                     line("and the first boats leave", 0, 30, 20, 0),
-                                     line("soon after.", 0, 60, 20, 0),
-                                     line("in winter the ferry runs", 200, 0, 20, 1),
-                                     line("twice a day when it", 200, 30, 20, 1),
-                                     line("can.", 200, 60, 20, 1)}
-            << "the harbour opens at six\nand the first boats leave\nsoon after.\nin winter the ferry runs\ntwice a "
-               "day when it\ncan.";
+            << proseColumns({0, 0, 1, 1}) << columnAfterColumn;
         // The recogniser cut every line where letters stand in columns down the listing, inside
         // "jumps": its pieces are a letter's gap apart, its words a letter's width and more.
         QTest::newRow("pieces of one word are joined without a space")
@@ -226,6 +231,9 @@ private slots:
                                      word("umps over the lazy dog 21", 9 * 31 + 1, 24, 0)}
             << "Line 0002 the quick brown fox jumps over the lazy dog 14\nLine 0003 the quick brown fox jumps over the "
                "lazy dog 21";
+        // The recogniser sets a column's short last line apart, each in a block of its own on the
+        // same row as the other's: each ends the prose above it.
+        QTest::newRow("a column's last line alone ends its prose") << proseColumns({0, 1, 2, 3}) << columnAfterColumn;
         // The sidebar's items at a leading of their own, between the message's lines.
         QTest::newRow("a sidebar beside a message is read whole")
             << QList<TextLineRegion>{line("Inbox", 0, 0, 20, 0),
@@ -277,6 +285,9 @@ private slots:
         for (const ScreenLayouts::Layout& layout :
              {ScreenLayouts::listingClippingTheNextLine(3, 12), ScreenLayouts::listingClippingTheNextLine(3, 14),
               ScreenLayouts::listingClippingTheNextLine(3, 16, QStringLiteral("Liberation Mono"))})
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << layout.share;
+        // Two columns of prose one after the other, however the recogniser splits their rows.
+        for (const ScreenLayouts::Layout& layout : ScreenLayouts::proseColumnLayouts())
             QTest::addRow("%s", qPrintable(layout.name)) << layout << layout.share;
     }
 

@@ -134,6 +134,8 @@ private slots:
             QTest::addRow("%s", qPrintable(layout.name)) << layout << false << 0;
         const ScreenLayouts::Layout clipped = ScreenLayouts::listingClippingTheNextLine(3, 14);
         QTest::addRow("%s", qPrintable(clipped.name)) << clipped << false << 0;
+        for (const ScreenLayouts::Layout& layout : ScreenLayouts::proseColumnLayouts())
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << false << 0;
     }
 
     void readsTheCaptureInTheOrderAPersonReads()
