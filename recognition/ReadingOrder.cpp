@@ -18,6 +18,8 @@ constexpr double kCellGap = 2.0;
 // Two pieces of one row closer than this share of their letters' width are pieces of one word,
 // joined without a space: a word's letters stand closer than its words.
 constexpr double kLetterGap = 0.5;
+// The rows of two columns of one table are as far apart, within this share.
+constexpr double kPitchSpread = 0.25;
 
 struct Block
 {
@@ -101,6 +103,30 @@ int sharedRows(const Block& a, const Block& b)
                            [&line](const TextLineRegion& other) { return ReadingOrder::shareRow(line, other); });
     };
     return int(std::count_if(fewer.lines.cbegin(), fewer.lines.cend(), onSharedRow));
+}
+
+// The usual distance from one row of `block` to the next, 0 for a block of one row.
+double rowPitch(const Block& block)
+{
+    QList<TextLineRegion> lines = block.lines;
+    ReadingOrder::sortByRows(lines);
+    QList<double> steps;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (!ReadingOrder::shareRow(lines.at(i - 1), lines.at(i)))
+            steps.append(lines.at(i).boundingRect.center().y() - lines.at(i - 1).boundingRect.center().y());
+    }
+    if (steps.isEmpty())
+        return 0;
+    std::sort(steps.begin(), steps.end());
+    return steps.at(steps.size() / 2);
+}
+
+// Whether the rows of two blocks run at one pitch, as the columns of a table do; windows side by
+// side whose lines meet a row now and then do not. A block of one row has no pitch to differ.
+bool samePitch(const Block& a, const Block& b)
+{
+    const double pa = rowPitch(a), pb = rowPitch(b);
+    return pa == 0 || pb == 0 || std::abs(pa - pb) <= kPitchSpread * std::max(pa, pb);
 }
 
 // Whether the lines of `labels`, and those of the blocks in its column beside `text` (`blocks`
@@ -243,7 +269,7 @@ QList<QList<TextLineRegion>> ReadingOrder::groupsByRows(const QList<TextLineRegi
         if (prose.at(i) || prose.at(j))
             return prose.at(i) ? eachOnARowOf(b, a, notProse) : eachOnARowOf(a, b, notProse);
         const int rows = sharedRows(a, b);
-        return rows > 0 && 2 * rows >= std::min(a.lines.size(), b.lines.size());
+        return rows > 0 && 2 * rows >= std::min(a.lines.size(), b.lines.size()) && samePitch(a, b);
     };
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         for (qsizetype j = i + 1; j < blocks.size(); ++j) {

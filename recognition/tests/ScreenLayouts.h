@@ -281,22 +281,32 @@ inline Layout alignedMonospace()
     return layout;
 }
 
-// An order's lines: what, how many (one digit) and the price.
-inline Layout quantityTable()
+// An order's lines: what, how many (one digit) and the price; `items` lines below the header.
+inline Layout quantityTable(int items = 4)
 {
-    const QList<QStringList> rows = {
-        {QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Price")},
+    const QList<QStringList> goods = {
         {QStringLiteral("Notebook"), QStringLiteral("1"), QStringLiteral("4.50")},
         {QStringLiteral("Pencils"), QStringLiteral("3"), QStringLiteral("1.20")},
         {QStringLiteral("Stapler"), QStringLiteral("2"), QStringLiteral("8.90")},
         {QStringLiteral("Envelopes"), QStringLiteral("5"), QStringLiteral("2.75")},
     };
-    Layout layout{QStringLiteral("table with one-digit quantities"), canvas(QSize(460, 210), Qt::white), {}};
+    QList<QStringList> rows = {{QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Price")}};
+    for (int i = 0; i < items; ++i) {
+        QStringList row = goods.at(i % goods.size());
+        if (i >= goods.size())
+            row[1] = QString::number((7 * i) % 9 + 1);
+        rows.append(row);
+    }
+    const int pitch = items > goods.size() ? 30 : 36;
+    Layout layout{items == int(goods.size()) ? QStringLiteral("table with one-digit quantities")
+                                             : QStringLiteral("table with %1 one-digit quantities").arg(items),
+                  canvas(QSize(460, 30 + pitch * int(rows.size())), Qt::white),
+                  {}};
     QPainter painter(&layout.image);
     painter.setFont(font(16));
     painter.setPen(QColor(0x20, 0x21, 0x24));
     for (int i = 0; i < rows.size(); ++i) {
-        const int baseline = 40 + i * 36;
+        const int baseline = 40 + i * pitch;
         painter.drawText(30, baseline, rows.at(i).at(0));
         painter.drawText(230, baseline, rows.at(i).at(1));
         painter.drawText(340, baseline, rows.at(i).at(2));
@@ -700,6 +710,99 @@ inline QList<Layout> proseColumnLayouts()
         for (int gutter : {40, 180})
             layouts.append(proseColumns(rows, gutter));
     return layouts;
+}
+
+// A desktop as a user sees it: a window listing 31 lines in a monospace font whose words stand in
+// columns, beside a window showing a QR code, a label on the desktop and a window of notes. The
+// listing's window is the active one, its title bar dark, or an inactive one, its title bar light.
+struct Desktop
+{
+    QImage screen;
+    QRect listingWindow; // the listing's window, its title bar included
+    QRect listing;       // the listing's own area inside it
+    QStringList listingLines;
+    QList<QRect> listingLineRects; // where each of them stands
+    QStringList otherLines;        // the other windows' and the label's text
+};
+
+inline QStringList listingLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines.append(QStringLiteral("Line %1 the quick brown fox jumps over the lazy dog %2")
+                         .arg(i, 4, 10, QLatin1Char('0'))
+                         .arg(7 * i));
+    return lines;
+}
+
+inline Desktop desktopWithListing(bool listingActive, const QSize& size = QSize(1280, 800), int monoSize = 14)
+{
+    Desktop desktop;
+    desktop.screen = canvas(size, QColor(0x2e, 0x34, 0x40));
+    QPainter painter(&desktop.screen);
+    const int titleBar = 24;
+    // A window: its frame, its title bar with `title`, and its content's area.
+    const auto window = [&](const QRect& frame, const QString& title, bool active) {
+        painter.fillRect(frame, QColor(0x88, 0x8a, 0x8f));
+        const QRect bar(frame.left() + 1, frame.top() + 1, frame.width() - 2, titleBar);
+        painter.fillRect(bar, active ? QColor(0x3b, 0x5a, 0x86) : QColor(0xd8, 0xd8, 0xda));
+        painter.setFont(font(13, true));
+        painter.setPen(active ? QColor(Qt::white) : QColor(0x70, 0x70, 0x74));
+        painter.drawText(bar.adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
+        const QRect content(frame.left() + 1, bar.bottom() + 1, frame.width() - 2, frame.bottom() - bar.bottom() - 1);
+        painter.fillRect(content, Qt::white);
+        return content;
+    };
+
+    desktop.listingLines = listingLines(31);
+    const QFont mono = font(monoSize, false, QStringLiteral("DejaVu Sans Mono"));
+    const QFontMetrics monoMetrics(mono);
+    const int pitch = monoSize + 6;
+    desktop.listingWindow =
+        QRect(40, 40, 40 + monoMetrics.horizontalAdvance(desktop.listingLines.last()), 2 + titleBar + 31 * pitch + 24);
+    const QRect listing = window(desktop.listingWindow, QStringLiteral("listing.txt - Viewer"), listingActive);
+    painter.setFont(mono);
+    painter.setPen(QColor(0x20, 0x21, 0x24));
+    drawLines(painter, desktop.listingLines, listing.left() + 12, listing.top() + 12 + monoMetrics.ascent(), pitch);
+    for (int i = 0; i < desktop.listingLines.size(); ++i)
+        desktop.listingLineRects.append(QRect(listing.left() + 12, listing.top() + 12 + i * pitch,
+                                              monoMetrics.horizontalAdvance(desktop.listingLines.at(i)),
+                                              monoMetrics.height()));
+    desktop.listing = listing;
+
+    // The QR code's window: modules of a fixed pseudo-random pattern inside three finder squares.
+    const QRect code = window(QRect(720, 40, 300, 330), QStringLiteral("Code"), !listingActive);
+    const int module = 8, modules = 29;
+    const QPoint origin(code.center().x() - modules * module / 2, code.center().y() - modules * module / 2);
+    quint32 seed = 12345;
+    for (int y = 0; y < modules; ++y) {
+        for (int x = 0; x < modules; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const bool finder = (x < 8 && y < 8) || (x >= modules - 8 && y < 8) || (x < 8 && y >= modules - 8);
+            bool dark = (seed >> 16) & 1;
+            if (finder) {
+                const int fx = x >= modules - 8 ? x - (modules - 7) : x, fy = y >= modules - 8 ? y - (modules - 7) : y;
+                const int ring = std::max(std::abs(fx - 3), std::abs(fy - 3));
+                dark = fx >= 0 && fy >= 0 && fx < 7 && fy < 7 && ring != 2;
+            }
+            if (dark)
+                painter.fillRect(QRect(origin + QPoint(x * module, y * module), QSize(module, module)), Qt::black);
+        }
+    }
+
+    painter.setFont(font(15));
+    painter.setPen(QColor(0xe5, 0xe9, 0xf0));
+    const QString label = QStringLiteral("Scan the code to open the page");
+    painter.drawText(724, 400, label);
+
+    const QRect notes = window(QRect(720, 430, 440, 150), QStringLiteral("Notes"), false);
+    const QStringList noteLines = {QStringLiteral("Send the invoice to the printer"),
+                                   QStringLiteral("Book the room for Thursday")};
+    painter.setFont(font(15));
+    painter.setPen(QColor(0x20, 0x21, 0x24));
+    drawLines(painter, noteLines, notes.left() + 16, notes.top() + 36, 28);
+    desktop.otherLines = QStringList{QStringLiteral("Code"), label, QStringLiteral("Notes")} + noteLines;
+    return desktop;
 }
 
 inline QStringList words(const QString& text)
