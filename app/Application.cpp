@@ -513,11 +513,15 @@ void Application::connectCapture()
 
     m_cancellation = std::make_unique<CaptureCancellation>(m_documents.get(), m_initializer.get(), m_analytics.get());
     // A scrolling capture ends with it: the session, then its heads-up window, then the overlay.
+    // Whatever cancelled the capture (Escape in the overlay, the countdown's or the scrolling
+    // capture's own Escape, the heads-up window's Cancel, the session giving up), it brought no
+    // card: the windows it put aside come back.
     connect(m_cancellation.get(), &CaptureCancellation::overlayHideRequested, windows, [this, windows] {
         m_scrollSession->cancel();
         if (m_scrollingHud)
             m_scrollingHud->hide();
         windows->hideWindow(WindowManager::Capture);
+        windows->notifyCaptureEndedWithoutCard();
     });
     connect(m_lifecycle.get(), &CaptureLifecycle::cancellationRequested, m_cancellation.get(),
             &CaptureCancellation::onCaptureCancellationRequested);
