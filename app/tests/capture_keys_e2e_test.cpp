@@ -162,6 +162,47 @@ private slots:
         captureAndEnd(QStringLiteral("2"), {kKeyboardHeld}, false, kCancelled);
     }
 
+    // An editor in front of another program's window stays in front through a code scan that
+    // ends on Escape, as the window manager stacks them.
+    void aCodeScanLeavesTheEditorInFront()
+    {
+        const qsizetype drawn = m_app->count(QStringLiteral("Editor drew its first frame"));
+        const qsizetype frames = m_app->count(kFramesReady), held = m_app->count(kPointerHeld);
+        pressHotkey(QStringLiteral("2"));
+        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kFramesReady) > frames && m_app->count(kPointerHeld) > held,
+                                  qPrintable(log()), kAnswerMs);
+        dragRegion();
+        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(QStringLiteral("Editor drew its first frame")) > drawn,
+                                  qPrintable(log()), 60000);
+        const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^quillora [0-9]"), kAnswerMs);
+        QVERIFY2(!editor.isEmpty(), qPrintable(log()));
+        // Another program's window the user worked in before, behind the editor.
+        XDesktop::OtherProgram other(QRect(m_screen.width() / 4, m_screen.height() / 4, 400, 200));
+        const QString otherWindow = other.focus(kAnswerMs);
+        QVERIFY(!otherWindow.isEmpty());
+        QVERIFY(QTest::qWaitFor([&] {
+            XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+            return XDesktop::focusedWindow() == editor;
+        }, kAnswerMs));
+        const quint64 editorId = editor.toULongLong(), otherId = otherWindow.toULongLong();
+        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::stackedAbove(editorId, otherId), kAnswerMs);
+
+        const qsizetype restored = m_app->count(kEditorStackingRestored);
+        captureAndEnd(QStringLiteral("b"), {kScanHoldsKeyboard}, false, kScanDismissed);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kEditorStackingRestored) > restored, qPrintable(log()), kAnswerMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(XDesktop::stackedAbove(editorId, otherId),
+                                  qPrintable(QStringLiteral("the editor went behind another program's window")),
+                                  kAnswerMs);
+        QVERIFY(XDesktop::stackedAbove(editorId, otherId));
+
+        QVERIFY(QTest::qWaitFor([&] {
+            XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+            return XDesktop::focusedWindow() == editor;
+        }, kAnswerMs));
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(editor), qPrintable(log()), kAnswerMs);
+    }
+
     // Thirty region captures in a row, each right after a focus change, each ending on Escape.
     void capturesRightAfterAFocusChangeEndOnEscape()
     {

@@ -38,7 +38,10 @@ const char* const kSharingProperty = "quilloraSharingType";
 const char* const kHidesOnDeactivateProperty = "quilloraHidesOnDeactivate";
 const char* const kMovableProperty = "quilloraMovable";
 
-// The window directly in front of the last window whose place was saved; 0 for none.
+// Where the last window whose place was saved stood: directly behind a window (its id), in
+// front of every other window, or not known.
+enum class SavedPlace { Unknown, Frontmost, Behind };
+SavedPlace s_savedPlace = SavedPlace::Unknown;
 quint32 s_savedWindowAbove = 0;
 
 QString onOff(bool on)
@@ -386,14 +389,20 @@ void linuxSaveWindowZOrder(QWindow* window)
 {
     if (!window)
         return;
+    s_savedPlace = SavedPlace::Unknown;
     s_savedWindowAbove = 0;
     sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     if (!desktop)
         return;
     const quint64 id = nativeId(window);
     const QList<quint64> frontToBack = desktop->stackingFrontToBack();
+    if (!frontToBack.isEmpty() && frontToBack.first() == id) {
+        s_savedPlace = SavedPlace::Frontmost;
+        return;
+    }
     for (int i = 1; i < frontToBack.size(); ++i) {
         if (frontToBack[i] == id) {
+            s_savedPlace = SavedPlace::Behind;
             s_savedWindowAbove = static_cast<quint32>(frontToBack[i - 1]);
             return;
         }
@@ -405,10 +414,14 @@ void linuxRestoreWindowZOrder(QWindow* window)
     sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     if (!window || !desktop)
         return;
-    if (s_savedWindowAbove != 0)
-        desktop->stackBelow(nativeId(window), s_savedWindowAbove);
-    else
-        desktop->lowerToBottom(nativeId(window));
+    switch (s_savedPlace) {
+    case SavedPlace::Behind: desktop->stackBelow(nativeId(window), s_savedWindowAbove); break;
+    // A window that was in front of all others goes back there (the windows kept above others,
+    // the capture overlays among them, stay over it); one whose place is not known stays where
+    // it is rather than being sent behind every other program's window.
+    case SavedPlace::Frontmost: desktop->raise(nativeId(window)); break;
+    case SavedPlace::Unknown: break;
+    }
 }
 
 void linuxApplySRGBColorSpace(QWindow* window)
