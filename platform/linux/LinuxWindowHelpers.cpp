@@ -19,6 +19,8 @@
 
 namespace {
 
+// Below every window of the desktop's normal level (X11's keep-below state).
+constexpr int kLevelBelowOthers = -1;
 constexpr int kLevelNormal = 0;
 constexpr int kLevelBelowPopupMenu = 100;
 constexpr int kLevelOverlay = 102;
@@ -106,9 +108,12 @@ void callDesktopFor(QWindow* window, DesktopCall call)
 
 void applyLevel(QWindow* window, int level)
 {
+    const bool wasBelow = window->property(kLevelProperty).toInt() < kLevelNormal;
     window->setProperty(kLevelProperty, level);
-    callDesktopFor(window, [level](sys::DesktopWindows* desktop, quint64 id) {
+    callDesktopFor(window, [level, wasBelow](sys::DesktopWindows* desktop, quint64 id) {
         desktop->setKeepAbove(id, level > kLevelNormal);
+        if (level < kLevelNormal || wasBelow)
+            desktop->setKeepBelow(id, level < kLevelNormal);
         if (level >= kLevelOverlay)
             desktop->raise(id);
     });
@@ -257,6 +262,12 @@ void linuxSetWindowLevelBelowPopupMenu(QWindow* window)
 {
     if (window)
         applyLevel(window, kLevelBelowPopupMenu);
+}
+
+void linuxSetWindowLevelBelowOthers(QWindow* window)
+{
+    if (window)
+        applyLevel(window, kLevelBelowOthers);
 }
 
 void linuxDemoteWindowBelow(QWindow* window, QWindow* reference)

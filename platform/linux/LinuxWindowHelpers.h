@@ -35,6 +35,8 @@ void linuxSetWindowInputRegion(QWindow* window, const QRegion& region);
 void linuxSetWindowAcceptsMouseMoved(QWindow* window, bool accepts);
 void linuxSetWindowLevelAboveOverlay(QWindow* window);
 void linuxSetWindowLevelBelowPopupMenu(QWindow* window);
+// Below every ordinary window, where raising it or a click on it among them leaves it.
+void linuxSetWindowLevelBelowOthers(QWindow* window);
 void linuxDemoteWindowBelow(QWindow* window, QWindow* reference);
 void linuxSetWindowHidesOnDeactivate(QWindow* window, bool hides);
 void linuxSetWindowJoinsAllSpaces(QWindow* window, bool joinAll);

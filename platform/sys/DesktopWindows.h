@@ -22,6 +22,9 @@ public:
 
     virtual void setKeepAbove(quint64 window, bool above) = 0;
     virtual bool keepsAbove(quint64 window) = 0;
+    // Below every window not kept below others: raising it, a click on it among them, leaves it
+    // there.
+    virtual void setKeepBelow(quint64 window, bool below) = 0;
     virtual void setOnAllDesktops(quint64 window, bool all) = 0;
     virtual void moveToCurrentDesktop(quint64 window) = 0;
     // Whether the window shows on the desktop now in view (true on all desktops).

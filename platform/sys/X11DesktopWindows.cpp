@@ -111,6 +111,11 @@ bool X11DesktopWindows::keepsAbove(quint64 window)
         .contains(m_x.atom("_NET_WM_STATE_ABOVE"));
 }
 
+void X11DesktopWindows::setKeepBelow(quint64 window, bool below)
+{
+    setState(static_cast<xcb_window_t>(window), "_NET_WM_STATE_BELOW", below);
+}
+
 bool X11DesktopWindows::compositingManagerRunning()
 {
     return m_x.compositingManagerRunning();
