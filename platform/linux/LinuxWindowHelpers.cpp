@@ -396,6 +396,15 @@ QString linuxDescribeWindowPlacement(QWindow* window)
         .arg(window->screen() ? window->screen()->name() : QStringLiteral("none"));
 }
 
+bool linuxFocusIsOnAnotherWindow(QWindow* window)
+{
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    if (!desktop)
+        return true;
+    const quint64 focused = desktop->focusedWindow();
+    return focused != 0 && (!window || !window->handle() || focused != nativeId(window));
+}
+
 void linuxSaveWindowZOrder(QWindow* window)
 {
     if (!window)

@@ -45,6 +45,9 @@ void linuxSetWindowNonActivating(QWindow* window, bool nonActivating);
 void linuxSetWindowMovable(QWindow* window, bool movable);
 void linuxSetWindowHasShadow(QWindow* window, bool hasShadow);
 QString linuxDescribeWindowPlacement(QWindow* window);
+// Whether a window other than `window` has the keyboard focus: false while none does (the
+// window manager parks it on nothing between windows) and while `window` has it.
+bool linuxFocusIsOnAnotherWindow(QWindow* window);
 void linuxSaveWindowZOrder(QWindow* window);
 void linuxRestoreWindowZOrder(QWindow* window);
 void linuxApplySRGBColorSpace(QWindow* window);

@@ -35,6 +35,10 @@ public:
     virtual void lowerToBottom(quint64 window) = 0;
     // The viewable top-level windows, front to back.
     virtual QList<quint64> stackingFrontToBack() = 0;
+    // The window that has the keyboard focus, 0 when none does (the focus is on nothing, on the
+    // root, or on the window manager's own window, where a manager puts it while no window has
+    // it).
+    virtual quint64 focusedWindow() = 0;
     // Whether a compositing manager runs on the default screen: without one, a translucent
     // window shows whatever its pixels hold rather than the screen under it.
     virtual bool compositingManagerRunning() = 0;

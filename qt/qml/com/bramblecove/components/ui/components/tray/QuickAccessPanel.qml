@@ -123,12 +123,19 @@ Window {
         _shapeToCard()
 
     // Activation arrives a moment after requestActivate(): only a window that really held the
-    // focus is dismissed when it loses it.
+    // focus is dismissed when it loses it, and only to another window the user turned to. A
+    // window manager that takes the focus from every window for a moment (it focuses a window
+    // late, or sets the focus on nothing as windows come and go, which a slow machine delays)
+    // gives it back rather than taking the panel away.
     onActiveChanged: {
         if (active)
             _everActivated = true;
-        else if (_everActivated && visible)
-            dismiss();
+        else if (_everActivated && visible) {
+            if (PlatformWindows.focusIsOnAnotherWindow(quickAccessPanel))
+                dismiss();
+            else
+                requestActivate();
+        }
     }
 
     Connections {
