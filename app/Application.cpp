@@ -482,11 +482,16 @@ void Application::connectCapture()
             [](const QImage& image) { ExportManager::copyImageToClipboardAsync(image); });
     connect(flow, &AfterCaptureFlow::textRecognitionRequested, m_ocr.get(),
             [this](const QImage& image) { m_ocr->performOcr(image, OcrService::TrayCaptureLabel); });
-    // A text capture from the tray that copied nothing says so where the user selected.
+    // A text capture from the tray that copied nothing says so where the user selected; one
+    // whose text no editor shows says where the text is.
     connect(m_ocr.get(), &OcrService::ocrFailed, windows, [windows](const QString& reason, const QString& sourceLabel) {
         if (sourceLabel != OcrService::TrayCaptureLabel)
             return;
         showNoticeUnderThePointer(windows, reason);
+    });
+    connect(m_ocr.get(), &OcrService::textLeftOnClipboard, windows, [windows](const QString& sourceLabel) {
+        if (sourceLabel == OcrService::TrayCaptureLabel)
+            showNoticeUnderThePointer(windows, tr("Text copied to clipboard"));
     });
     connect(flow, &AfterCaptureFlow::historyEntryPending, m_captureHistory.get(),
             [this](const QString& path, const QImage& thumbnail) {

@@ -9,6 +9,7 @@
 #include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
+#include "platform/sys/DesktopOpener.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -16,6 +17,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
 #include <QThreadPool>
@@ -239,7 +241,6 @@ QString OcrService::joinLinesSorted(QList<TextLineRegion> lines)
 
 OcrService::Delivery OcrService::deliver(const QString& joinedText, const QString& sourceLabel)
 {
-    Q_UNUSED(sourceLabel);
     Delivery delivery;
     // An empty result leaves the clipboard as it was, whoever asked: replacing what the user
     // had copied with a placeholder would lose it.
@@ -273,13 +274,17 @@ OcrService::Delivery OcrService::deliver(const QString& joinedText, const QStrin
         return delivery;
     }
 
-    delivery.editorLaunched = openInTextEditor(path);
+    const QPointer<OcrService> guard(this);
+    delivery.editorLaunched = openInTextEditor(path, [guard, sourceLabel] {
+        if (guard)
+            emit guard->textLeftOnClipboard(sourceLabel);
+    });
     if (!delivery.editorLaunched)
         LOG_WARN("OcrService", QStringLiteral("Failed to launch text editor; text is in clipboard"));
     return delivery;
 }
 
-bool OcrService::openInTextEditor(const QString& filePath)
+bool OcrService::openInTextEditor(const QString& filePath, const std::function<void()>& notOpened)
 {
     const QString editorPath = m_options.textEditorPath;
     if (!editorPath.isEmpty()) {
@@ -294,7 +299,7 @@ bool OcrService::openInTextEditor(const QString& filePath)
                      QStringLiteral("Configured OCR editor not found, using system default: %1").arg(editorPath));
         }
     }
-    return openInPlatformDefaultEditor(filePath);
+    return openInPlatformDefaultEditor(filePath, notOpened);
 }
 
 bool OcrService::openInCustomEditor(const QString& editorPath, const QString& filePath)
@@ -303,10 +308,14 @@ bool OcrService::openInCustomEditor(const QString& editorPath, const QString& fi
     return startEditorDetached(editorPath, {filePath});
 }
 
-bool OcrService::openInPlatformDefaultEditor(const QString& filePath)
+bool OcrService::openInPlatformDefaultEditor(const QString& filePath, const std::function<void()>& notOpened)
 {
-    // The desktop's opener starts the application registered for plain text.
-    return startEditorDetached(QStringLiteral("xdg-open"), {filePath});
+    // The desktop's opener starts the application registered for plain text; it ends in failure
+    // where there is none.
+    return sys::DesktopOpener::open(filePath, [notOpened](bool) {
+        if (notOpened)
+            notOpened();
+    });
 }
 
 void OcrService::sweepStaleOcrTempFiles()
