@@ -1140,6 +1140,8 @@ void Application::tellAboutKeptEdits(const QList<DocumentSerializer::KeptEdit>& 
 // then every document is closed and the capture model's background work is awaited.
 void Application::finishBeforeQuit()
 {
+    // A capture still waiting for its card's reveal is stored and saved before the quit.
+    m_afterCapture->startPostCaptureWorkNow();
     // A capture whose first save failed gets one more try before its frames go.
     for (Document* document : m_afterCapture->failedSaves()) {
         if (!document->isSaving() && !document->isWritingFile())
