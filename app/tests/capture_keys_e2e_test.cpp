@@ -115,6 +115,32 @@ class CaptureKeysEndToEnd : public QObject
                  0);
     }
 
+    // A region capture dragged out, which opens the editor: the editor's window, or an empty
+    // string.
+    QString captureIntoTheEditor()
+    {
+        const qsizetype drawn = m_app->count(QStringLiteral("Editor drew its first frame"));
+        const qsizetype frames = m_app->count(kFramesReady), held = m_app->count(kPointerHeld);
+        pressHotkey(QStringLiteral("2"));
+        if (!QTest::qWaitFor([&] { return m_app->count(kFramesReady) > frames && m_app->count(kPointerHeld) > held; },
+                             kAnswerMs))
+            return {};
+        dragRegion();
+        if (!QTest::qWaitFor([&] { return m_app->count(QStringLiteral("Editor drew its first frame")) > drawn; },
+                             kAnswerMs))
+            return {};
+        return XDesktop::waitForVisibleWindow(QStringLiteral("^quillora [0-9]"), kAnswerMs);
+    }
+
+    // Gives `window` the keyboard focus, as a click on it would.
+    static bool focusWindow(const QString& window)
+    {
+        return QTest::qWaitFor([&] {
+            XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+            return XDesktop::focusedWindow() == window;
+        }, kAnswerMs);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -139,24 +165,13 @@ private slots:
     // closed with Ctrl+W; the next region capture ends on Escape.
     void escapeEndsTheCaptureAfterTheEditorWasMinimised()
     {
-        const qsizetype drawn = m_app->count(QStringLiteral("Editor drew its first frame"));
-        const qsizetype frames = m_app->count(kFramesReady), held = m_app->count(kPointerHeld);
-        pressHotkey(QStringLiteral("2"));
-        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kFramesReady) > frames && m_app->count(kPointerHeld) > held,
-                                  qPrintable(log()), kAnswerMs);
-        dragRegion();
-        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(QStringLiteral("Editor drew its first frame")) > drawn,
-                                  qPrintable(log()), 60000);
-        const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^quillora [0-9]"), kAnswerMs);
+        const QString editor = captureIntoTheEditor();
         QVERIFY2(!editor.isEmpty(), qPrintable(log()));
         QCOMPARE(XDesktop::xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), editor}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::isViewable(editor), kAnswerMs);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("windowmap"), QStringLiteral("--sync"), editor}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(XDesktop::isViewable(editor), kAnswerMs);
-        QVERIFY(QTest::qWaitFor([&] {
-            XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
-            return XDesktop::focusedWindow() == editor;
-        }, kAnswerMs));
+        QVERIFY(focusWindow(editor));
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(editor), qPrintable(log()), kAnswerMs);
         captureAndEnd(QStringLiteral("2"), {kKeyboardHeld}, false, kCancelled);
@@ -166,24 +181,13 @@ private slots:
     // ends on Escape, as the window manager stacks them.
     void aCodeScanLeavesTheEditorInFront()
     {
-        const qsizetype drawn = m_app->count(QStringLiteral("Editor drew its first frame"));
-        const qsizetype frames = m_app->count(kFramesReady), held = m_app->count(kPointerHeld);
-        pressHotkey(QStringLiteral("2"));
-        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kFramesReady) > frames && m_app->count(kPointerHeld) > held,
-                                  qPrintable(log()), kAnswerMs);
-        dragRegion();
-        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(QStringLiteral("Editor drew its first frame")) > drawn,
-                                  qPrintable(log()), 60000);
-        const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^quillora [0-9]"), kAnswerMs);
+        const QString editor = captureIntoTheEditor();
         QVERIFY2(!editor.isEmpty(), qPrintable(log()));
         // Another program's window the user worked in before, behind the editor.
         XDesktop::OtherProgram other(QRect(m_screen.width() / 4, m_screen.height() / 4, 400, 200));
         const QString otherWindow = other.focus(kAnswerMs);
         QVERIFY(!otherWindow.isEmpty());
-        QVERIFY(QTest::qWaitFor([&] {
-            XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
-            return XDesktop::focusedWindow() == editor;
-        }, kAnswerMs));
+        QVERIFY(focusWindow(editor));
         const quint64 editorId = editor.toULongLong(), otherId = otherWindow.toULongLong();
         QTRY_VERIFY_WITH_TIMEOUT(XDesktop::stackedAbove(editorId, otherId), kAnswerMs);
 
@@ -195,10 +199,7 @@ private slots:
                                   kAnswerMs);
         QVERIFY(XDesktop::stackedAbove(editorId, otherId));
 
-        QVERIFY(QTest::qWaitFor([&] {
-            XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
-            return XDesktop::focusedWindow() == editor;
-        }, kAnswerMs));
+        QVERIFY(focusWindow(editor));
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(editor), qPrintable(log()), kAnswerMs);
     }
