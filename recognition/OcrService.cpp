@@ -9,6 +9,7 @@
 #include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
+#include "platform/sys/DesktopApplications.h"
 #include "platform/sys/DesktopOpener.h"
 
 #include <QClipboard>
@@ -310,8 +311,14 @@ bool OcrService::openInCustomEditor(const QString& editorPath, const QString& fi
 
 bool OcrService::openInPlatformDefaultEditor(const QString& filePath, const std::function<void()>& notOpened)
 {
-    // The desktop's opener starts the application registered for plain text; it ends in failure
-    // where there is none.
+    // The desktop's opener starts the application registered for plain text. Where the desktop
+    // has none, the opener may find nothing and still end well: nothing is started then.
+    if (DesktopApplications::forMimeType(QStringLiteral("text/plain")).isEmpty()) {
+        LOG_INFO("OcrService", QStringLiteral("No application of the desktop opens text: %1").arg(filePath));
+        if (notOpened)
+            notOpened();
+        return false;
+    }
     return sys::DesktopOpener::open(filePath, [notOpened](bool) {
         if (notOpened)
             notOpened();

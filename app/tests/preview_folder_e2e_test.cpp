@@ -146,6 +146,9 @@ private slots:
         moveTo(QPoint(1500, 200));
 
         RunningQuillora app({}, QStringLiteral("DEBUG"));
+        // The desktop here has no application for text: the text capture's text stays on the
+        // clipboard, and the user is told.
+        app.expectOutput(QStringLiteral("Failed to launch text editor; text is in clipboard"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         // The start-up splash sits in the middle of the screen until it goes.
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);

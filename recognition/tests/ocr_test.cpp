@@ -443,13 +443,13 @@ private slots:
         file.remove();
     }
 
-    // A text capture whose text no editor can show (the desktop has none for text, or its
-    // opener is missing) says that the text is on the clipboard; the text stays there.
+    // A text capture whose text no editor can show (the desktop has no application for text, or
+    // one but no opener to start it) says that the text is on the clipboard; the text stays there.
     void withoutATextEditorTheTextIsLeftOnTheClipboard_data()
     {
         QTest::addColumn<bool>("openerInstalled");
         QTest::newRow("no application for text") << true;
-        QTest::newRow("no opener") << false;
+        QTest::newRow("an application for text, no opener") << false;
     }
 
     void withoutATextEditorTheTextIsLeftOnTheClipboard()
@@ -474,8 +474,13 @@ private slots:
             set(name, QFile::encodeName(empty.path()));
         for (const char* name : {"BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "DISPLAY"})
             set(name, QByteArray());
-        if (!openerInstalled)
+        if (!openerInstalled) {
             set("PATH", QFile::encodeName(empty.path()));
+            QVERIFY(QDir(empty.path()).mkpath(QStringLiteral("applications")));
+            QFile entry(empty.filePath(QStringLiteral("applications/notes.desktop")));
+            QVERIFY(entry.open(QIODevice::WriteOnly));
+            entry.write("[Desktop Entry]\nType=Application\nName=Notes\nExec=notes %f\nMimeType=text/plain;\n");
+        }
         const auto restore = qScopeGuard([&saved] {
             for (const auto& [name, value] : std::as_const(saved)) {
                 if (value.isNull())
@@ -484,10 +489,8 @@ private slots:
                     qputenv(name.constData(), value);
             }
         });
-        if (!openerInstalled)
-            QTest::ignoreMessage(
-                QtWarningMsg,
-                QRegularExpression("\\[OcrService\\] Failed to launch text editor; text is in clipboard$"));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("\\[OcrService\\] Failed to launch text editor; text is in clipboard$"));
 
         OcrService service(m_platform.get());
         service.setOptions({false, true, QString()});
@@ -496,9 +499,7 @@ private slots:
         QCOMPARE(recognise(service, QImage(path), OcrService::TrayCaptureLabel), QStringLiteral("Nothing shows this"));
         QTRY_COMPARE_WITH_TIMEOUT(left.count(), 1, 30000);
         QCOMPARE(left.first().at(0).toString(), OcrService::TrayCaptureLabel);
-        // A started opener counts as a launch, whatever it then finds.
-        QCOMPARE(events.last().at(1).toMap().value("editor_launched").toString(),
-                 openerInstalled ? QStringLiteral("true") : QStringLiteral("false"));
+        QCOMPARE(events.last().at(1).toMap().value("editor_launched").toString(), QStringLiteral("false"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Nothing shows this"));
     }
 
