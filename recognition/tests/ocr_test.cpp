@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -540,6 +541,66 @@ private slots:
         QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
         file.remove();
+    }
+
+    // A text capture whose text no editor can show (the desktop has no application for text, or
+    // one but no opener to start it) says that the text is on the clipboard; the text stays there.
+    void withoutATextEditorTheTextIsLeftOnTheClipboard_data()
+    {
+        QTest::addColumn<bool>("openerInstalled");
+        QTest::newRow("no application for text") << true;
+        QTest::newRow("an application for text, no opener") << false;
+    }
+
+    void withoutATextEditorTheTextIsLeftOnTheClipboard()
+    {
+        QFETCH(bool, openerInstalled);
+        const QString path = m_dir.filePath(QStringLiteral("shown.png"));
+        QVERIFY(
+            TextImages::render(path, {QStringLiteral("Nothing shows this")}, TextImages::fonts().first(), 20, false));
+        // A desktop without applications: empty data and configuration folders, no browser, and
+        // without the opener, a search path that finds none.
+        const QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        QList<std::pair<QByteArray, QByteArray>> saved;
+        const auto set = [&saved](const char* name, const QByteArray& value) {
+            saved.append({name, qgetenv(name)});
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+            set(name, QFile::encodeName(empty.path()));
+        for (const char* name : {"BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "DISPLAY"})
+            set(name, QByteArray());
+        if (!openerInstalled) {
+            set("PATH", QFile::encodeName(empty.path()));
+            QVERIFY(QDir(empty.path()).mkpath(QStringLiteral("applications")));
+            QFile entry(empty.filePath(QStringLiteral("applications/notes.desktop")));
+            QVERIFY(entry.open(QIODevice::WriteOnly));
+            entry.write("[Desktop Entry]\nType=Application\nName=Notes\nExec=notes %f\nMimeType=text/plain;\n");
+        }
+        const auto restore = qScopeGuard([&saved] {
+            for (const auto& [name, value] : std::as_const(saved)) {
+                if (value.isNull())
+                    qunsetenv(name.constData());
+                else
+                    qputenv(name.constData(), value);
+            }
+        });
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("\\[OcrService\\] Failed to launch text editor; text is in clipboard$"));
+
+        OcrService service(m_platform.get());
+        service.setOptions({false, true, QString()});
+        QSignalSpy left(&service, &OcrService::textLeftOnClipboard);
+        QSignalSpy events(&service, &OcrService::ocrAnalyticsEvent);
+        QCOMPARE(recognise(service, QImage(path), OcrService::TrayCaptureLabel), QStringLiteral("Nothing shows this"));
+        QTRY_COMPARE_WITH_TIMEOUT(left.count(), 1, 30000);
+        QCOMPARE(left.first().at(0).toString(), OcrService::TrayCaptureLabel);
+        QCOMPARE(events.last().at(1).toMap().value("editor_launched").toString(), QStringLiteral("false"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Nothing shows this"));
     }
 
     void sweepsOldFilesOnly()
