@@ -46,6 +46,10 @@ void StartupTest::startLineFollowsTheLogLevel()
         qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/quillora/com.bramblecove.quillora");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(QProcess::execute(RunningQuillora::binary(), {}), 0, 60000);
+    // Made ahead of need once the splash has gone: the first screen's code-scan overlay.
+    if (debugWritten)
+        QTRY_VERIFY_WITH_TIMEOUT(quillora.logged(QStringLiteral("Created code scan overlay 0")),
+                                 RunningQuillora::kStartTimeoutMs);
     ::kill(pid_t(quillora.process.processId()), SIGTERM);
     QVERIFY(quillora.process.waitForFinished(60000));
     QCOMPARE(quillora.process.exitStatus(), QProcess::NormalExit);
@@ -62,9 +66,7 @@ void StartupTest::startLineFollowsTheLogLevel()
                                               QRegularExpression::MultilineOption);
     QVERIFY2(output.contains(debugLine) == debugWritten, qPrintable(output));
     if (level == QLatin1String("DEBUG")) {
-        // Made at start, ahead of need: the first screen's code-scan overlay. A trusted client
-        // of the display needs no permission.
-        QVERIFY2(output.contains(QStringLiteral("Created code scan overlay 0")), qPrintable(output));
+        // A trusted client of the display needs no permission.
         QVERIFY2(output.contains(QStringLiteral("No permissions needed on this platform/version")), qPrintable(output));
     }
 
