@@ -783,6 +783,9 @@ private slots:
         const QString file = m_saves.filePath(QStringLiteral("Page.png"));
         QVERIFY(page.save(file));
         RunningQuillora app({file}, QStringLiteral("DEBUG"));
+        // The desktop here has no application for text: the recognised text stays on the
+        // clipboard, and the user is told.
+        app.expectOutput(QStringLiteral("Failed to launch text editor; text is in clipboard"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^Page$"), 30000);
         QVERIFY2(!editor.isEmpty(), qPrintable(app.log.right(3000)));
