@@ -162,6 +162,13 @@ WindowManager::WindowManager(QObject* parent)
             if (QWindow* editor = editorWindow(); editor && editor->isVisible())
                 linuxSaveWindowZOrder(editor);
         });
+        // An editor the user comes back to is in front again: the place saved as the application
+        // last went inactive (behind the window then used) no longer holds, and putting the editor
+        // back there after a capture or a code scan would send it behind that window.
+        connect(app, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+            if (QWindow* editor = editorWindow(); editor && focused == editor && editor->isVisible())
+                linuxSaveWindowZOrder(editor);
+        });
     }
 }
 

@@ -416,17 +416,17 @@ void linuxSaveWindowZOrder(QWindow* window)
     if (!desktop)
         return;
     const quint64 id = nativeId(window);
-    const QList<quint64> frontToBack = desktop->stackingFrontToBack();
-    if (!frontToBack.isEmpty() && frontToBack.first() == id) {
-        s_savedPlace = SavedPlace::Frontmost;
-        return;
-    }
-    for (int i = 1; i < frontToBack.size(); ++i) {
-        if (frontToBack[i] == id) {
-            s_savedPlace = SavedPlace::Behind;
-            s_savedWindowAbove = static_cast<quint32>(frontToBack[i - 1]);
+    // Among the windows stacked as the window is: panels, trays and windows kept above stay in
+    // front of it wherever it goes, and one of them "above" it would send it behind the others.
+    quint64 above = 0;
+    for (const quint64 other : desktop->stackingFrontToBack()) {
+        if (other == id) {
+            s_savedPlace = above == 0 ? SavedPlace::Frontmost : SavedPlace::Behind;
+            s_savedWindowAbove = static_cast<quint32>(above);
             return;
         }
+        if (!desktop->staysInFront(other))
+            above = other;
     }
 }
 

@@ -23,6 +23,9 @@ public:
 
     virtual void setKeepAbove(quint64 window, bool above) = 0;
     virtual bool keepsAbove(quint64 window) = 0;
+    // Whether the window manager keeps the window in front of ordinary windows: one kept above
+    // them, or a dock (a panel, a tray).
+    virtual bool staysInFront(quint64 window) = 0;
     // Below every window not kept below others: raising it, a click on it among them, leaves it
     // there.
     virtual void setKeepBelow(quint64 window, bool below) = 0;

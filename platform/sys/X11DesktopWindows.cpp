@@ -111,6 +111,13 @@ bool X11DesktopWindows::keepsAbove(quint64 window)
         .contains(m_x.atom("_NET_WM_STATE_ABOVE"));
 }
 
+bool X11DesktopWindows::staysInFront(quint64 window)
+{
+    return keepsAbove(window)
+           || m_x.cardinalList(static_cast<xcb_window_t>(window), m_x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM)
+                  .contains(m_x.atom("_NET_WM_WINDOW_TYPE_DOCK"));
+}
+
 void X11DesktopWindows::setKeepBelow(quint64 window, bool below)
 {
     setState(static_cast<xcb_window_t>(window), "_NET_WM_STATE_BELOW", below);

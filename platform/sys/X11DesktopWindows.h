@@ -19,6 +19,7 @@ public:
 
     void setKeepAbove(quint64 window, bool above) override;
     bool keepsAbove(quint64 window) override;
+    bool staysInFront(quint64 window) override;
     void setKeepBelow(quint64 window, bool below) override;
     void setOnAllDesktops(quint64 window, bool all) override;
     void moveToCurrentDesktop(quint64 window) override;

@@ -221,17 +221,29 @@ void WindowHelpersTest::joiningAllDesktopsReachesTheWindowManager()
 }
 
 // A window goes back to where it was saved: in front of all others when it was (not behind
-// every other window), or directly behind the window that was in front of it.
+// every other window), or directly behind the window that was in front of it. A panel, which
+// the window manager keeps in front of them all, is no window to go behind.
 void WindowHelpersTest::aSavedPlaceIsRestored()
 {
     sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    QRasterWindow panel;
+    panel.setGeometry(0, 0, 400, 30);
+    sys::X11Connection* x = sys::X11Connection::shared();
+    const xcb_atom_t dock = x->atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(x->connection(), XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(panel.winId()),
+                        x->atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+    xcb_flush(x->connection());
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel, 30000));
     auto back = shownWindow({300, 300, 200, 200});
     QVERIFY(QTest::qWaitForWindowExposed(back.get(), 30000));
     auto front = shownWindow({350, 350, 200, 200});
     QVERIFY(QTest::qWaitForWindowExposed(front.get(), 30000));
+    QTRY_VERIFY(desktop->stackingFrontToBack().value(0) == panel.winId());
+    // In front of the ordinary windows.
     auto frontmost = [&] {
         const QList<quint64> stack = desktop->stackingFrontToBack();
-        return stack.isEmpty() ? 0 : stack.first();
+        return stack.value(1);
     };
     QTRY_COMPARE(frontmost(), quint64(front->winId()));
 
