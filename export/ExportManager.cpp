@@ -9,8 +9,8 @@
 #include "export/PinnedImageWidget.h"
 #include "export/SafeFileName.h"
 #include "export/ShareManager.h"
+#include "platform/ClipboardOffer.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -80,17 +80,22 @@ QByteArray copiedFilesEntry(const QUrl& url)
     return "copy\n" + url.toEncoded();
 }
 
-void setClipboard(const QByteArray& png, const QString& filePath)
+// PNG bytes and, when there is one, the URL of their file, as the clipboard offers them.
+std::shared_ptr<const ClipboardOffer::Contents> clipboardContents(const QByteArray& png, const QString& filePath)
 {
-    auto* mime = new QMimeData;
-    mime->setData(QStringLiteral("image/png"), png);
+    auto contents = std::make_shared<ClipboardOffer::Contents>();
+    contents->setData(QStringLiteral("image/png"), png);
     if (!filePath.isEmpty()) {
         const QUrl url = QUrl::fromLocalFile(filePath);
-        mime->setUrls({url});
-        mime->setData(QStringLiteral("x-special/gnome-copied-files"), copiedFilesEntry(url));
+        contents->setUrls({url});
+        contents->setData(QStringLiteral("x-special/gnome-copied-files"), copiedFilesEntry(url));
     }
-    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+    return contents;
 }
+
+// The offer by which the newest background copy claimed the clipboard, until its PNG takes the
+// claim's place (0: none waits).
+quint64 s_claim = 0;
 
 // A background copy: the clipboard is ours from the moment of the copy, while the PNG and its
 // file are made on the pool. The encoding's temporary file becomes the clipboard file once it
@@ -126,7 +131,7 @@ struct DeferredClipboard
 
 // The clipboard's data for a background copy: every target waits for the encoding, so a
 // client that asks early gets the picture as soon as it exists.
-class DeferredClipboardData : public QMimeData
+class DeferredClipboardData : public ClipboardOffer::Contents
 {
 public:
     explicit DeferredClipboardData(std::shared_ptr<DeferredClipboard> copy, bool offersFile)
@@ -390,6 +395,26 @@ void ExportManager::copyImageToClipboardAsync(const QImage& image)
     }
     auto copy = std::make_shared<DeferredClipboard>();
     copy->generation = s_copyGeneration.fetch_add(1, std::memory_order_acq_rel) + 1;
+    // The finishing step comes through the watcher's event, never from inside a wait for the
+    // encoding: a read of the claim that finds the encoding not begun runs it on this thread.
+    auto* watcher = new QFutureWatcher<EncodedClipboard>(QCoreApplication::instance());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, QCoreApplication::instance(), [watcher, copy] {
+        watcher->deleteLater();
+        // The clipboard file takes its place (or a superseded one goes) whether or not a client
+        // asked for it.
+        copy->settle();
+        if (!copy->current()) {
+            LOG_INFO("ExportManager",
+                     QStringLiteral("copyImageToClipboardAsync: superseded by a newer copy, discarding"));
+            return;
+        }
+        const EncodedClipboard result = watcher->result();
+        if (result.png.isEmpty()) {
+            LOG_WARN("ExportManager", QStringLiteral("copyImageToClipboardAsync: PNG encode failed"));
+            return;
+        }
+        copyEncodedPngToClipboardNative(result.png, copy->placedPath);
+    });
     const quint64 generation = copy->generation;
     const QString dir = clipboardDirPath();
     copy->encoding = QtConcurrent::run(QThreadPool::globalInstance(), [image, generation, dir] {
@@ -409,21 +434,9 @@ void ExportManager::copyImageToClipboardAsync(const QImage& image)
             QFile::remove(file.fileName());
         return result;
     });
-    QGuiApplication::clipboard()->setMimeData(new DeferredClipboardData(copy, !dir.isEmpty()), QClipboard::Clipboard);
+    watcher->setFuture(copy->encoding);
+    s_claim = ClipboardOffer::put(std::make_shared<DeferredClipboardData>(copy, !dir.isEmpty()));
     LOG_INFO("ExportManager", QStringLiteral("Clipboard claimed; its PNG is encoded in the background"));
-    // Settled as soon as the encoding ends, so the clipboard file is in place (or a superseded
-    // one gone) whether or not a client asked.
-    copy->encoding.then(QCoreApplication::instance(), [copy](const EncodedClipboard& result) {
-        copy->settle();
-        if (result.png.isEmpty())
-            LOG_WARN("ExportManager", QStringLiteral("copyImageToClipboardAsync: PNG encode failed"));
-        else if (!copy->current())
-            LOG_INFO("ExportManager",
-                     QStringLiteral("copyImageToClipboardAsync: superseded by a newer copy, discarding"));
-        else
-            LOG_INFO("ExportManager", QStringLiteral("Native clipboard: %1 bytes PNG + file URL (encoded off-thread)")
-                                          .arg(result.png.size()));
-    });
 }
 
 void ExportManager::copyImageToClipboardNative(const QImage& image)
@@ -431,13 +444,26 @@ void ExportManager::copyImageToClipboardNative(const QImage& image)
     const QByteArray png = encodeClipboardPng(image);
     const QString path = clipboardFilePath();
     const bool written = !path.isEmpty() && writeAtomically(path, png);
-    setClipboard(png, written ? path : QString());
+    s_claim = 0;
+    ClipboardOffer::put(clipboardContents(png, written ? path : QString()));
     LOG_INFO("ExportManager", QStringLiteral("Native clipboard: %1 bytes PNG + file URL").arg(png.size()));
 }
 
 void ExportManager::copyEncodedPngToClipboardNative(const QByteArray& png, const QString& filePath)
 {
-    setClipboard(png, filePath);
+    const auto contents = clipboardContents(png, filePath);
+    // The newest background copy's claim takes its finished PNG and file in place: the copy has
+    // been on the clipboard since the claim, and a program halfway through reading it reads on.
+    // Where another copy took the clipboard since, that newer one stays.
+    if (const quint64 claim = std::exchange(s_claim, 0)) {
+        if (!ClipboardOffer::replace(claim, contents)) {
+            LOG_INFO("ExportManager",
+                     QStringLiteral("A newer copy holds the clipboard; the finished PNG does not replace it"));
+            return;
+        }
+    } else {
+        ClipboardOffer::put(contents);
+    }
     LOG_INFO("ExportManager",
              QStringLiteral("Native clipboard: %1 bytes PNG + file URL (encoded off-thread)").arg(png.size()));
 }

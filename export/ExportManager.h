@@ -35,7 +35,9 @@ Q_MOC_INCLUDE(<QWindow>)
 // own (mode 0700) under the temporary location, always replaced atomically. Of overlapping
 // copies the one requested last wins, whatever order their encodings finish in. The
 // application stays the clipboard's owner while it runs. A background copy claims the
-// clipboard at once; a client that asks before its PNG is encoded waits for it.
+// clipboard at once; a client that asks before its PNG is encoded waits for it, and the
+// finished PNG and its file then take the claim's place in the same offer, so that a client
+// halfway through reading it reads on.
 //
 // GUI thread, except the PNG encoding of copyImageToClipboardAsync, which runs on Qt's global
 // pool and touches only its own image, its buffer and a temporary file of its own.
@@ -132,9 +134,9 @@ public:
     // The pasteboard and drag-out.
     static void copyImageToClipboardNative(const QImage& image);
     // Puts PNG bytes encoded elsewhere, and the URL of `filePath` when it is not empty, on the
-    // clipboard; neither encodes nor writes anything. Kept for the interface: the background
-    // copy serves its own claim until the encoding ends, since handing the clipboard new data
-    // while a client reads the claim leaves the X11 clipboard serving a freed object.
+    // clipboard; neither encodes nor writes anything. The background copy's finished PNG takes
+    // the place of its claim, in the same offer, and leaves a newer copy that took the
+    // clipboard since as it is.
     static void copyEncodedPngToClipboardNative(const QByteArray& png, const QString& filePath);
     // Starts a drag of the image and the file from the window; the completion runs once, later,
     // on the GUI thread, with whether a target accepted the drop (at once with false for a null

@@ -52,8 +52,8 @@ public:
     Q_INVOKABLE void record(const QString& text, const QString& format);
     Q_INVOKABLE void clear();
     Q_INVOKABLE void refreshLabels();
-    // Opens a remembered code's link with the desktop's opener; a link that nothing opens
-    // (no web browser installed, or one that fails) gives linkOpenFailed.
+    // Opens a scanned or remembered code's link with the desktop's opener; a link that nothing
+    // opens (no web browser installed, or one that fails) gives linkOpenFailed.
     Q_INVOKABLE void openLink(const QUrl& link);
 
     // What the user is to be told of a history file that could not be read (it was kept

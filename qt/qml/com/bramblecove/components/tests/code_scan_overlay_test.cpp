@@ -7,6 +7,7 @@
 
 #include "app/CodeScanOverlays.h"
 #include "history/CodeHistoryModel.h"
+#include "history/tests/NothingOpens.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/tests/TwoMonitors.h"
 #include "recognition/BarcodeService.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -227,6 +229,57 @@ private slots:
         QCOMPARE(m_history->rowCount(), 1);
         QVERIFY(overlay(0)->isVisible() && overlay(1)->isVisible());
         QVERIFY(m_session->isActive());
+    }
+
+    // Open on a link's callout opens it with the desktop's opener, remembers the code and ends
+    // the scan on every screen; where nothing on the desktop opens links, the code history says
+    // so for the user to be told, as it does for the tray's remembered codes.
+    void openOnALinkOpensItAndEndsTheScan_data()
+    {
+        QTest::addColumn<bool>("browser");
+        QTest::newRow("a browser") << true;
+        QTest::newRow("no browser") << false;
+    }
+
+    void openOnALinkOpensItAndEndsTheScan()
+    {
+        QFETCH(bool, browser);
+        const NothingOpens desktop;
+        const QString opened = m_scratch.filePath(QStringLiteral("opened"));
+        QFile::remove(opened);
+        if (browser) {
+            const QString script = m_scratch.filePath(QStringLiteral("browser.sh"));
+            QFile file(script);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(opened).toUtf8());
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+            qputenv("BROWSER", QFile::encodeName(script));
+        }
+        showScreens({{0, {200, 300}}}, {});
+        scanAndWait();
+        QTRY_COMPARE(callouts(0).size(), 1);
+        QQuickItem* callout = callouts(0).first();
+        const QUrl link = callout->property("actionUrl").toUrl();
+        QCOMPARE(link, QUrl(QStringLiteral("https://example.org/one")));
+        const int remembered = m_history->rowCount();
+        QSignalSpy failed(m_history.get(), &CodeHistoryModel::linkOpenFailed);
+
+        QMetaObject::invokeMethod(callout, "openRequested", Q_ARG(QUrl, link));
+        QVERIFY(!overlay(0)->isVisible() && !overlay(1)->isVisible());
+        QVERIFY(!m_session->isActive());
+        QCOMPARE(m_history->rowCount(), remembered + 1);
+        if (browser) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(opened), 30000);
+            QFile file(opened);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(file.readAll()).trimmed(), link.toString());
+            QVERIFY(failed.isEmpty());
+        } else {
+            QVERIFY(failed.wait(30000));
+            QCOMPARE(failed.first().at(0).toString(), link.toString());
+            QVERIFY(failed.first().at(1).toBool());
+        }
     }
 
     // Escape, or a right-click anywhere on an overlay (on a code's box too), ends the scan.

@@ -286,7 +286,9 @@ Window {
             onOpenRequested: target => {
                 scanWindow._recordUse(AnalyticsEvents.valOpenUrl);
                 scanWindow._record(modelData.text, modelData.format);
-                Qt.openUrlExternally(target);
+                // Through the desktop's opener, as the tray's remembered codes open: where nothing
+                // opens links the user is told.
+                CodeHistoryModel.openLink(target);
                 scanWindow.dismiss();
             }
         }
