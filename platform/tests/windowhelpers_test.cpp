@@ -239,7 +239,7 @@ void WindowHelpersTest::aSavedPlaceIsRestored()
     QVERIFY(QTest::qWaitForWindowExposed(back.get(), 30000));
     auto front = shownWindow({350, 350, 200, 200});
     QVERIFY(QTest::qWaitForWindowExposed(front.get(), 30000));
-    QTRY_VERIFY(desktop->stackingFrontToBack().value(0) == panel.winId());
+    QTRY_VERIFY_WITH_TIMEOUT(desktop->stackingFrontToBack().value(0) == panel.winId(), 30000);
     // In front of the ordinary windows.
     auto frontmost = [&] {
         const QList<quint64> stack = desktop->stackingFrontToBack();

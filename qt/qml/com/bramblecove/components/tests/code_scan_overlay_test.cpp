@@ -262,6 +262,8 @@ private slots:
         QQuickItem* callout = callouts(0).first();
         const QUrl link = callout->property("actionUrl").toUrl();
         QCOMPARE(link, QUrl(QStringLiteral("https://example.org/one")));
+        // A code remembered again goes to the top instead of being added twice.
+        m_history->clear();
         const int remembered = m_history->rowCount();
         QSignalSpy failed(m_history.get(), &CodeHistoryModel::linkOpenFailed);
 
