@@ -489,11 +489,16 @@ void Application::connectCapture()
             [](const QImage& image) { ExportManager::copyImageToClipboardAsync(image); });
     connect(flow, &AfterCaptureFlow::textRecognitionRequested, m_ocr.get(),
             [this](const QImage& image) { m_ocr->performOcr(image, OcrService::TrayCaptureLabel); });
-    // A text capture from the tray that copied nothing says so where the user selected.
+    // A text capture from the tray that copied nothing says so where the user selected; one
+    // whose text no editor shows says where the text is.
     connect(m_ocr.get(), &OcrService::ocrFailed, windows, [windows](const QString& reason, const QString& sourceLabel) {
         if (sourceLabel != OcrService::TrayCaptureLabel)
             return;
         showNoticeUnderThePointer(windows, reason);
+    });
+    connect(m_ocr.get(), &OcrService::textLeftOnClipboard, windows, [windows](const QString& sourceLabel) {
+        if (sourceLabel == OcrService::TrayCaptureLabel)
+            showNoticeUnderThePointer(windows, tr("Text copied to clipboard"));
     });
     connect(flow, &AfterCaptureFlow::historyEntryPending, m_captureHistory.get(),
             [this](const QString& path, const QImage& thumbnail) {
@@ -520,11 +525,15 @@ void Application::connectCapture()
 
     m_cancellation = std::make_unique<CaptureCancellation>(m_documents.get(), m_initializer.get(), m_analytics.get());
     // A scrolling capture ends with it: the session, then its heads-up window, then the overlay.
+    // Whatever cancelled the capture (Escape in the overlay, the countdown's or the scrolling
+    // capture's own Escape, the heads-up window's Cancel, the session giving up), it brought no
+    // card: the windows it put aside come back.
     connect(m_cancellation.get(), &CaptureCancellation::overlayHideRequested, windows, [this, windows] {
         m_scrollSession->cancel();
         if (m_scrollingHud)
             m_scrollingHud->hide();
         windows->hideWindow(WindowManager::Capture);
+        windows->notifyCaptureEndedWithoutCard();
     });
     connect(m_lifecycle.get(), &CaptureLifecycle::cancellationRequested, m_cancellation.get(),
             &CaptureCancellation::onCaptureCancellationRequested);
@@ -1199,6 +1208,8 @@ void Application::tellAboutKeptEdits(const QList<DocumentSerializer::KeptEdit>& 
 // then every document is closed and the capture model's background work is awaited.
 void Application::finishBeforeQuit()
 {
+    // A capture still waiting for its card's reveal is stored and saved before the quit.
+    m_afterCapture->startPostCaptureWorkNow();
     // A capture whose first save failed gets one more try before its frames go.
     for (Document* document : m_afterCapture->failedSaves()) {
         if (!document->isSaving() && !document->isWritingFile())

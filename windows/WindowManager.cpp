@@ -1090,8 +1090,10 @@ void WindowManager::restoreEditorZOrderAfterActivation()
         return;
     QPointer<QWindow> guard(editor);
     QTimer::singleShot(200, this, [guard] {
-        if (guard && guard->isVisible())
-            linuxRestoreWindowZOrder(guard);
+        if (!guard || !guard->isVisible())
+            return;
+        linuxRestoreWindowZOrder(guard);
+        LOG_DEBUG("WindowManager", QStringLiteral("Editor put back in its place among the windows"));
     });
 }
 

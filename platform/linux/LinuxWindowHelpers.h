@@ -36,6 +36,8 @@ void linuxSetWindowInputRegion(QWindow* window, const QRegion& region);
 void linuxSetWindowAcceptsMouseMoved(QWindow* window, bool accepts);
 void linuxSetWindowLevelAboveOverlay(QWindow* window);
 void linuxSetWindowLevelBelowPopupMenu(QWindow* window);
+// Below every ordinary window, where raising it or a click on it among them leaves it.
+void linuxSetWindowLevelBelowOthers(QWindow* window);
 void linuxDemoteWindowBelow(QWindow* window, QWindow* reference);
 void linuxSetWindowHidesOnDeactivate(QWindow* window, bool hides);
 void linuxSetWindowJoinsAllSpaces(QWindow* window, bool joinAll);
@@ -44,6 +46,9 @@ void linuxSetWindowNonActivating(QWindow* window, bool nonActivating);
 void linuxSetWindowMovable(QWindow* window, bool movable);
 void linuxSetWindowHasShadow(QWindow* window, bool hasShadow);
 QString linuxDescribeWindowPlacement(QWindow* window);
+// Whether a window other than `window` has the keyboard focus: false while none does (the
+// window manager parks it on nothing between windows) and while `window` has it.
+bool linuxFocusIsOnAnotherWindow(QWindow* window);
 void linuxSaveWindowZOrder(QWindow* window);
 void linuxRestoreWindowZOrder(QWindow* window);
 void linuxApplySRGBColorSpace(QWindow* window);

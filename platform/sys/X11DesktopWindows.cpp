@@ -111,6 +111,11 @@ bool X11DesktopWindows::keepsAbove(quint64 window)
         .contains(m_x.atom("_NET_WM_STATE_ABOVE"));
 }
 
+void X11DesktopWindows::setKeepBelow(quint64 window, bool below)
+{
+    setState(static_cast<xcb_window_t>(window), "_NET_WM_STATE_BELOW", below);
+}
+
 bool X11DesktopWindows::compositingManagerRunning()
 {
     return m_x.compositingManagerRunning();
@@ -251,6 +256,19 @@ void X11DesktopWindows::stackBelow(quint64 window, quint64 sibling)
 void X11DesktopWindows::lowerToBottom(quint64 window)
 {
     restack(static_cast<xcb_window_t>(window), XCB_WINDOW_NONE, XCB_STACK_MODE_BELOW);
+}
+
+quint64 X11DesktopWindows::focusedWindow()
+{
+    xcb_connection_t* c = m_x.connection();
+    Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    constexpr xcb_window_t kPointerRoot = 1;
+    if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == kPointerRoot || focus->focus == m_x.root())
+        return 0;
+    const QList<quint32> manager = m_x.cardinalList(m_x.root(), m_x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (!manager.isEmpty() && manager.first() == focus->focus)
+        return 0;
+    return focus->focus;
 }
 
 QList<quint64> X11DesktopWindows::stackingFrontToBack()

@@ -35,6 +35,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRasterWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
@@ -55,6 +56,15 @@
 namespace {
 
 using XDesktop::kWindowManagerWaitMs;
+
+// The window manager's own window (_NET_SUPPORTING_WM_CHECK), where it puts the focus while no
+// window has it, as xdotool names windows.
+QString windowManagersOwnWindow()
+{
+    const QString property = QString::fromLatin1(
+        XDesktop::xpropOutput({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}));
+    return QString::number(property.section(QLatin1Char('#'), 1).trimmed().toULongLong(nullptr, 16));
+}
 
 // Messages come from every thread (a save logs from its worker): the records are kept under a lock.
 QMutex s_recordLock;
@@ -607,11 +617,13 @@ private slots:
         QVERIFY(captureWindow->isVisible());
         m_windows->toggleQuickAccessPanel();
         QVERIFY(!m_windows->windowRoot(WindowManager::QuickAccessPanel));
-        // The window manager has taken the capture window, and the focus it may give it has gone
-        // with it, before the panel shows: the panel goes once it loses the focus, and a focus
-        // change for the capture window arriving late would take it away.
+        // The window manager has taken the capture window, and let it go again, before the panel
+        // shows: the focus it gives windows as they come and go is settled.
         QVERIFY(QTest::qWaitForWindowExposed(captureWindow, kWindowManagerWaitMs));
+        const quint64 captureId = captureWindow->winId();
+        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::clientStacking().contains(captureId), kWindowManagerWaitMs);
         captureWindow->hide();
+        QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::clientStacking().contains(captureId), kWindowManagerWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() != captureWindow, kWindowManagerWaitMs);
 
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center() + QPoint(200, 100));
@@ -622,8 +634,19 @@ private slots:
         QCOMPARE(panel->size(), QSize(360, 272));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(panel->geometry().center(), screen.center());
-        // Just shown, not yet clicked: the panel stays.
-        QTest::qWait(300);
+        // Just shown, not yet clicked: the panel takes the focus and stays.
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isActive(), kWindowManagerWaitMs);
+        QVERIFY(panel->isVisible());
+        // The focus taken from every window for a moment (the window manager parks it on
+        // nothing as windows come and go, late on a slow machine): the panel takes it back and
+        // stays.
+        int focusLost = 0;
+        const QMetaObject::Connection losses = connect(panel, &QWindow::activeChanged, this,
+                                                       [panel, &focusLost] { focusLost += panel->isActive() ? 0 : 1; });
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("windowfocus"), windowManagersOwnWindow()}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(focusLost > 0, kWindowManagerWaitMs);
+        disconnect(losses);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isActive(), kWindowManagerWaitMs);
         QVERIFY(panel->isVisible());
         saveScreenshot(panel, QStringLiteral("quick_access_panel_light.png"));
         setTheme(QStringLiteral("dark"));
@@ -647,6 +670,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->isActive(), kWindowManagerWaitMs);
         QTest::keyClick(panel, Qt::Key_Escape);
         QTRY_VERIFY(!panel->isVisible());
+
+        // Another program the user turns to takes its place.
+        m_windows->showQuickAccessPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->isActive(), kWindowManagerWaitMs);
+        XDesktop::OtherProgram other(QRect(40, 40, 300, 120));
+        QVERIFY(!other.focus(kWindowManagerWaitMs).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), kWindowManagerWaitMs);
     }
 
     // Ctrl+Q held through shows the card, arms it after 1.5 s and quits on release; a tap only

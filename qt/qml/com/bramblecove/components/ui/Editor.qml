@@ -510,13 +510,13 @@ ApplicationWindow {
         document: editorWindow.document
 
         // A show would make a maximised editor a normal window (on X11 it is showNormal()).
-        // While it asks, the editor is above every other window of ours, and pinned images
-        // leave that level, so that not even a click brings one over the prompt.
+        // While it asks, pinned images go below every other window, so that not even a click
+        // brings one over the prompt; the editor stays among the desktop's windows, and another
+        // program made active comes over it.
         onAboutToShow: {
             if (!editorWindow.visible)
                 editorWindow.show();
             PlatformWindows.setPromptShown(unsavedChangesDialog, true);
-            PlatformWindows.setWindowZOrder(editorWindow, PlatformWindows.AboveOverlay);
             editorWindow.raise();
             editorWindow.requestActivate();
         }
@@ -525,11 +525,9 @@ ApplicationWindow {
             editorWindow.forceClose = discard;
             editorWindow.close();
         }
-        onCancelled: {
-            PlatformWindows.setPromptShown(unsavedChangesDialog, false);
-            PlatformWindows.setWindowZOrder(editorWindow, PlatformWindows.Normal);
-            WindowManager.clearPendingOpen();
-        }
+        // However it was answered: an editor kept for the next capture keeps its prompt.
+        onClosed: PlatformWindows.setPromptShown(unsavedChangesDialog, false)
+        onCancelled: WindowManager.clearPendingOpen()
     }
 
     ToastManager {
