@@ -2,6 +2,7 @@
 
 #include "platform/linux/LinuxWindowHelpers.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -248,6 +249,18 @@ void WindowGeometry::coverScreen(QWindow* window, int screenIndex)
         placeNowAndLater(window, area);
 }
 
+// Until a window's first frame is in (a scene that builds for a while, a window mapped again),
+// the display shows whatever the screen held where it is mapped, with or without a compositing
+// manager, and a move carries that stale copy along. A window of one opaque colour shows that
+// colour there instead. One that draws over a transparent colour keeps the screen beneath:
+// any colour would show where it draws nothing.
+void WindowGeometry::showOwnColourUntilFirstFrame(QQuickWindow* window)
+{
+    const QColor colour = window->color();
+    if (colour.alpha() == 255)
+        linuxSetWindowBackground(window, colour);
+}
+
 QRect WindowGeometry::availableGeometry(QWindow* window) const
 {
     QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
@@ -257,9 +270,13 @@ QRect WindowGeometry::availableGeometry(QWindow* window) const
 bool WindowGeometry::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Show:
+        // Sent once the native window is made and before it is mapped.
+        if (auto* window = qobject_cast<QQuickWindow*>(watched))
+            showOwnColourUntilFirstFrame(window);
+        [[fallthrough]];
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::Show:
     case QEvent::DevicePixelRatioChange:
         if (auto* window = qobject_cast<QQuickWindow*>(watched))
             schedule(window);

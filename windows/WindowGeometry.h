@@ -9,12 +9,15 @@
 
 class QQmlEngine;
 class QJSEngine;
+class QQuickWindow;
 class QWindow;
 
 // Puts top-level windows where they were asked to be, and keeps them there through the window
 // system's own placement: a placed rectangle is applied at once and once more on the next turn
 // of the event loop (a show, move or resize in between schedules that pass). Also centres a
-// window on a screen, makes one cover a screen and answers a window's available area.
+// window on a screen, makes one cover a screen and answers a window's available area. A Qt
+// Quick window of an opaque colour shows that colour from the moment it is mapped until its
+// first frame is in.
 //
 // One process-wide object (also the QML singleton `WindowGeometry`), an event filter on the
 // application object. GUI thread only.
@@ -75,6 +78,7 @@ private:
     void observe(QWindow* window);
     void schedule(QWindow* window);
     void placeNowAndLater(QWindow* window, const QRect& geometry);
+    static void showOwnColourUntilFirstFrame(QQuickWindow* window);
 
     QHash<QWindow*, Entry> m_windows;
     struct InputRegion

@@ -392,27 +392,28 @@ void WindowManager::showWindow(QObject* root, Qt::WindowFlags flags, bool activa
     }
 }
 
-// Centred on the screen's available area, or a tenth of the way down it with `settingsOffset`.
-QRect WindowManager::underCursorPlacement(const QSize& size, QScreen* screen, bool settingsOffset)
-{
-    const QRect area = screen->availableGeometry();
-    const int x = area.left() + (area.width() - size.width()) / 2;
-    const int y = settingsOffset ? area.top() + int(std::round(area.height() * 0.1))
-                                 : area.top() + (area.height() - size.height()) / 2;
-    return QRect(QPoint(x, y), size);
-}
-
+// Centred on the available area of the screen under the cursor, or a tenth of the way down it
+// with `settingsOffset`.
 void WindowManager::placeOnScreenUnderCursor(QObject* root, bool settingsOffset)
 {
     QPointer<QObject> guard(root);
-    QTimer::singleShot(0, this, [guard, settingsOffset] {
+    const auto place = [guard, settingsOffset] {
         auto* window = qobject_cast<QWindow*>(guard.data());
         QScreen* screen = ScreenUtils::screenAtCursor();
         if (!window || !screen)
             return;
-        WindowGeometry::instance()->place(window,
-                                          underCursorPlacement(window->geometry().size(), screen, settingsOffset));
-    });
+        const QRect area = screen->availableGeometry();
+        const QRect current = window->geometry();
+        const int x = area.left() + (area.width() - current.width()) / 2;
+        const int y = settingsOffset ? area.top() + int(std::round(area.height() * 0.1))
+                                     : area.top() + (area.height() - current.height()) / 2;
+        WindowGeometry::instance()->place(window, QRect(x, y, current.width(), current.height()));
+    };
+    // Before it shows, so that it is mapped where it stays: a move after the mapping carries
+    // along whatever the window shows until its first frame is in. Again on the next turn,
+    // with the size the window has come to once shown.
+    place();
+    QTimer::singleShot(0, this, place);
 }
 
 void WindowManager::showPermissionsWindow(const QString& focusKey)
@@ -591,19 +592,9 @@ void WindowManager::showWindow(WindowManager::WindowType type)
         restoreEditorZOrderAfterActivation();
         return;
     }
-    if (type == Onboarding) {
-        // Without a compositing manager a window shows what the screen held where it is mapped
-        // until its first frame is in (about 0.7 s of building its scene), and a move carries
-        // that copy along: it is mapped where it stays, in its own colour.
-        if (auto* window = qobject_cast<QQuickWindow*>(root)) {
-            linuxSetWindowBackground(window, window->color());
-            if (QScreen* screen = ScreenUtils::screenAtCursor())
-                WindowGeometry::instance()->place(window, underCursorPlacement(window->size(), screen, false));
-        }
-    }
-    showWindow(root, Qt::Window, true);
     if (type == Settings || type == Onboarding || type == Permissions || type == Changelog)
         placeOnScreenUnderCursor(root, type == Settings);
+    showWindow(root, Qt::Window, true);
     if (type == Onboarding) {
         QPointer<QObject> guard(root);
         QTimer::singleShot(0, this, [guard] {

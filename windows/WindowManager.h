@@ -25,7 +25,6 @@
 class CaptureImageProvider;
 class KeyboardHold;
 class MediaImageProvider;
-class QScreen;
 
 // The registry of the application's top-level QML windows by type. The entry point registers
 // the roots it loaded; every other window is created from the QML module the first time it is
@@ -280,7 +279,6 @@ private:
     QWindow* editorWindow() const;
     void openAnalyticsView(WindowType type);
     void closeAnalyticsView(WindowType type);
-    static QRect underCursorPlacement(const QSize& size, QScreen* screen, bool settingsOffset);
     void placeOnScreenUnderCursor(QObject* root, bool settingsOffset);
     // The overlay's readying frame no longer drawn: its still goes, the window shows a capture.
     void endCaptureOverlayReadying();

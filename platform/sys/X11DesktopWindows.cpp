@@ -169,9 +169,8 @@ void X11DesktopWindows::setBackground(quint64 window, QRgb colour)
     uint32_t pixel = colour & 0xFFFFFF;
     if (geometry->depth == 32)
         pixel |= 0xFF000000u;
+    // Not painted now: over a window already shown it would cover what the window drew.
     xcb_change_window_attributes(c, id, XCB_CW_BACK_PIXEL, &pixel);
-    // Painted at once where the window is already shown.
-    xcb_clear_area(c, 0, id, 0, 0, 0, 0);
     xcb_flush(c);
 }
 

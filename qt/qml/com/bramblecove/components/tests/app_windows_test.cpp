@@ -1,6 +1,7 @@
 #include "FloatingCard.h"
 #include "QmlTestSetup.h"
 
+#include "capture/CaptureImageProvider.h"
 #include "core/SettingsManager.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
@@ -12,11 +13,13 @@
 #include "platform/PlatformApplication.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "test-support/XDesktop.h"
+#include "windows/WindowGeometry.h"
 #include "windows/WindowManager.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -43,6 +46,7 @@
 #include <QTreeView>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // The application's own windows around the editor, each loaded from the module with real
@@ -137,6 +141,23 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), kBackdrop); }
     void mousePressEvent(QMouseEvent* event) override { presses.append(event->globalPosition().toPoint()); }
 };
+
+// Says how many of the points of `rect` (every eighth one) on `screen` are not `colour`; empty
+// when all are.
+QString pointsNotOfColour(const QImage& screen, const QRect& rect, const QColor& colour)
+{
+    const QRect inside = rect.intersected(QRect(QPoint(), screen.size()));
+    int other = 0, total = 0;
+    for (int y = inside.top(); y <= inside.bottom(); y += 8)
+        for (int x = inside.left(); x <= inside.right(); x += 8, ++total)
+            other += coloursNear(screen.pixelColor(x, y), colour, 8) ? 0 : 1;
+    if (other == 0 && total > 0)
+        return {};
+    return QStringLiteral("%1 of %2 points of the window before its first frame were not %3")
+        .arg(other)
+        .arg(total)
+        .arg(colour.name());
+}
 
 void clickItem(QQuickItem* item)
 {
@@ -240,6 +261,8 @@ private slots:
     {
         QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
         QCoreApplication::setApplicationName(QStringLiteral("quillora"));
+        // As the entry point makes it, right after the application: it sees every window show.
+        WindowGeometry::instance();
         prepareInterfaceModule();
         AnnotationFactory::initialize();
         m_saves = m_root.filePath(QStringLiteral("captures"));
@@ -719,77 +742,162 @@ private slots:
         QCOMPARE(dismissed.size(), 1);
     }
 
-    // The onboarding window shows only what it draws from its first frame on. Without a
-    // compositing manager a window shows the screen's old pixels until its first frame is in,
-    // and a move after it was mapped carries that copy along: the window comes up where it
-    // stays, in its own colour until then; its first frames on the screen are what it draws.
-    void onboardingShowsOnlyWhatItDrawsFromItsFirstFrame()
+    // The windows that come up in a frame of the window manager's, each shown as the application
+    // shows it: by the window manager's type (none for the updater's window, which shows itself
+    // when the updater has something to say), its root loaded first from `file` where the entry
+    // point loads it.
+    void appWindowsShowOnlyWhatTheyDrawFromTheirFirstFrame_data()
     {
-        auto* window = qobject_cast<QQuickWindow*>(m_windows->ensureOnboardingWindow());
-        QVERIFY(window);
-        // Gone whatever the outcome: its stage would cover the windows of the cases after it.
-        const auto closing = qScopeGuard([this] { m_windows->destroyOnboardingWindow(); });
-        const QColor colour = window->color();
-        QVERIFY(!coloursNear(colour, kBackdrop, 24));
-        // The screen as it is while the first frame is being drawn, before anything was swapped.
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("file");
+        // The part of the window that holds still once drawn, in fractions of its size.
+        QTest::addColumn<QRectF>("still");
+        // It draws over a transparent colour: until its first frame the screen beneath shows.
+        QTest::addColumn<bool>("beneath");
+        const QRectF whole(0, 0, 1, 1);
+        // The legal step's column: the stage beside it waits behind its cover and the loading
+        // window.
+        QTest::newRow("onboarding") << QStringLiteral("onboarding") << int(WindowManager::Onboarding) << QString()
+                                    << QRectF(0, 0, 1.0 / 3, 0.5) << false;
+        QTest::newRow("settings") << QStringLiteral("settings") << int(WindowManager::Settings)
+                                  << QStringLiteral("ui/Settings.qml") << whole << false;
+        QTest::newRow("permissions") << QStringLiteral("permissions") << int(WindowManager::Permissions)
+                                     << QStringLiteral("ui/PermissionsWindow.qml") << whole << false;
+        QTest::newRow("changelog") << QStringLiteral("changelog") << int(WindowManager::Changelog)
+                                   << QStringLiteral("ui/Changelog.qml") << whole << false;
+        QTest::newRow("software update") << QStringLiteral("update") << -1 << QStringLiteral("ui/SoftwareUpdate.qml")
+                                         << whole << false;
+        QTest::newRow("editor") << QStringLiteral("editor") << int(WindowManager::Editor) << QString() << whole
+                                << false;
+        // Its card, inside the margin its shadow is drawn in.
+        QTest::newRow("quick access panel")
+            << QStringLiteral("quick_access_panel") << int(WindowManager::QuickAccessPanel)
+            << QStringLiteral("ui/components/tray/QuickAccessPanel.qml") << QRectF(0.2, 0.2, 0.6, 0.6) << true;
+    }
+
+    // A window shows only what it draws from its first frame on. Until that frame is in, the
+    // display shows whatever the screen held where the window was mapped (with a compositing
+    // manager too, in the window's own picture), and a move after the mapping carries that copy
+    // along: the window is mapped where it stays, and shows its own colour until then; its
+    // first frames on the screen are what it draws.
+    void appWindowsShowOnlyWhatTheyDrawFromTheirFirstFrame()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, type);
+        QFETCH(QString, file);
+        QFETCH(QRectF, still);
+        QFETCH(bool, beneath);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCursor::setPos(area.center());
+        QQuickWindow* shown = nullptr;
+        std::function<void()> show = [this, type] { m_windows->showWindow(WindowManager::WindowType(type)); };
+        if (type == WindowManager::Onboarding) {
+            shown = qobject_cast<QQuickWindow*>(m_windows->ensureOnboardingWindow());
+        } else if (type == WindowManager::Editor) {
+            // Its capture is served as the application serves it (the engine owns the provider).
+            auto* captures = new CaptureImageProvider;
+            m_engine->addImageProvider(QStringLiteral("capture"), captures);
+            m_windows->setImageProviders(captures, nullptr);
+            Document* document =
+                m_documents->createDocumentFromImage(sourceImage(QStringLiteral("shown"), Qt::darkCyan));
+            QVERIFY(document);
+            shown = qobject_cast<QQuickWindow*>(m_windows->ensureEditorWindow());
+            show = [this, document] { m_windows->showDocumentInEditor(document, QRect()); };
+        } else {
+            shown = qobject_cast<QQuickWindow*>(loadRoot(file));
+            if (type < 0) {
+                show = [this] { m_idle->updater().checkForUpdates(); };
+            } else if (type == WindowManager::QuickAccessPanel) {
+                m_windows->setWindowRoot(WindowManager::QuickAccessPanel, shown);
+                show = [this] { m_windows->showQuickAccessPanel(); };
+            } else {
+                m_windows->setWindowRoot(WindowManager::WindowType(type), shown);
+                m_windows->setPermissionsWindowSupported(true);
+            }
+        }
+        QVERIFY(shown);
+        // Gone whatever the outcome: each would cover the windows of the cases after it.
+        const auto closing = qScopeGuard([this, shown, type] {
+            if (type == WindowManager::Onboarding)
+                m_windows->destroyOnboardingWindow();
+            else if (type == WindowManager::Editor)
+                m_windows->destroyEditorWindow();
+            else if (type < 0)
+                m_idle->updater().prompt()->close();
+            else
+                shown->hide();
+        });
+        const QColor colour = beneath ? kBackdrop : shown->color();
+        QVERIFY(beneath ? shown->color().alpha() == 0 : !coloursNear(colour, kBackdrop, 24));
+        // Where it is as it is mapped (the window asks before it maps its native window).
+        QRect mappedAt;
+        connect(shown, &QWindow::visibleChanged, this, [&](bool visible) {
+            if (visible && mappedAt.isNull())
+                mappedAt = shown->geometry();
+        });
+        // The screen while the first frame is being drawn, before anything was swapped: once the
+        // display shows the window there (a compositing manager draws it a moment after it
+        // maps), every point of it is its own colour.
         std::atomic<bool> first{true};
         QImage beforeFirstFrame;
+        QString notItsColour;
         QMutex grabbed;
-        connect(window, &QQuickWindow::beforeRendering, window, [&] {
+        connect(shown, &QQuickWindow::beforeRendering, shown, [&] {
             if (!first.exchange(false))
                 return;
-            const QImage screen = XDesktop::screenPicture();
+            QImage screen;
+            QString fault;
+            QElapsedTimer waited;
+            waited.start();
+            do {
+                screen = XDesktop::screenPicture();
+                fault = screen.isNull() ? QStringLiteral("no picture of the screen")
+                                        : pointsNotOfColour(screen, shown->geometry(), colour);
+            } while (!fault.isEmpty() && linuxCompositingManagerRunning() && waited.elapsed() < kWindowManagerWaitMs);
             QMutexLocker lock(&grabbed);
             beforeFirstFrame = screen;
+            notItsColour = fault;
         }, Qt::DirectConnection);
-        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-        m_windows->showWindow(WindowManager::Onboarding);
+        QSignalSpy swapped(shown, &QQuickWindow::frameSwapped);
+        show();
         QTRY_VERIFY_WITH_TIMEOUT(!swapped.isEmpty(), 60000);
+        QVERIFY(!mappedAt.isNull());
         {
             QMutexLocker lock(&grabbed);
             QVERIFY(!beforeFirstFrame.isNull());
-            const QRect placedAt = window->geometry();
-            const QRect area = window->screen()->availableGeometry();
-            QVERIFY(qAbs(placedAt.center().x() - area.center().x()) <= 1);
-            // Where a compositing manager draws the windows it shows each one's own pixels.
-            if (!linuxCompositingManagerRunning()) {
-                const QRect inside = placedAt.intersected(QRect(QPoint(), beforeFirstFrame.size()));
-                int own = 0, total = 0;
-                for (int y = inside.top(); y <= inside.bottom(); y += 8)
-                    for (int x = inside.left(); x <= inside.right(); x += 8, ++total)
-                        own += coloursNear(beforeFirstFrame.pixelColor(x, y), colour, 8) ? 1 : 0;
-                QVERIFY2(own == total, qPrintable(QStringLiteral("%1 of %2 points of the window before its first frame "
-                                                                 "were not its own colour")
-                                                      .arg(total - own)
-                                                      .arg(total)));
-            }
+            QVERIFY2(notItsColour.isEmpty(), qPrintable(notItsColour));
         }
-        // Its first frames on the screen are what it draws: the legal step's column, which holds
-        // still (the stage beside it waits behind its cover and the loading window).
-        const QRect column(0, 0, window->width() / 3, window->height() / 2);
+        // Its first frames on the screen are what it draws, where it was mapped. The editor
+        // opens on its first capture in the middle of the screen; the other windows open
+        // horizontally centred on the screen under the pointer.
         QImage drawn;
-        QImage shown;
+        QImage onScreen;
         const auto showsWhatItDraws = [&] {
-            drawn = window->grabWindow().copy(column).convertToFormat(QImage::Format_RGB32);
-            const QPoint at = window->geometry().topLeft();
-            shown = window->screen()
-                        ->grabWindow(0, at.x(), at.y(), column.width(), column.height())
-                        .toImage()
-                        .convertToFormat(QImage::Format_RGB32);
-            if (shown.size() != drawn.size())
+            const QRect part(qRound(still.x() * shown->width()), qRound(still.y() * shown->height()),
+                             qRound(still.width() * shown->width()), qRound(still.height() * shown->height()));
+            drawn = shown->grabWindow().copy(part).convertToFormat(QImage::Format_RGB32);
+            const QPoint at = shown->position() + part.topLeft();
+            onScreen = shown->screen()
+                           ->grabWindow(0, at.x(), at.y(), drawn.width(), drawn.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+            if (onScreen.size() != drawn.size())
                 return false;
             for (int y = 0; y < drawn.height(); y += 4)
                 for (int x = 0; x < drawn.width(); x += 4)
-                    if (!coloursNear(shown.pixelColor(x, y), drawn.pixelColor(x, y), 8))
+                    if (!coloursNear(onScreen.pixelColor(x, y), drawn.pixelColor(x, y), 8))
                         return false;
             return true;
         };
         QTRY_VERIFY_WITH_TIMEOUT(showsWhatItDraws(), kWindowManagerWaitMs);
+        QCOMPARE(shown->position(), mappedAt.topLeft());
+        QVERIFY(qAbs(shown->geometry().center().x() - area.center().x()) <= 1);
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         const QString suffix = linuxCompositingManagerRunning() ? QString() : QStringLiteral("_no_compositor");
-        beforeFirstFrame.copy(window->geometry())
-            .save(dir + QStringLiteral("/onboarding_before_first_frame%1.png").arg(suffix));
+        QMutexLocker lock(&grabbed);
+        beforeFirstFrame.copy(mappedAt).save(dir + QStringLiteral("/%1_before_first_frame%2.png").arg(window, suffix));
     }
 
     // The minimum display time counts from the first frame on the screen, not from the show: a
