@@ -6,6 +6,7 @@
 #include "document/BackgroundFill.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
+#include "document/TextureBudget.h"
 #include "document/ToggleOption.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
@@ -36,6 +37,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 // The editor canvas on the test's private X server: a real document with a captured image, the
@@ -1471,6 +1473,90 @@ private slots:
         const QImage exported(path);
         QCOMPARE(ahead.size(), exported.size());
         QCOMPARE(ahead.convertToFormat(QImage::Format_ARGB32), exported.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // Three blur redactions over the thirds of a 7680 x 4320 capture, whose samples at full size
+    // would take the redactions' budget twice over or more: each blurs what lies under it, on the
+    // screen and in the exported picture, none is drawn black; once one goes, the others take the
+    // samples it gave back.
+    void blurRedactionsPastTheirBudgetStillBlur()
+    {
+        const QSize size(7680, 4320);
+        openImage(size);
+        const double third = size.width() / 3.0;
+        QStringList redactions;
+        for (int i = 0; i < 3; ++i) {
+            redactions.append(addAnnotation(QStringLiteral("redact"),
+                                            {{QStringLiteral("position"), QPointF(i * third, 0)},
+                                             {QStringLiteral("endPoint"), QPointF(third, size.height())},
+                                             {QStringLiteral("effectType"), 1}},
+                                            1));
+        }
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) <= 30 && std::abs(a.green() - b.green()) <= 30
+                   && std::abs(a.blue() - b.blue()) <= 30;
+        };
+        const QColor yellow(230, 180, 40);
+        const QColor blue(40, 120, 200);
+        // Under each redaction a point of the capture's yellow quarter or of its blue part, far
+        // from their edges.
+        QList<std::pair<QPointF, QColor>> probes{{{third / 2, size.height() / 4.0}, yellow},
+                                                 {{third * 1.5, size.height() * 0.75}, blue},
+                                                 {{third * 2.5, size.height() / 2.0}, blue}};
+        QImage shown;
+        QString seen;
+        const auto showsTheColours = [&] {
+            shown = m_view->grabWindow();
+            seen.clear();
+            bool all = true;
+            for (const auto& [at, colour] : probes) {
+                const QColor pixel = shown.pixelColor(viewportPointOf(at));
+                seen += pixel.name() + u' ';
+                all = all && near(pixel, colour);
+            }
+            return all;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(showsTheColours(), qPrintable(seen), 30000);
+        // Blurred: under the first, the yellow quarter meets the blue below it in a band of mixed
+        // colours, not at a line.
+        const QColor mixed = shown.pixelColor(viewportPointOf(QPointF(third / 2, size.height() / 2.0)));
+        QVERIFY2(!near(mixed, yellow) && !near(mixed, blue), qPrintable(mixed.name()));
+
+        auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
+        auto* exports = m_view->engine()->singletonInstance<ExportManager*>(Uri, QStringLiteral("ExportManager"));
+        QVERIFY(content && exports);
+        exports->setActiveDocument(m_document.get());
+        const auto detach = qScopeGuard([&] { exports->setActiveDocument(nullptr); });
+        const QString path = m_files.filePath(QStringLiteral("redacted.png"));
+        QSignalSpy completed(exports, &ExportManager::exportCompleted);
+        exports->exportToFile(content, 0.25, QStringLiteral("PNG"), path);
+        QVERIFY(completed.wait(60000));
+        const QImage exported(path);
+        QVERIFY(!exported.isNull());
+        const double scale = double(exported.width()) / size.width();
+        for (const auto& [at, colour] : probes) {
+            const QColor pixel = exported.pixelColor((at * scale).toPoint());
+            QVERIFY2(near(pixel, colour), qPrintable(pixel.name()));
+        }
+
+        // The fewest samples a redaction has.
+        const auto leastSamples = [&] {
+            qint64 least = std::numeric_limits<qint64>::max();
+            QList<QQuickItem*> items{canvas()};
+            while (!items.isEmpty()) {
+                QQuickItem* item = items.takeLast();
+                for (const auto* samples : item->findChildren<RedactionSamples*>(Qt::FindDirectChildrenOnly))
+                    least = std::min(least, qint64(samples->granted().width()) * samples->granted().height());
+                items.append(item->childItems());
+            }
+            return least;
+        };
+        const qint64 shared = leastSamples();
+        QVERIFY2(shared > 0 && shared < qint64(size.width()) * size.height(), qPrintable(QString::number(shared)));
+        m_document->removeAnnotation(redactions.first());
+        QTRY_VERIFY(leastSamples() > shared);
+        probes.removeFirst();
+        QTRY_VERIFY2(showsTheColours(), qPrintable(seen));
     }
 
     // The canvas with a capture and a selected annotation, saved for review.
