@@ -1475,6 +1475,60 @@ private slots:
         QCOMPARE(ahead.convertToFormat(QImage::Format_ARGB32), exported.convertToFormat(QImage::Format_ARGB32));
     }
 
+    // While the artboard tool shows the blurred backdrop, the artboard's canvas-colour fill stays
+    // hidden in the document's own thumbnail, as the editor shows it, and is back in every export
+    // and in the picture made ahead of one.
+    void theBlurredBackdropIsLeftOutOfExportsOnly()
+    {
+        openImage(QSize(640, 400), 16);
+        zoomable()->setProperty("blurBackgroundActive", true);
+        const auto restore = qScopeGuard([&] { zoomable()->setProperty("blurBackgroundActive", false); });
+        auto* background = zoomable()->findChild<QQuickItem*>(QStringLiteral("artboardBackground"));
+        QVERIFY(background);
+        const auto backdropShowing = [&] {
+            const auto* renderer = background->property("item").value<QObject*>();
+            return renderer && renderer->property("blurBackdropShowing").toBool();
+        };
+        QTRY_VERIFY(backdropShowing());
+
+        auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
+        QVERIFY(content);
+        int grabs = 0;
+        bool showingInThumbnail = false;
+        const QMetaObject::Connection grabbing =
+            connect(m_document.get(), &Document::isCapturingThumbnailChanged, this, [&] {
+            if (m_document->isCapturingThumbnail()) {
+                ++grabs;
+                showingInThumbnail = backdropShowing();
+            }
+        });
+        const auto stopWatchingGrabs = qScopeGuard([&] { disconnect(grabbing); });
+        m_document->saveWithThumbnailAsync(content, m_files.filePath(QStringLiteral("backdrop.quillpack")));
+        QTRY_VERIFY(!m_document->isCapturingThumbnail() && !m_document->isSaving());
+        QCOMPARE(grabs, 1);
+        QVERIFY(showingInThumbnail);
+
+        auto* exports = m_view->engine()->singletonInstance<ExportManager*>(Uri, QStringLiteral("ExportManager"));
+        QVERIFY(exports);
+        exports->setActiveDocument(m_document.get());
+        const auto detach = qScopeGuard([&] { exports->setActiveDocument(nullptr); });
+        int exporting = 0;
+        bool showingInExport = true;
+        const QMetaObject::Connection watching = connect(exports, &ExportManager::isExportingChanged, this, [&] {
+            if (exports->isExporting()) {
+                ++exporting;
+                showingInExport = backdropShowing();
+            }
+        });
+        const auto stopWatchingExports = qScopeGuard([&] { disconnect(watching); });
+        QSignalSpy completed(exports, &ExportManager::exportCompleted);
+        exports->exportToFile(content, 1.0, QStringLiteral("PNG"), m_files.filePath(QStringLiteral("backdrop.png")));
+        QVERIFY(completed.wait(30000));
+        QCOMPARE(exporting, 1);
+        QVERIFY(!showingInExport);
+        QVERIFY(backdropShowing());
+    }
+
     // Three blur redactions over the thirds of a 7680 x 4320 capture, whose samples at full size
     // would take the redactions' budget twice over or more: each blurs what lies under it, on the
     // screen and in the exported picture, none is drawn black; once one goes, the others take the
