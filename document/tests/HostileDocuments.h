@@ -305,6 +305,21 @@ inline QByteArray redactionsSpanning(int count, double extent)
     return bundle(elements);
 }
 
+// `count` spotlights each spanning (-extent, -extent) to (extent, extent), ellipses and rectangles
+// in turn.
+inline QByteArray spotlightsSpanning(int count, double extent)
+{
+    QCborArray elements;
+    for (int i = 0; i < count; ++i) {
+        const QCborMap spotlight{{QStringLiteral("type"), QStringLiteral("spotlight")},
+                                 {QStringLiteral("shape"), i % 2},
+                                 {QStringLiteral("startPoint"), QCborArray{-extent, -extent}},
+                                 {QStringLiteral("endPoint"), QCborArray{extent, extent}}};
+        elements.append(bundleElement(QStringLiteral("spotlight%1").arg(i), spotlight));
+    }
+    return bundle(elements);
+}
+
 // `count` pen strokes of `points` samples, 4 pixels wide, each its own: x alternates between
 // -30000 and 30000, so that every sample crosses the canvas, and y climbs over 60,000 pixels,
 // each stroke a little below the last.
@@ -663,6 +678,7 @@ inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captur
               strokes(QStringLiteral("highlight"), 1000, 3000));
     // Annotations that each draw much and share nothing.
     annotated("50 redactions spanning +-65536", "redactions-spanning", redactionsSpanning(50, 65536));
+    annotated("1,000 spotlights spanning +-65536", "spotlights-spanning", spotlightsSpanning(1000, 65536));
     annotated("1,000 pen strokes spread over 60,000 px", "pen-strokes-spread", spreadStrokes(1000, 3000));
     annotated("1,000 texts of 2,500 letters", "texts-1000", longTexts(1000, 2500));
 

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -228,6 +229,16 @@ public:
     }
 
     QImage grab() const { return m_window->grabWindow().convertToFormat(QImage::Format_RGB32); }
+
+    // Closes the document as the editor does while its window still shows it, and waits for it
+    // to be gone.
+    void closeDocument()
+    {
+        const QPointer<Document> document = m_document;
+        QVERIFY(m_manager.closeDocument(m_document));
+        m_document = nullptr;
+        QTRY_VERIFY(document.isNull());
+    }
 
     // Waits until every probe holds (renderers load and capture asynchronously), then reports the
     // first that does not.
@@ -1143,6 +1154,42 @@ private slots:
                                 .arg(darkness(image, lastColumn))
                                 .arg(spread)
                                 .arg(darkness(image, shadowAt))));
+    }
+
+    // Spotlights that each cover the whole artboard and reach far past it, as a document of a
+    // thousand of them holds: nothing is dimmed, the mask draws one cut-out over the artboard
+    // rather than every shape over its whole texture, and as the document closes each spotlight
+    // withdraws its cut-out once and publishes no other.
+    void spotlightsCoveringTheArtboardAreDrawnAndClosedCheaply()
+    {
+        Stage stage;
+        constexpr int count = 40;
+        for (int i = 0; i < count; ++i) {
+            stage.add(QStringLiteral("spotlight"),
+                      {{"startPoint", QPointF(-65536, -65536)}, {"endPoint", QPointF(65536, 65536)}, {"shape", i % 2}});
+        }
+        QVERIFY(stage.show());
+        const QString failure =
+            stage.check({{{20, 20}, Expect::Source}, {{320, 200}, Expect::Source}, {{620, 380}, Expect::Source}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QQuickItem* mask = findItem(stage.window()->contentItem(), "spotlightMaskContent");
+        QVERIFY(mask);
+        QList<QQuickItem*> items{mask};
+        int shapesDrawn = 0;
+        while (!items.isEmpty()) {
+            QQuickItem* item = items.takeLast();
+            shapesDrawn += item->inherits("QQuickShape") && item->isVisible() ? 1 : 0;
+            items.append(item->childItems());
+        }
+        QCOMPARE(shapesDrawn, 0);
+
+        QObject* events = stage.engine()->singletonInstance<QObject*>("com.bramblecove.components", "EditorEvents");
+        QVERIFY(events);
+        QSignalSpy published(events, SIGNAL(spotlightMaskUpdated(QString, QRectF, double, int, bool)));
+        QSignalSpy withdrawn(events, SIGNAL(spotlightMaskRemoved(QString)));
+        stage.closeDocument();
+        QCOMPARE(published.size(), 0);
+        QCOMPARE(withdrawn.size(), count);
     }
 
     // A rotated spotlight publishes its rotation and its turned top-left corner, and the cut-out
