@@ -66,8 +66,10 @@ public:
     QSize layerTextureSize() const { return m_layerTextureSize; }
     QVariantList drawnRegions() const { return m_drawnRegions; }
     void setDrawnRegions(const QVariantList& regions);
-    // The layers' budget, in pixels of stroke bounds: 128 MB of layer texture.
-    static constexpr qint64 kLayerBudgetPixels = qint64(32) << 20;
+    // The layers' budget, in pixels of stroke bounds: 64 MB of layer texture, and as much of depth
+    // and stencil. Shared by a thousand strokes, each layer costs the graphics driver more than its
+    // pixels, so that the budget holds half of what a few full-size layers would take.
+    static constexpr qint64 kLayerBudgetPixels = qint64(16) << 20;
     // What the strokes' layers hold now, in pixels.
     static qint64 layerPixelsGranted();
     int capsuleCount() const { return m_capsuleCount; }
