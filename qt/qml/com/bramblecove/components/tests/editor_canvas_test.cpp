@@ -25,6 +25,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointingDevice>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -830,6 +831,55 @@ private slots:
         QCOMPARE(m_document->compositionModel()->getGlobalBounds(ids.last()).topLeft(), cornerOf(count - 1));
         addAnnotation(QStringLiteral("rectangle"), {{QStringLiteral("position"), QPointF(10, 10)}}, 1);
         QCOMPARE(repeater->property("count").toInt(), count + 1);
+    }
+
+    // While something else keeps the window drawing (an animation here, as a drop shadow's own
+    // frames do), a long document's rows, renderers and shadows still come with the frames: the
+    // canvas does not wait out frame after frame for one in which nothing else is drawn.
+    void aLongDocumentComesWhileAnAnimationDraws()
+    {
+        constexpr int count = 600;
+        openImage(QSize(1600, 1000));
+        root()->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
+        for (int i = 0; i < count; ++i) {
+            addAnnotation(QStringLiteral("rectangle"),
+                          {{QStringLiteral("position"), QPointF((i % 40) * 40, (i / 40) * 40)},
+                           {QStringLiteral("endPoint"), QPointF(24, 24)},
+                           {QStringLiteral("fillStyle"), 1},
+                           {QStringLiteral("shadowEnabled"), true}},
+                          1);
+        }
+        QQmlComponent spinner(m_view->engine());
+        spinner.setData(
+            "import QtQuick\n"
+            "Rectangle { width: 16; height: 16; color: \"green\"\n"
+            "    RotationAnimation on rotation { from: 0; to: 360; duration: 500; loops: Animation.Infinite }\n"
+            "}\n",
+            QUrl());
+        std::unique_ptr<QQuickItem> spinning(qobject_cast<QQuickItem*>(spinner.create()));
+        QVERIFY2(spinning, qPrintable(spinner.errorString()));
+        spinning->setParentItem(m_view->contentItem());
+
+        // What is still to come, as each frame is swapped.
+        QList<int> pending;
+        const QMetaObject::Connection swapped = connect(m_view.get(), &QQuickWindow::frameSwapped, this, [&] {
+            pending.append(canvas()->property("pendingRenderers").toInt()
+                           + canvas()->property("pendingShadows").toInt());
+        });
+        const auto stopCounting = qScopeGuard([&] { disconnect(swapped); });
+        root()->setProperty("document", QVariant::fromValue<QObject*>(m_document.get()));
+        QVERIFY(QMetaObject::invokeMethod(root(), "initializeView"));
+        QTRY_VERIFY_WITH_TIMEOUT(!canvas()->property("drawingDeferred").toBool(), 120000);
+        disconnect(swapped);
+        // The longest run of frames in which nothing came while something was still to come.
+        int idle = 0;
+        int longest = 0;
+        for (qsizetype i = 1; i < pending.size(); ++i) {
+            idle = pending.at(i) > 0 && pending.at(i) == pending.at(i - 1) ? idle + 1 : 0;
+            longest = std::max(longest, idle);
+        }
+        QVERIFY2(longest <= 2,
+                 qPrintable(QStringLiteral("%1 frames without anything made, of %2").arg(longest).arg(pending.size())));
     }
 
     // Panning draws the annotations from one layer that moves with the view: the window shows
