@@ -290,34 +290,33 @@ inline QByteArray strokes(const QString& type, int count, int points)
     return bundle(elements);
 }
 
+// `count` annotations of `type` each spanning (-extent, -extent) to (extent, extent), their
+// `style` taking the values 0 to `styles` - 1 in turn.
+inline QByteArray annotationsSpanning(const QString& type, const QString& style, int styles, int count, double extent)
+{
+    QCborArray elements;
+    for (int i = 0; i < count; ++i) {
+        const QCborMap annotation{{QStringLiteral("type"), type},
+                                  {style, i % styles},
+                                  {QStringLiteral("startPoint"), QCborArray{-extent, -extent}},
+                                  {QStringLiteral("endPoint"), QCborArray{extent, extent}}};
+        elements.append(bundleElement(type + QString::number(i), annotation));
+    }
+    return bundle(elements);
+}
+
 // `count` redactions each spanning (-extent, -extent) to (extent, extent), in the three styles
 // (pixelate, blur, solid) in turn.
 inline QByteArray redactionsSpanning(int count, double extent)
 {
-    QCborArray elements;
-    for (int i = 0; i < count; ++i) {
-        const QCborMap redact{{QStringLiteral("type"), QStringLiteral("redact")},
-                              {QStringLiteral("effectType"), i % 3},
-                              {QStringLiteral("startPoint"), QCborArray{-extent, -extent}},
-                              {QStringLiteral("endPoint"), QCborArray{extent, extent}}};
-        elements.append(bundleElement(QStringLiteral("redact%1").arg(i), redact));
-    }
-    return bundle(elements);
+    return annotationsSpanning(QStringLiteral("redact"), QStringLiteral("effectType"), 3, count, extent);
 }
 
 // `count` spotlights each spanning (-extent, -extent) to (extent, extent), ellipses and rectangles
 // in turn.
 inline QByteArray spotlightsSpanning(int count, double extent)
 {
-    QCborArray elements;
-    for (int i = 0; i < count; ++i) {
-        const QCborMap spotlight{{QStringLiteral("type"), QStringLiteral("spotlight")},
-                                 {QStringLiteral("shape"), i % 2},
-                                 {QStringLiteral("startPoint"), QCborArray{-extent, -extent}},
-                                 {QStringLiteral("endPoint"), QCborArray{extent, extent}}};
-        elements.append(bundleElement(QStringLiteral("spotlight%1").arg(i), spotlight));
-    }
-    return bundle(elements);
+    return annotationsSpanning(QStringLiteral("spotlight"), QStringLiteral("shape"), 2, count, extent);
 }
 
 // `count` pen strokes of `points` samples, 4 pixels wide, each its own: x alternates between
