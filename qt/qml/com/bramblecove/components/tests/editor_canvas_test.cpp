@@ -860,17 +860,18 @@ private slots:
         QVERIFY2(spinning, qPrintable(spinner.errorString()));
         spinning->setParentItem(m_view->contentItem());
 
-        // What is still to come, as each frame is swapped.
+        // What is still to come, as each frame is swapped. The frames' ends come queued from the
+        // render thread: the watcher goes before the list, and the ends still on their way with it.
         QList<int> pending;
-        const QMetaObject::Connection swapped = connect(m_view.get(), &QQuickWindow::frameSwapped, this, [&] {
+        auto watcher = std::make_unique<QObject>();
+        connect(m_view.get(), &QQuickWindow::frameSwapped, watcher.get(), [&] {
             pending.append(canvas()->property("pendingRenderers").toInt()
                            + canvas()->property("pendingShadows").toInt());
         });
-        const auto stopCounting = qScopeGuard([&] { disconnect(swapped); });
         root()->setProperty("document", QVariant::fromValue<QObject*>(m_document.get()));
         QVERIFY(QMetaObject::invokeMethod(root(), "initializeView"));
         QTRY_VERIFY_WITH_TIMEOUT(!canvas()->property("drawingDeferred").toBool(), 120000);
-        disconnect(swapped);
+        watcher.reset();
         // The longest run of frames in which nothing came while something was still to come.
         int idle = 0;
         int longest = 0;
