@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QMetaProperty>
 #include <QScreen>
+#include <QTimer>
 
 #include <memory>
 
@@ -307,9 +308,13 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
         });
     }
 
-    // The frames are stored and saved at once in every mode: the preview folder's reveal runs
-    // beside the work and holds nothing up.
-    startPostCaptureWork(document);
+    // The preview folder's reveal of the new card runs first: its animation does not compete
+    // with the frames' collapse and storage, which start once it has settled, or after the
+    // fallback delay when it never does.
+    if (mode == SettingsManager::AFTER_CAPTURE_EDIT || mode == SettingsManager::AFTER_CAPTURE_COPY)
+        startPostCaptureWork(document);
+    else
+        waitForReveal(document);
 
     const QRect mask = model->selectionMask();
     QVariantMap properties{
@@ -319,8 +324,7 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
         {QStringLiteral("afterCaptureMode"), mode},
         {QStringLiteral("afterCaptureCopy"), boolText(copyFlag)},
     };
-    if (m_initializer->captureMode()) {
-        const QString captureMode = m_initializer->captureModeAnalyticsValue();
+    if (const QString captureMode = m_initializer->captureMode(); !captureMode.isEmpty()) {
         properties.insert(AnalyticsEvents::KeyMode, captureMode);
         if (captureMode == AnalyticsEvents::ValModeScrollingRegion && m_scrollSession) {
             properties.insert(AnalyticsEvents::KeyStitchedHeightPx, QString::number(m_scrollSession->stitchedHeight()));
@@ -331,6 +335,46 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
     if (m_analytics)
         m_analytics->recordEvent(AnalyticsEvents::CaptureCompleted, properties);
     m_initializer->clearCaptureState();
+}
+
+void AfterCaptureFlow::waitForReveal(Document* document)
+{
+    auto wait = std::make_shared<RevealWait>();
+    wait->document = document;
+    m_revealWaits.removeIf([](const std::weak_ptr<RevealWait>& waiting) { return waiting.expired(); });
+    m_revealWaits.append(wait);
+    if (m_windows) {
+        wait->settled = connect(m_windows, &WindowManager::captureRevealSettled, document, [this, wait] {
+            QObject::disconnect(wait->settled);
+            startWaitingWork(*wait);
+        });
+    }
+    QTimer::singleShot(kRevealFallbackMs, Qt::CoarseTimer, document, [this, wait] {
+        if (wait->started)
+            return;
+        QObject::disconnect(wait->settled);
+        LOG_INFO("Main", QStringLiteral("Reveal never settled — starting post-capture work via fallback timer"));
+        startWaitingWork(*wait);
+    });
+}
+
+void AfterCaptureFlow::startWaitingWork(RevealWait& wait)
+{
+    if (wait.started || !wait.document)
+        return;
+    wait.started = true;
+    startPostCaptureWork(wait.document);
+}
+
+void AfterCaptureFlow::startPostCaptureWorkNow()
+{
+    const QList<std::weak_ptr<RevealWait>> waits = std::exchange(m_revealWaits, {});
+    for (const std::weak_ptr<RevealWait>& waiting : waits) {
+        if (const std::shared_ptr<RevealWait> wait = waiting.lock()) {
+            QObject::disconnect(wait->settled);
+            startWaitingWork(*wait);
+        }
+    }
 }
 
 void AfterCaptureFlow::startPostCaptureWork(Document* document)

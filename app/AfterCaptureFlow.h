@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class AnalyticsService;
 class CaptureInitializer;
 class CaptureLifecycle;
@@ -21,10 +23,11 @@ class WindowManager;
 
 // Follows each capture document from its creation until it is saved and, when nothing holds it,
 // closed: the post-capture step on confirmation (preview, editor or copy), the start of the
-// capture model's post-capture work at once, the initial background save, the auto-close of saved and
-// displaced documents. A capture its save folder refuses (full, read-only, gone) is saved in
-// the next folder that may take it, the default save folder and then the captures folder under
-// the data location, and the user is told where it went; one no folder takes keeps its document
+// capture model's post-capture work (at once in the editor and copy modes; in the preview mode
+// once the preview folder's reveal of the card has settled, after kRevealFallbackMs at the
+// latest), the initial background save, the auto-close of saved and displaced documents. A capture its save folder
+// refuses (full, read-only, gone) is saved in the next folder that may take it, the default save folder and then the
+// captures folder under the data location, and the user is told where it went; one no folder takes keeps its document
 // and frames, is reported, and is tried again with the next save and at quit. It reads which documents the windows hold
 // from the window manager and hands captures on through its signals, which the application object connects; a signal
 // nobody connects leaves the capture saved and not shown. GUI thread.
@@ -33,6 +36,8 @@ class AfterCaptureFlow : public QObject
     Q_OBJECT
 
 public:
+    static constexpr int kRevealFallbackMs = 3000;
+
     AfterCaptureFlow(DocumentManager* documents, SettingsManager* settings, CaptureInitializer* initializer,
                      CaptureLifecycle* lifecycle, AnalyticsService* analytics, WindowManager* windows,
                      QObject* parent = nullptr);
@@ -43,6 +48,10 @@ public:
     void connectDocumentAnalytics(Document* document);
 
     QList<Document*> failedSaves() const;
+
+    // Captures waiting for the preview folder's reveal start their post-capture work now (the
+    // application quits: their frames are stored and saved before it ends).
+    void startPostCaptureWorkNow();
 
     // The scrolling session whose stitched height and size limit a scrolling capture reports.
     void setScrollSession(ScrollSession* session) { m_scrollSession = session; }
@@ -70,7 +79,18 @@ signals:
     void saveNoticeRequested(const QString& text, const QRect& screenGeometry);
 
 private:
+    // A preview-mode capture waiting for the reveal of its card; the reveal and the fallback
+    // timer share it, and the first of them starts the work.
+    struct RevealWait
+    {
+        bool started = false;
+        QPointer<Document> document;
+        QMetaObject::Connection settled;
+    };
+
     void onCaptureConfirmed(Document* document, const QRect& captureSource, const QRect& editorGeometry);
+    void waitForReveal(Document* document);
+    void startWaitingWork(RevealWait& wait);
     void startPostCaptureWork(Document* document);
     void sweepDisplacedDocuments(Document* keep);
     bool heldElsewhere(Document* document) const;
@@ -92,4 +112,5 @@ private:
     ScrollSession* m_scrollSession = nullptr;
     QMetaObject::Connection m_showEditorConnection;
     QList<QPointer<Document>> m_failedSaves;
+    QList<std::weak_ptr<RevealWait>> m_revealWaits;
 };

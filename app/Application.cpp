@@ -14,7 +14,6 @@
 #include "app/QmlServices.h"
 #include "app/QuitSignals.h"
 #include "app/ScrollRegionBridge.h"
-#include "app/SplashProcess.h"
 #include "app/TrayIconShown.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
@@ -31,6 +30,7 @@
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
 #include "document/format/DocumentSerializer.h"
 #include "document/format/MediaImageProvider.h"
@@ -60,6 +60,7 @@
 #include "services/RemoteFileCache.h"
 #include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
+#include "windows/DepthlessSurface.h"
 #include "windows/GPUInfo.h"
 #include "windows/ScreenUtils.h"
 #include "windows/TextDetectionCache.h"
@@ -74,6 +75,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSessionManager>
@@ -104,7 +106,7 @@ const QString kModuleRoot = QStringLiteral("qrc") + kModuleResources;
 constexpr int kIdleMemoryReturnMs = 2000;
 // How long a handed-over file may take to be shown or refused before the next one is opened.
 constexpr int kFileAnswerGuardMs = 10000;
-// The longest the splash and the other windows wait for the tray host to embed the icon.
+// The longest the other root windows wait for the tray host to embed the icon.
 constexpr int kTrayWaitMs = 500;
 
 // Whether a file of the module (a path below its root) is part of this build.
@@ -304,6 +306,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     if (auto* exportManager =
             m_engine->singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager")) {
         m_documents->setExportManager(exportManager);
+        LOG_DEBUG("Main", QStringLiteral("ExportManager connected to DocumentManager for busy state tracking"));
         // Saved documents drawn away from the editor (the preview folder's copy, save and share)
         // reach the same services in an engine of their own.
         m_documentRenderer = std::make_unique<DocumentRenderer>(m_platform.get(), [this](QQmlEngine& engine) {
@@ -317,8 +320,10 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     connectExportCacheInvalidation(m_settings, m_documents.get());
 
     // The highlighter's text lines are per frame index: another document's frames never answer.
-    connect(m_documents.get(), &DocumentManager::currentDocumentChanged, m_textDetection.get(),
-            &TextDetectionCache::clear);
+    connect(m_documents.get(), &DocumentManager::currentDocumentChanged, m_textDetection.get(), [this] {
+        m_textDetection->clear();
+        LOG_DEBUG("Main", QStringLiteral("Cleared TextDetectionCache (current document changed)"));
+    }, Qt::DirectConnection);
     connectRecognition();
     connectCapture();
     connectDocuments();
@@ -381,6 +386,8 @@ void Application::exposeServicesToQml()
                                    .changelog = m_changelog.get(),
                                    .remoteFileCache = m_remoteFiles.get(),
                                    .diagnostics = m_diagnostics.get()});
+    // The onboarding's benchmark switches: none in a user's run (the onboarding bench sets its own).
+    m_engine->rootContext()->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
 }
 
 void Application::connectRecognition()
@@ -482,11 +489,16 @@ void Application::connectCapture()
             [](const QImage& image) { ExportManager::copyImageToClipboardAsync(image); });
     connect(flow, &AfterCaptureFlow::textRecognitionRequested, m_ocr.get(),
             [this](const QImage& image) { m_ocr->performOcr(image, OcrService::TrayCaptureLabel); });
-    // A text capture from the tray that copied nothing says so where the user selected.
+    // A text capture from the tray that copied nothing says so where the user selected; one
+    // whose text no editor shows says where the text is.
     connect(m_ocr.get(), &OcrService::ocrFailed, windows, [windows](const QString& reason, const QString& sourceLabel) {
         if (sourceLabel != OcrService::TrayCaptureLabel)
             return;
         showNoticeUnderThePointer(windows, reason);
+    });
+    connect(m_ocr.get(), &OcrService::textLeftOnClipboard, windows, [windows](const QString& sourceLabel) {
+        if (sourceLabel == OcrService::TrayCaptureLabel)
+            showNoticeUnderThePointer(windows, tr("Text copied to clipboard"));
     });
     connect(flow, &AfterCaptureFlow::historyEntryPending, m_captureHistory.get(),
             [this](const QString& path, const QImage& thumbnail) {
@@ -513,11 +525,15 @@ void Application::connectCapture()
 
     m_cancellation = std::make_unique<CaptureCancellation>(m_documents.get(), m_initializer.get(), m_analytics.get());
     // A scrolling capture ends with it: the session, then its heads-up window, then the overlay.
+    // Whatever cancelled the capture (Escape in the overlay, the countdown's or the scrolling
+    // capture's own Escape, the heads-up window's Cancel, the session giving up), it brought no
+    // card: the windows it put aside come back.
     connect(m_cancellation.get(), &CaptureCancellation::overlayHideRequested, windows, [this, windows] {
         m_scrollSession->cancel();
         if (m_scrollingHud)
             m_scrollingHud->hide();
         windows->hideWindow(WindowManager::Capture);
+        windows->notifyCaptureEndedWithoutCard();
     });
     connect(m_lifecycle.get(), &CaptureLifecycle::cancellationRequested, m_cancellation.get(),
             &CaptureCancellation::onCaptureCancellationRequested);
@@ -600,14 +616,36 @@ void Application::connectDocuments()
         if (std::exchange(m_documentClosedSinceShown, false))
             QThreadPool::globalInstance()->start(sys::returnFreedMemory);
     });
-    // A closed capture that never reached its file leaves the history.
+    // A closed document lets go of its frames, cached images, undo history and imported images
+    // at once (the document itself goes later); a closed capture that never reached its file
+    // leaves the history.
     connect(m_documents.get(), &DocumentManager::documentClosed, m_captureHistory.get(), [this](Document* document) {
+        LOG_INFO("Main", QStringLiteral("Document closed: %1 - cleaning up heavy data").arg(document->title()));
         const QString path = document->filePath();
         if (!path.isEmpty() && !QFile::exists(path)) {
             m_captureHistory->removePendingEntry(path);
             m_historyProvider->clearPendingThumbnail(path);
         }
-    });
+        CaptureModel* model = document->captureModel();
+        if (model)
+            m_captureProvider->removeMatching(model->captureId().toString(QUuid::WithoutBraces));
+        AssetManager* assets = document->assetManager();
+        if (m_mediaProvider->releaseAssetManager(assets))
+            LOG_DEBUG("Main", QStringLiteral("Cleared MediaImageProvider reference"));
+        if (model) {
+            model->clear();
+            LOG_DEBUG("Main", QStringLiteral("Cleared CaptureModel frames (~1.5GB)"));
+        }
+        if (DocumentCommandStack* stack = document->commandStack()) {
+            stack->clear();
+            LOG_DEBUG("Main", QStringLiteral("Cleared DocumentCommandStack"));
+        }
+        if (assets) {
+            assets->clear();
+            LOG_DEBUG("Main", QStringLiteral("Cleared AssetManager cache"));
+        }
+        LOG_INFO("Main", QStringLiteral("Document heavy data cleanup complete"));
+    }, Qt::DirectConnection);
     connect(m_windows.get(), &WindowManager::openDocumentRequested, this, &Application::openDocument);
     connect(m_documents.get(), &DocumentManager::documentLoaded, m_documents.get(), [this](Document* document) {
         if (!document)
@@ -639,6 +677,12 @@ void Application::connectDocuments()
             noFileManager ? tr("Couldn't open the save folder %1: no file manager is installed to show it.").arg(shown)
                           : tr("Couldn't open the save folder %1.").arg(shown));
     });
+    connect(m_codeHistory.get(), &CodeHistoryModel::linkOpenFailed, m_windows.get(),
+            [this](const QString& link, bool noBrowser) {
+        showNoticeUnderThePointer(m_windows.get(),
+                                  noBrowser ? tr("Couldn't open %1: no web browser is installed to show it.").arg(link)
+                                            : tr("Couldn't open %1.").arg(link));
+    });
     connect(m_documents.get(), &DocumentManager::documentLoadError, m_windows.get(),
             [this](const QString& message, const QString& source) {
         m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {{AnalyticsEvents::KeyMessage, message}});
@@ -649,20 +693,25 @@ void Application::connectDocuments()
 
 void Application::openDocument(const QString& path)
 {
+    // A handed-over file is under way from here: should neither its editor's first frame nor
+    // an error ever come, the next one opens after a while.
+    const bool handedOver = m_fileOpening && path == m_fileBeingOpened;
+    if (handedOver)
+        m_fileAnswerGuard.start();
+    const auto show = [this, handedOver, path](Document* document) {
+        if (document)
+            m_windows->showDocumentInEditor(document, QRect());
+        else if (handedOver && m_fileOpening && path == m_fileBeingOpened)
+            handedOverFileAnswered();
+    };
     // A document or image that cannot be opened is reported through documentLoadError. An image
     // is decoded on a worker: a picture that takes seconds holds nothing up.
     if (isSupportedImageFile(path)) {
-        m_documents->createDocumentFromImageInBackground(path, [this](Document* document) {
-            if (document)
-                m_windows->showDocumentInEditor(document, QRect());
-        });
+        m_documents->createDocumentFromImageInBackground(path, show);
         return;
     }
     // So is a document's annotation bundle, most of the time a long document takes to read.
-    m_documents->loadDocumentInBackground(path, [this](Document* document) {
-        if (document)
-            m_windows->showDocumentInEditor(document, QRect());
-    });
+    m_documents->loadDocumentInBackground(path, show);
 }
 
 void Application::connectPlatform()
@@ -696,12 +745,16 @@ void Application::onCaptureError(const QString& message, PlatformCaptureEngine::
     }
 }
 
-// The tray comes first and alone: it is what a user looks for after a launch. The splash and the
-// other root windows load after the icon is drawn, one an event-loop turn (see
-// loadNextInterfaceStage), and all at once as soon as anything asks for a window.
+// The splash comes first, painted at once, and every window asked for waits until it has gone;
+// then the tray, which is what a user looks for after a launch. The other root windows load
+// after the icon is drawn, one an event-loop turn (see loadNextInterfaceStage), and all at once
+// as soon as anything asks for a window.
 void Application::loadInterface()
 {
     QQmlApplicationEngine& engine = *m_engine;
+    // The splash's version line is set in the interface's own typeface.
+    loadInterfaceFonts();
+    showSplash();
     // The tray's menus are made once its icon is in the tray, the first stage below.
     engine.setInitialProperties({{QStringLiteral("menusDeferred"), true}});
     QObject* trayRoot = loadRootObject(engine, QStringLiteral("ui/SystemTray.qml"));
@@ -710,24 +763,16 @@ void Application::loadInterface()
     m_windows->setPermissionsWindowSupported(m_platform->permissions()->needsPermissions());
     if (trayRoot) {
         connect(trayRoot, SIGNAL(showWindow(int)), m_windows.get(), SLOT(showWindow(int)));
-        connect(trayRoot, SIGNAL(startCapture(int, QString)), m_initializer.get(),
-                SLOT(startCaptureFromInterface(int, QString)));
+        connect(trayRoot, SIGNAL(startCapture(int, QString)), m_initializer.get(), SLOT(startCapture(int, QString)));
     }
 
-    // Until the splash has come and gone, window requests and the launch checks wait for it.
-    m_splashPending = isModuleFile(QStringLiteral("ui/Splash.qml"));
-    m_windows->setSplashActive(m_splashPending);
     m_interfaceStages = {
         [tray = QPointer<QObject>(trayRoot)] {
         if (tray)
             QMetaObject::invokeMethod(tray, "buildMenus");
     },
-        // The tray icon shows no text of the interface's own: its typeface comes before the
-        // windows that set it.
-        [] { loadInterfaceFonts(); },
         // The extra authorities are trusted before anything goes out over the network.
         [] { CertificateAuthorities::trustCertificateFile(); },
-        [this] { showSplash(); },
         [this] { m_windows->setWindowRoot(WindowManager::Capture, loadRoot(QStringLiteral("ui/Capture.qml"))); },
         [this] {
         m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay,
@@ -768,17 +813,24 @@ QObject* Application::loadRoot(const QString& file)
     return loadRootObject(*m_engine, file);
 }
 
-// The splash paints at once and fades out once the root windows are there and its minimum time
-// has passed; one that cannot be shown lets what waits for it go on. A process of its own draws
-// it, so that this one loads no graphics driver for it.
+// The splash, loaded first and shown at once; it fades out once the root windows are there and
+// its minimum time has passed. One that does not load lets what would wait for it go on.
 void Application::showSplash()
 {
-    if (!m_splashPending)
+    m_splash = loadRoot(QStringLiteral("ui/Splash.qml"));
+    auto* window = qobject_cast<QQuickWindow*>(m_splash.data());
+    if (!window)
         return;
-    m_splashPending = false;
-    m_splash = new SplashProcess(this);
+    // Made as the capture overlay's window is (with an alpha channel, without depth or
+    // stencil), so that the overlay's panel the splash draws beneath its card is drawn as the
+    // overlay draws it: the shader caches then hold the programs of the overlay's first frames.
+    drawWithoutDepthOrStencil(window);
     m_windows->setWindowRoot(WindowManager::Splash, m_splash);
+    m_windows->setSplashActive(true);
     QMetaObject::invokeMethod(m_splash, "showCentered");
+    // A capture taken while it is up shows the screen beneath it.
+    m_platform->windows()->excludeWindowFromCapture(window);
+    QCoreApplication::processEvents();
 }
 
 // What needs the root windows together, once they are all loaded.
@@ -789,8 +841,9 @@ void Application::connectRootWindows()
     // The overlay's scrolling region starts the session and shows the heads-up window; Done,
     // Cancel, Escape and the session's own end close both. Without both windows the mode is
     // refused.
-    m_routine->setScrollingCaptureAvailable(connectScrollingCapture(
-        *m_scrollBridge, {m_scrollSession.get(), m_lifecycle.get(), captureRoot, m_scrollingHud.data()}));
+    m_routine->setScrollingCaptureAvailable(
+        connectScrollingCapture(*m_scrollBridge, {m_scrollSession.get(), m_lifecycle.get(), captureRoot,
+                                                  m_scrollingHud.data(), m_platform.get()}));
     if (m_splash)
         m_splash->setProperty("ready", true);
     LOG_DEBUG("Main", QStringLiteral("Root windows loaded"));
@@ -808,19 +861,15 @@ void Application::loadNextInterfaceStage()
         QTimer::singleShot(0, this, &Application::loadNextInterfaceStage);
 }
 
-// Asked for a window before its turn: the rest loads now. A splash that has not shown yet is left
-// out, since the user is already at work.
+// Asked for a window before its turn: the rest loads now (the window itself waits for the splash
+// to go).
 void Application::finishLoadingInterface()
 {
     if (m_interfaceStages.isEmpty())
         return;
     LOG_DEBUG("Main", QStringLiteral("A window is needed: loading the remaining root windows now"));
-    const bool skipSplash = m_splashPending;
-    m_splashPending = false;
     while (!m_interfaceStages.isEmpty())
         m_interfaceStages.takeFirst()();
-    if (skipSplash)
-        m_windows->endStartupSplash();
     afterInterfaceLoaded();
 }
 
@@ -877,9 +926,11 @@ void Application::connectCaptureWindow(QObject* captureRoot)
     connect(captureWindow, &QWindow::visibleChanged, captureWindow, [captureWindow, platform](bool visible) {
         if (!visible)
             return;
+        LOG_DEBUG("Main", QStringLiteral("Capture overlay placement (visibleChanged, raw): %1")
+                              .arg(platform->windows()->describeWindowPlacement(captureWindow)));
         platform->windows()->excludeWindowFromCapture(captureWindow);
-        platform->windows()->setWindowMovable(captureWindow, false);
         platform->windows()->setWindowHidesOnDeactivate(captureWindow, false);
+        platform->windows()->setWindowMovable(captureWindow, false);
     }, Qt::DirectConnection);
     // Its native window (and the graphics behind its scene graph) is made as it first shows.
     platform->windows()->setWindowJoinsAllSpaces(captureWindow, true);
@@ -955,9 +1006,13 @@ void Application::start()
 // until the user closes it or the display allows both; then the launch checks.
 void Application::afterSplash()
 {
-    // What became of a settings file that could not be read whole, where the user looks first.
-    if (const QString notice = m_settings->readNotice(); !notice.isEmpty()) {
-        LOG_INFO("Main", QStringLiteral("Telling the user about the settings file: %1").arg(notice));
+    // What became of a settings file or a code history that could not be read whole, where the
+    // user looks first.
+    QStringList unread{m_settings->readNotice(), m_codeHistory->readNotice()};
+    unread.removeAll(QString());
+    if (!unread.isEmpty()) {
+        const QString notice = unread.join(QLatin1Char(' '));
+        LOG_INFO("Main", QStringLiteral("Telling the user about the files that could not be read: %1").arg(notice));
         QScreen* screen = QGuiApplication::primaryScreen();
         m_windows->showCaptureNotice(notice, screen ? screen->availableGeometry() : QRect());
     }
@@ -1012,10 +1067,10 @@ void Application::registerHotkeys()
     for (const CaptureModeRow& row : allCaptureModes()) {
         if (!row.hotkeyId.isEmpty())
             actions.insert(row.hotkeyId, [initializer, mode = row.mode] {
-                initializer->startCapture(mode, AnalyticsEvents::ValSourceHotkey);
+                initializer->startCapture(int(mode), AnalyticsEvents::ValSourceHotkey);
             });
     }
-    m_hotkeys->registerAll(actions);
+    m_hotkeys->registerGlobalHotkeys(actions);
 }
 
 std::optional<EditorTypes::CaptureMode> Application::captureModeOfCommand(const ProtocolCommand& command)
@@ -1041,24 +1096,42 @@ std::optional<EditorTypes::CaptureMode> Application::captureModeOfCommand(const 
 
 void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
 {
+    m_gate = gate;
+    // The one being opened, and those waiting their turn.
+    gate->setFileLimit(kMaxFilesWaiting + 1);
     connect(gate, &SingleInstanceProtocolHandler::fileOpenRequested, m_windows.get(), [this](const QString& path) {
-        if (m_filesWaiting.size() >= kMaxFilesWaiting) {
-            LOG_WARN("Main", QStringLiteral("Not opening %1: %2 files handed over wait to be opened")
-                                 .arg(path)
-                                 .arg(m_filesWaiting.size()));
-            showNoticeUnderThePointer(m_windows.get(),
-                                      tr("Quillora is still opening the files it was given: %1 was not opened.")
-                                          .arg(QFileInfo(path).fileName()));
-            return;
-        }
         m_filesWaiting.append(path);
         openNextHandedOverFile();
+    });
+    connect(gate, &SingleInstanceProtocolHandler::fileRefused, m_windows.get(), [this](const QString& path) {
+        showNoticeUnderThePointer(
+            m_windows.get(),
+            tr("Quillora is still opening the files it was given: %1 was not opened.").arg(QFileInfo(path).fileName()));
     });
     m_fileAnswerGuard.setSingleShot(true);
     m_fileAnswerGuard.setInterval(kFileAnswerGuardMs);
     connect(&m_fileAnswerGuard, &QTimer::timeout, this, &Application::handedOverFileAnswered);
     connect(m_windows.get(), &WindowManager::documentShown, this, &Application::handedOverFileAnswered);
     connect(m_documents.get(), &DocumentManager::documentLoadError, this, &Application::handedOverFileAnswered);
+    // The file waited for the editor's prompt about its document, and the user kept working (or
+    // asked for something else): neither it nor those waiting behind it are opened over the
+    // document, and the user is told.
+    connect(m_windows.get(), &WindowManager::pendingFileOpenDropped, this, [this](const QString& path) {
+        if (!m_fileOpening || path != m_fileBeingOpened)
+            return;
+        QStringList names{QFileInfo(path).fileName()};
+        for (const QString& waiting : std::as_const(m_filesWaiting))
+            names.append(QFileInfo(waiting).fileName());
+        LOG_INFO("Main", QStringLiteral("Not opening %1 handed over: the editor's document is kept open")
+                             .arg(names.join(QStringLiteral(", "))));
+        showNoticeUnderThePointer(
+            m_windows.get(),
+            tr("Not opened, as the capture in the editor stays open: %1.").arg(names.join(QStringLiteral(", "))));
+        for (qsizetype i = 0; m_gate && i < m_filesWaiting.size(); ++i)
+            m_gate->fileAnswered();
+        m_filesWaiting.clear();
+        handedOverFileAnswered();
+    });
     connect(gate, &SingleInstanceProtocolHandler::raiseRequested, m_windows.get(), [this] {
         LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward"));
         m_windows->showQuickAccessPanelOrRaiseEditor();
@@ -1078,19 +1151,20 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
         LOG_INFO("Main",
                  QStringLiteral("Capture asked for by a link: %1").arg(command.params.value(QStringLiteral("mode"))));
         // The desktop's launcher menu stands where the tray's menu does.
-        m_initializer->startCapture(*mode, AnalyticsEvents::ValSourceTray);
+        m_initializer->startCapture(int(*mode), AnalyticsEvents::ValSourceTray);
     });
 }
 
+// The window manager opens it at once, or once the editor has closed (after its prompt about
+// an unsaved document, for as long as the user takes to answer).
 void Application::openNextHandedOverFile()
 {
     if (m_fileOpening || m_filesWaiting.isEmpty())
         return;
     m_fileOpening = true;
-    m_fileAnswerGuard.start();
-    const QString path = m_filesWaiting.takeFirst();
-    LOG_INFO("Main", QStringLiteral("Opening document from file event: %1").arg(path));
-    m_windows->openFileDocument(path);
+    m_fileBeingOpened = m_filesWaiting.takeFirst();
+    LOG_INFO("Main", QStringLiteral("Opening document from file event: %1").arg(m_fileBeingOpened));
+    m_windows->openFileDocument(m_fileBeingOpened);
 }
 
 void Application::handedOverFileAnswered()
@@ -1098,7 +1172,10 @@ void Application::handedOverFileAnswered()
     if (!m_fileOpening)
         return;
     m_fileOpening = false;
+    m_fileBeingOpened.clear();
     m_fileAnswerGuard.stop();
+    if (m_gate)
+        m_gate->fileAnswered();
     // The next one in a later pass of the event loop: the interface answers between them.
     QTimer::singleShot(0, this, &Application::openNextHandedOverFile);
 }
@@ -1131,6 +1208,8 @@ void Application::tellAboutKeptEdits(const QList<DocumentSerializer::KeptEdit>& 
 // then every document is closed and the capture model's background work is awaited.
 void Application::finishBeforeQuit()
 {
+    // A capture still waiting for its card's reveal is stored and saved before the quit.
+    m_afterCapture->startPostCaptureWorkNow();
     // A capture whose first save failed gets one more try before its frames go.
     for (Document* document : m_afterCapture->failedSaves()) {
         if (!document->isSaving() && !document->isWritingFile())

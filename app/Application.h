@@ -50,11 +50,11 @@ class TextDetectionCache;
 class WindowManager;
 
 // The application: owns the services, the managers, the QML engine and the connections
-// between them. Building it wires everything that needs no window; loadInterface() loads the
-// tray and start() runs the start-up work (permission check, launch at login, the first window
-// after the splash, the global hotkeys); once the tray icon is drawn the splash and the other
-// root windows load from the event loop, followed by the capture stream's warm-up and the
-// windows made ahead of their first use. A test builds it
+// between them. Building it wires everything that needs no window; loadInterface() shows the
+// splash and loads the tray, and start() runs the start-up work (permission check, launch at
+// login, the first window after the splash, the global hotkeys); once the tray icon is drawn
+// the other root windows load from the event loop, followed by the capture stream's warm-up and
+// the windows made ahead of their first use. A test builds it
 // with its own analytics service and uses only what it needs (the editor comes from the window
 // manager on first use). GUI thread; the QML types must be registered before it is built.
 class Application : public QObject
@@ -69,8 +69,10 @@ public:
     void start();
     // Documents and images handed over by later launches and file-open events, and their
     // requests to come forward. Files are opened one at a time, each once the one before it is
-    // shown or refused; up to kMaxFilesWaiting wait their turn, and those beyond are refused with
-    // a notice, so that a flood of hand-overs neither holds the interface nor all the memory.
+    // shown or refused (one that waits for the editor's prompt about its document waits for the
+    // answer); up to kMaxFilesWaiting wait their turn, and those beyond are refused by the gate
+    // with a notice, so that a flood of hand-overs neither holds the interface nor all the
+    // memory.
     void serveLaterLaunches(SingleInstanceProtocolHandler* gate);
     static constexpr int kMaxFilesWaiting = 10;
     // Tells the user, once the start-up splash has gone, what became of the edits the last
@@ -163,18 +165,17 @@ private:
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
     std::unique_ptr<DocumentRenderer> m_documentRenderer;
     QPointer<QObject> m_splash;
-    // The splash has yet to load (and show).
-    bool m_splashPending = false;
     // What loadInterface() left for the event loop, in order.
     QList<std::function<void()>> m_interfaceStages;
     bool m_interfaceLoaded = false;
     QTimer m_idleMemoryReturn;
     // A document closed since the editor last showed one (see the idle return).
     bool m_documentClosedSinceShown = false;
+    QPointer<SingleInstanceProtocolHandler> m_gate;
     // Files handed over that wait for the one being opened.
     QStringList m_filesWaiting;
     bool m_fileOpening = false;
-    // Gives the queue its next file should an answer never come (the user keeps the editor's
-    // unsaved document open instead).
+    QString m_fileBeingOpened;
+    // Gives the queue its next file should no answer come once the file's open is under way.
     QTimer m_fileAnswerGuard;
 };

@@ -27,8 +27,8 @@ void CaptureCancellation::onCaptureCancellationRequested(QObject* owner)
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
     QVariantMap properties;
-    if (m_initializer->captureMode())
-        properties.insert(AnalyticsEvents::KeyMode, m_initializer->captureModeAnalyticsValue());
+    if (!m_initializer->captureMode().isEmpty())
+        properties.insert(AnalyticsEvents::KeyMode, m_initializer->captureMode());
     if (!m_initializer->captureStage().isEmpty())
         properties.insert(AnalyticsEvents::KeyStage, m_initializer->captureStage());
     if (m_analytics)

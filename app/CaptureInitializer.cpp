@@ -7,14 +7,9 @@ CaptureInitializer::CaptureInitializer(QObject* parent)
 {
 }
 
-void CaptureInitializer::startCapture(EditorTypes::CaptureMode mode, const QString& source)
+void CaptureInitializer::startCapture(int mode, const QString& source)
 {
-    emit captureRequested(mode, source);
-}
-
-void CaptureInitializer::startCaptureFromInterface(int mode, const QString& source)
-{
-    startCapture(Mode(mode), source);
+    emit captureRequested(Mode(mode), source);
 }
 
 void CaptureInitializer::setCaptureStage(const QString& stage)
@@ -25,23 +20,21 @@ void CaptureInitializer::setCaptureStage(const QString& stage)
     emit captureStageChanged(stage);
 }
 
-void CaptureInitializer::setCaptureMode(Mode mode)
+void CaptureInitializer::setCaptureMode(const QString& mode)
 {
+    if (mode == m_captureMode)
+        return;
     m_captureMode = mode;
+    emit captureModeChanged(mode);
 }
 
 void CaptureInitializer::clearCaptureState()
 {
-    m_captureMode.reset();
+    setCaptureMode(QString());
     setCaptureStage(QString());
 }
 
-QString CaptureInitializer::captureModeAnalyticsValue() const
+QString CaptureInitializer::captureModeAnalyticsValue(int mode)
 {
-    return m_captureMode ? captureModeAnalyticsValue(*m_captureMode) : QString();
-}
-
-QString CaptureInitializer::captureModeAnalyticsValue(Mode mode)
-{
-    return captureModeRow(mode).analyticsName;
+    return captureModeRow(Mode(mode)).analyticsName;
 }

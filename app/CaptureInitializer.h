@@ -6,15 +6,14 @@
 #include <QObject>
 #include <QString>
 
-#include <optional>
-
 // The one object through which the interface and the global hotkeys ask for a capture
 // (captureRequested, which the application object hands to the capture routine), and which
-// carries the mode and analytics stage of the capture under way. QML reaches it as
+// carries the analytics mode and stage of the capture under way. QML reaches it as
 // "captureInitializer". GUI thread.
 class CaptureInitializer : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString captureMode READ captureMode NOTIFY captureModeChanged)
     Q_PROPERTY(QString captureStage READ captureStage WRITE setCaptureStage NOTIFY captureStageChanged)
 
 public:
@@ -22,30 +21,28 @@ public:
 
     explicit CaptureInitializer(QObject* parent = nullptr);
 
-    // The mode of the capture under way; empty between captures.
-    std::optional<Mode> captureMode() const { return m_captureMode; }
-    // Its analytics value; empty between captures.
-    QString captureModeAnalyticsValue() const;
+    // The analytics mode value of the capture under way ("frozen_region", ...); empty between
+    // captures.
+    QString captureMode() const { return m_captureMode; }
     QString captureStage() const { return m_captureStage; }
-    void setCaptureMode(Mode mode);
+    void setCaptureMode(const QString& mode);
     void clearCaptureState();
 
     // The analytics value of a capture mode ("unknown" for a value no mode has).
-    static QString captureModeAnalyticsValue(Mode mode);
+    static QString captureModeAnalyticsValue(int mode);
 
 signals:
-    void captureRequested(EditorTypes::CaptureMode mode, const QString& source);
+    void captureModeChanged(QString mode);
     void captureStageChanged(QString stage);
+    void captureRequested(EditorTypes::CaptureMode mode, const QString& source);
 
 public slots:
-    void startCapture(EditorTypes::CaptureMode mode, const QString& source = AnalyticsEvents::ValSourceHotkey);
+    // The mode is an EditorTypes::CaptureMode value, as the interface passes it.
+    void startCapture(int mode = int(EditorTypes::CaptureMode::Region),
+                      const QString& source = AnalyticsEvents::ValSourceHotkey);
     void setCaptureStage(const QString& stage);
 
-private slots:
-    // The interface's requests, whose mode arrives as the enumeration's number.
-    void startCaptureFromInterface(int mode, const QString& source);
-
 private:
-    std::optional<Mode> m_captureMode;
+    QString m_captureMode;
     QString m_captureStage;
 };

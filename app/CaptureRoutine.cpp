@@ -3,7 +3,7 @@
 #include "app/CaptureInitializer.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
-#include "capture/StreamTeardown.h"
+#include "capture/RunWhenFutureFinished.h"
 #include "core/AnalyticsEvents.h"
 #include "core/CaptureModes.h"
 #include "core/EditorTypes.h"
@@ -15,6 +15,7 @@
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 #include "platform/PlatformPermissions.h"
 #include "platform/PlatformWindows.h"
 #include "platform/linux/LinuxWindowHelpers.h"
@@ -79,7 +80,7 @@ void CaptureRoutine::requestCaptureStart(Mode mode, const QString& source)
         startCaptureSession(mode, source);
         return;
     }
-    StreamTeardown::whenSettled(m_initializer, [this, mode, source, number, counter = m_requestCounter] {
+    runWhenFutureFinished(m_platform, m_initializer, [this, mode, source, number, counter = m_requestCounter] {
         if (*counter == number)
             startCaptureSession(mode, source);
     });
@@ -194,7 +195,9 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
     // capture asked for before that loads it here, beside the screen grab and the document's
     // making.
     sys::startLoadingGraphicsDriver();
-    m_initializer->setCaptureMode(mode);
+    const bool showCursor = row.showsCursor && m_settings->showCursorOnCaptures();
+    m_platform->capture()->setShowCursor(showCursor);
+    m_initializer->setCaptureMode(row.analyticsName);
     m_initializer->setCaptureStage(AnalyticsEvents::ValStageSelection);
 
     QVariantMap properties{{AnalyticsEvents::KeyMode, row.analyticsName}, {AnalyticsEvents::KeySource, source}};
@@ -216,7 +219,7 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
     const qulonglong generation = m_lifecycle->begin(document);
     CaptureModel* model = document->captureModel();
     if (model) {
-        model->setShowCursor(row.showsCursor && m_settings->showCursorOnCaptures());
+        model->setShowCursor(showCursor);
         // Cancels only while this document is still the live capture.
         connect(model, &CaptureModel::errorOccurred, m_lifecycle,
                 [lifecycle = m_lifecycle, generation](const QString&) {

@@ -35,14 +35,14 @@ GlobalHotkeys::GlobalHotkeys(CrossPlatformManager* platform, SettingsManager* se
 
 GlobalHotkey* GlobalHotkeys::hotkey(const QString& id) const
 {
-    for (const Binding& binding : m_bindings) {
+    for (const HotkeyBinding& binding : m_bindings) {
         if (binding.id == id)
             return binding.hotkey;
     }
     return nullptr;
 }
 
-void GlobalHotkeys::registerAll(const QHash<QString, Action>& actions)
+void GlobalHotkeys::registerGlobalHotkeys(const QHash<QString, Action>& actions)
 {
     const QList<HotkeyDef>& table = allHotkeys();
     m_bindings.reserve(table.size());
@@ -54,7 +54,7 @@ void GlobalHotkeys::registerAll(const QHash<QString, Action>& actions)
             LOG_WARN("Main", QStringLiteral("Hotkey [%1] has no action handler — skipped").arg(def.id));
             continue;
         }
-        Binding binding{def.id, def.registrationRoute == HotkeyRoute::PlatformFacade, nullptr, action};
+        HotkeyBinding binding{def.id, def.registrationRoute == HotkeyRoute::PlatformFacade, nullptr, action};
         bool registered = false;
         if (binding.platformRoute) {
             if (text.isEmpty()) {
@@ -135,7 +135,7 @@ void GlobalHotkeys::listenToPresses(qsizetype index)
         connect(hotkey, &GlobalHotkey::activated, this, pressed);
 }
 
-void GlobalHotkeys::onHotkeyPressed(const Binding& binding)
+void GlobalHotkeys::onHotkeyPressed(const HotkeyBinding& binding)
 {
     const QString text = m_settings->hotkey(binding.id);
     if (m_platform->hotkeys()->isKeyRecording()) {
@@ -184,7 +184,7 @@ void GlobalHotkeys::reregisterHotkey(const QString& id, const QString& value)
     }
     if (index < 0)
         return;
-    Binding* binding = &m_bindings[index];
+    HotkeyBinding* binding = &m_bindings[index];
     const HotkeyDef* def = findHotkey(id);
     bool wanted = false;
     bool outcome = false;
@@ -225,8 +225,8 @@ void GlobalHotkeys::retryFailedHotkeys()
     if (m_platform->hotkeys()->isKeyRecording())
         return;
     const QSet<QString> failed = m_status->failedIds();
-    const QList<Binding> bindings = m_bindings;
-    for (const Binding& binding : bindings) {
+    const QList<HotkeyBinding> bindings = m_bindings;
+    for (const HotkeyBinding& binding : bindings) {
         const HotkeyDef* def = findHotkey(binding.id);
         const QString text = m_settings->hotkey(binding.id);
         if (failed.contains(binding.id) && def && hotkeyEnabled(*def, *m_settings) && !text.isEmpty()
@@ -237,7 +237,7 @@ void GlobalHotkeys::retryFailedHotkeys()
 
 void GlobalHotkeys::applyExperimentalHotkeys()
 {
-    for (const Binding& binding : m_bindings) {
+    for (const HotkeyBinding& binding : m_bindings) {
         const HotkeyDef* def = findHotkey(binding.id);
         if (!def || !def->experimentalOnly)
             continue;

@@ -32,7 +32,7 @@ public:
 
     // Registers every definition that has an action (the others are skipped with a warning)
     // and connects the issue scan and the settings.
-    void registerAll(const QHash<QString, Action>& actions);
+    void registerGlobalHotkeys(const QHash<QString, Action>& actions);
     void refreshHotkeyIssues();
     void reregisterHotkey(const QString& id, const QString& value);
     void retryFailedHotkeys();
@@ -42,7 +42,7 @@ public:
     GlobalHotkey* hotkey(const QString& id) const;
 
 private:
-    struct Binding
+    struct HotkeyBinding
     {
         QString id;
         bool platformRoute = false;
@@ -53,12 +53,12 @@ private:
     // Runs the binding's presses through onHotkeyPressed: the platform route's from
     // PlatformHotkeys, every other one's from its GlobalHotkey. Called once for each binding.
     void listenToPresses(qsizetype index);
-    void onHotkeyPressed(const Binding& binding);
+    void onHotkeyPressed(const HotkeyBinding& binding);
     void scheduleIssueScan();
 
     CrossPlatformManager* m_platform;
     SettingsManager* m_settings;
     HotkeyRegistrationStatus* m_status;
     std::function<bool()> m_codeScanActive;
-    QList<Binding> m_bindings;
+    QList<HotkeyBinding> m_bindings;
 };

@@ -10,6 +10,8 @@ namespace {
 
 const QString kProviderName = QStringLiteral("moduleicons");
 const QString kIconFolder = QStringLiteral(":/qt/qml/com/bramblecove/components/icons/");
+// The longer side of a drawing read without a size asked for: a tray's.
+constexpr int kUnrequestedSide = 128;
 
 } // namespace
 
@@ -27,6 +29,8 @@ QImage ModuleIconProvider::requestImage(const QString& id, QSize* size, const QS
         QImageReader reader(kIconFolder + id + QStringLiteral(".svg"), "svg");
         if (requestedSize.width() > 0 && requestedSize.height() > 0)
             reader.setScaledSize(requestedSize);
+        else // the drawings give only their view box, far larger than a tray shows
+            reader.setScaledSize(reader.size().scaled(kUnrequestedSide, kUnrequestedSide, Qt::KeepAspectRatio));
         image = reader.read();
         if (image.isNull())
             LOG_WARN("ModuleIconProvider", QStringLiteral("No drawing %1: %2").arg(id, reader.errorString()));

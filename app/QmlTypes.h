@@ -34,6 +34,7 @@
 #include "document/annotations/StrokeRenderer.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
+#include "export/ClipboardPaste.h"
 #include "export/ExportManager.h"
 #include "export/ImageAnalyzer.h"
 #include "export/ShareManager.h"
@@ -681,6 +682,17 @@ struct ExportManagerForeign
 
 public:
     static ExportManager* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<ExportManager>(); }
+};
+
+struct ClipboardPasteForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ClipboardPaste)
+    QML_NAMED_ELEMENT(ClipboardPaste)
+    QML_SINGLETON
+
+public:
+    static ClipboardPaste* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<ClipboardPaste>(); }
 };
 
 struct ShareManagerForeign

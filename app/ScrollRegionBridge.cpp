@@ -1,7 +1,7 @@
 #include "app/ScrollRegionBridge.h"
 
 #include "capture/CaptureLifecycle.h"
-#include "capture/StreamTeardown.h"
+#include "capture/RunWhenFutureFinished.h"
 #include "core/Logger.h"
 #include "document/Document.h"
 #include "scroll/ScrollSession.h"
@@ -43,7 +43,7 @@ void onScrollRegionSelected(const ScrollingCaptureParts& parts, int globalX, int
     const QPointer<Document> document = owner;
     const QRect region(QPoint(globalX, globalY), QPoint(globalX + width - 1, globalY + height - 1));
     ScrollSession* session = parts.session;
-    StreamTeardown::whenSettled(session, [session, lifecycle, document, region, screenIndex, generation] {
+    runWhenFutureFinished(parts.platform, session, [session, lifecycle, document, region, screenIndex, generation] {
         if (document && lifecycle->accepts(generation) && lifecycle->phase() == CaptureLifecycle::Scrolling)
             session->start(document, region, screenIndex);
     });

@@ -7,6 +7,7 @@
 #include <functional>
 
 class CaptureLifecycle;
+class CrossPlatformManager;
 class ScrollSession;
 
 // Carries the capture overlay's choice of a scrolling region to the scroll-region routine.
@@ -28,14 +29,16 @@ private:
     Handler m_handler;
 };
 
-// What the scrolling capture's handlers work with: the long-lived session and lifecycle, and
-// the root objects of the capture overlay and the heads-up window.
+// What the scrolling capture's handlers work with: the long-lived session and lifecycle, the
+// root objects of the capture overlay and the heads-up window, and the platform whose stream a
+// start waits to stop.
 struct ScrollingCaptureParts
 {
     ScrollSession* session = nullptr;
     CaptureLifecycle* lifecycle = nullptr;
     QPointer<QObject> overlayRoot;
     QPointer<QObject> hudRoot;
+    CrossPlatformManager* platform = nullptr;
 };
 
 // The routine the bridge runs: checks that the lifecycle scrolls a live document, starts the

@@ -1,9 +1,7 @@
 #include "app/AfterCaptureFlow.h"
 #include "app/Application.h"
 #include "app/CrashHandlers.h"
-#include "app/InterfaceFonts.h"
 #include "app/QuitSignals.h"
-#include "app/SplashProcess.h"
 #include "core/BuildInfo.h"
 #include "core/FilePaths.h"
 #include "core/Logger.h"
@@ -68,6 +66,7 @@ int main(int argc, char* argv[])
 
     boundTextureAtlases();
     deferGraphicsDriverLoad();
+    SingleInstanceProtocolHandler::shieldFileArguments(argc, argv);
     QApplication app(argc, argv);
     installSuperKeyName();
     WindowGeometry::instance();
@@ -79,12 +78,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(BuildInfo::version());
     // The desktop entry that launches us (app/desktop), named to the desktop by every window.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.bramblecove.Quillora"));
-
-    if (argc == 2 && std::strcmp(argv[1], kSplashFlag) == 0) {
-        Logger::setLevelFromEnvironment();
-        loadInterfaceFonts();
-        return runSplashProcess();
-    }
 
     SingleInstanceProtocolHandler gate(QStringLiteral("com.bramblecove.quillora"), QStringLiteral("quillora"));
     if (!gate.isPrimary())
@@ -120,10 +113,11 @@ int main(int argc, char* argv[])
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
 
     Application application(createAnalyticsService());
+    // Before the splash takes its first events: a file handed over meanwhile finds its way.
+    application.serveLaterLaunches(&gate);
     application.loadInterface();
     application.start();
     application.tellAboutKeptEdits(keptEdits);
-    application.serveLaterLaunches(&gate);
 
     // Uninstalled before the application's analytics service goes.
     installCrashHandlers(application.analytics());

@@ -24,8 +24,8 @@
 #include "capture/FrozenSnapshot.h"
 #include "capture/FutureWatch.h"
 #include "capture/HeldFrames.h"
+#include "capture/RunWhenFutureFinished.h"
 #include "capture/ScreenGeometry.h"
-#include "capture/StreamTeardown.h"
 #include "core/FilePaths.h"
 #include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
@@ -66,13 +66,13 @@ CaptureModel::CaptureModel(CrossPlatformManager* platform, const Options& option
     connect(m_frozen, &FrozenSnapshot::grabbed, this, &CaptureModel::onFreezeGrabbed);
     connect(m_storagePass, &CaptureStoragePass::completed, this, &CaptureModel::completeStoragePass);
     m_privatePool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() / 4));
-    connect(this, &CaptureModel::currentFrameChanged, this, &CaptureModel::requestPaletteExtraction);
-    connect(this, &CaptureModel::screenshotChanged, this, &CaptureModel::requestPaletteExtraction);
+    connect(this, &CaptureModel::currentFrameChanged, this, &CaptureModel::schedulePaletteExtraction);
+    connect(this, &CaptureModel::screenshotChanged, this, &CaptureModel::schedulePaletteExtraction);
     // Stored frames replace the in-memory image the first request may have lacked.
-    connect(this, &CaptureModel::captureFramesFinalized, this, &CaptureModel::requestPaletteExtraction);
+    connect(this, &CaptureModel::captureFramesFinalized, this, &CaptureModel::schedulePaletteExtraction);
     connect(m_snapGuides, &SnapGuideGenerator::guidesGenerated, this, [this] { emit snapGuidesChanged(); });
     // What waited for the frame shown to be decoded reads its pixels.
-    connect(this, &CaptureModel::currentFrameDecoded, this, &CaptureModel::requestPaletteExtraction);
+    connect(this, &CaptureModel::currentFrameDecoded, this, &CaptureModel::schedulePaletteExtraction);
     connect(this, &CaptureModel::currentFrameDecoded, this, [this] {
         if (std::exchange(m_snapGuidesAfterDecode, false))
             regenerateSnapGuides();
@@ -100,6 +100,13 @@ void CaptureModel::waitForBackgroundWork()
 {
     FrameThreadRetirement::waitForAll();
     CaptureStorage::workerPool()->waitForDone();
+}
+
+void CaptureModel::setDocument(Document* document)
+{
+    m_document = document;
+    LOG_DEBUG("CaptureModel", QStringLiteral("Document back-reference set: %1")
+                                  .arg(document ? QStringLiteral("valid") : QStringLiteral("null")));
 }
 
 QString CaptureModel::ensureTempFramesDir() const
@@ -135,7 +142,7 @@ QString CaptureModel::resolveFramePath(int index) const
         return QString();
     const FrameData& frame = m_record.frames.at(index);
     if (!frame.writeFuture.isCanceled())
-        return FrameFiles::pathInDir(frame, dir, ownWriteOf(frame));
+        return framePathInDir(frame, dir, ownWriteOf(frame));
     if (!frame.storageFileName.isEmpty()) {
         const QString path = dir + QLatin1Char('/') + frame.storageFileName;
         return QFileInfo::exists(path) ? path : QString();
@@ -460,6 +467,10 @@ void CaptureModel::endLiveCapture(bool selectionCommitted)
         }
     }
 
+    m_confirmImageInLastFrame = false;
+    if (!frozenStill && !confirmImage.isNull())
+        frames = withoutRepeatsOfTheConfirmedScreen(frames, confirmImage);
+
     markFinalizationPending();
 
     m_phase = Phase::Confirming;
@@ -533,7 +544,7 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
             writeStillUnlessWritten(m_fullImage, frames.first().diskIndex);
         } else {
             m_fullImage = confirmImage;
-            queueDeferredFrameWrite(m_fullImage, frames.first().diskIndex);
+            storeConfirmImage(m_fullImage, frames.first());
         }
         finalizeCaptureAndShowEditor(frames);
         completeConfirmation();
@@ -555,7 +566,7 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
                  QStringLiteral("Confirm: synchronous finalize from engine cached frame (%1 frames, uncollapsed)")
                      .arg(frames.size()));
         finalizeCaptureAndShowEditor(frames);
-        queueDeferredFrameWrite(confirmImage, frames.last().diskIndex);
+        storeConfirmImage(confirmImage, frames.last());
     } else {
         QElapsedTimer timer;
         timer.start();
@@ -566,8 +577,7 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
             QtConcurrent::run(QThreadPool::globalInstance(), [last, lastOwnWrite, dir, pendingWrites]() {
             QFuture<void> writes = pendingWrites;
             writes.waitForFinished();
-            return CaptureStorage::readFrame(FrameFiles::pathInDir(last, dir, lastOwnWrite),
-                                             QSize(last.width, last.height));
+            return CaptureStorage::readFrame(framePathInDir(last, dir, lastOwnWrite), QSize(last.width, last.height));
         });
         whenFinished(decode, this, [this, frames, generation, timer](const QFuture<QImage>& decoded) {
             if (generation != m_captureGeneration)
@@ -697,7 +707,7 @@ void CaptureModel::refreshForActiveSpace(bool needsLivePreview, bool needsRollin
     emit framesReadyChanged();
 
     const quint64 generation = m_captureGeneration;
-    StreamTeardown::whenSettled(this, [this, generation, refreeze, needsLivePreview, needsRollingBuffer]() {
+    runWhenFutureFinished(m_platform, this, [this, generation, refreeze, needsLivePreview, needsRollingBuffer]() {
         if (m_cancelled || generation != m_captureGeneration)
             return;
         m_platform->capture()->invalidateCachedFrame();
@@ -742,7 +752,7 @@ void CaptureModel::runCollapse(const QRect& crop, const QList<int>& indices, qui
     QList<QString> paths;
     QList<QSize> sizes;
     for (const FrameData& frame : frames) {
-        paths.append(FrameFiles::pathInDir(frame, dir, ownWriteOf(frame)));
+        paths.append(framePathInDir(frame, dir, ownWriteOf(frame)));
         sizes.append(QSize(frame.width, frame.height));
     }
     QElapsedTimer timer;
@@ -770,7 +780,7 @@ QList<FrameData> CaptureModel::dropDuplicateFrames(const QList<FrameData>& frame
     if (!dir.isEmpty()) {
         QList<QString> paths;
         for (const FrameData& frame : frames)
-            paths.append(FrameFiles::pathInDir(frame, dir, ownWriteOf(frame)));
+            paths.append(framePathInDir(frame, dir, ownWriteOf(frame)));
         FrameCollapse::removeDroppedFiles(frames, kept, paths, m_lastFrameWrite, m_tempDir);
     }
     LOG_INFO("CaptureModel",
@@ -818,16 +828,56 @@ FrameData CaptureModel::singleFrameRecord(const QImage& image)
     return frame;
 }
 
+QList<FrameData> CaptureModel::withoutRepeatsOfTheConfirmedScreen(QList<FrameData> frames, const QImage& confirmImage)
+{
+    if (frames.isEmpty())
+        return frames;
+    const size_t confirmed = CaptureThread::pixelHash(confirmImage);
+    qsizetype first = frames.size();
+    while (first > 0 && frames.at(first - 1).pixelHash == confirmed)
+        --first;
+    if (first == frames.size())
+        return frames;
+    // The first of the run stays, as the collapse would keep it; its own write stores the very
+    // pixels confirmed. The others would be encoded only to be collapsed into it.
+    for (qsizetype i = first + 1; i < frames.size(); ++i)
+        QFuture<void>(frames.at(i).writeFuture).cancel();
+    LOG_INFO("CaptureModel", QStringLiteral("The newest %1 of %2 frames show the confirmed screen: the first of them "
+                                            "stands for them, the others' writes are dropped")
+                                 .arg(frames.size() - first)
+                                 .arg(frames.size()));
+    frames.erase(frames.begin() + first + 1, frames.end());
+    m_confirmImageInLastFrame = true;
+    return frames;
+}
+
+void CaptureModel::storeConfirmImage(const QImage& image, const FrameData& frame)
+{
+    if (m_confirmImageInLastFrame)
+        return;
+    // The frame's own write is superseded: it goes, and the image the user confirmed is written
+    // at once, beside the buffer's other writes rather than after them, under a name of its own
+    // (the frame's write may be under way still).
+    QFuture<void>(frame.writeFuture).cancel();
+    queueFrameWrite(image, frame.diskIndex, QStringLiteral("%1-confirmed").arg(frame.diskIndex), QFuture<void>());
+}
+
 void CaptureModel::queueDeferredFrameWrite(const QImage& image, int diskIndex)
 {
+    queueFrameWrite(image, diskIndex, QString::number(diskIndex), m_lastFrameWrite);
+}
+
+void CaptureModel::queueFrameWrite(const QImage& image, int diskIndex, const QString& fileStem,
+                                   const QFuture<void>& after)
+{
     const QString dir = ensureTempFramesDir();
-    const QString basePath = dir + QStringLiteral("/%1").arg(diskIndex);
+    const QString basePath = dir + QLatin1Char('/') + fileStem;
     const QRect& g = m_capturedScreenGeometry;
     const QSize targetSize(g.right() - g.left() + 1, g.bottom() - g.top() + 1);
     // Counted in the frame thread's holds: a still written as the overlay opens is converted
     // while the thread buffers its first frames, and together they stay within the bound.
     const QFuture<CaptureStorage::Result> write =
-        CaptureStorage::writeFrame(image, basePath, targetSize, m_options.storage, m_lastFrameWrite,
+        CaptureStorage::writeFrame(image, basePath, targetSize, m_options.storage, after,
                                    m_captureThread ? m_captureThread->pixelHolds() : CaptureStorage::PixelHolds());
     m_pendingWrites.insert(diskIndex, write);
     const DirShare share = m_tempDir;
@@ -1135,7 +1185,7 @@ void CaptureModel::finalizationStep()
 
 void CaptureModel::prepareCaptureStorage()
 {
-    QList<CaptureStoragePass::Job> jobs;
+    QList<CaptureStoragePass::FrameJob> jobs;
     for (int i = 0; i < m_record.frames.size(); ++i)
         jobs.append({m_record.frames.at(i), resolveFramePath(i), i == m_record.currentFrameIndex,
                      ownWriteOf(m_record.frames.at(i))});

@@ -39,6 +39,7 @@
 class CaptureImageProvider;
 class CaptureThread;
 class CrossPlatformManager;
+class Document;
 class QScreen;
 
 // The QML face of one capture, from the moment the capture overlay opens until its frames are
@@ -138,6 +139,10 @@ public:
     void setTextRecognitionCapture(bool textRecognition) { m_textRecognitionCapture = textRecognition; }
     // Whether this capture's grabs draw the pointer; the capture routine decides it by mode.
     void setShowCursor(bool show) { m_options.capture.showCursor = show; }
+
+    // The document that holds this capture (its parent), not owned. Kept for the interface:
+    // nothing reads it back yet.
+    void setDocument(Document* document);
 
     QString ensureTempFramesDir() const;
     QString resolveFramePath(int index) const;
@@ -344,6 +349,14 @@ private:
     QList<FrameData> dropDuplicateFrames(const QList<FrameData>& frames, const QList<QImage>& signatures);
     void applyFrameCollapse(const QList<FrameData>& frames, const QList<QImage>& signatures);
     void queueDeferredFrameWrite(const QImage& image, int diskIndex);
+    // Writes `image` as the frame of `diskIndex` to the file `fileStem` (and the format's
+    // extension) in the frames folder, once `after` has finished.
+    void queueFrameWrite(const QImage& image, int diskIndex, const QString& fileStem, const QFuture<void>& after);
+    // The newest frames that show the confirmed image pixel for pixel, but the first of them, go
+    // with their writes: that one stands for them and for the confirmed image.
+    QList<FrameData> withoutRepeatsOfTheConfirmedScreen(QList<FrameData> frames, const QImage& confirmImage);
+    // The confirmed image becomes the frame's file, unless the frame shows it already.
+    void storeConfirmImage(const QImage& image, const FrameData& frame);
     void applyFrozenSnapshot(const QImage& image, const QPoint& cursor, int diskIndex);
     void clearFrozenSnapshot();
     void prepareCaptureStorage();
@@ -389,6 +402,7 @@ private:
 
     CaptureImageProvider* m_imageProvider = nullptr;
     CrossPlatformManager* m_platform = nullptr;
+    Document* m_document = nullptr;
     CaptureThread* m_captureThread = nullptr;
     Phase m_phase = Phase::Idle;
     bool m_textRecognitionCapture = false;
@@ -432,6 +446,8 @@ private:
     QThreadPool m_privatePool;
     QImage m_cachedCurrentFrame;
     QImage m_fullImage;
+    // The newest frame of the confirmation shows the confirmed image: no rewrite of it is due.
+    bool m_confirmImageInLastFrame = false;
 
     // Background load of the current frame into the image provider.
     SerialJob m_frameLoad;
@@ -449,7 +465,7 @@ private:
 
     // Harmonized palette of the current frame, extracted on the private pool; a request made
     // while one runs is run after it.
-    void requestPaletteExtraction();
-    QList<QColor> m_harmonizedPalette;
+    void schedulePaletteExtraction();
+    QVariantList m_harmonizedPalette;
     SerialJob m_palette;
 };

@@ -116,13 +116,10 @@ void CaptureModel::regenerateSnapGuides()
 
 QVariantList CaptureModel::harmonizedPalette() const
 {
-    QVariantList colors;
-    for (const QColor& color : m_harmonizedPalette)
-        colors.append(QVariant::fromValue(color));
-    return colors;
+    return m_harmonizedPalette;
 }
 
-void CaptureModel::requestPaletteExtraction()
+void CaptureModel::schedulePaletteExtraction()
 {
     if (!m_palette.start())
         return;
@@ -144,13 +141,12 @@ void CaptureModel::requestPaletteExtraction()
         return;
     }
     const QRect selection = getNativeSelectionMask();
-    const QFuture<QList<QColor>> extraction = QtConcurrent::run(&m_privatePool, [cached, path, size, selection]() {
-        const QImage frame = cached.isNull() ? CaptureStorage::readFrame(path, size) : cached;
-        // A frame stored at a lower resolution than it was taken at holds fewer pixels.
-        return PaletteExtraction::harmonizedPalette(frame, FramePixels::toImage(selection, size, frame.size()));
+    const QFuture<QVariantList> extraction = QtConcurrent::run(&m_privatePool, [cached, path, size, selection]() {
+        return cached.isNull() ? extractHarmonizedPalette(path, selection, size)
+                               : PaletteExtraction::paletteOfFrameImage(cached, selection, size);
     });
-    whenFinished(extraction, this, [this](const QFuture<QList<QColor>>& extracted) {
-        const QList<QColor> palette = extracted.result();
+    whenFinished(extraction, this, [this](const QFuture<QVariantList>& extracted) {
+        const QVariantList palette = extracted.result();
         const bool again = m_palette.finish();
         // No colours (a frame too small or that does not decode) leave the last ones.
         if (!palette.isEmpty() && palette != m_harmonizedPalette) {
@@ -158,7 +154,7 @@ void CaptureModel::requestPaletteExtraction()
             emit harmonizedPaletteChanged();
         }
         if (again)
-            requestPaletteExtraction();
+            schedulePaletteExtraction();
     });
 }
 
@@ -326,8 +322,11 @@ void CaptureModel::setImageProvider(CaptureImageProvider* provider)
     m_frozen->setImageProvider(provider);
     if (provider && !m_record.frames.isEmpty() && m_record.currentFrameIndex >= 0
         && m_record.currentFrameIndex < m_record.frames.size()
-        && isUsable(m_record.frames.at(m_record.currentFrameIndex)))
+        && isUsable(m_record.frames.at(m_record.currentFrameIndex))) {
         showCurrentFrame();
+        LOG_DEBUG("CaptureModel", QStringLiteral("setImageProvider: Populated current frame %1 into new provider")
+                                      .arg(m_record.currentFrameIndex));
+    }
 }
 
 void CaptureModel::showCurrentFrame()
@@ -352,7 +351,6 @@ void CaptureModel::showCurrentFrame()
     m_providerFramePath = decoded ? path : QString();
     m_decodedFrame = {};
     emit imageProviderUrlChanged();
-    LOG_DEBUG("CaptureModel", QStringLiteral("Populated current frame %1 into new provider").arg(index));
 }
 
 void CaptureModel::updateCurrentSelection(int x, int y, int width, int height)

@@ -84,8 +84,12 @@ bool CaptureModel::importFrames(const QList<QByteArray>& frameData)
     }
 
     // Decoded on a worker and shown once it is.
-    if (m_imageProvider && m_record.hasCurrentFrame() && isUsable(m_record.frames.at(m_record.currentFrameIndex)))
+    if (m_imageProvider && m_record.hasCurrentFrame() && isUsable(m_record.frames.at(m_record.currentFrameIndex))) {
         showCurrentFrame();
+        LOG_DEBUG(
+            "CaptureModel",
+            QStringLiteral("Loaded current frame %1 into image provider (from disk)").arg(m_record.currentFrameIndex));
+    }
     if (failures > 0) {
         const QString message = QStringLiteral("Import completed with issues: %1 of %2 frames failed to validate")
                                     .arg(failures)

@@ -44,7 +44,7 @@ void awaitOnStoragePool(const QFuture<T>& write)
 
 // The outcome of a frame's pending write: the model's own write reports its result; a write of
 // the frame thread is read back from the file it left.
-CaptureStorage::Result pendingWriteResult(const CaptureStoragePass::Job& job, const QString& dir,
+CaptureStorage::Result pendingWriteResult(const CaptureStoragePass::FrameJob& job, const QString& dir,
                                           const CaptureStorage::Options& options)
 {
     if (!job.ownWrite.isCanceled()) {
@@ -71,7 +71,7 @@ CaptureStorage::Result pendingWriteResult(const CaptureStoragePass::Job& job, co
     return result;
 }
 
-FrameResult storeOneFrame(const CaptureStoragePass::Job& job, const std::shared_ptr<QTemporaryDir>& dir,
+FrameResult storeOneFrame(const CaptureStoragePass::FrameJob& job, const std::shared_ptr<QTemporaryDir>& dir,
                           const QSize& targetSize, const CaptureStorage::Options& options)
 {
     FrameResult out;
@@ -139,14 +139,14 @@ CaptureStoragePass::CaptureStoragePass(QObject* parent)
 {
 }
 
-void CaptureStoragePass::start(const QList<Job>& jobs, const std::shared_ptr<QTemporaryDir>& dir,
+void CaptureStoragePass::start(const QList<FrameJob>& jobs, const std::shared_ptr<QTemporaryDir>& dir,
                                const QSize& targetSize, const CaptureStorage::Options& options, quint64 ticket)
 {
     m_state = State::Running;
     m_options = options;
     m_passTimer.start();
     m_future = QtConcurrent::mappedReduced<StoredFrames>(CaptureStorage::workerPool(), jobs,
-                                                         [dir, targetSize, options](const Job& job) {
+                                                         [dir, targetSize, options](const FrameJob& job) {
         return storeOneFrame(job, dir, targetSize, options);
     }, [](StoredFrames& stored, const FrameResult& result) {
         stored.frames.append(result.frame);

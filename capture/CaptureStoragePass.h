@@ -30,7 +30,7 @@ public:
     enum class State { NotRun, Running, Done };
 
     // One frame's job, built on the owner's thread.
-    struct Job
+    struct FrameJob
     {
         FrameData frame;
         QString sourcePath; // the frame's current file, empty when none
@@ -58,7 +58,7 @@ public:
 
     // Starts the pass over the jobs; `completed` reports it unless the owner drops it first.
     // `targetSize` is the captured screen's logical size, to which frames are scaled at "1x".
-    void start(const QList<Job>& jobs, const std::shared_ptr<QTemporaryDir>& dir, const QSize& targetSize,
+    void start(const QList<FrameJob>& jobs, const std::shared_ptr<QTemporaryDir>& dir, const QSize& targetSize,
                const CaptureStorage::Options& options, quint64 ticket);
 
     // The owner took the result of the running pass: the pass is done; logs its outcome.

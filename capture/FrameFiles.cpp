@@ -14,7 +14,9 @@ QString livePath(const QString& dir, int diskIndex)
     return QString();
 }
 
-QString pathInDir(const FrameData& frame, const QString& dir, const QFuture<CaptureStorage::Result>& ownWrite)
+} // namespace FrameFiles
+
+QString framePathInDir(const FrameData& frame, const QString& dir, const QFuture<CaptureStorage::Result>& ownWrite)
 {
     if (!ownWrite.isCanceled()) {
         if (ownWrite.isFinished() && ownWrite.resultCount() > 0)
@@ -23,11 +25,9 @@ QString pathInDir(const FrameData& frame, const QString& dir, const QFuture<Capt
     }
     if (!frame.writeFuture.isCanceled()) {
         // The frame thread's write: its file is the disk index with the extension it wrote.
-        return frame.writeFuture.isFinished() ? livePath(dir, frame.diskIndex) : QString();
+        return frame.writeFuture.isFinished() ? FrameFiles::livePath(dir, frame.diskIndex) : QString();
     }
     if (!frame.storageFileName.isEmpty())
         return dir + QLatin1Char('/') + frame.storageFileName;
     return dir + QStringLiteral("/%1.png").arg(frame.diskIndex);
 }
-
-} // namespace FrameFiles

@@ -14,9 +14,10 @@ namespace FrameFiles {
 // The live file written for a disk index (WebP or PNG), empty when there is none.
 QString livePath(const QString& dir, int diskIndex);
 
+} // namespace FrameFiles
+
 // The frame's file in `dir` as far as it is known without waiting: the result of the model's own
 // write `ownWrite` once it has finished, the live file once the frame thread's write has
 // finished, else the stored or live name; empty while a write is unfinished.
-QString pathInDir(const FrameData& frame, const QString& dir, const QFuture<CaptureStorage::Result>& ownWrite);
-
-} // namespace FrameFiles
+QString framePathInDir(const FrameData& frame, const QString& dir,
+                       const QFuture<CaptureStorage::Result>& ownWrite = QFuture<CaptureStorage::Result>());

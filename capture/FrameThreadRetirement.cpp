@@ -10,7 +10,6 @@
 
 #include "capture/CaptureStorage.h"
 #include "capture/CaptureThread.h"
-#include "capture/StreamTeardown.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
 #include "platform/PlatformCaptureEngine.h"
@@ -89,18 +88,22 @@ FrameThreadRetirement::Futures FrameThreadRetirement::retire(const Work& work)
             held->waitForPendingWrites();
     });
 
-    CrossPlatformManager* platform = work.platform;
-    const QFuture<void> previousStop = StreamTeardown::last();
-    const QFuture<void> freezeGrab = work.freezeGrab;
-    StreamTeardown::setLast(QtConcurrent::run(pool(), [platform, streaming, previousStop, framesTask, freezeGrab]() {
-        for (QFuture<void> f : {previousStop, freezeGrab, QFuture<void>(framesTask)})
-            f.waitForFinished();
-        if (streaming && platform) {
-            if (PlatformCaptureEngine* engine = platform->capture()->getCaptureEngine())
-                engine->clearPreviewCallback();
-            platform->capture()->stopCapture();
-        }
-    }));
+    // Without a platform there is no stream to stop, and no capture of it to wait.
+    if (CrossPlatformManager* platform = work.platform) {
+        PlatformCapture* capture = platform->capture();
+        const QFuture<void> previousStop = capture->captureThreadRetirement();
+        const QFuture<void> freezeGrab = work.freezeGrab;
+        capture->setCaptureThreadRetirement(
+            QtConcurrent::run(pool(), [capture, streaming, previousStop, framesTask, freezeGrab]() {
+            for (QFuture<void> f : {previousStop, freezeGrab, QFuture<void>(framesTask)})
+                f.waitForFinished();
+            if (streaming) {
+                if (PlatformCaptureEngine* engine = capture->getCaptureEngine())
+                    engine->clearPreviewCallback();
+                capture->stopCapture();
+            }
+        }));
+    }
 
     const QList<FrameData> frames = work.frames;
     const bool discard = work.discard;

@@ -14,9 +14,10 @@ class QThreadPool;
 
 // The retirement of a capture model's frame thread: the thread is stopped, its pending frame
 // writes are awaited, the capture stream is stopped behind the previous retirement's stop (of
-// any model, StreamTeardown) and the frames directory is cleaned, all on the process-wide
-// retirement pool, so that confirming, discarding or destroying a capture never blocks the GUI
-// thread. The tasks touch only what they hold, never the model.
+// any model of the platform, PlatformCapture::captureThreadRetirement) and the frames directory
+// is cleaned, all on the process-wide retirement pool, so that confirming, discarding or
+// destroying a capture never blocks the GUI thread. The tasks touch only what they hold, never
+// the model.
 //
 // Threads: retire runs on the GUI thread and returns at once.
 class FrameThreadRetirement

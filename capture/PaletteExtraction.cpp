@@ -1,5 +1,8 @@
 #include "capture/PaletteExtraction.h"
 
+#include "capture/CaptureStorage.h"
+#include "capture/FramePixels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -72,4 +75,19 @@ QList<QColor> harmonizedPalette(const QImage& frame, const QRect& selection)
     };
 }
 
+QList<QVariant> paletteOfFrameImage(const QImage& image, const QRect& rect, const QSize& frameSize)
+{
+    QList<QVariant> colors;
+    for (const QColor& color : harmonizedPalette(image, FramePixels::toImage(rect, frameSize, image.size())))
+        colors.append(QVariant::fromValue(color));
+    return colors;
+}
+
 } // namespace PaletteExtraction
+
+QList<QVariant> extractHarmonizedPalette(const QString& path, const QRect& rect, const QSize& size)
+{
+    if (path.isEmpty())
+        return {};
+    return PaletteExtraction::paletteOfFrameImage(CaptureStorage::readFrame(path, size), rect, size);
+}

@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QSize>
+#include <QString>
+#include <QVariant>
 
 // The capture's harmonized palette: four colours sampled from the four quadrants of a frame's
 // selection, made livelier and held to a middle brightness, for the "Capture" gradient of the
@@ -17,4 +20,14 @@ namespace PaletteExtraction {
 // opaque. Empty for a frame narrower or lower than 4 pixels.
 QList<QColor> harmonizedPalette(const QImage& frame, const QRect& selection);
 
+// The palette of `image`, decoded for a frame of `frameSize` pixels, with `rect` in the frame's
+// pixels: an image stored with fewer pixels than its frame has the selection scaled onto what
+// it holds. The colours as QVariant(QColor).
+QList<QVariant> paletteOfFrameImage(const QImage& image, const QRect& rect, const QSize& frameSize);
+
 } // namespace PaletteExtraction
+
+// paletteOfFrameImage of the frame file at `path`, read for a frame of `size` pixels
+// (CaptureStorage::readFrame). Empty for an empty path, a file that does not decode or an image
+// smaller than 4 x 4 pixels. Any thread; it touches nothing but the file.
+QList<QVariant> extractHarmonizedPalette(const QString& path, const QRect& rect, const QSize& size);

@@ -118,6 +118,18 @@ class AnalyticsEvents : public QObject
     Q_PROPERTY(QString valPasteAnnotations READ valPasteAnnotations CONSTANT)
     Q_PROPERTY(QString valPasteImage READ valPasteImage CONSTANT)
     Q_PROPERTY(QString valSelect READ valSelect CONSTANT)
+    Q_PROPERTY(QString valArrow READ valArrow CONSTANT)
+    Q_PROPERTY(QString valLine READ valLine CONSTANT)
+    Q_PROPERTY(QString valText READ valText CONSTANT)
+    Q_PROPERTY(QString valRectangle READ valRectangle CONSTANT)
+    Q_PROPERTY(QString valEllipse READ valEllipse CONSTANT)
+    Q_PROPERTY(QString valSpotlight READ valSpotlight CONSTANT)
+    Q_PROPERTY(QString valRedact READ valRedact CONSTANT)
+    Q_PROPERTY(QString valPen READ valPen CONSTANT)
+    Q_PROPERTY(QString valHighlight READ valHighlight CONSTANT)
+    Q_PROPERTY(QString valMedia READ valMedia CONSTANT)
+    Q_PROPERTY(QString valCounter READ valCounter CONSTANT)
+    Q_PROPERTY(QString valStickyNote READ valStickyNote CONSTANT)
     Q_PROPERTY(QString valPan READ valPan CONSTANT)
     Q_PROPERTY(QString valModeRegion READ valModeRegion CONSTANT)
     Q_PROPERTY(QString valModeWindow READ valModeWindow CONSTANT)
@@ -299,6 +311,20 @@ public:
     static inline const QString ValPasteAnnotations = QStringLiteral("paste_annotations");
     static inline const QString ValPasteImage = QStringLiteral("paste_image");
     static inline const QString ValSelect = QStringLiteral("select");
+    // The creation tools, each the type string of the annotation it creates. Kept for the
+    // interface: the editor reports a tool by its type string, so nothing reads these yet.
+    static inline const QString ValArrow = QStringLiteral("arrow");
+    static inline const QString ValLine = QStringLiteral("line");
+    static inline const QString ValText = QStringLiteral("text");
+    static inline const QString ValRectangle = QStringLiteral("rectangle");
+    static inline const QString ValEllipse = QStringLiteral("ellipse");
+    static inline const QString ValSpotlight = QStringLiteral("spotlight");
+    static inline const QString ValRedact = QStringLiteral("redact");
+    static inline const QString ValPen = QStringLiteral("pen");
+    static inline const QString ValHighlight = QStringLiteral("highlight");
+    static inline const QString ValMedia = QStringLiteral("media");
+    static inline const QString ValCounter = QStringLiteral("counter");
+    static inline const QString ValStickyNote = QStringLiteral("sticky_note");
     static inline const QString ValPan = QStringLiteral("pan");
     static inline const QString ValModeRegion = QStringLiteral("region");
     static inline const QString ValModeFrozenRegion = QStringLiteral("frozen_region");
@@ -470,6 +496,18 @@ private:
     QString valPasteAnnotations() const { return ValPasteAnnotations; }
     QString valPasteImage() const { return ValPasteImage; }
     QString valSelect() const { return ValSelect; }
+    QString valArrow() const { return ValArrow; }
+    QString valLine() const { return ValLine; }
+    QString valText() const { return ValText; }
+    QString valRectangle() const { return ValRectangle; }
+    QString valEllipse() const { return ValEllipse; }
+    QString valSpotlight() const { return ValSpotlight; }
+    QString valRedact() const { return ValRedact; }
+    QString valPen() const { return ValPen; }
+    QString valHighlight() const { return ValHighlight; }
+    QString valMedia() const { return ValMedia; }
+    QString valCounter() const { return ValCounter; }
+    QString valStickyNote() const { return ValStickyNote; }
     QString valPan() const { return ValPan; }
     QString valModeRegion() const { return ValModeRegion; }
     QString valModeWindow() const { return ValModeWindow; }

@@ -1,5 +1,6 @@
 #include "core/BoundedImageReader.h"
 
+#include "core/BoxShrink.h"
 #include "core/DecodeBudget.h"
 #include "core/JpegImage.h"
 #include "core/PngImage.h"
@@ -45,46 +46,18 @@ QImage atEightBits(QImage image)
 // beside it (a smooth scale would first convert the whole image).
 QImage boxScaled(const QImage& source, const QSize& target)
 {
-    const int width = source.width();
-    const int height = source.height();
-    QImage scaled(target, QImage::Format_ARGB32_Premultiplied);
-    if (scaled.isNull())
+    BoxShrink shrink(source.size(), target);
+    if (shrink.isNull())
         return {};
-    QList<quint64> sums(qsizetype(target.width()) * 4, 0);
-    QList<quint32> counts(target.width(), 0);
     QImage row;
-    int rowOfTarget = 0;
-    const auto emitRow = [&] {
-        auto* out = reinterpret_cast<QRgb*>(scaled.scanLine(rowOfTarget));
-        for (int x = 0; x < target.width(); ++x) {
-            const quint64 n = qMax<quint32>(1, counts[x]);
-            out[x] = qRgba(int(sums[4 * x] / n), int(sums[4 * x + 1] / n), int(sums[4 * x + 2] / n),
-                           int(sums[4 * x + 3] / n));
-        }
-        std::fill(sums.begin(), sums.end(), 0);
-        std::fill(counts.begin(), counts.end(), 0);
-    };
-    for (int y = 0; y < height; ++y) {
-        const int ty = int(qint64(y) * target.height() / height);
-        if (ty != rowOfTarget) {
-            emitRow();
-            rowOfTarget = ty;
-        }
-        row = QImage(source.constScanLine(y), width, 1, source.bytesPerLine(), source.format());
+    for (int y = 0; y < source.height(); ++y) {
+        row = QImage(source.constScanLine(y), source.width(), 1, source.bytesPerLine(), source.format());
         if (!source.colorTable().isEmpty())
             row.setColorTable(source.colorTable());
         row = row.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const auto* in = reinterpret_cast<const QRgb*>(row.constScanLine(0));
-        for (int x = 0; x < width; ++x) {
-            const int tx = int(qint64(x) * target.width() / width);
-            sums[4 * tx] += qRed(in[x]);
-            sums[4 * tx + 1] += qGreen(in[x]);
-            sums[4 * tx + 2] += qBlue(in[x]);
-            sums[4 * tx + 3] += qAlpha(in[x]);
-            ++counts[tx];
-        }
+        shrink.addRow(reinterpret_cast<const QRgb*>(row.constScanLine(0)));
     }
-    emitRow();
+    QImage scaled = shrink.result();
     scaled.setColorSpace(source.colorSpace());
     return scaled;
 }
@@ -102,7 +75,7 @@ QImage decodeOwn(const QByteArray& bytes, const ImageHeader& header, const Limit
 {
     const std::function<bool()> givesUp = [&budget] { return budget.spent(); };
     if (header.format == "png")
-        return readPngImage(bytes, limits.maxPixels, givesUp);
+        return readPngImage(bytes, limits.maxPixels, givesUp, hasBox(limits) ? limits.fitIn : QSize());
     if (header.format == "jpeg")
         return readJpegImage(bytes, hasBox(limits) ? limits.fitIn : QSize(), nullptr, limits.maxPixels, givesUp);
     // A still WebP decodes in one call, in a time its pixels bound.

@@ -4,14 +4,40 @@
 #include <QString>
 
 // The editor's shared enumerations, for native code and for QML (the singleton EditorTypes, where
-// enumerations are written qualified: EditorTypes.ToolType.Arrow). Stateless. Which annotation
-// type a creation tool makes is the annotation factory's to say.
+// enumerations are written qualified: EditorTypes.ToolType.Arrow), the type string of the
+// annotations each creation tool makes, and the two conversions between them. Stateless; any
+// thread.
 class EditorTypes : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString arrowType READ arrowTypeText CONSTANT)
+    Q_PROPERTY(QString lineType READ lineTypeText CONSTANT)
+    Q_PROPERTY(QString textType READ textTypeText CONSTANT)
+    Q_PROPERTY(QString rectangleType READ rectangleTypeText CONSTANT)
+    Q_PROPERTY(QString ellipseType READ ellipseTypeText CONSTANT)
+    Q_PROPERTY(QString spotlightType READ spotlightTypeText CONSTANT)
+    Q_PROPERTY(QString redactType READ redactTypeText CONSTANT)
+    Q_PROPERTY(QString mediaType READ mediaTypeText CONSTANT)
+    Q_PROPERTY(QString counterType READ counterTypeText CONSTANT)
+    Q_PROPERTY(QString penType READ penTypeText CONSTANT)
+    Q_PROPERTY(QString highlightType READ highlightTypeText CONSTANT)
+    Q_PROPERTY(QString stickyNoteType READ stickyNoteTypeText CONSTANT)
 
 public:
     using QObject::QObject;
+
+    static inline const QString arrowType = QStringLiteral("arrow");
+    static inline const QString lineType = QStringLiteral("line");
+    static inline const QString textType = QStringLiteral("text");
+    static inline const QString rectangleType = QStringLiteral("rectangle");
+    static inline const QString ellipseType = QStringLiteral("ellipse");
+    static inline const QString spotlightType = QStringLiteral("spotlight");
+    static inline const QString redactType = QStringLiteral("redact");
+    static inline const QString mediaType = QStringLiteral("media");
+    static inline const QString counterType = QStringLiteral("counter");
+    static inline const QString penType = QStringLiteral("pen");
+    static inline const QString highlightType = QStringLiteral("highlight");
+    static inline const QString stickyNoteType = QStringLiteral("sticky_note");
 
     // The tool of the editor; each creation tool creates the annotation type registered for it.
     enum class ToolType {
@@ -102,4 +128,25 @@ public:
         ScanCodes = 10,
     };
     Q_ENUM(CaptureMode)
+
+    // The annotation type string a creation tool makes; empty for Select, Pan, Artboard and
+    // Timeline and for any number outside the enumeration.
+    Q_INVOKABLE QString toolTypeToString(EditorTypes::ToolType type) const;
+    // The creation tool whose type string is exactly `str`, letter case included; Select for
+    // anything else.
+    Q_INVOKABLE EditorTypes::ToolType stringToToolType(const QString& str) const;
+
+private:
+    QString arrowTypeText() const { return arrowType; }
+    QString lineTypeText() const { return lineType; }
+    QString textTypeText() const { return textType; }
+    QString rectangleTypeText() const { return rectangleType; }
+    QString ellipseTypeText() const { return ellipseType; }
+    QString spotlightTypeText() const { return spotlightType; }
+    QString redactTypeText() const { return redactType; }
+    QString mediaTypeText() const { return mediaType; }
+    QString counterTypeText() const { return counterType; }
+    QString penTypeText() const { return penType; }
+    QString highlightTypeText() const { return highlightType; }
+    QString stickyNoteTypeText() const { return stickyNoteType; }
 };

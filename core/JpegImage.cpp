@@ -36,3 +36,39 @@ QImage readJpegImage(const QByteArray& bytes, const QSize& fitIn, QSize* declare
     }
     return image;
 }
+
+QByteArray jpegWithoutMetadata(const QByteArray& jpeg)
+{
+    // Kept: the JFIF header (APP0), the colour profile (APP2) and the colour transform (APP14),
+    // which say how the pixels read; every other application segment and every comment is what
+    // the camera or program wrote of itself.
+    const auto byteAt = [&jpeg](qsizetype at) { return quint8(jpeg.at(at)); };
+    if (jpeg.size() < 4 || byteAt(0) != 0xFF || byteAt(1) != 0xD8)
+        return {};
+    QByteArray kept = jpeg.left(2);
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size()) {
+        if (byteAt(at) != 0xFF)
+            return {};
+        const quint8 marker = byteAt(at + 1);
+        // Fill bytes before a marker.
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        // From the start of the scan on, the rest is the picture's.
+        if (marker == 0xDA) {
+            kept.append(jpeg.constData() + at, jpeg.size() - at);
+            return kept;
+        }
+        const qsizetype length = (qsizetype(byteAt(at + 2)) << 8) | byteAt(at + 3);
+        if (length < 2 || at + 2 + length > jpeg.size())
+            return {};
+        const bool application = marker >= 0xE0 && marker <= 0xEF;
+        const bool dropped = marker == 0xFE || (application && marker != 0xE0 && marker != 0xE2 && marker != 0xEE);
+        if (!dropped)
+            kept.append(jpeg.constData() + at, 2 + length);
+        at += 2 + length;
+    }
+    return {};
+}

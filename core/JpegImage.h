@@ -16,3 +16,7 @@
 // Format_RGB32 image returned. `givesUp` is JpegDecoder's. Any thread.
 QImage readJpegImage(const QByteArray& bytes, const QSize& fitIn = QSize(), QSize* declared = nullptr,
                      qint64 maxPixels = qint64(JpegDecoder::maxPixels), const std::function<bool()>& givesUp = {});
+// A JPEG's bytes without what the camera or program that made it wrote of itself (its EXIF, XMP
+// and IPTC segments, its comments: a photo's camera and place), the segments that say how its
+// pixels read kept. Empty when the bytes are no well-formed segment sequence before the scan.
+QByteArray jpegWithoutMetadata(const QByteArray& jpeg);

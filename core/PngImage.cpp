@@ -1,5 +1,7 @@
 #include "core/PngImage.h"
 
+#include "core/BoxShrink.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QtEndian>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <png.h>
@@ -111,8 +114,9 @@ QColorSpace colourSpaceOf(png_structp png, png_infop info)
 }
 
 // Everything that outlives a jump back to setjmp lives in the caller, reached by reference.
-bool decodeInto(const QByteArray& bytes, qint64 maxPixels, const std::function<bool()>& givesUp, QImage& image,
-                std::vector<png_bytep>& rows, QColorSpace& space)
+bool decodeInto(const QByteArray& bytes, qint64 maxPixels, const std::function<bool()>& givesUp, const QSize& fitIn,
+                QImage& image, std::vector<png_bytep>& rows, std::vector<png_byte>& line,
+                std::optional<BoxShrink>& shrink, QColorSpace& space)
 {
     Source source{reinterpret_cast<const png_byte*>(bytes.constData()), size_t(bytes.size()), 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, leaveOnError, ignoreWarning);
@@ -157,6 +161,29 @@ bool decodeInto(const QByteArray& bytes, qint64 maxPixels, const std::function<b
     if (png_get_rowbytes(png, info) != size_t(width) * 4)
         png_longjmp(png, 1);
 
+    // A picture read in one pass and larger than it is to be shown is shrunk row by row as it is
+    // read: it is never held whole.
+    const QSize full{int(width), int(height)};
+    if (passes == 1 && fitIn.isValid() && !fitIn.isEmpty()
+        && (full.width() > fitIn.width() || full.height() > fitIn.height())) {
+        shrink.emplace(full, full.scaled(fitIn, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        line.resize(size_t(width) * 4);
+        if (shrink->isNull())
+            png_longjmp(png, 1);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (givesUp && y % 64 == 0 && givesUp())
+                png_longjmp(png, 1);
+            png_read_row(png, line.data(), nullptr);
+            auto* pixels = reinterpret_cast<QRgb*>(line.data());
+            if (alpha) {
+                for (png_uint_32 x = 0; x < width; ++x)
+                    pixels[x] = qPremultiply(pixels[x]);
+            }
+            shrink->addRow(pixels);
+        }
+        png_destroy_read_struct(&png, &info, nullptr);
+        return true;
+    }
     image = QImage(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         png_longjmp(png, 1);
@@ -177,7 +204,7 @@ bool decodeInto(const QByteArray& bytes, qint64 maxPixels, const std::function<b
 
 } // namespace
 
-QImage readPngImage(const QByteArray& bytes, qint64 maxPixels, const std::function<bool()>& givesUp)
+QImage readPngImage(const QByteArray& bytes, qint64 maxPixels, const std::function<bool()>& givesUp, const QSize& fitIn)
 {
     QBuffer device;
     device.setData(bytes);
@@ -185,9 +212,13 @@ QImage readPngImage(const QByteArray& bytes, qint64 maxPixels, const std::functi
         return {};
     QImage image;
     std::vector<png_bytep> rows;
+    std::vector<png_byte> line;
+    std::optional<BoxShrink> shrink;
     QColorSpace space;
-    if (!decodeInto(bytes, maxPixels, givesUp, image, rows, space))
+    if (!decodeInto(bytes, maxPixels, givesUp, fitIn, image, rows, line, shrink, space))
         return {};
+    if (shrink)
+        image = shrink->result();
     // A grey profile describes no RGB pixels: the picture is expanded to RGB here.
     if (space.isValid() && space.colorModel() == QColorSpace::ColorModel::Rgb)
         image.setColorSpace(space);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 #include <functional>
 
@@ -14,8 +15,11 @@ class QIODevice;
 // than maxPixels, or image data that ends or breaks before the picture does; a file whose data
 // cannot hold the rows its header declares is refused before anything is allocated, so that a
 // header alone costs nothing. `givesUp`, when given, is asked between rows: once it says so the
-// decode stops with a null image. Any thread.
-QImage readPngImage(const QByteArray& bytes, qint64 maxPixels, const std::function<bool()>& givesUp = {});
+// decode stops with a null image. With `fitIn`, a picture larger than it that is read in one pass
+// (not interlaced) comes back shrunk to fit it, keeping its aspect, averaged row by row as it is
+// read (Format_ARGB32_Premultiplied), never held whole. Any thread.
+QImage readPngImage(const QByteArray& bytes, qint64 maxPixels, const std::function<bool()>& givesUp = {},
+                    const QSize& fitIn = QSize());
 // The eight bytes every PNG file starts with.
 const QByteArray& pngSignature();
 // A PNG's bytes without its text and metadata chunks (what the program that made it wrote of

@@ -4,6 +4,7 @@
 #include "core/FilePaths.h"
 #include "core/HotkeyTable.h"
 #include "core/Logger.h"
+#include "core/UserFileGuard.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -90,21 +91,15 @@ double boundedScale(double value, double low, double high)
 }
 
 // More than any settings the application writes take (a few kilobytes): a larger file is no
-// settings file of ours, and reading it would hold up the start.
+// settings file of ours.
 constexpr qint64 kMaxSettingsFileBytes = 1 << 20;
-
-QString asideName(const QString& path)
-{
-    return path + QStringLiteral(".unreadable-")
-           + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-}
 
 // Moves an unreadable settings file out of the way under a name of its own, so that nothing it
 // held is overwritten by the next write. Returns what the user is told.
 QString keepAside(const QString& path, const QString& why)
 {
-    const QString aside = asideName(path);
-    if (QFile::rename(path, aside)) {
+    const QString aside = UserFileGuard::keepAside(path);
+    if (!aside.isEmpty()) {
         LOG_WARN(
             "SettingsManager",
             QStringLiteral("The settings file %1 %2; it was kept as %3 and the defaults apply").arg(path, why, aside));
@@ -135,11 +130,12 @@ bool isTextLine(QByteArrayView line)
 // nothing when the file is text throughout.
 QString keepTextLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const UserFileGuard::Read read = UserFileGuard::readWhole(path, kMaxSettingsFileBytes);
+    if (read.outcome == UserFileGuard::Read::Refused)
+        return keepAside(path, read.reason);
+    if (read.outcome != UserFileGuard::Read::Whole)
         return {}; // unreadable for want of rights: QSettings says so itself, and writes nothing
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray& bytes = read.bytes;
     QByteArray kept;
     int dropped = 0;
     for (const QByteArray& line : bytes.split('\n')) {
@@ -152,7 +148,7 @@ QString keepTextLines(const QString& path)
     }
     if (dropped == 0)
         return {};
-    const QString aside = asideName(path);
+    const QString aside = UserFileGuard::asideName(path);
     QSaveFile cleaned(path);
     if (!QFile::copy(path, aside) || !cleaned.open(QIODevice::WriteOnly) || cleaned.write(kept) != kept.size()
         || !cleaned.commit()) {
@@ -172,9 +168,9 @@ QString keepTextLines(const QString& path)
         .arg(aside);
 }
 
-// The settings as QSettings reads them, after a look at the file: a FIFO or a device would stop
-// the start-up in the read, a huge file hold it up, and a file QSettings cannot parse would be
-// rewritten with defaults. `notice` receives what the user is to be told, if anything.
+// The settings as QSettings reads them, after a look at the file (the guard of every file of the
+// user's own read whole): a file QSettings cannot parse would be rewritten with defaults. `notice` receives what the
+// user is to be told, if anything.
 QSettings* openSettings(QObject* parent, QString* notice)
 {
     // Where QSettings keeps the user's file on this system; asked of QSettings itself it would
@@ -185,12 +181,9 @@ QSettings* openSettings(QObject* parent, QString* notice)
     const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
                          + (application.isEmpty() ? organization : organization + QLatin1Char('/') + application)
                          + QStringLiteral(".conf");
-    const QFileInfo info(path);
-    if (info.exists() && !isRegularFile(path))
-        *notice = keepAside(path, QStringLiteral("is no regular file"));
-    else if (info.exists() && info.size() > kMaxSettingsFileBytes)
-        *notice = keepAside(path, QStringLiteral("is larger than %1 MB").arg(kMaxSettingsFileBytes >> 20));
-    else if (info.exists())
+    if (const QString refused = UserFileGuard::refusal(path, kMaxSettingsFileBytes); !refused.isEmpty())
+        *notice = keepAside(path, refused);
+    else if (QFileInfo::exists(path))
         *notice = keepTextLines(path);
     auto* settings = new QSettings(parent);
     if (settings->status() == QSettings::FormatError) {

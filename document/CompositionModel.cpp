@@ -190,6 +190,62 @@ bool CompositionModel::addAnnotationWithId(const QString& id, Annotation* annota
     return true;
 }
 
+QStringList CompositionModel::addAnnotationsWithIds(const QList<NewAnnotation>& annotations)
+{
+    QList<NewAnnotation> taken;
+    QSet<QString> ids;
+    for (const NewAnnotation& item : annotations) {
+        if (!item.annotation || item.id.isEmpty() || m_annotations.contains(item.id) || ids.contains(item.id)) {
+            LOG_WARN("CompositionModel",
+                     QStringLiteral("Cannot add annotation with invalid or taken ID %1").arg(item.id));
+            delete item.annotation;
+            continue;
+        }
+        ids.insert(item.id);
+        clampToSafeSize(item.id, item.annotation, item.composition);
+        item.annotation->setParent(this);
+        taken.append(item);
+    }
+    if (taken.isEmpty())
+        return {};
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row + int(taken.size()) - 1);
+    QStringList added;
+    for (const NewAnnotation& item : std::as_const(taken)) {
+        m_annotations.insert(item.id, AnnotationRecord{item.annotation, item.composition, {}});
+        m_annotationOrder.append(item.id);
+        connectAnnotation(item.id, item.annotation);
+        added.append(item.id);
+    }
+    endInsertRows();
+    for (const NewAnnotation& item : std::as_const(taken))
+        emit annotationAdded(item.id, item.annotation);
+    emit annotationsChanged();
+    return added;
+}
+
+QList<Annotation*> CompositionModel::annotationsFromStored(const QStringList& types, const QList<QCborMap>& data)
+{
+    QList<Annotation*> annotations;
+    QList<TextAnnotation*> texts;
+    QList<QCborMap> textMaps;
+    for (qsizetype i = 0; i < types.size() && i < data.size(); ++i) {
+        Annotation* annotation =
+            types.at(i).isEmpty() ? nullptr : AnnotationFactory::instance()->createAnnotation(types.at(i));
+        if (!annotation && !types.at(i).isEmpty())
+            LOG_WARN("CompositionModel", QStringLiteral("Unknown annotation type: %1").arg(types.at(i)));
+        if (auto* text = qobject_cast<TextAnnotation*>(annotation)) {
+            texts.append(text);
+            textMaps.append(data.at(i));
+        } else if (annotation) {
+            annotation->fromCbor(data.at(i));
+        }
+        annotations.append(annotation);
+    }
+    TextAnnotation::restoreAll(texts, textMaps);
+    return annotations;
+}
+
 void CompositionModel::clampToSafeSize(const QString& annotationId, Annotation* annotation,
                                        const AnnotationComposition& composition)
 {
@@ -541,19 +597,30 @@ bool CompositionModel::fromCbor(const QCborMap& bundle)
         emit versionWarning(message);
     }
 
-    QHash<QString, AnnotationRecord> entries;
-    QStringList arrivalOrder;
-    // The texts are read together once the rest is: their measuring, most of the time a
-    // document of long texts takes to read, is shared out among the cores.
-    QList<TextAnnotation*> texts;
-    QList<QCborMap> textMaps;
+    // Every element bounded and its record made first; the annotations are then made together.
+    struct Element
+    {
+        QString id;
+        AnnotationRecord record;
+        QCborMap storedData;
+    };
+    QList<Element> elements;
+    QStringList types;
+    QList<QCborMap> annotationMaps;
     const QCborArray annotations = bundle.value(QStringLiteral("annotations")).toArray();
     for (const QCborValue& value : annotations) {
         const QCborMap element = value.toMap();
-        const QString id = element.value(QStringLiteral("id")).toString();
+        QString id = element.value(QStringLiteral("id")).toString();
         if (id.isEmpty()) {
             LOG_WARN("CompositionModel", QStringLiteral("Skipping annotation with missing ID"));
             continue;
+        }
+        // An id no editor makes is replaced, so that nothing keyed, logged or shown by it costs
+        // what its length would; the annotation keeps its place among those the order names not.
+        if (id.size() > LoadedAnnotationBounds::kMaxIdLength) {
+            LOG_WARN("CompositionModel",
+                     QStringLiteral("An annotation's id of %1 characters is replaced").arg(id.size()));
+            id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         }
         AnnotationRecord record;
         record.composition.fromCbor(element.value(QStringLiteral("composition")).toMap());
@@ -569,39 +636,33 @@ bool CompositionModel::fromCbor(const QCborMap& bundle)
             LOG_WARN("CompositionModel", QStringLiteral("Annotation %1 holds values beyond what the editor makes; "
                                                         "they were bounded")
                                              .arg(id));
-        const QString type = annotationData.value(QStringLiteral("type")).toString();
-        Annotation* annotation = nullptr;
-        if (!type.isEmpty()) {
-            annotation = AnnotationFactory::instance()->createAnnotation(type);
-            if (!annotation)
-                LOG_WARN("CompositionModel", QStringLiteral("Unknown annotation type: %1").arg(type));
-        }
-        if (auto* text = qobject_cast<TextAnnotation*>(annotation)) {
-            texts.append(text);
-            textMaps.append(annotationData);
-        } else if (annotation) {
-            annotation->fromCbor(annotationData);
+        types.append(annotationData.value(QStringLiteral("type")).toString());
+        annotationMaps.append(annotationData);
+        elements.append({id, record, storedData});
+    }
+
+    const QList<Annotation*> made = annotationsFromStored(types, annotationMaps);
+    QHash<QString, AnnotationRecord> entries;
+    QStringList arrivalOrder;
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        Element& element = elements[i];
+        Annotation* annotation = made.at(i);
+        if (annotation) {
             annotation->setParent(this);
             annotation->finalizeCreation();
         } else {
             // Keep what could not be read, so that saving the document writes it back.
-            record.storedData = storedData;
+            element.record.storedData = element.storedData;
         }
-        record.annotation = annotation;
-        if (auto old = entries.find(id); old != entries.end()) {
+        element.record.annotation = annotation;
+        if (auto old = entries.find(element.id); old != entries.end()) {
             if (old->annotation)
                 old->annotation->deleteLater();
         } else {
-            arrivalOrder.append(id);
+            arrivalOrder.append(element.id);
         }
-        entries.insert(id, record);
-        LOG_DEBUG("CompositionModel", QStringLiteral("Loaded composition for annotation %1").arg(id));
-    }
-
-    TextAnnotation::restoreAll(texts, textMaps);
-    for (TextAnnotation* text : std::as_const(texts)) {
-        text->setParent(this);
-        text->finalizeCreation();
+        entries.insert(element.id, element.record);
+        LOG_DEBUG("CompositionModel", QStringLiteral("Loaded composition for annotation %1").arg(element.id));
     }
 
     QStringList order;

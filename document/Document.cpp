@@ -62,6 +62,7 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
     m_dimensions = QSize(0, 0);
     if (m_captureModel) {
         m_captureModel->setParent(this);
+        m_captureModel->setDocument(this);
         connectCaptureModel();
         updateDimensionsFromCapture();
         updateCanvasSizeFromCapture();

@@ -111,29 +111,12 @@ bool DocumentManager::closeDocument(Document* document)
     removeDocument(document);
     LOG_INFO("DocumentManager", QStringLiteral("Closed document: %1").arg(document->title()));
     emit documentClosed(document);
-    releaseHeavyData(document);
+    // Whoever listens to the close, the media provider never goes on reading the images of a
+    // document that is about to go.
+    if (m_mediaProvider && document->assetManager())
+        m_mediaProvider->releaseAssetManager(document->assetManager());
     document->deleteLater();
     return true;
-}
-
-// A closed document lets go of its frames, cached images, undo history and imported images at
-// once; the document itself goes later.
-void DocumentManager::releaseHeavyData(Document* document)
-{
-    if (CaptureModel* model = document->captureModel()) {
-        if (m_captureProvider)
-            m_captureProvider->removeMatching(model->captureId().toString(QUuid::WithoutBraces));
-        model->clear();
-    }
-    if (document->commandStack())
-        document->commandStack()->clear();
-    if (document->assetManager()) {
-        if (m_mediaProvider)
-            m_mediaProvider->releaseAssetManager(document->assetManager());
-        document->assetManager()->clear();
-    }
-    LOG_DEBUG("DocumentManager",
-              QStringLiteral("Released the frames, undo history and images of %1").arg(document->title()));
 }
 
 bool DocumentManager::closeCurrentDocument()
@@ -353,6 +336,7 @@ Document* DocumentManager::loadDocument(const QString& filePath, const Annotatio
             errorMessage = QStringLiteral("Unknown error loading document");
             emit documentLoadError(errorMessage, QStringLiteral("DocumentSerializer"));
         }
+        LOG_ERROR("DocumentManager", QStringLiteral("Failed to load document: %1").arg(errorMessage));
         delete document;
         return nullptr;
     }
@@ -407,6 +391,7 @@ Document* DocumentManager::finishImageDocument(Document* document, const QString
                                                const QString& refusal)
 {
     if (!read) {
+        LOG_ERROR("DocumentManager", QStringLiteral("Failed to load image: %1").arg(imagePath));
         delete document;
         emit documentLoadError(refusal.isEmpty()
                                    ? tr("This image cannot be opened: it is damaged or of a kind Quillora "

@@ -113,7 +113,6 @@ private:
     void adoptDocument(Document* document);
     void connectDocumentSignals(Document* document);
     void removeDocument(Document* document);
-    void releaseHeavyData(Document* document);
     bool isExporting() const;
 
     CrossPlatformManager* m_platformManager = nullptr;

@@ -108,14 +108,20 @@ QHash<int, QByteArray> GradualRowsModel::roleNames() const
     return m_source ? m_source->roleNames() : QAbstractListModel::roleNames();
 }
 
-// Rows inserted among the shown ones, or after them once all are shown, are shown at once.
+// Rows inserted among the shown ones, or after them once all are shown, are shown at once; of
+// many inserted together after them (a paste of a long list), as many as a new source shows
+// first, the rest in their turn.
 void GradualRowsModel::onAboutToInsert(int first, int last)
 {
     m_pending = Pending::None;
-    if (first < m_shown || m_shown >= sourceRows()) {
+    if (first < m_shown) {
         m_pending = Pending::Insert;
         m_pendingCount = last - first + 1;
         beginInsertRows(QModelIndex(), first, last);
+    } else if (m_shown >= sourceRows()) {
+        m_pending = Pending::Insert;
+        m_pendingCount = std::min(last - first + 1, std::max(1, m_firstRows));
+        beginInsertRows(QModelIndex(), first, first + m_pendingCount - 1);
     }
 }
 

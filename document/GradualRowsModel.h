@@ -8,8 +8,9 @@
 // The first rows of a list model, as many as have been shown so far: a view given it makes its
 // delegates for a long model over several frames (showMore() after each) instead of all at once,
 // and those it has are the source's rows under the same numbers. Once every row is shown it
-// follows the source's insertions, removals, moves and changes as they come; before that, rows
-// inserted past the shown ones wait their turn.
+// follows the source's insertions, removals, moves and changes as they come, but of more rows
+// inserted together at its end than a new source shows first, only those first; before that,
+// rows inserted past the shown ones wait their turn.
 //
 // GUI thread only.
 class GradualRowsModel : public QAbstractListModel

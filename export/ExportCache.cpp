@@ -25,6 +25,8 @@ ExportCache::ExportCache(DocumentCommandStack* commandStack, QObject* parent)
     , m_commandStack(commandStack)
     , m_tempDir(std::make_unique<QTemporaryDir>(processTemporaryFolderTemplate(QStringLiteral("export-cache"))))
 {
+    if (!m_tempDir->isValid())
+        LOG_ERROR("ExportCache", QStringLiteral("Failed to create temp dir: %1").arg(m_tempDir->errorString()));
     if (m_commandStack)
         connect(m_commandStack.data(), &DocumentCommandStack::undoIndexChanged, this, &ExportCache::onUndoIndexChanged);
 }
@@ -156,6 +158,7 @@ void ExportCache::dispatchGrab(QQuickItem* item, const ImageKey& key)
     const bool grabbing =
         grabItemImage(item, target, this, [this, key](const QImage& image) { completeGrab(key, image); });
     if (!grabbing) {
+        LOG_ERROR("ExportCache", QStringLiteral("grabToImage returned null"));
         QList<ErrorCallback> errors;
         if (InFlight* flight = findInFlight(key))
             errors = flight->errorCallbacks;
@@ -206,8 +209,7 @@ void ExportCache::requestFilePath(QQuickItem* item, const ImageKey& key, const Q
 {
     if (!m_tempDir || !m_tempDir->isValid()) {
         if (onError)
-            onError(QStringLiteral("Export cache temp dir unavailable: %1")
-                        .arg(m_tempDir ? m_tempDir->errorString() : QString()));
+            onError(QStringLiteral("Export cache temp dir unavailable"));
         return;
     }
     const QString fk = fileKey(format, quality, fileName);

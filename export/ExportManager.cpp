@@ -435,6 +435,13 @@ void ExportManager::copyImageToClipboardNative(const QImage& image)
     LOG_INFO("ExportManager", QStringLiteral("Native clipboard: %1 bytes PNG + file URL").arg(png.size()));
 }
 
+void ExportManager::copyEncodedPngToClipboardNative(const QByteArray& png, const QString& filePath)
+{
+    setClipboard(png, filePath);
+    LOG_INFO("ExportManager",
+             QStringLiteral("Native clipboard: %1 bytes PNG + file URL (encoded off-thread)").arg(png.size()));
+}
+
 QSize ExportManager::dragThumbnailSize(const QSize& imageSize)
 {
     if (imageSize.isEmpty())
@@ -509,8 +516,12 @@ void ExportManager::renderDocumentToTempAsync(const QString& documentPath, const
         QTimer::singleShot(0, this, [answer] { answer({}, QStringLiteral("Documents cannot be drawn here")); });
         return;
     }
-    const QString name = safeFileName(QFileInfo(documentPath).completeBaseName() + QStringLiteral(".png"),
-                                      QStringLiteral("Screenshot.png"));
+    // A document's file name is outside input: a file that is shared gets a plain name, since the
+    // mail composer hands its path on inside a mail program's options.
+    const QString baseName = QFileInfo(documentPath).completeBaseName() + QStringLiteral(".png");
+    const QString name = context.value(QStringLiteral("action")).toString() == QLatin1String("share")
+                             ? shareFileName(baseName, QStringLiteral("Screenshot.png"))
+                             : safeFileName(baseName, QStringLiteral("Screenshot.png"));
     m_documentRenderer->render(documentPath, [answer, name](const QImage& image, const QString& error) {
         if (!error.isEmpty()) {
             answer({}, error);
@@ -761,7 +772,9 @@ void ExportManager::shareImage(QQuickItem* exportableContent, double scale, cons
     LOG_INFO("ExportManager", QStringLiteral("Starting share at %1x scale, format: %2").arg(scale).arg(format));
     QPointer<QWindow> guardedWindow(window);
     QPointer<QQuickItem> item(exportableContent);
-    const QString name = safeFileName(fileName, QStringLiteral("Screenshot.png"));
+    // The title is outside input, and the mail composer hands the file's path on inside a mail
+    // program's options: the shared file gets a plain name.
+    const QString name = shareFileName(fileName, QStringLiteral("Screenshot.png"));
     const ExportCache::ImageKey key{scale, itemDpiMultiplier(exportableContent, m_exportDPI)};
     QPointer<ExportManager> self(this);
     contentToImage(exportableContent, scale, QStringLiteral("share"),

@@ -131,6 +131,11 @@ public:
 
     // The pasteboard and drag-out.
     static void copyImageToClipboardNative(const QImage& image);
+    // Puts PNG bytes encoded elsewhere, and the URL of `filePath` when it is not empty, on the
+    // clipboard; neither encodes nor writes anything. Kept for the interface: the background
+    // copy serves its own claim until the encoding ends, since handing the clipboard new data
+    // while a client reads the claim leaves the X11 clipboard serving a freed object.
+    static void copyEncodedPngToClipboardNative(const QByteArray& png, const QString& filePath);
     // Starts a drag of the image and the file from the window; the completion runs once, later,
     // on the GUI thread, with whether a target accepted the drop (at once with false for a null
     // window).

@@ -299,8 +299,10 @@ void PinnedImageWidget::followPrompts()
     QWindow* window = windowHandle();
     if (!window)
         return;
+    // Below every other window while a prompt asks, rather than among them: the prompt's own
+    // window needs to be kept above nothing, and a click on the pin cannot bring it over it.
     if (PromptPresence::instance()->isShown())
-        linuxDemoteWindowBelow(window, nullptr);
+        linuxSetWindowLevelBelowOthers(window);
     else
         linuxSetWindowLevelBelowPopupMenu(window);
 }

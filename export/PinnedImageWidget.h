@@ -17,9 +17,9 @@ class QQuickWidget;
 // engine, to which the widget is the context property `pinnedWidget`; the widget paints nothing.
 //
 // While a prompt of the application is up (PromptPresence: a modal window, or the editor's
-// close or quit prompt), the pin leaves the level above all other windows, where the prompt is,
-// so that it never covers the prompt, not even once clicked; it is back above all others when
-// the prompt goes.
+// close or quit prompt), the pin goes below all other windows, so that it never covers the
+// prompt, not even once clicked, and the prompt's window need not be kept above the desktop's
+// other windows; it is back above all others when the prompt goes.
 //
 // Sizes: the constructor takes the image's size in device pixels; the window starts at the
 // image's logical size, fitted within 80 % of the primary screen's available area, and that

@@ -1,5 +1,7 @@
 #include "export/SafeFileName.h"
 
+#include "platform/sys/DesktopApplications.h"
+
 namespace {
 
 constexpr int kMaxUtf8Bytes = 200;
@@ -51,4 +53,14 @@ QString safeFileName(const QString& name, const QString& fallback)
     if (cleaned.isEmpty() || cleaned == u"." || cleaned == u"..")
         return fallback.isEmpty() ? QStringLiteral("Capture") : safeFileName(fallback, QString());
     return cleaned;
+}
+
+QString shareFileName(const QString& name, const QString& fallback)
+{
+    QString plain = safeFileName(name, fallback);
+    for (QChar& c : plain) {
+        if (!DesktopApplications::isPlainNameCharacter(c))
+            c = u'_';
+    }
+    return plain;
 }

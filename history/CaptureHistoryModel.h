@@ -84,14 +84,13 @@ public:
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void noteSourceMissing(const QString& path);
-    Q_INVOKABLE QString extractThumbnailToTemp(int row);
-    Q_INVOKABLE void extractThumbnailToTempAsync(int row, const QVariantMap& context);
-    Q_INVOKABLE void extractThumbnailToTempAsync(int row) { extractThumbnailToTempAsync(row, {}); }
-
     // Shows the row's document selected in the file manager (its folder when none answers).
     Q_INVOKABLE void revealInFinder(int row);
     // Opens the save directory in the file manager; nothing without one.
     Q_INVOKABLE void openSaveDirectory();
+    Q_INVOKABLE QString extractThumbnailToTemp(int row);
+    Q_INVOKABLE void extractThumbnailToTempAsync(int row, const QVariantMap& context);
+    Q_INVOKABLE void extractThumbnailToTempAsync(int row) { extractThumbnailToTempAsync(row, {}); }
     // Deletes one listed document, or all of them, in one batch at a time: off the GUI thread in
     // chunks, rows retired as their files go, cancellable between chunks. deleteStarted, then
     // per retirement countChanged, totalBytesChanged and captureDeleted per path, then
@@ -112,9 +111,6 @@ public:
     static int readFrameCount(const QString& archivePath);
 
 signals:
-    // Nothing on the desktop opened the save folder: no file manager is installed, or the one
-    // there could not open it.
-    void saveDirectoryOpenFailed(const QString& folder, bool noFileManager);
     void captureDeleted(const QString& path);
     void captureDeleteFailed(const QString& path, const QString& reason);
     void deleteStarted(int count);
@@ -124,6 +120,9 @@ signals:
     void saveDirectoryChanged();
     void scanGenerationChanged();
     void thumbnailExtracted(int row, const QVariantMap& context, const QString& tempPath);
+    // Nothing on the desktop opened the save folder: no file manager is installed, or the one
+    // there could not open it.
+    void saveDirectoryOpenFailed(const QString& folder, bool noFileManager);
 
 private:
     struct FrameCountRecord

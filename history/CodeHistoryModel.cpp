@@ -1,6 +1,8 @@
 #include "history/CodeHistoryModel.h"
 
 #include "core/Logger.h"
+#include "core/UserFileGuard.h"
+#include "platform/sys/DesktopOpener.h"
 #include "recognition/BarcodeService.h"
 
 #include <QDir>
@@ -17,6 +19,9 @@ namespace {
 const QString kText = QStringLiteral("text");
 const QString kFormat = QStringLiteral("format");
 const QString kLastUsed = QStringLiteral("lastUsed");
+// Far more than 50 codes of the largest kind take written out (a few kilobytes each): a larger
+// file is no history of ours.
+constexpr qint64 kMaxFileBytes = 4 << 20;
 
 } // namespace
 
@@ -120,18 +125,28 @@ void CodeHistoryModel::refreshLabels()
     emit dataChanged(index(0), index(count() - 1), {MenuLabelRole});
 }
 
+void CodeHistoryModel::openLink(const QUrl& link)
+{
+    const QString shown = link.toDisplayString();
+    sys::openWithDesktop(link.toString(QUrl::FullyEncoded), this,
+                         [this, shown](bool noBrowser) { emit linkOpenFailed(shown, noBrowser); });
+}
+
 void CodeHistoryModel::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists())
+    const UserFileGuard::Read read = UserFileGuard::readWhole(m_filePath, kMaxFileBytes);
+    if (read.outcome == UserFileGuard::Read::Missing)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        LOG_WARN("CodeHistoryModel", QStringLiteral("Cannot read %1: %2").arg(m_filePath, file.errorString()));
+    if (read.outcome == UserFileGuard::Read::Failed) {
+        LOG_WARN("CodeHistoryModel", QStringLiteral("Cannot read %1: %2").arg(m_filePath, read.reason));
+        return;
+    }
+    if (read.outcome == UserFileGuard::Read::Refused) {
+        keepAside(read.reason);
         return;
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) {
         const QString reason =
             error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an array");
@@ -159,6 +174,23 @@ void CodeHistoryModel::load()
             continue;
         m_entries.append(entry);
     }
+}
+
+void CodeHistoryModel::keepAside(const QString& why)
+{
+    const QString aside = UserFileGuard::keepAside(m_filePath);
+    if (aside.isEmpty()) {
+        LOG_ERROR("CodeHistoryModel",
+                  QStringLiteral("The code history %1 %2 and cannot be moved aside").arg(m_filePath, why));
+        m_readNotice = tr("Your history of scanned codes could not be read (the file %1).").arg(why);
+        return;
+    }
+    LOG_WARN("CodeHistoryModel", QStringLiteral("The code history %1 %2; it was kept as %3 and the history starts "
+                                                "empty")
+                                     .arg(m_filePath, why, aside));
+    m_readNotice =
+        tr("Your history of scanned codes could not be read (the file %1), so it starts empty. The file is kept as %2.")
+            .arg(why, aside);
 }
 
 void CodeHistoryModel::save() const

@@ -4,10 +4,13 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 // The QR and bar codes the user copied or opened, and the single code a scan copied by itself:
 // at most 50 payloads, most recent first, kept in a private JSON file. Wi-Fi and one-time
-// password payloads are never kept. Published to QML as the singleton `CodeHistoryModel`.
+// password payloads are never kept. Published to QML as the singleton `CodeHistoryModel`. A
+// history file that is no regular file, or far larger than any history, is neither read nor
+// overwritten: it is kept aside, as an unreadable settings file is.
 //
 // GUI thread only.
 class CodeHistoryModel : public QAbstractListModel
@@ -49,6 +52,13 @@ public:
     Q_INVOKABLE void record(const QString& text, const QString& format);
     Q_INVOKABLE void clear();
     Q_INVOKABLE void refreshLabels();
+    // Opens a remembered code's link with the desktop's opener; a link that nothing opens
+    // (no web browser installed, or one that fails) gives linkOpenFailed.
+    Q_INVOKABLE void openLink(const QUrl& link);
+
+    // What the user is to be told of a history file that could not be read (it was kept
+    // aside); empty when there is nothing to tell.
+    QString readNotice() const { return m_readNotice; }
 
     static bool isSensitivePayload(const QString& text);
     static QString menuLabel(const QString& text, const QDateTime& lastUsed, const QDateTime& now);
@@ -57,12 +67,15 @@ public:
 signals:
     void countChanged();
     void enabledChanged();
+    void linkOpenFailed(const QString& link, bool noBrowser);
 
 private:
     void load();
+    void keepAside(const QString& why);
     void save() const;
 
     QString m_filePath;
     QList<Entry> m_entries;
     bool m_enabled = true;
+    QString m_readNotice;
 };

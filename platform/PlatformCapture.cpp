@@ -18,6 +18,11 @@ PlatformCapture::PlatformCapture(PlatformCaptureEngine* engine, PlatformTextDete
     connect(m_engine, &PlatformCaptureEngine::captureError, this, &PlatformCapture::onCaptureError);
 }
 
+PlatformCapture::~PlatformCapture()
+{
+    m_captureThreadRetirement.waitForFinished();
+}
+
 void PlatformCapture::onCaptureCompleted(QImage screenshot)
 {
     LOG_DEBUG("PlatformCapture",
@@ -37,6 +42,17 @@ bool PlatformCapture::logMissingEngine() const
         return false;
     LOG_ERROR("PlatformCapture", QStringLiteral("No capture engine available"));
     return true;
+}
+
+void PlatformCapture::setShowCursor(bool show)
+{
+    if (m_engine)
+        m_engine->setShowCursor(show);
+}
+
+bool PlatformCapture::showCursor() const
+{
+    return m_engine && m_engine->showCursor();
 }
 
 QImage PlatformCapture::captureScreen(int screen, const CaptureOptions& options)

@@ -5,6 +5,7 @@
 #include "platform/TextLineRegion.h"
 #include "platform/WindowInfo.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -30,6 +31,8 @@ class PlatformCapture : public QObject
 
 public:
     PlatformCapture(PlatformCaptureEngine* engine, PlatformTextDetector* textDetector, QObject* parent = nullptr);
+    // Waits for a stream stop still under way: it works on this service and its engine.
+    ~PlatformCapture() override;
 
     // Capture forwarding, each with the options of the capture it serves
     QImage captureScreen(int screen, const CaptureOptions& options = CaptureOptions());
@@ -46,6 +49,17 @@ public:
     QImage captureFrameImage();
     QList<WindowInfo> listWindows();
     PlatformCaptureEngine* getCaptureEngine() const { return m_engine; }
+
+    // Whether the capture under way draws the pointer, stored on the engine; false without
+    // one. Each grab is still told in its options.
+    Q_INVOKABLE void setShowCursor(bool show);
+    // Kept for the interface: nothing reads it yet.
+    Q_INVOKABLE bool showCursor() const;
+
+    // The stop of the stream of the most recently retired frame thread, each one chained after
+    // the one before; not running while none is under way. GUI thread.
+    QFuture<void> captureThreadRetirement() const { return m_captureThreadRetirement; }
+    void setCaptureThreadRetirement(const QFuture<void>& retirement) { m_captureThreadRetirement = retirement; }
 
     // Text detection (worker threads)
     bool isTextDetectionAvailable();
@@ -76,4 +90,5 @@ private:
     PlatformCaptureEngine* m_engine = nullptr;
     PlatformTextDetector* m_textDetector = nullptr;
     QTimer* m_eyedropperTimer = nullptr;
+    QFuture<void> m_captureThreadRetirement;
 };

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class QWindow;
@@ -34,6 +35,11 @@ public:
     Q_ENUM(CaptureErrorKind)
 
     ~PlatformCaptureEngine() override = default;
+
+    // Whether the captures under way draw the pointer, as the capture routine last said; any
+    // thread. The grabs themselves take the pointer from the options they are given.
+    void setShowCursor(bool show) { m_showCursor.store(show); }
+    bool showCursor() const { return m_showCursor.load(); }
 
 signals:
     void captureCompleted(QImage screenshot);
@@ -95,4 +101,7 @@ protected:
         : QObject(nullptr)
     {
     }
+
+private:
+    std::atomic_bool m_showCursor{false};
 };

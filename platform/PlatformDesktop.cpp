@@ -3,6 +3,7 @@
 #include "platform/linux/LinuxActiveSpaceObserver.h"
 #include "platform/linux/LinuxAppHelpers.h"
 #include "platform/linux/LinuxWindowHelpers.h"
+#include "platform/sys/DesktopPreferences.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -10,10 +11,20 @@
 PlatformDesktop::PlatformDesktop(QObject* parent)
     : QObject(parent)
     , m_activeSpaceObserver(linuxObserveActiveSpace(this))
+    , m_motionHandle(
+          sys::DesktopPreferences::instance()->onReducedMotionChanged([this] { emit reducedMotionChanged(); }))
 {
 }
 
-PlatformDesktop::~PlatformDesktop() = default;
+PlatformDesktop::~PlatformDesktop()
+{
+    sys::DesktopPreferences::instance()->remove(m_motionHandle);
+}
+
+bool PlatformDesktop::reducedMotion() const
+{
+    return sys::DesktopPreferences::instance()->reducedMotion();
+}
 
 bool PlatformDesktop::compositingManagerRunning() const
 {

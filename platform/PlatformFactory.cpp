@@ -8,24 +8,24 @@
 
 std::unique_ptr<PlatformHotkeyManager> PlatformFactory::createHotkeyManager()
 {
-    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating the hotkey manager (X11 key grabs)"));
+    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating Linux hotkey manager"));
     return std::make_unique<LinuxHotkeyManager>(nullptr);
 }
 
 std::unique_ptr<PlatformPermissionManager> PlatformFactory::createPermissionManager()
 {
-    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating the permission manager (X11 needs no permissions)"));
+    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating Linux permission manager"));
     return std::make_unique<LinuxPermissionManager>(nullptr);
 }
 
 std::unique_ptr<PlatformCaptureEngine> PlatformFactory::createCaptureEngine()
 {
-    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating the capture engine (X11)"));
+    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating Linux capture engine"));
     return std::make_unique<LinuxCaptureEngine>();
 }
 
 std::unique_ptr<PlatformTextDetector> PlatformFactory::createTextDetector()
 {
-    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating the text detector (Tesseract)"));
+    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating Linux text detector (Tesseract)"));
     return std::make_unique<LinuxTextDetector>();
 }

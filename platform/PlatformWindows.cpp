@@ -180,6 +180,11 @@ void PlatformWindows::setPromptShown(QObject* prompt, bool shown)
     PromptPresence::instance()->setShown(prompt, shown);
 }
 
+bool PlatformWindows::focusIsOnAnotherWindow(QWindow* window) const
+{
+    return linuxFocusIsOnAnotherWindow(window);
+}
+
 void PlatformWindows::setWindowMask(QWindow* window, double x, double y, double w, double h)
 {
     if (!window)

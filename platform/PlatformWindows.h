@@ -86,6 +86,10 @@ public:
     // A prompt drawn inside a window is up (`shown`) or gone: while it is, the pinned images leave
     // the level above all other windows, where the prompt's window is (PromptPresence).
     Q_INVOKABLE void setPromptShown(QObject* prompt, bool shown);
+    // Whether another window than `window` (of this application or another) has the keyboard
+    // focus now; false while no window has it, as between two windows the window manager
+    // focuses one after the other.
+    Q_INVOKABLE bool focusIsOnAnotherWindow(QWindow* window) const;
     Q_INVOKABLE void setWindowMask(QWindow* window, double x, double y, double w, double h);
     Q_INVOKABLE void clearWindowMask(QWindow* window);
     Q_INVOKABLE QString describeWindowPlacement(QWindow* window);

@@ -9,6 +9,8 @@
 #include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
+#include "platform/sys/DesktopApplications.h"
+#include "platform/sys/DesktopOpener.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -16,6 +18,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
 #include <QThreadPool>
@@ -239,7 +242,6 @@ QString OcrService::joinLinesSorted(QList<TextLineRegion> lines)
 
 OcrService::Delivery OcrService::deliver(const QString& joinedText, const QString& sourceLabel)
 {
-    Q_UNUSED(sourceLabel);
     Delivery delivery;
     // An empty result leaves the clipboard as it was, whoever asked: replacing what the user
     // had copied with a placeholder would lose it.
@@ -273,13 +275,17 @@ OcrService::Delivery OcrService::deliver(const QString& joinedText, const QStrin
         return delivery;
     }
 
-    delivery.editorLaunched = openInTextEditor(path);
+    const QPointer<OcrService> guard(this);
+    delivery.editorLaunched = openInTextEditor(path, [guard, sourceLabel] {
+        if (guard)
+            emit guard->textLeftOnClipboard(sourceLabel);
+    });
     if (!delivery.editorLaunched)
         LOG_WARN("OcrService", QStringLiteral("Failed to launch text editor; text is in clipboard"));
     return delivery;
 }
 
-bool OcrService::openInTextEditor(const QString& filePath)
+bool OcrService::openInTextEditor(const QString& filePath, const std::function<void()>& notOpened)
 {
     const QString editorPath = m_options.textEditorPath;
     if (!editorPath.isEmpty()) {
@@ -294,7 +300,7 @@ bool OcrService::openInTextEditor(const QString& filePath)
                      QStringLiteral("Configured OCR editor not found, using system default: %1").arg(editorPath));
         }
     }
-    return openInPlatformDefaultEditor(filePath);
+    return openInPlatformDefaultEditor(filePath, notOpened);
 }
 
 bool OcrService::openInCustomEditor(const QString& editorPath, const QString& filePath)
@@ -303,10 +309,20 @@ bool OcrService::openInCustomEditor(const QString& editorPath, const QString& fi
     return startEditorDetached(editorPath, {filePath});
 }
 
-bool OcrService::openInPlatformDefaultEditor(const QString& filePath)
+bool OcrService::openInPlatformDefaultEditor(const QString& filePath, const std::function<void()>& notOpened)
 {
-    // The desktop's opener starts the application registered for plain text.
-    return startEditorDetached(QStringLiteral("xdg-open"), {filePath});
+    // The desktop's opener starts the application registered for plain text. Where the desktop
+    // has none, the opener may find nothing and still end well: nothing is started then.
+    if (DesktopApplications::forMimeType(QStringLiteral("text/plain")).isEmpty()) {
+        LOG_INFO("OcrService", QStringLiteral("No application of the desktop opens text: %1").arg(filePath));
+        if (notOpened)
+            notOpened();
+        return false;
+    }
+    return sys::openWithDesktop(filePath, QCoreApplication::instance(), [notOpened](bool) {
+        if (notOpened)
+            notOpened();
+    });
 }
 
 void OcrService::sweepStaleOcrTempFiles()

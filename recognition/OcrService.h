@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 class CaptureModel;
 class CrossPlatformManager;
 
@@ -67,9 +69,11 @@ public:
     // Removes this service's temporary text files that are more than a day old.
     static void sweepStaleOcrTempFiles();
 
-    bool openInTextEditor(const QString& filePath);
+    // Whether an editor was started for the file; `notOpened` runs when the desktop's editor
+    // cannot be started or, later, when the desktop has none that opens it.
+    bool openInTextEditor(const QString& filePath, const std::function<void()>& notOpened = {});
     static bool openInCustomEditor(const QString& editorPath, const QString& filePath);
-    static bool openInPlatformDefaultEditor(const QString& filePath);
+    static bool openInPlatformDefaultEditor(const QString& filePath, const std::function<void()>& notOpened = {});
 
 signals:
     void busyChanged();
@@ -77,6 +81,9 @@ signals:
     void ocrStarted(const QString& sourceLabel);
     void ocrCompleted(int lineCount, int charCount, const QString& sourceLabel);
     void ocrFailed(const QString& reason, const QString& sourceLabel);
+    // The recognised text is on the clipboard and no editor shows it, though one was to: none
+    // could be started, or the desktop has none for text.
+    void textLeftOnClipboard(const QString& sourceLabel);
     void ocrAnalyticsEvent(const QString& eventName, const QVariantMap& properties);
 
 private slots:

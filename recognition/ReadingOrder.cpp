@@ -15,6 +15,11 @@ constexpr int kProseWords = 4;
 // Two pieces of one row are cells of a table, set apart by a tab, when the gap between them is at
 // least this many times the taller one's height; words of one line are a space apart.
 constexpr double kCellGap = 2.0;
+// Two pieces of one row closer than this share of their letters' width are pieces of one word,
+// joined without a space: a word's letters stand closer than its words.
+constexpr double kLetterGap = 0.5;
+// The rows of two columns of one table are as far apart, within this share.
+constexpr double kPitchSpread = 0.25;
 
 struct Block
 {
@@ -100,6 +105,30 @@ int sharedRows(const Block& a, const Block& b)
     return int(std::count_if(fewer.lines.cbegin(), fewer.lines.cend(), onSharedRow));
 }
 
+// The usual distance from one row of `block` to the next, 0 for a block of one row.
+double rowPitch(const Block& block)
+{
+    QList<TextLineRegion> lines = block.lines;
+    ReadingOrder::sortByRows(lines);
+    QList<double> steps;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (!ReadingOrder::shareRow(lines.at(i - 1), lines.at(i)))
+            steps.append(lines.at(i).boundingRect.center().y() - lines.at(i - 1).boundingRect.center().y());
+    }
+    if (steps.isEmpty())
+        return 0;
+    std::sort(steps.begin(), steps.end());
+    return steps.at(steps.size() / 2);
+}
+
+// Whether the rows of two blocks run at one pitch, as the columns of a table do; windows side by
+// side whose lines meet a row now and then do not. A block of one row has no pitch to differ.
+bool samePitch(const Block& a, const Block& b)
+{
+    const double pa = rowPitch(a), pb = rowPitch(b);
+    return pa == 0 || pb == 0 || std::abs(pa - pb) <= kPitchSpread * std::max(pa, pb);
+}
+
 // Whether the lines of `labels`, and those of the blocks in its column beside `text` (`blocks`
 // not prose), each lie on a row of one of the lines of `text`: the terms of a glossary each
 // begin a description, while a sidebar's items beside a message fall between its lines, whose
@@ -116,6 +145,22 @@ bool eachOnARowOf(const Block& labels, const Block& text, const QList<const Bloc
         return (block != &labels && !inOneColumn(*block, labels))
                || std::all_of(block->lines.cbegin(), block->lines.cend(), onARow);
     });
+}
+
+// Whether `tail`, a block of one line, is the last line of the prose of `prose` that the
+// recogniser put in a block of its own: below it in its column, at its leading, no wider.
+bool endsProse(const Block& tail, const Block& prose)
+{
+    if (tail.lines.size() != 1 || prose.lines.size() < 2)
+        return false;
+    QList<TextLineRegion> lines = prose.lines;
+    ReadingOrder::sortByRows(lines);
+    const double line = std::max(tallestLine(tail), tallestLine(prose));
+    const QRectF& last = lines.last().boundingRect;
+    const QRectF& alone = tail.lines.first().boundingRect;
+    const double pitch = (last.center().y() - lines.first().boundingRect.center().y()) / double(lines.size() - 1);
+    return std::abs(alone.left() - prose.bounds.left()) <= line && alone.right() <= prose.bounds.right() + line
+           && std::abs(alone.center().y() - last.center().y() - pitch) < 0.5 * line;
 }
 
 } // namespace
@@ -157,8 +202,16 @@ QStringList ReadingOrder::textRows(QList<TextLineRegion> group)
             const QRectF& left = previous->boundingRect;
             const QRectF& right = line.boundingRect;
             const double gap = right.left() - left.right();
-            const bool cells = gap >= kCellGap * std::max(left.height(), right.height());
-            rows.last() += (cells ? QLatin1Char('\t') : QLatin1Char(' ')) + text;
+            // The recogniser cuts a line where letters stand in columns down a listing, and
+            // pieces of one word are closer than its letters are wide.
+            const double letter =
+                std::min(left.width() / double(previous->text.trimmed().size()), right.width() / double(text.size()));
+            if (gap >= kCellGap * std::max(left.height(), right.height()))
+                rows.last() += QLatin1Char('\t') + text;
+            else if (gap >= -1.0 && gap < kLetterGap * letter)
+                rows.last() += text;
+            else
+                rows.last() += QLatin1Char(' ') + text;
         }
         previous = &line;
     }
@@ -174,7 +227,18 @@ QList<QList<TextLineRegion>> ReadingOrder::groupsByRows(const QList<TextLineRegi
         block.bounds = block.lines.isEmpty() ? line.boundingRect : block.bounds.united(line.boundingRect);
         block.lines.append(line);
     }
-    const QList<Block> blocks = byId.values();
+    QList<Block> blocks = byId.values();
+    // A column's last line that stands alone is the end of its prose.
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const auto above = std::find_if(blocks.begin(), blocks.end(), [&](const Block& block) {
+            return &block != &blocks.at(i) && endsProse(blocks.at(i), block) && isProse(block);
+        });
+        if (above == blocks.end())
+            continue;
+        above->lines.append(blocks.at(i).lines);
+        above->bounds = above->bounds.united(blocks.at(i).bounds);
+        blocks.removeAt(i--);
+    }
     QList<bool> prose;
     for (const Block& block : blocks)
         prose.append(isProse(block));
@@ -205,7 +269,7 @@ QList<QList<TextLineRegion>> ReadingOrder::groupsByRows(const QList<TextLineRegi
         if (prose.at(i) || prose.at(j))
             return prose.at(i) ? eachOnARowOf(b, a, notProse) : eachOnARowOf(a, b, notProse);
         const int rows = sharedRows(a, b);
-        return rows > 0 && 2 * rows >= std::min(a.lines.size(), b.lines.size());
+        return rows > 0 && 2 * rows >= std::min(a.lines.size(), b.lines.size()) && samePitch(a, b);
     };
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         for (qsizetype j = i + 1; j < blocks.size(); ++j) {

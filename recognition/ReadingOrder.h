@@ -8,11 +8,12 @@
 // The order in which a person reads recognised lines. Within a group, rows top to bottom and
 // left to right within a row: two lines share a row when their vertical centres are less than
 // half the smaller height apart. The groups come from the recogniser's blocks (its columns):
-// blocks that stand side by side with their lines on shared rows (the columns of a table, a form,
-// a glossary, aligned words each of which the recogniser takes for a line) form one group, read
-// across; so do blocks one above the other in one column. Two blocks of prose side by side are
-// columns, and a block beside prose whose lines fall between the prose's rows (a sidebar beside a
-// message) is read whole: each is a group of its own.
+// blocks that stand side by side with their lines on shared rows at one pitch (the columns of a
+// table, a form, a glossary, aligned words each of which the recogniser takes for a line) form
+// one group, read across; so do blocks one above the other in one column. Two blocks of prose side
+// by side are columns, and a block beside prose whose lines fall between the prose's rows (a
+// sidebar beside a message) is read whole: each is a group of its own. A column's last line in a
+// block of its own ends the prose above it.
 //
 // Pure functions; any thread.
 class ReadingOrder
@@ -25,8 +26,8 @@ public:
     static QList<QList<TextLineRegion>> groupsByRows(const QList<TextLineRegion>& lines);
 
     // The text of `group`, sorted by rows: one string a row, its lines left to right, trimmed,
-    // joined by a space, or by a tab where a wide gap parts the cells of a table; rows without
-    // text are left out.
+    // joined by a space, by a tab where a wide gap parts the cells of a table, or by nothing
+    // where a gap narrower than a letter parts pieces of one word; rows without text are left out.
     static QStringList textRows(QList<TextLineRegion> group);
 
     // Sorts lines by rows. Sharing a row is not transitive, so this is no strict weak ordering:

@@ -26,11 +26,15 @@ constexpr int kTallestSmallLine = 9;
 constexpr int kSmallScale = 2;
 constexpr int kMargin = 16;
 // A line of pixels along the crop's edge that no text crosses: at least kEdgeLineContrast tones
-// from the background, and nearly all of it (a rounded corner and a shadow's end aside) within
-// kEdgeLineSpread tones of its own median.
+// from the background, and nearly all of it within kEdgeLineSpread tones of its own median, what
+// is not (a rounded corner, a shadow's end, the desktop beside a window) only at its two ends.
 constexpr int kEdgeLineContrast = 12;
 constexpr int kEdgeLineSpread = 24;
 constexpr double kEdgeLineEvenShare = 0.9;
+// The cut line along the top or bottom edge (see removeCutLines) is at most this share of a line
+// deep; a letter at most this many lines.
+constexpr double kCutLineShare = 0.4;
+constexpr double kLetterDepth = 1.5;
 // A filled control: an area of one even tone at least kFillContrast darker than the paper, wider
 // and taller than any stroke of text (every pixel of a square of 2 * kFillErode + 1 around it
 // dark), at least kFillSmallestArea pixels, with most of it within kFillSpread tones of its
@@ -49,31 +53,42 @@ constexpr double kFillTextMostShare = 0.6;
 constexpr double kFillStrokes = 3.0;
 constexpr double kTextStrokes = 2.5;
 
-// The usual height of the lines of dark text on a light background `gray`: the median height of
-// the runs of rows that hold ink, a pixel darker than halfway from `background` to the darkest
-// tone. 0 when there is no ink, or too little contrast to tell it.
-int typicalLineHeight(const QImage& gray, int background)
+// The tone below which a pixel of dark text on a light background `gray` is ink: halfway from
+// `background` to the darkest tone. -1 when there is too little contrast to tell.
+int inkTone(const QImage& gray, int background)
 {
-    const int w = gray.width(), h = gray.height();
     int darkest = 255;
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < gray.height(); ++y) {
         const uchar* row = gray.constScanLine(y);
-        for (int x = 0; x < w; ++x)
+        for (int x = 0; x < gray.width(); ++x)
             darkest = qMin(darkest, int(row[x]));
     }
-    if (background - darkest < 32)
-        return 0;
-    const int ink = (background + darkest) / 2;
+    return background - darkest < 32 ? -1 : (background + darkest) / 2;
+}
+
+// Which rows of dark text on a light background `gray` hold ink (see inkTone). Empty when there
+// is too little contrast to tell.
+std::vector<bool> inkedRows(const QImage& gray, int background)
+{
+    const int ink = inkTone(gray, background);
+    if (ink < 0)
+        return {};
+    std::vector<bool> inked(size_t(gray.height()), false);
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        inked[size_t(y)] = std::any_of(row, row + gray.width(), [ink](uchar tone) { return tone < ink; });
+    }
+    return inked;
+}
+
+// The usual height of the lines of `inked` rows: the median height of their runs. 0 when there
+// are none.
+int typicalLineHeight(const std::vector<bool>& inked)
+{
     QList<int> runs;
     int run = 0;
-    for (int y = 0; y <= h; ++y) {
-        bool inked = false;
-        if (y < h) {
-            const uchar* row = gray.constScanLine(y);
-            for (int x = 0; x < w && !inked; ++x)
-                inked = row[x] < ink;
-        }
-        if (inked) {
+    for (size_t y = 0; y <= inked.size(); ++y) {
+        if (y < inked.size() && inked[y]) {
             ++run;
         } else if (run > 0) {
             runs.append(run);
@@ -84,6 +99,106 @@ int typicalLineHeight(const QImage& gray, int background)
         return 0;
     std::sort(runs.begin(), runs.end());
     return runs.at(runs.size() / 2);
+}
+
+// A piece of ink that touches the top or bottom edge: its pixels, how many rows deep it reaches,
+// the columns it spans and, in each, the innermost row it holds.
+struct EdgePiece
+{
+    QList<QPoint> pixels;
+    int depth = 0;
+    int left = 0, right = 0;
+    std::vector<int> innermost;
+};
+
+// A selection that ends a few pixels into the next line takes the tops of its letters along the
+// edge, which the recogniser reads as a line of scraps and whose gaps it takes for columns that
+// split every line above; one that begins inside the line above takes the feet of its letters.
+// Along the top and the bottom edge of `gray`, the pieces of ink that touch it and are at most
+// kCutLineShare of a line deep (of the lines beyond them) are painted over with the tone just
+// beyond them, unless a piece as deep as a letter touches that edge too (a selection tight to a
+// line it holds whole, whose "i" has its dot along the edge). The desktop or a band along the
+// edge, far deeper than a letter, is neither.
+void removeCutLines(QImage& gray, int paper)
+{
+    const int ink = inkTone(gray, paper);
+    if (ink < 0)
+        return;
+    const int w = gray.width(), h = gray.height();
+    std::vector<uint8_t> taken(size_t(w) * size_t(h), 0);
+    const auto isInk = [&](int x, int y) { return gray.constScanLine(y)[x] < ink; };
+    for (bool fromBottom : {false, true}) {
+        const int edge = fromBottom ? h - 1 : 0;
+        const int inward = fromBottom ? -1 : 1;
+        QList<EdgePiece> pieces;
+        for (int x = 0; x < w; ++x) {
+            if (!isInk(x, edge) || taken[size_t(edge) * w + x])
+                continue;
+            EdgePiece piece;
+            piece.left = piece.right = x;
+            QList<QPoint> stack{QPoint(x, edge)};
+            taken[size_t(edge) * w + x] = 1;
+            while (!stack.isEmpty()) {
+                const QPoint p = stack.takeLast();
+                piece.pixels.append(p);
+                piece.depth = std::max(piece.depth, std::abs(p.y() - edge) + 1);
+                piece.left = std::min(piece.left, p.x());
+                piece.right = std::max(piece.right, p.x());
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = p.x() + dx, ny = p.y() + dy;
+                        if (nx >= 0 && ny >= 0 && nx < w && ny < h && !taken[size_t(ny) * w + nx] && isInk(nx, ny)) {
+                            taken[size_t(ny) * w + nx] = 1;
+                            stack.append(QPoint(nx, ny));
+                        }
+                    }
+                }
+            }
+            piece.innermost.assign(size_t(piece.right - piece.left + 1), edge);
+            for (const QPoint& p : std::as_const(piece.pixels)) {
+                int& inner = piece.innermost[size_t(p.x() - piece.left)];
+                inner = fromBottom ? std::min(inner, p.y()) : std::max(inner, p.y());
+            }
+            pieces.append(std::move(piece));
+        }
+        // The lines beyond the pieces, in the columns of those that may be letters or their
+        // scraps (not the desktop or a band, as wide or as deep as half the image).
+        const auto small = [w, h](const EdgePiece& piece) {
+            return 2 * piece.depth < h && 2 * (piece.right - piece.left + 1) < w;
+        };
+        std::vector<uint8_t> columns(size_t(w), 0);
+        int deepest = 0;
+        for (const EdgePiece& piece : std::as_const(pieces)) {
+            if (!small(piece))
+                continue;
+            std::fill(columns.begin() + piece.left, columns.begin() + piece.right + 1, uint8_t(1));
+            deepest = std::max(deepest, piece.depth);
+        }
+        std::vector<bool> beyond;
+        for (int y = edge + inward * deepest; deepest > 0 && y >= 0 && y < h; y += inward) {
+            const uchar* row = gray.constScanLine(y);
+            bool inked = false;
+            for (int x = 0; x < w && !inked; ++x)
+                inked = columns[size_t(x)] && row[x] < ink;
+            beyond.push_back(inked);
+        }
+        const int line = typicalLineHeight(beyond);
+        if (line == 0)
+            continue;
+        const auto letterDeep = [&small, line](const EdgePiece& piece) {
+            return small(piece) && piece.depth > kCutLineShare * line && piece.depth <= kLetterDepth * line;
+        };
+        if (std::any_of(pieces.cbegin(), pieces.cend(), letterDeep))
+            continue;
+        for (const EdgePiece& piece : std::as_const(pieces)) {
+            if (piece.depth > kCutLineShare * line)
+                continue;
+            for (const QPoint& p : piece.pixels) {
+                const int next = piece.innermost[size_t(p.x() - piece.left)] + inward;
+                gray.scanLine(p.y())[p.x()] = next >= 0 && next < h ? gray.constScanLine(next)[p.x()] : uchar(paper);
+            }
+        }
+    }
 }
 
 // The tone below which `share` of the counted pixels lie.
@@ -102,29 +217,50 @@ int toneAtShare(const std::array<quint64, 256>& tones, double share)
     return 255;
 }
 
-// Whether a line of `count` pixels from `first`, `step` bytes apart, is one even tone that
-// stands out from `background`: a frame, a border or a separator running along the edge, which
-// no text crosses.
-bool isEdgeLine(const uchar* first, int count, qsizetype step, int background)
+// The tone of a line of `count` pixels from `first`, `step` bytes apart, when it is one even tone
+// that stands out from `background` and that nothing crosses: a frame, a border, a separator or
+// the desktop running along the edge. -1 for any other line, one that text crosses among them.
+int edgeLineTone(const uchar* first, int count, qsizetype step, int background)
 {
     std::array<quint64, 256> tones{};
     for (int i = 0; i < count; ++i)
         ++tones[first[i * step]];
     const int median = toneAtShare(tones, 0.5);
     if (qAbs(median - background) < kEdgeLineContrast)
-        return false;
-    quint64 even = 0;
-    for (int tone = qMax(0, median - kEdgeLineSpread); tone <= qMin(255, median + kEdgeLineSpread); ++tone)
-        even += tones[size_t(tone)];
-    return double(even) >= count * kEdgeLineEvenShare;
+        return -1;
+    const auto even = [&](int i) { return qAbs(int(first[i * step]) - median) <= kEdgeLineSpread; };
+    int head = 0, tail = count - 1;
+    while (head < count && !even(head))
+        ++head;
+    while (tail > head && !even(tail))
+        --tail;
+    if (head + (count - 1 - tail) > count * (1.0 - kEdgeLineEvenShare))
+        return -1;
+    // A stroke of text, however few, leaves pixels of another tone between the even ones.
+    for (int i = head + 1; i < tail; ++i) {
+        if (!even(i))
+            return -1;
+    }
+    return median;
 }
 
-// Paints the lines along the edges of `gray` that no text crosses in the background's tone: on
-// each side, from the edge inward, every line of one even tone that stands out from the
-// background, up to the first that does not (the first row of a toolbar's text, the window's
-// own content). A menu's or a card's one-pixel frame around the margin reads to the page layout
-// as a box around a picture, and so does the desktop around a window that a selection took in,
-// whose text next to it (a window's first column) the page layout then leaves out.
+// The tone most of a line of `count` pixels from `first`, `step` bytes apart, holds.
+int lineTone(const uchar* first, int count, qsizetype step)
+{
+    std::array<quint64, 256> tones{};
+    for (int i = 0; i < count; ++i)
+        ++tones[first[i * step]];
+    return toneAtShare(tones, 0.5);
+}
+
+// Paints the lines along the edges of `gray` that no text crosses in the background's tone: a
+// menu's or a card's one-pixel frame around the margin reads to the page layout as a box around a
+// picture, and so does the desktop around a window that a selection took in, whose text next to
+// it (a window's first column) the page layout then leaves out. From each edge inward, band by
+// band (lines of one even tone), up to the first line that is no such line. A band whose tone
+// goes on in the line inside it is the background of text there (a title bar, a menu bar, a
+// sidebar, a status bar, a table's header that the selection begins or ends inside): it is left
+// whole, with everything inside it, for text on a band reads only on the band.
 void removeEdgeLines(QImage& gray, int background)
 {
     const int w = gray.width(), h = gray.height();
@@ -145,13 +281,26 @@ void removeEdgeLines(QImage& gray, int background)
         {bits + (w - 1), -1, stride, h, w},
     };
     for (const Side& side : sides) {
-        int depth = 0;
-        while (depth < side.lines / 2
-               && isEdgeLine(side.first + depth * side.inward, side.length, side.along, background))
-            ++depth;
-        for (int d = 0; d < depth; ++d)
+        const auto line = [&side](int depth) { return side.first + depth * side.inward; };
+        int painted = 0, depth = 0;
+        while (depth < side.lines / 2) {
+            const int tone = edgeLineTone(line(depth), side.length, side.along, background);
+            if (tone < 0)
+                break;
+            int inside = depth + 1;
+            while (inside < side.lines / 2) {
+                const int next = edgeLineTone(line(inside), side.length, side.along, background);
+                if (next < 0 || qAbs(next - tone) > kEdgeLineSpread)
+                    break;
+                ++inside;
+            }
+            if (qAbs(lineTone(line(inside), side.length, side.along) - tone) <= kEdgeLineSpread)
+                break;
+            painted = depth = inside;
+        }
+        for (int d = 0; d < painted; ++d)
             for (int i = 0; i < side.length; ++i)
-                side.first[d * side.inward + i * side.along] = uchar(background);
+                line(d)[i * side.along] = uchar(background);
     }
 }
 
@@ -180,11 +329,15 @@ std::vector<uint8_t> solidAreas(const QImage& gray, int threshold)
     return solid;
 }
 
-// The pixels of one connected solid area (labelled `label` in `labels`) and of the holes it
-// encloses: those of its bounding box that cannot be reached from the box's edge without
-// crossing it.
-QList<QPoint> areaWithHoles(const std::vector<int>& labels, int w, int label, const QRect& box)
+// The pixels of one connected solid area of `gray` (labelled `label` in `labels`) and of the
+// holes it encloses: those of its bounding box that cannot be reached without crossing it from a
+// pixel along the box's edge that is no darker than `dark`. Where the area runs along that edge
+// with a gap too narrow to be solid (between a descender and the edge of a title bar), the way
+// in is no way in. Where the box runs along the image's edge, the area runs on beyond the
+// selection (a band that a selection begins or ends inside): what touches that edge is enclosed.
+QList<QPoint> areaWithHoles(const QImage& gray, int dark, const std::vector<int>& labels, int label, const QRect& box)
 {
+    const int w = gray.width();
     const int bw = box.width(), bh = box.height();
     std::vector<uint8_t> outside(size_t(bw) * size_t(bh), 0);
     QList<QPoint> stack;
@@ -196,13 +349,21 @@ QList<QPoint> areaWithHoles(const std::vector<int>& labels, int w, int label, co
             stack.append(QPoint(x, y));
         }
     };
+    const auto enter = [&](int x, int y) {
+        if (gray.constScanLine(y)[x] >= dark)
+            reach(x, y);
+    };
     for (int x = box.left(); x <= box.right(); ++x) {
-        reach(x, box.top());
-        reach(x, box.bottom());
+        if (box.top() > 0)
+            enter(x, box.top());
+        if (box.bottom() < gray.height() - 1)
+            enter(x, box.bottom());
     }
     for (int y = box.top(); y <= box.bottom(); ++y) {
-        reach(box.left(), y);
-        reach(box.right(), y);
+        if (box.left() > 0)
+            enter(box.left(), y);
+        if (box.right() < w - 1)
+            enter(box.right(), y);
     }
     while (!stack.isEmpty()) {
         const QPoint p = stack.takeLast();
@@ -252,39 +413,37 @@ double thickestPart(const std::vector<uint8_t>& field, int width, int height, ui
     return 2.0 * deepest / 3.0;
 }
 
-// Whether the light pixels that a fill encloses are text on a control rather than the counter of
-// a bold glyph (the fill being its stem): the fill several times thicker than their strokes, and
-// they several times taller than their strokes are thick. `pixels` are the fill's, labelled
-// `label`, and those it encloses, within `box`; light ones are at least `light`.
-bool enclosesText(const QImage& gray, const QList<QPoint>& pixels, const QRect& box, const std::vector<int>& labels,
-                  int label, int light)
+// What each pixel of a filled control's bounding box is.
+enum class ControlPixel : uint8_t { Outside, Fill, Text, Other };
+
+// Whether the light pixels of a fill are text on a control rather than the counter of a bold
+// glyph (the fill being its stem): the fill several times thicker than their strokes, and they
+// several times taller than their strokes are thick. `kinds` covers `box`.
+bool enclosesText(const std::vector<ControlPixel>& kinds, const QRect& box)
 {
-    enum Kind : uint8_t { Outside, Fill, Text, Other };
-    const int w = gray.width();
-    std::vector<uint8_t> kinds(size_t(box.width()) * size_t(box.height()), Outside);
-    int top = box.bottom() + 1, bottom = box.top() - 1;
-    for (const QPoint& p : pixels) {
-        Kind kind = Fill;
-        if (labels[size_t(p.y()) * w + p.x()] != label) {
-            kind = gray.constScanLine(p.y())[p.x()] >= light ? Text : Other;
-            if (kind == Text) {
-                top = std::min(top, p.y());
-                bottom = std::max(bottom, p.y());
+    int top = box.height(), bottom = -1;
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x) {
+            if (kinds[size_t(y) * box.width() + x] == ControlPixel::Text) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
             }
         }
-        kinds[size_t(p.y() - box.top()) * box.width() + (p.x() - box.left())] = kind;
     }
     if (bottom < top)
         return false;
-    const double stroke = thickestPart(kinds, box.width(), box.height(), Text);
-    const double fill = thickestPart(kinds, box.width(), box.height(), Fill);
+    std::vector<uint8_t> field(kinds.size());
+    std::transform(kinds.cbegin(), kinds.cend(), field.begin(), [](ControlPixel kind) { return uint8_t(kind); });
+    const double stroke = thickestPart(field, box.width(), box.height(), uint8_t(ControlPixel::Text));
+    const double fill = thickestPart(field, box.width(), box.height(), uint8_t(ControlPixel::Fill));
     return fill >= kFillStrokes * stroke && bottom - top + 1 >= kTextStrokes * stroke;
 }
 
 // Turns light text on an even fill into dark text on `paper`: the fill's tone becomes the
 // paper's, the text's the darkest. False, and nothing changed, when the area is no such
 // control (uneven, as a picture is, or holding no light text, or too much of it, or a bold
-// glyph's stem around its counter).
+// glyph's stem around its counter). `pixels` are the fill's, labelled `label`, and those it
+// encloses, within `box`.
 bool invertControl(QImage& gray, const QList<QPoint>& pixels, const QRect& box, const std::vector<int>& labels,
                    int label, int paper)
 {
@@ -303,26 +462,43 @@ bool invertControl(QImage& gray, const QList<QPoint>& pixels, const QRect& box, 
         even += fillTones[size_t(tone)];
     if (double(even) < double(fillCount) * kFillEvenShare)
         return false;
+
+    // Text is lighter than the fill by kFillContrast: what the fill encloses, and pixels of the
+    // fill's own area inside it, for a thin stroke of small light text, softened to a grey darker
+    // than the paper's threshold, or grey text itself, lies wholly within that area. The fill's
+    // rim of lighter pixels along its outer edge is fill.
+    const int bw = box.width();
+    const auto at = [&box, bw](int x, int y) { return size_t(y - box.top()) * bw + (x - box.left()); };
+    std::vector<ControlPixel> kinds(size_t(bw) * size_t(box.height()), ControlPixel::Outside);
+    for (const QPoint& p : pixels)
+        kinds[at(p.x(), p.y())] = ControlPixel::Other;
+    const auto inArea = [&](int x, int y) { return box.contains(x, y) && kinds[at(x, y)] != ControlPixel::Outside; };
     std::array<quint64, 256> textTones{};
     quint64 textCount = 0;
     for (const QPoint& p : pixels) {
         const int tone = gray.constScanLine(p.y())[p.x()];
-        if (tone >= fill + kFillContrast) {
+        const bool light = tone >= fill + kFillContrast;
+        ControlPixel kind = light ? ControlPixel::Text : ControlPixel::Other;
+        if (labels[size_t(p.y()) * w + p.x()] == label
+            && !(light && inArea(p.x() - 1, p.y()) && inArea(p.x() + 1, p.y()) && inArea(p.x(), p.y() - 1)
+                 && inArea(p.x(), p.y() + 1)))
+            kind = ControlPixel::Fill;
+        if (kind == ControlPixel::Text) {
             ++textTones[size_t(tone)];
             ++textCount;
         }
+        kinds[at(p.x(), p.y())] = kind;
     }
     const double share = double(textCount) / double(pixels.size());
-    if (share < kFillTextShare || share > kFillTextMostShare
-        || !enclosesText(gray, pixels, box, labels, label, fill + kFillContrast))
+    if (share < kFillTextShare || share > kFillTextMostShare || !enclosesText(kinds, box))
         return false;
-    // The fill itself, its rim of lighter pixels included, becomes paper; what it encloses is
-    // mapped from the fill's tone (paper) to the text's (black).
+    // The fill becomes paper; the rest is mapped from the fill's tone (paper) to the text's (black).
     const int text = toneAtShare(textTones, 0.9);
     for (const QPoint& p : pixels) {
         uchar& tone = gray.scanLine(p.y())[p.x()];
-        const bool enclosed = labels[size_t(p.y()) * w + p.x()] != label;
-        const double lift = enclosed ? qBound(0.0, double(int(tone) - fill) / double(text - fill), 1.0) : 0.0;
+        const double lift = kinds[at(p.x(), p.y())] == ControlPixel::Fill
+                                ? 0.0
+                                : qBound(0.0, double(int(tone) - fill) / double(text - fill), 1.0);
         tone = uchar(qRound(paper * (1.0 - lift)));
     }
     return true;
@@ -364,7 +540,8 @@ void invertFilledControls(QImage& gray, int paper)
                 }
             }
             if (area >= kFillSmallestArea)
-                invertControl(gray, areaWithHoles(labels, w, label, box), box, labels, label, paper);
+                invertControl(gray, areaWithHoles(gray, paper - kFillContrast, labels, label, box), box, labels, label,
+                              paper);
         }
     }
 }
@@ -402,10 +579,11 @@ QImage TextImagePreparation::prepare(const QImage& image, int* scale, int* margi
         gray.invertPixels();
     const int paper = darkBackground ? 255 - background : background;
     invertFilledControls(gray, paper);
+    removeCutLines(gray, paper);
 
     *scale = 1;
     if (qMin(gray.width(), gray.height()) < kSmallSide) {
-        const int lineHeight = typicalLineHeight(gray, paper);
+        const int lineHeight = typicalLineHeight(inkedRows(gray, paper));
         if (lineHeight <= kTallestSmallLine)
             *scale = kSmallScale;
     }

@@ -248,6 +248,7 @@ void FeedUpdater::offer(const UpdateFeed::Item& item, const QString& path)
     LOG_INFO("Updater", QStringLiteral("Check found update %1, verified, at %2").arg(item.version, path));
     m_offered = item;
     setStage(Stage::Offering);
+    LOG_INFO("Updater", QStringLiteral("Background check found update %1").arg(item.version));
     reportUpdateFound(item.version);
     m_prompt->offer(item.version, ReleaseNotes::sanitize(item.notes), path);
 }
@@ -271,8 +272,8 @@ void FeedUpdater::onChoice(int choice, const QString& version)
                 tr("No package installer could open the update. Install %1 with your package manager.").arg(path));
             break;
         }
-        LOG_INFO("Updater",
-                 QStringLiteral("Installing update %1 — handed to the package installer, quitting app").arg(version));
+        // The package installer has the package: it replaces the application once this one quits.
+        LOG_INFO("Updater", QStringLiteral("Installing update %1 — quitting app for replacement").arg(version));
         emit updateInstalling(version);
         emit updateReadyToInstallOnQuit();
         break;

@@ -32,8 +32,9 @@ struct SingleInstanceListener::Peer
     bool handled = false;
 };
 
-SingleInstanceListener::SingleInstanceListener(const QString& socketPath)
+SingleInstanceListener::SingleInstanceListener(const QString& socketPath, Admission admission)
     : m_socketPath(socketPath)
+    , m_admission(std::move(admission))
 {
 }
 
@@ -144,10 +145,14 @@ void SingleInstanceListener::readMessage(const std::shared_ptr<Peer>& peer)
         return;
     finish(*peer);
     const QString text = QString::fromUtf8(peer->bytes.mid(4, qsizetype(length))).trimmed();
+    const bool taken = !m_admission || m_admission(text);
     // Answered and let go at once, before the message is handled, which may make a window and
     // take a while: a peer that stays connected holds nothing of ours.
-    socket->write(QByteArray(1, kAcknowledgement));
+    socket->write(QByteArray(1, taken ? kAcknowledgement : kRefusal));
     socket->flush();
     socket->disconnectFromServer();
-    emit messageReceived(text);
+    if (taken)
+        emit messageReceived(text);
+    else
+        emit messageRefused(text);
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -16,8 +17,10 @@ class QLocalSocket;
 // text is a later launch that connected and left without a message.
 //
 // On the wire a hand-over is a 4-byte big-endian length and that many bytes of UTF-8 (at most
-// kMaxMessageBytes); the acknowledgement is one byte, sent once the whole message is read, and
-// the connection is then closed. At most kMaxUnfinishedPeers peers may be unfinished at once
+// kMaxMessageBytes); the answer is one byte, sent once the whole message is read: the
+// acknowledgement when the message is taken, the refusal when the admission the listener was
+// made with turns it down (it then goes no further than messageRefused); the connection is then
+// closed. At most kMaxUnfinishedPeers peers may be unfinished at once
 // (connected without a whole message yet): a newcomer beyond them drops the oldest, so that no
 // number of silent peers keeps a later launch out, and a peer silent for a few seconds is dropped.
 //
@@ -29,10 +32,14 @@ class SingleInstanceListener : public QObject
 public:
     static constexpr int kMaxMessageBytes = 64 * 1024;
     static constexpr char kAcknowledgement = 0x06;
+    static constexpr char kRefusal = 0x15;
     static constexpr int kMaxUnfinishedPeers = 8;
     static constexpr int kSilentPeerTimeoutMs = 5000;
 
-    explicit SingleInstanceListener(const QString& socketPath);
+    // Whether a whole message is taken, asked on the listener's thread as each one is read.
+    using Admission = std::function<bool(const QString& text)>;
+
+    explicit SingleInstanceListener(const QString& socketPath, Admission admission = {});
     ~SingleInstanceListener() override;
 
     // Listens on the socket path, removing a stale socket of a crashed instance first.
@@ -40,6 +47,7 @@ public:
 
 signals:
     void messageReceived(const QString& text);
+    void messageRefused(const QString& text);
 
 private:
     struct Peer;
@@ -50,6 +58,7 @@ private:
     bool finish(Peer& peer);
 
     QString m_socketPath;
+    Admission m_admission;
     QLocalServer* m_server = nullptr;
     // The unfinished peers, oldest first.
     QList<std::shared_ptr<Peer>> m_unfinished;

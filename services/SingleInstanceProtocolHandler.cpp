@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QLocalSocket>
@@ -13,6 +14,11 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QtEndian>
+
+#include <atomic>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,37 +33,66 @@ constexpr int kAcknowledgeTimeoutMs = 5000;
 
 } // namespace
 
+// The files handed over that wait to be answered, counted where the listener's thread admits
+// them and where the GUI thread answers them.
+struct SingleInstanceProtocolHandler::FileSlots
+{
+    std::atomic<int> taken = 0;
+    std::atomic<int> limit = std::numeric_limits<int>::max();
+
+    bool take()
+    {
+        int now = taken.load();
+        do {
+            if (now >= limit.load())
+                return false;
+        } while (!taken.compare_exchange_weak(now, now + 1));
+        return true;
+    }
+    void giveBack()
+    {
+        int now = taken.load();
+        while (now > 0 && !taken.compare_exchange_weak(now, now - 1)) {}
+    }
+};
+
 SingleInstanceProtocolHandler::SingleInstanceProtocolHandler(const QString& serverName, const QString& scheme,
                                                              QObject* parent)
     : QObject(parent)
     , m_serverName(serverName)
     , m_scheme(scheme)
+    , m_fileSlots(std::make_shared<FileSlots>())
 {
     qRegisterMetaType<ProtocolCommand>();
 
     QString urlCandidate;
-    QString fileCandidate;
+    QStringList files;
     const QStringList arguments = QCoreApplication::arguments();
-    const QString urlPrefix = m_scheme + QStringLiteral("://");
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         QString argument = arguments.at(i);
-        // The desktop entry takes URLs (%U): a launcher names a local file as a file: URL.
-        if (argument.startsWith(QStringLiteral("file:"))) {
+        // The desktop entry takes URLs (%U): a launcher names a local file as a file: URL, and
+        // a file: URL without a host names a file relative to the launch's folder.
+        if (argument.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
             const QUrl url(argument);
             if (url.isLocalFile())
                 argument = url.toLocalFile();
         }
-        if (argument.startsWith(urlPrefix))
-            urlCandidate = argument;
-        else if (isFilePath(argument) && QFileInfo::exists(argument) && !isRegularFile(argument))
+        if (isSchemeUrl(argument)) {
+            if (parseUrl(argument).action.isEmpty())
+                LOG_WARN("Protocol", QStringLiteral("Ignoring \"%1\": a link of %2 names its command after \"%2://\"")
+                                         .arg(argument, m_scheme));
+            else
+                urlCandidate = argument;
+        } else if (isFilePath(argument) && QFileInfo::exists(argument) && !isRegularFile(argument)) {
             // A FIFO or a device would block the reader for ever.
             LOG_WARN("Protocol", QStringLiteral("Ignoring %1: it is no regular file").arg(argument));
-        else if (isFilePath(argument))
+        } else if (isFilePath(argument)) {
             // The running instance has another working folder: hand over the absolute path.
-            fileCandidate = normalizeFilePath(argument);
+            files.append(normalizeFilePath(argument));
+        }
     }
-    if (!fileCandidate.isEmpty())
-        LOG_DEBUG("Protocol", QStringLiteral("File path from argv: %1").arg(fileCandidate));
+    for (const QString& file : std::as_const(files))
+        LOG_DEBUG("Protocol", QStringLiteral("File path from argv: %1").arg(file));
 
     const QString folder = socketFolder();
     if (folder.isEmpty()) {
@@ -69,31 +104,32 @@ SingleInstanceProtocolHandler::SingleInstanceProtocolHandler(const QString& serv
     }
     m_socketPath = folder + QLatin1Char('/') + m_serverName;
 
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath, QIODevice::ReadWrite);
-    if (socket.waitForConnected(kConnectTimeoutMs)) {
-        const QString message = urlCandidate.isEmpty() ? fileCandidate : urlCandidate;
-        const QByteArray payload = message.toUtf8();
-        QByteArray frame(4, '\0');
-        qToBigEndian<quint32>(quint32(payload.size()), frame.data());
-        frame += payload;
-        socket.write(frame);
-        socket.flush();
-        bool delivered = true;
-        while (delivered && socket.bytesToWrite() > 0)
-            delivered = socket.waitForBytesWritten(kWriteTimeoutMs);
-        if (delivered)
-            delivered = socket.waitForReadyRead(kAcknowledgeTimeoutMs)
-                        && socket.read(1) == QByteArray(1, SingleInstanceListener::kAcknowledgement);
-        m_primary = false;
-        if (delivered) {
-            LOG_INFO("Protocol", QStringLiteral("Forwarded to running instance and exiting"));
-        } else {
-            m_handOverFailed = true;
-            LOG_ERROR("Protocol", QStringLiteral("Hand-over to the running instance failed (%1); \"%2\" was not opened")
-                                      .arg(socket.errorString(), message));
+    // The messages of a later launch, in order: its link, or each of its files, or nothing (a
+    // request to come forward).
+    const QStringList messages = !urlCandidate.isEmpty() ? QStringList{urlCandidate}
+                                 : !files.isEmpty()      ? files
+                                                         : QStringList{QString()};
+    const HandOver first = handOver(messages.first());
+    if (first != HandOver::Unreachable) {
+        // A link of the scheme is a later launch's one command: the files given with it are not
+        // handed over, and each is said.
+        if (!urlCandidate.isEmpty()) {
+            for (const QString& file : std::as_const(files))
+                LOG_WARN(
+                    "Protocol",
+                    QStringLiteral("Not handing over %1: the link given with it is handed over instead").arg(file));
         }
-        socket.abort();
+        bool allTaken = first == HandOver::Taken;
+        for (qsizetype i = 1; i < messages.size(); ++i) {
+            const HandOver next = handOver(messages.at(i));
+            if (next == HandOver::Unreachable)
+                LOG_ERROR("Protocol",
+                          QStringLiteral("The running instance has gone; \"%1\" was not opened").arg(messages.at(i)));
+            allTaken = next == HandOver::Taken && allTaken;
+        }
+        m_handOverFailed = !allTaken;
+        if (allTaken)
+            LOG_INFO("Protocol", QStringLiteral("Forwarded to running instance and exiting"));
         return;
     }
 
@@ -104,9 +140,45 @@ SingleInstanceProtocolHandler::SingleInstanceProtocolHandler(const QString& serv
         if (!command.action.isEmpty())
             m_pendingCommands.append(command);
     }
-    if (!fileCandidate.isEmpty())
-        m_pendingFiles.append(fileCandidate);
+    // A first launch may queue both its link and its files.
+    m_pendingFiles = files;
     LOG_INFO("Protocol", QStringLiteral("Primary instance started"));
+}
+
+// One message to the running instance, on a connection of its own; Unreachable when no instance
+// answers the connection (for the first message: this launch is then the primary one).
+SingleInstanceProtocolHandler::HandOver SingleInstanceProtocolHandler::handOver(const QString& message)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath, QIODevice::ReadWrite);
+    if (!socket.waitForConnected(kConnectTimeoutMs)) {
+        // The running instance went between two messages.
+        LOG_DEBUG("Protocol", QStringLiteral("No running instance answers: %1").arg(socket.errorString()));
+        return HandOver::Unreachable;
+    }
+    const QByteArray payload = message.toUtf8();
+    QByteArray frame(4, '\0');
+    qToBigEndian<quint32>(quint32(payload.size()), frame.data());
+    frame += payload;
+    socket.write(frame);
+    socket.flush();
+    bool delivered = true;
+    while (delivered && socket.bytesToWrite() > 0)
+        delivered = socket.waitForBytesWritten(kWriteTimeoutMs);
+    const QByteArray answer =
+        delivered && socket.waitForReadyRead(kAcknowledgeTimeoutMs) ? socket.read(1) : QByteArray();
+    socket.abort();
+    if (answer == QByteArray(1, SingleInstanceListener::kAcknowledgement))
+        return HandOver::Taken;
+    if (answer == QByteArray(1, SingleInstanceListener::kRefusal)) {
+        LOG_ERROR("Protocol", QStringLiteral("The running instance did not open \"%1\": it is still opening the files "
+                                             "it was given")
+                                  .arg(message));
+        return HandOver::Refused;
+    }
+    LOG_ERROR("Protocol", QStringLiteral("Hand-over to the running instance failed (%1); \"%2\" was not opened")
+                              .arg(socket.errorString(), message));
+    return HandOver::Failed;
 }
 
 SingleInstanceProtocolHandler::~SingleInstanceProtocolHandler()
@@ -114,6 +186,20 @@ SingleInstanceProtocolHandler::~SingleInstanceProtocolHandler()
     if (m_listenerThread) {
         m_listenerThread->quit();
         m_listenerThread->wait();
+    }
+}
+
+void SingleInstanceProtocolHandler::shieldFileArguments(int argc, char** argv)
+{
+    // The application object keeps the argument vector for the whole run.
+    static std::vector<std::string> shielded;
+    shielded.reserve(size_t(argc));
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QFile::decodeName(argv[i]);
+        if (!argument.startsWith(u'-') || !isFilePath(argument) || !isRegularFile(argument))
+            continue;
+        shielded.push_back("./" + std::string(argv[i]));
+        argv[i] = shielded.back().data();
     }
 }
 
@@ -144,10 +230,14 @@ void SingleInstanceProtocolHandler::listen()
 {
     m_listenerThread = new QThread(this);
     m_listenerThread->setObjectName(QStringLiteral("Single instance"));
-    auto* listener = new SingleInstanceListener(m_socketPath);
+    // A file handed over takes its place as it is read, on the listener's thread: the later
+    // launch hears at once whether it will be opened, however busy the GUI thread is.
+    auto admission = [fileSlots = m_fileSlots](const QString& text) { return !isFilePath(text) || fileSlots->take(); };
+    auto* listener = new SingleInstanceListener(m_socketPath, admission);
     listener->moveToThread(m_listenerThread);
     connect(m_listenerThread, &QThread::finished, listener, &QObject::deleteLater);
     connect(listener, &SingleInstanceListener::messageReceived, this, &SingleInstanceProtocolHandler::handleMessage);
+    connect(listener, &SingleInstanceListener::messageRefused, this, &SingleInstanceProtocolHandler::refuseFile);
     m_listenerThread->start();
     // Listening before the constructor returns: a launch right after this one finds us.
     QMetaObject::invokeMethod(listener, &SingleInstanceListener::listen, Qt::BlockingQueuedConnection);
@@ -165,6 +255,7 @@ void SingleInstanceProtocolHandler::handleMessage(const QString& text)
         if (!info.isAbsolute() || !isRegularFile(text)) {
             LOG_WARN("Protocol",
                      QStringLiteral("Second instance sent a path that is no existing file: %1; raising").arg(text));
+            m_fileSlots->giveBack();
             emit raiseRequested();
             return;
         }
@@ -185,9 +276,16 @@ void SingleInstanceProtocolHandler::handleMessage(const QString& text)
         m_pendingCommands.append(command);
 }
 
-bool SingleInstanceProtocolHandler::isFilePath(const QString& text) const
+bool SingleInstanceProtocolHandler::isFilePath(const QString& text)
 {
     return isDocumentFile(text) || isSupportedImageFile(text);
+}
+
+// The scheme of a URL is case-insensitive: "QUILLORA://capture" is a link of ours too.
+bool SingleInstanceProtocolHandler::isSchemeUrl(const QString& text) const
+{
+    const qsizetype colon = text.indexOf(u':');
+    return colon == m_scheme.size() && text.left(colon).compare(m_scheme, Qt::CaseInsensitive) == 0;
 }
 
 ProtocolCommand SingleInstanceProtocolHandler::parseUrl(const QString& text) const
@@ -225,7 +323,7 @@ bool SingleInstanceProtocolHandler::eventFilter(QObject* watched, QEvent* event)
     if (!file.isEmpty() && isFilePath(file)) {
         LOG_INFO("Protocol", QStringLiteral("Received file open event: %1").arg(file));
         if (m_ready)
-            emit fileOpenRequested(file);
+            offerFile(file);
         else
             m_pendingFiles.append(file);
         return true;
@@ -241,5 +339,31 @@ void SingleInstanceProtocolHandler::setReady()
         emit commandReceived(command);
     const QStringList files = std::exchange(m_pendingFiles, {});
     for (const QString& file : files)
+        offerFile(file);
+}
+
+void SingleInstanceProtocolHandler::offerFile(const QString& file)
+{
+    if (m_fileSlots->take())
         emit fileOpenRequested(file);
+    else
+        refuseFile(file);
+}
+
+void SingleInstanceProtocolHandler::refuseFile(const QString& file)
+{
+    LOG_WARN("Protocol", QStringLiteral("Not opening %1: %2 files handed over wait to be opened")
+                             .arg(file)
+                             .arg(m_fileSlots->taken.load()));
+    emit fileRefused(file);
+}
+
+void SingleInstanceProtocolHandler::setFileLimit(int limit)
+{
+    m_fileSlots->limit = limit;
+}
+
+void SingleInstanceProtocolHandler::fileAnswered()
+{
+    m_fileSlots->giveBack();
 }

@@ -54,24 +54,29 @@ inline QByteArray pngChunk(const char* type, const QByteArray& data)
 } // namespace Detail
 
 // `data` written `repeat` times, deflated at the best compression: with a zlib wrapper for
-// MAX_WBITS as `windowBits`, raw for -MAX_WBITS.
-inline QByteArray deflatedRepeats(const QByteArray& data, qint64 repeat, int windowBits)
+// MAX_WBITS as `windowBits`, raw for -MAX_WBITS. `prefix` and `suffix`, when given, stand before
+// and after the repeats.
+inline QByteArray deflatedRepeats(const QByteArray& data, qint64 repeat, int windowBits, const QByteArray& prefix = {},
+                                  const QByteArray& suffix = {})
 {
     z_stream stream{};
     deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
     QByteArray result;
     QByteArray chunk(1 << 16, Qt::Uninitialized);
-    for (qint64 r = 0; r < repeat; ++r) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-        stream.avail_in = uInt(data.size());
-        const int flush = r + 1 == repeat ? Z_FINISH : Z_NO_FLUSH;
+    const auto put = [&](const QByteArray& bytes, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+        stream.avail_in = uInt(bytes.size());
         do {
             stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
             stream.avail_out = uInt(chunk.size());
             deflate(&stream, flush);
             result.append(chunk.constData(), chunk.size() - qsizetype(stream.avail_out));
         } while (stream.avail_out == 0);
-    }
+    };
+    put(prefix, Z_NO_FLUSH);
+    for (qint64 r = 0; r < repeat; ++r)
+        put(data, Z_NO_FLUSH);
+    put(suffix, Z_FINISH);
     deflateEnd(&stream);
     return result;
 }

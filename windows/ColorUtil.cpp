@@ -27,28 +27,28 @@ QColor ColorUtil::withHsl(const QColor& color, int hue, int saturation, int ligh
     return result.toRgb();
 }
 
+// A step stops at either end of the range: a negative amount turns a lighten into a darken (and a
+// saturate into a desaturate) rather than into no colour at all.
 QColor ColorUtil::lighten(const QColor& color, double amount) const
 {
     const QColor hsl = color.toHsl();
-    return withHsl(color, hsl.hslHue(), hsl.hslSaturation(), std::min(hsl.lightness() + percentStep(amount), 255));
+    return withHsl(color, hsl.hslHue(), hsl.hslSaturation(), std::clamp(hsl.lightness() + percentStep(amount), 0, 255));
 }
 
 QColor ColorUtil::darken(const QColor& color, double amount) const
 {
-    const QColor hsl = color.toHsl();
-    return withHsl(color, hsl.hslHue(), hsl.hslSaturation(), std::max(hsl.lightness() - percentStep(amount), 0));
+    return lighten(color, -amount);
 }
 
 QColor ColorUtil::saturate(const QColor& color, double amount) const
 {
     const QColor hsl = color.toHsl();
-    return withHsl(color, hsl.hslHue(), std::min(hsl.hslSaturation() + percentStep(amount), 255), hsl.lightness());
+    return withHsl(color, hsl.hslHue(), std::clamp(hsl.hslSaturation() + percentStep(amount), 0, 255), hsl.lightness());
 }
 
 QColor ColorUtil::desaturate(const QColor& color, double amount) const
 {
-    const QColor hsl = color.toHsl();
-    return withHsl(color, hsl.hslHue(), std::max(hsl.hslSaturation() - percentStep(amount), 0), hsl.lightness());
+    return saturate(color, -amount);
 }
 
 QColor ColorUtil::grayscale(const QColor& color) const

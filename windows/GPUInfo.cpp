@@ -82,7 +82,7 @@ bool GPUInfo::queryGPUCapabilities(QObject* window)
         return useFallback(QStringLiteral("No renderer interface available, using fallback texture size: %1"));
     auto* rhi = static_cast<QRhi*>(renderer->getResource(quickWindow, QSGRendererInterface::RhiResource));
     if (!rhi)
-        return useFallback(QStringLiteral("No RHI available yet, using fallback texture size: %1"), true);
+        return useFallback(QStringLiteral("No RHI available, using fallback texture size: %1"), true);
     const int size = rhi->resourceLimit(QRhi::TextureSizeMax);
     if (size <= 0)
         return useFallback(QStringLiteral("Invalid RHI TextureSizeMax query result, using fallback: %1"));

@@ -385,6 +385,16 @@ void WindowManager::showWindow(QObject* root, Qt::WindowFlags flags, bool activa
     }
 }
 
+// Centred on the screen's available area, or a tenth of the way down it with `settingsOffset`.
+QRect WindowManager::underCursorPlacement(const QSize& size, QScreen* screen, bool settingsOffset)
+{
+    const QRect area = screen->availableGeometry();
+    const int x = area.left() + (area.width() - size.width()) / 2;
+    const int y = settingsOffset ? area.top() + int(std::round(area.height() * 0.1))
+                                 : area.top() + (area.height() - size.height()) / 2;
+    return QRect(QPoint(x, y), size);
+}
+
 void WindowManager::placeOnScreenUnderCursor(QObject* root, bool settingsOffset)
 {
     QPointer<QObject> guard(root);
@@ -393,12 +403,8 @@ void WindowManager::placeOnScreenUnderCursor(QObject* root, bool settingsOffset)
         QScreen* screen = ScreenUtils::screenAtCursor();
         if (!window || !screen)
             return;
-        const QRect area = screen->availableGeometry();
-        const QRect current = window->geometry();
-        const int x = area.left() + (area.width() - current.width()) / 2;
-        const int y = settingsOffset ? area.top() + int(std::round(area.height() * 0.1))
-                                     : area.top() + (area.height() - current.height()) / 2;
-        WindowGeometry::instance()->place(window, QRect(x, y, current.width(), current.height()));
+        WindowGeometry::instance()->place(window,
+                                          underCursorPlacement(window->geometry().size(), screen, settingsOffset));
     });
 }
 
@@ -577,6 +583,16 @@ void WindowManager::showWindow(WindowManager::WindowType type)
         }
         restoreEditorZOrderAfterActivation();
         return;
+    }
+    if (type == Onboarding) {
+        // Without a compositing manager a window shows what the screen held where it is mapped
+        // until its first frame is in (about 0.7 s of building its scene), and a move carries
+        // that copy along: it is mapped where it stays, in its own colour.
+        if (auto* window = qobject_cast<QQuickWindow*>(root)) {
+            linuxSetWindowBackground(window, window->color());
+            if (QScreen* screen = ScreenUtils::screenAtCursor())
+                WindowGeometry::instance()->place(window, underCursorPlacement(window->size(), screen, false));
+        }
     }
     showWindow(root, Qt::Window, true);
     if (type == Settings || type == Onboarding || type == Permissions || type == Changelog)
@@ -804,8 +820,10 @@ void WindowManager::showEditorWithOptimalSize(const QSize& contentSize, const QR
                                   .arg(contentSize.width())
                                   .arg(contentSize.height()));
     QObject* root = ensureEditorWindow();
-    if (!root)
+    if (!root) {
+        LOG_WARN("WindowManager", QStringLiteral("Editor window not found or could not be created"));
         return;
+    }
     auto* window = qobject_cast<QWindow*>(root);
     if (!window) {
         LOG_WARN("WindowManager", QStringLiteral("Could not get editor window"));
@@ -880,9 +898,11 @@ void WindowManager::clearPendingOpen()
 {
     m_captureEditorGeometry = QRect();
     m_afterEditorClose = {};
-    m_pendingOpenPath.clear();
+    const QString dropped = std::exchange(m_pendingOpenPath, {});
     m_pendingOpenDialogDir.clear();
     m_pendingOpenRect = QRect();
+    if (!dropped.isEmpty())
+        emit pendingFileOpenDropped(dropped);
 }
 
 void WindowManager::dropPendingCapture()
@@ -1079,8 +1099,10 @@ void WindowManager::restoreEditorZOrderAfterActivation()
         return;
     QPointer<QWindow> guard(editor);
     QTimer::singleShot(200, this, [guard] {
-        if (guard && guard->isVisible())
-            linuxRestoreWindowZOrder(guard);
+        if (!guard || !guard->isVisible())
+            return;
+        linuxRestoreWindowZOrder(guard);
+        LOG_DEBUG("WindowManager", QStringLiteral("Editor put back in its place among the windows"));
     });
 }
 
@@ -1111,8 +1133,10 @@ void WindowManager::prewarmPreviewFolderWindow()
 void WindowManager::notifyCaptureCompleted(QObject* document, const QRect& captureScreenGeometry,
                                            const QRect& captureSource)
 {
-    if (!ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName))
+    if (!ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName)) {
+        LOG_WARN("WindowManager", QStringLiteral("notifyCaptureCompleted: preview folder window unavailable"));
         return;
+    }
     emit captureCompleted(document, captureScreenGeometry, captureSource);
 }
 
@@ -1129,8 +1153,10 @@ void WindowManager::togglePreviewFolder(const QString& source)
 
 void WindowManager::showPreviewFolder()
 {
-    if (!ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName))
+    if (!ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName)) {
+        LOG_WARN("WindowManager", QStringLiteral("showPreviewFolder: preview folder window unavailable"));
         return;
+    }
     emit showPreviewFolderRequested(QCursor::pos());
     if (QWindow* editor = editorWindow(); editor && editor->isVisible()) {
         editor->raise();

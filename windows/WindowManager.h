@@ -25,6 +25,7 @@
 class CaptureImageProvider;
 class KeyboardHold;
 class MediaImageProvider;
+class QScreen;
 
 // The registry of the application's top-level QML windows by type. The entry point registers
 // the roots it loaded; every other window is created from the QML module the first time it is
@@ -199,6 +200,8 @@ public slots:
     void notifyCaptureEndedWithoutCard() { emit captureEndedWithoutCard(); }
     void triggerEditorClose(bool quit = false);
     void openDocument(const QString& defaultDir = QString());
+    // Gives up what waited for the editor to close; a file that waited to open is given by
+    // pendingFileOpenDropped.
     void clearPendingOpen();
     // The editor's close was interrupted by its prompt: the capture that asked for the close
     // is dropped (the user starts it again once the document is settled), while a file waiting
@@ -253,6 +256,9 @@ signals:
     void editorWindowDestroyed();
     void editorActiveChanged();
     void openDocumentRequested(const QString& filePath);
+    // A file that waited for the editor to close (its prompt about the document) will not be
+    // opened: the user kept working, or something else was asked for meanwhile.
+    void pendingFileOpenDropped(const QString& filePath);
     void blockingNativeDialogAboutToOpen();
     void blockingNativeDialogClosed();
     void captureFlashRequested(QObject* document, const QString& message, const QRect& captureScreenGeometry);
@@ -274,6 +280,7 @@ private:
     QWindow* editorWindow() const;
     void openAnalyticsView(WindowType type);
     void closeAnalyticsView(WindowType type);
+    static QRect underCursorPlacement(const QSize& size, QScreen* screen, bool settingsOffset);
     void placeOnScreenUnderCursor(QObject* root, bool settingsOffset);
     // The overlay's readying frame no longer drawn: its still goes, the window shows a capture.
     void endCaptureOverlayReadying();

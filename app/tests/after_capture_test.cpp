@@ -2,12 +2,13 @@
 // saved in the background and closed; a capture its save folder refuses is saved in the default
 // save folder, and one no folder takes is reported, kept and tried again with the next save; a
 // capture whose thumbnail was composed from its pieces shows that thumbnail in its pending
-// history row.
+// history row; a previewed capture is stored once the preview folder has revealed its card.
 #include "app/AfterCaptureFlow.h"
 #include "app/CaptureInitializer.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "capture/CaptureStorage.h"
 #include "core/AnalyticsEvents.h"
 #include "core/SettingsManager.h"
 #include "document/Document.h"
@@ -15,6 +16,7 @@
 #include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
 #include "services/tests/RecordingAnalytics.h"
+#include "windows/WindowManager.h"
 
 #include <QDir>
 #include <QPointer>
@@ -22,8 +24,20 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
+
+// Runs what the event loop and the worker pools hold until none of them has anything left.
+void settle()
+{
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::processEvents();
+        CaptureStorage::workerPool()->waitForDone();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    QCoreApplication::processEvents();
+}
 
 QImage picture()
 {
@@ -43,6 +57,8 @@ private slots:
     void aRefusedSaveGoesToTheNextFolderOrIsKept();
     void confirmedCaptureIsSavedAndClosed();
     void aComposedThumbnailShowsWhileTheFirstSaveRuns();
+    void aPreviewedCaptureIsStoredOnceItsRevealSettles_data();
+    void aPreviewedCaptureIsStoredOnceItsRevealSettles();
 
 private:
     struct Fixture
@@ -56,7 +72,8 @@ private:
         CaptureInitializer initializer;
         CaptureLifecycle lifecycle;
         RecordingAnalytics analytics;
-        AfterCaptureFlow flow{&documents, SettingsManager::instance(), &initializer, &lifecycle, &analytics, nullptr};
+        WindowManager windows;
+        AfterCaptureFlow flow{&documents, SettingsManager::instance(), &initializer, &lifecycle, &analytics, &windows};
 
         Fixture()
         {
@@ -119,6 +136,51 @@ void AfterCaptureTest::aComposedThumbnailShowsWhileTheFirstSaveRuns()
     QCOMPARE(shown.pixelColor(shown.rect().center()), QColor(200, 60, 30));
     QTRY_VERIFY_WITH_TIMEOUT(document.isNull(), 20000);
     QVERIFY(QFileInfo(path).size() > 0);
+}
+
+// A previewed capture's frames are stored and saved once the preview folder's reveal of its card
+// has settled, not while it plays; when the reveal never settles, the fallback delay starts the
+// work, saying so; a quit starts the work of a capture still waiting at once.
+void AfterCaptureTest::aPreviewedCaptureIsStoredOnceItsRevealSettles_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("the reveal settles") << QStringLiteral("settled");
+    QTest::newRow("the reveal never settles") << QStringLiteral("fallback");
+    QTest::newRow("the application quits") << QStringLiteral("quit");
+}
+
+void AfterCaptureTest::aPreviewedCaptureIsStoredOnceItsRevealSettles()
+{
+    QFETCH(QString, ending);
+    SettingsManager::instance()->setAfterCaptureMode(SettingsManager::AFTER_CAPTURE_PREVIEW);
+    QTemporaryDir dir;
+    Fixture fixture;
+    const QString path = dir.filePath(QStringLiteral("previewed.quillpack"));
+    QPointer<Document> document = fixture.capture(path);
+    QSignalSpy finalized(document->captureModel(), &CaptureModel::captureFramesFinalized);
+    QCOMPARE(fixture.analytics.count(AnalyticsEvents::CaptureCompleted), 1);
+    // Whatever the pools had to do for the capture so far is done: nothing of its storage.
+    settle();
+    QCOMPARE(finalized.count(), 0);
+    QVERIFY(document->captureModel()->captureFinalizationPending());
+    QVERIFY(!QFileInfo::exists(path));
+
+    if (ending == QStringLiteral("settled")) {
+        fixture.windows.notifyCaptureRevealSettled();
+    } else if (ending == QStringLiteral("quit")) {
+        fixture.flow.startPostCaptureWorkNow();
+    } else {
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral(
+                                 "\\[Main\\] Reveal never settled — starting post-capture work via fallback "
+                                 "timer$")));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(finalized.count() == 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(document.isNull(), 20000);
+    QVERIFY(QFileInfo(path).size() > 0);
+    // A later settle finds nothing to start.
+    fixture.windows.notifyCaptureRevealSettled();
+    QCOMPARE(fixture.analytics.count(AnalyticsEvents::DocumentSaved), 1);
 }
 
 void AfterCaptureTest::aRefusedSaveGoesToTheNextFolderOrIsKept_data()

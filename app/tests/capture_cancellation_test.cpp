@@ -51,7 +51,8 @@ void CaptureCancellationTest::cancelledCaptureIsCleanedUp()
 
     QTemporaryDir dir;
     QPointer<Document> document = documents.createDocument();
-    initializer.setCaptureMode(EditorTypes::CaptureMode::Region);
+    QSignalSpy modeChanges(&initializer, &CaptureInitializer::captureModeChanged);
+    initializer.setCaptureMode(AnalyticsEvents::ValModeRegion);
     initializer.setCaptureStage(AnalyticsEvents::ValStageSelection);
     lifecycle.begin(document);
     if (saving) {
@@ -61,7 +62,9 @@ void CaptureCancellationTest::cancelledCaptureIsCleanedUp()
     lifecycle.cancel();
 
     QCOMPARE(overlayHidden.size(), 1);
-    QVERIFY(!initializer.captureMode() && initializer.captureStage().isEmpty());
+    QVERIFY(initializer.captureMode().isEmpty() && initializer.captureStage().isEmpty());
+    QCOMPARE(modeChanges.size(), 2);
+    QCOMPARE(modeChanges.last().first().toString(), QString());
     QCOMPARE(analytics.recorded.size(), 1);
     QCOMPARE(analytics.recorded.first().first, AnalyticsEvents::CaptureCancelled);
     QCOMPARE(analytics.recorded.first().second.value(AnalyticsEvents::KeyMode).toString(),

@@ -5,7 +5,8 @@
 // window closed, a click on the desktop, another client holding the keyboard for a moment);
 // and in every mode that shows an overlay. The overlays never take the focus: each waits for
 // the moment the application says it holds the keyboard (or, for a right-click, the pointer),
-// as a user's key comes after the overlay is up.
+// as a user's key comes after the overlay is up. The preview folder, shown before a capture,
+// is back once a capture ends with no card, however it ends.
 #include "app/tests/RunningQuillora.h"
 #include "platform/sys/KeyboardCapture.h"
 #include "test-support/XDesktop.h"
@@ -30,10 +31,26 @@ const QString kCancelled = QStringLiteral("Event: capture_cancelled");
 const QString kCountdownEscape = QStringLiteral("Grabbed Esc");
 const QString kScanHoldsKeyboard = QStringLiteral("Code scan overlay holds the keyboard");
 const QString kScanDismissed = QStringLiteral("Scan Codes overlays dismissed");
+const QString kScrollStarted = QStringLiteral("Started: region");
+const QString kEditorStackingRestored = QStringLiteral("Editor put back in its place among the windows");
+const QString kFolderTitle = QStringLiteral("^__quillora_preview_folder__$");
 
 bool overlayShows()
 {
     return !XDesktop::visibleWindow(QStringLiteral("^__quillora_capture__$")).isEmpty();
+}
+
+// The countdown's window or the scrolling capture's heads-up window: the capture window smaller
+// than the screen.
+QRect smallCaptureWindow()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    for (const QString& id : XDesktop::visibleWindows(QStringLiteral("^__quillora_capture__$"))) {
+        const QRect rect = XDesktop::windowGeometry(id);
+        if (rect.isValid() && rect.width() < screen.width() / 2)
+            return rect;
+    }
+    return {};
 }
 
 } // namespace
@@ -98,6 +115,32 @@ class CaptureKeysEndToEnd : public QObject
                  0);
     }
 
+    // A region capture dragged out, which opens the editor: the editor's window, or an empty
+    // string.
+    QString captureIntoTheEditor()
+    {
+        const qsizetype drawn = m_app->count(QStringLiteral("Editor drew its first frame"));
+        const qsizetype frames = m_app->count(kFramesReady), held = m_app->count(kPointerHeld);
+        pressHotkey(QStringLiteral("2"));
+        if (!QTest::qWaitFor([&] { return m_app->count(kFramesReady) > frames && m_app->count(kPointerHeld) > held; },
+                             kAnswerMs))
+            return {};
+        dragRegion();
+        if (!QTest::qWaitFor([&] { return m_app->count(QStringLiteral("Editor drew its first frame")) > drawn; },
+                             kAnswerMs))
+            return {};
+        return XDesktop::waitForVisibleWindow(QStringLiteral("^quillora [0-9]"), kAnswerMs);
+    }
+
+    // Gives `window` the keyboard focus, as a click on it would.
+    static bool focusWindow(const QString& window)
+    {
+        return QTest::qWaitFor([&] {
+            XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+            return XDesktop::focusedWindow() == window;
+        }, kAnswerMs);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -105,6 +148,8 @@ private slots:
         writeFreshSettings({
             // A region capture opens in the editor.
             {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("edit")},
+            // A countdown outlasts the steps that end it on a loaded machine.
+            {QStringLiteral("capture/delaySeconds"), 30},
             {QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures"))},
         });
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -120,27 +165,43 @@ private slots:
     // closed with Ctrl+W; the next region capture ends on Escape.
     void escapeEndsTheCaptureAfterTheEditorWasMinimised()
     {
-        const qsizetype drawn = m_app->count(QStringLiteral("Editor drew its first frame"));
-        const qsizetype frames = m_app->count(kFramesReady), held = m_app->count(kPointerHeld);
-        pressHotkey(QStringLiteral("2"));
-        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kFramesReady) > frames && m_app->count(kPointerHeld) > held,
-                                  qPrintable(log()), kAnswerMs);
-        dragRegion();
-        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(QStringLiteral("Editor drew its first frame")) > drawn,
-                                  qPrintable(log()), 60000);
-        const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^quillora [0-9]"), kAnswerMs);
+        const QString editor = captureIntoTheEditor();
         QVERIFY2(!editor.isEmpty(), qPrintable(log()));
         QCOMPARE(XDesktop::xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), editor}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::isViewable(editor), kAnswerMs);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("windowmap"), QStringLiteral("--sync"), editor}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(XDesktop::isViewable(editor), kAnswerMs);
-        QVERIFY(QTest::qWaitFor([&] {
-            XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
-            return XDesktop::focusedWindow() == editor;
-        }, kAnswerMs));
+        QVERIFY(focusWindow(editor));
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(editor), qPrintable(log()), kAnswerMs);
         captureAndEnd(QStringLiteral("2"), {kKeyboardHeld}, false, kCancelled);
+    }
+
+    // An editor in front of another program's window stays in front through a code scan that
+    // ends on Escape, as the window manager stacks them.
+    void aCodeScanLeavesTheEditorInFront()
+    {
+        const QString editor = captureIntoTheEditor();
+        QVERIFY2(!editor.isEmpty(), qPrintable(log()));
+        // Another program's window the user worked in before, behind the editor.
+        XDesktop::OtherProgram other(QRect(m_screen.width() / 4, m_screen.height() / 4, 400, 200));
+        const QString otherWindow = other.focus(kAnswerMs);
+        QVERIFY(!otherWindow.isEmpty());
+        QVERIFY(focusWindow(editor));
+        const quint64 editorId = editor.toULongLong(), otherId = otherWindow.toULongLong();
+        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::stackedAbove(editorId, otherId), kAnswerMs);
+
+        const qsizetype restored = m_app->count(kEditorStackingRestored);
+        captureAndEnd(QStringLiteral("b"), {kScanHoldsKeyboard}, false, kScanDismissed);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kEditorStackingRestored) > restored, qPrintable(log()), kAnswerMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(XDesktop::stackedAbove(editorId, otherId),
+                                  qPrintable(QStringLiteral("the editor went behind another program's window")),
+                                  kAnswerMs);
+        QVERIFY(XDesktop::stackedAbove(editorId, otherId));
+
+        QVERIFY(focusWindow(editor));
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(editor), qPrintable(log()), kAnswerMs);
     }
 
     // Thirty region captures in a row, each right after a focus change, each ending on Escape.
@@ -234,6 +295,70 @@ private slots:
             };
         }
         captureAndEnd(hotkey, ready, rightClick, ended, {}, beforeEnd);
+    }
+
+    // The preview folder steps aside for a capture and is back when the capture ends with no
+    // card, however it ends: a countdown's Escape and its Cancel, Escape while a scrolling capture
+    // scrolls and the heads-up window's Cancel, and Escape while an overlay chooses.
+    void theFolderComesBackHoweverACaptureEnds_data()
+    {
+        QTest::addColumn<QString>("hotkey");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("delayed screen's countdown, Escape") << QStringLiteral("8") << QStringLiteral("escape");
+        QTest::newRow("delayed screen's countdown, its Cancel") << QStringLiteral("8") << QStringLiteral("cancel");
+        QTest::newRow("delayed region's countdown, Escape") << QStringLiteral("7") << QStringLiteral("escape");
+        QTest::newRow("delayed region's countdown, its Cancel") << QStringLiteral("7") << QStringLiteral("cancel");
+        QTest::newRow("scrolling, Escape while scrolling") << QStringLiteral("j") << QStringLiteral("escape");
+        QTest::newRow("scrolling, the heads-up window's Cancel") << QStringLiteral("j") << QStringLiteral("cancel");
+        QTest::newRow("scrolling, Escape while choosing") << QStringLiteral("j") << QStringLiteral("choosing");
+        QTest::newRow("region, Escape while choosing") << QStringLiteral("2") << QStringLiteral("choosing");
+    }
+
+    void theFolderComesBackHoweverACaptureEnds()
+    {
+        QFETCH(QString, hotkey);
+        QFETCH(QString, ending);
+        QString folder = XDesktop::visibleWindow(kFolderTitle);
+        if (folder.isEmpty()) {
+            pressHotkey(QStringLiteral("l"));
+            folder = XDesktop::waitForVisibleWindow(kFolderTitle, kAnswerMs);
+        }
+        QVERIFY2(!folder.isEmpty(), qPrintable(log()));
+
+        const qsizetype cancelled = m_app->count(kCancelled), frames = m_app->count(kFramesReady),
+                        held = m_app->count(kPointerHeld), countdowns = m_app->count(kCountdownEscape),
+                        scrolls = m_app->count(kScrollStarted);
+        pressHotkey(hotkey);
+        QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(folder), qPrintable(log()), kAnswerMs);
+        if (hotkey == u"8") {
+            QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kCountdownEscape) > countdowns, qPrintable(log()), kAnswerMs);
+        } else {
+            QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kFramesReady) > frames && m_app->count(kPointerHeld) > held,
+                                      qPrintable(log()), kAnswerMs);
+            if (ending != u"choosing") {
+                dragRegion();
+                if (hotkey == u"7")
+                    QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kCountdownEscape) > countdowns, qPrintable(log()),
+                                              kAnswerMs);
+                else
+                    QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kScrollStarted) > scrolls, qPrintable(log()), kAnswerMs);
+            }
+        }
+        if (ending == u"cancel") {
+            // The countdown's card, or the heads-up window, turns into Cancel under the pointer.
+            QRect small;
+            QTRY_VERIFY2_WITH_TIMEOUT((small = smallCaptureWindow()).isValid(), qPrintable(log()), kAnswerMs);
+            const QPoint at =
+                hotkey == u"j" ? QPoint(small.left() + 12 + 70 + 12 + 20, small.top() + 132 - 12 - 12) : small.center();
+            QCOMPARE(XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                        QStringLiteral("click"), QStringLiteral("1")}),
+                     0);
+        } else {
+            QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kCancelled) > cancelled, qPrintable(log()), kAnswerMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(!overlayShows(), qPrintable(log()), kAnswerMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(XDesktop::isViewable(folder), qPrintable(log()), kAnswerMs);
     }
 };
 

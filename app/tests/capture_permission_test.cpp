@@ -66,7 +66,7 @@ private slots:
         windows.runAfterEditorClose({});
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("Screen recording permission not granted, showing permissions window"));
-        initializer.startCapture(Mode::Region, AnalyticsEvents::ValSourceTray);
+        initializer.startCapture(int(Mode::Region), AnalyticsEvents::ValSourceTray);
 
         QCOMPARE(windowRequests, QList<WindowManager::WindowType>{WindowManager::Permissions});
         QVERIFY(documents.documents().isEmpty());

@@ -5,13 +5,13 @@
 #include "app/CaptureRoutine.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
-#include "capture/StreamTeardown.h"
 #include "core/AnalyticsEvents.h"
 #include "core/EditorTypes.h"
 #include "core/SettingsManager.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 #include "recognition/BarcodeService.h"
 #include "recognition/CodeScanImageProvider.h"
 #include "recognition/CodeScanSession.h"
@@ -86,10 +86,6 @@ void CaptureRoutineTest::refusalsAndRecoveries()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Recovering abandoned capture phase=Choosing"));
     if (situation == "scrolling-unwired")
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Scrolling capture is not available in this build"));
-    // An earlier row's capture may still be stopping its stream on a loaded machine, and a start
-    // waits for that stop: each row begins once it has ended.
-    QTRY_VERIFY_WITH_TIMEOUT(!StreamTeardown::last().isRunning(), 10000);
-
     CrossPlatformManager platform;
     DocumentManager documents(&platform);
     CaptureInitializer initializer;
@@ -156,7 +152,7 @@ void CaptureRoutineTest::refusalsAndRecoveries()
     }
     const qsizetype before = documents.documents().size();
 
-    initializer.startCapture(mode, AnalyticsEvents::ValSourceTray);
+    initializer.startCapture(int(mode), AnalyticsEvents::ValSourceTray);
     if (!editorClose.isEmpty()) {
         requests << "closeEditor";
         QCOMPARE(documents.documents().size(), before);
@@ -175,10 +171,10 @@ void CaptureRoutineTest::refusalsAndRecoveries()
         QTRY_VERIFY(documents.documents().size() > before);
     else
         QVERIFY(documents.documents().size() == before);
-    QCOMPARE(initializer.captureMode().has_value(), starts);
+    QCOMPARE(!initializer.captureMode().isEmpty(), starts);
     QCOMPARE(overlays.size(), starts ? 1 : 0);
     if (starts) {
-        QCOMPARE(*initializer.captureMode(), mode);
+        QCOMPARE(initializer.captureMode(), CaptureInitializer::captureModeAnalyticsValue(int(mode)));
         QVERIFY(lifecycle.isActive());
         QCOMPARE(overlays.first().at(1).value<Mode>(), mode);
         QVERIFY(documents.currentDocument()->filePath().startsWith(m_dir.filePath(QStringLiteral("saves/"))));
@@ -211,9 +207,9 @@ void CaptureRoutineTest::onlyTheNewestWaitingRequestStarts()
     // The previous capture's frame thread is still being retired.
     QPromise<void> retirement;
     retirement.start();
-    StreamTeardown::setLast(retirement.future());
-    initializer.startCapture(Mode::Window, AnalyticsEvents::ValSourceHotkey);
-    initializer.startCapture(Mode::FrozenRegion, AnalyticsEvents::ValSourceHotkey);
+    platform.capture()->setCaptureThreadRetirement(retirement.future());
+    initializer.startCapture(int(Mode::Window), AnalyticsEvents::ValSourceHotkey);
+    initializer.startCapture(int(Mode::FrozenRegion), AnalyticsEvents::ValSourceHotkey);
     QCoreApplication::processEvents();
     QVERIFY(documents.documents().isEmpty());
 
@@ -221,7 +217,7 @@ void CaptureRoutineTest::onlyTheNewestWaitingRequestStarts()
     QTRY_COMPARE(overlayModes.size(), 1);
     QTest::qWait(50);
     QCOMPARE(overlayModes, QList<Mode>{Mode::Region});
-    QCOMPARE(initializer.captureModeAnalyticsValue(), AnalyticsEvents::ValModeFrozenRegion);
+    QCOMPARE(initializer.captureMode(), AnalyticsEvents::ValModeFrozenRegion);
     QCOMPARE(documents.documents().size(), 1);
 }
 

@@ -128,6 +128,12 @@ void EndToEndTest::screenHotkeySavesADocumentThatLoadsBack()
 
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Auto-closing saved document")), 30000);
+    // The closed capture lets go of its frames, undo history and images as it closes.
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Document heavy data cleanup complete")), 10000);
+    const qsizetype cleanupStart = primary.log.indexOf(QStringLiteral(" - cleaning up heavy data"));
+    QVERIFY2(cleanupStart >= 0
+                 && cleanupStart < primary.log.indexOf(QStringLiteral("Document heavy data cleanup complete")),
+             qPrintable(primary.log.right(3000)));
 
     const QDir folder(m_saves.filePath(QStringLiteral("captures")));
     const QStringList documents = folder.entryList({QStringLiteral("*.quillpack")}, QDir::Files);

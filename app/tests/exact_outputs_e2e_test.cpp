@@ -226,7 +226,7 @@ private slots:
 
     // Three region captures in a row, each a card of its own: the newest card's Copy puts on the
     // clipboard exactly what was on the screen, for the captures confirmed from the rolling
-    // buffer (whose frames the near-duplicate collapse reduces to one) as for the first.
+    // buffer (whose frames of one screen become one) as for the first.
     void everyRegionCaptureCopiesWhatWasOnTheScreen()
     {
         RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
@@ -241,9 +241,13 @@ private slots:
                      qPrintable(QStringLiteral("capture %1: %2").arg(i + 1).arg(imageDifference(pasted, expected))));
             moveTo(QPoint(1500, 200));
         }
-        // With a compositing manager the captures after the first go through the rolling buffer.
+        // With a compositing manager the captures after the first go through the rolling buffer:
+        // its frames that repeat the confirmed screen are one at the confirmation, or the
+        // near-duplicate collapse makes them one.
         if (variant().isEmpty())
-            QVERIFY2(app.logged(QStringLiteral("Collapsed ")), "no capture went through the rolling buffer's collapse");
+            QVERIFY2(app.logged(QStringLiteral("Collapsed "))
+                         || app.logged(QStringLiteral("frames show the confirmed screen")),
+                     "no capture's frames went through the rolling buffer's collapse");
     }
 
     // A capture opened in the editor from its card: the editor's own Copy puts on the clipboard

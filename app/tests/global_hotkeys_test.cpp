@@ -124,7 +124,7 @@ void GlobalHotkeysTest::sharedCombinationIsReportedAndTheEarlierOneRuns()
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("Hotkey \\[screenCapture\\] FAILED to register: Meta\\+Shift\\+W"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Hotkey issues: Screen capture"));
-    hotkeys.registerAll({
+    hotkeys.registerGlobalHotkeys({
         {HotkeyIds::windowCapture, [&] { ran << HotkeyIds::windowCapture; }},
         {HotkeyIds::screenCapture, [&] { ran << HotkeyIds::screenCapture; }},
     });
@@ -152,7 +152,7 @@ void GlobalHotkeysTest::regionHotkeyRunsItsActionAndFollowsItsSetting()
     HotkeyRegistrationStatus status;
     GlobalHotkeys hotkeys(&platform, settings, &status, [] { return false; });
     int ran = 0;
-    hotkeys.registerAll({{HotkeyIds::regionCapture, [&] { ++ran; }}});
+    hotkeys.registerGlobalHotkeys({{HotkeyIds::regionCapture, [&] { ++ran; }}});
     QVERIFY(status.isRegistered(HotkeyIds::regionCapture));
     // Its presses come through the platform's hotkey service, once each.
     QSignalSpy pressed(platform.hotkeys(), &PlatformHotkeys::hotkeyActivated);

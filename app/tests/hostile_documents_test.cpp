@@ -72,7 +72,9 @@ void expectRefusals(RunningQuillora& quillora)
           "\\[DocumentSerializer\\] Frame \\S+ holds less data than its picture$",
           "\\[CaptureModel\\] Failed to load image: ", "\\[DocumentSerializer\\] Frame \\S+ is [0-9]+x[0-9]+ pixels$",
           "\\[CaptureModel\\] Frame count mismatch: [0-9]+ images but [0-9]+ frame metadata entries$",
-          "\\[CaptureModel\\] Refused .* more than Quillora can open"})
+          "\\[CaptureModel\\] Refused .* more than Quillora can open",
+          "\\[DocumentManager\\] Failed to load (document|image): ",
+          "\\[DocumentSerializer\\] The frame record (does not describe|lists) "})
         quillora.expectOutput(QString::fromUtf8(line));
 }
 
@@ -105,7 +107,12 @@ void expectBoundedOpens(RunningQuillora& quillora)
           "left out$",
           "\\[AssetManager\\] Asset has no image data: ", "\\[MediaImageProvider\\] Failed to load image for asset: ",
           "MediaRenderer\\.qml:[0-9]+:[0-9]+: QML QQuickImage: Failed to get image from provider: image://media/",
-          "\\[MediaRenderer\\] Failed to load image: image://media/"})
+          "\\[MediaRenderer\\] Failed to load image: image://media/",
+          "\\[DocumentSerializer\\] The frame record does not describe ",
+          "\\[DocumentSerializer\\] [0-9]+ entries under assets/ are named by no imported image; they are not read$",
+          "\\[CompositionModel\\] An annotation's id of [0-9]+ characters is replaced$",
+          // Images still decoding when the quit closes their document.
+          "\\[MediaImageProvider\\] No AssetManager set when requesting image for: "})
         quillora.expectOutput(QString::fromUtf8(line));
 }
 
@@ -213,6 +220,15 @@ private slots:
             shared.append(QStringLiteral("frames/frame_%1.png").arg(i));
         QTest::newRow("eight frames sharing a 500 MB body")
             << archiveWithSharedBody(withoutFrames, shared, qint64(500) << 20) << false;
+
+        // Small files that hold much once read, and frame records that no longer describe the
+        // frame beside them.
+        for (const HostileFile& file : smallFilesHoldingMuch(m_scratch.path()))
+            QTest::newRow(qPrintable(file.tag)) << file.bytes << (file.answer == HostileFile::Opens);
+        for (const HostileFile& file : damagedFrameRecords(m_scratch.path())) {
+            if (file.fileName.startsWith(QLatin1String("record-other")) || file.fileName.contains(u"nested"))
+                QTest::newRow(qPrintable(file.tag)) << file.bytes << (file.answer == HostileFile::Opens);
+        }
 
         QList<Entry> manyEntries = plain;
         for (int i = 0; i < 65000; ++i)
@@ -435,7 +451,8 @@ private slots:
             QVERIFY(writeEntries(paths.last(), plain));
         }
         RunningQuillora quillora({}, QStringLiteral("INFO"));
-        quillora.expectOutput(QStringLiteral("\\[Main\\] Not opening .*: [0-9]+ files handed over wait to be opened$"));
+        quillora.expectOutput(
+            QStringLiteral("\\[Protocol\\] Not opening .*: [0-9]+ files handed over wait to be opened$"));
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),
                                   qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
         WindowPing ping(quillora.process.processId());
@@ -460,13 +477,23 @@ private slots:
             std::vector<std::unique_ptr<QProcess>> launches;
             for (const QString& path : std::as_const(paths))
                 launches.push_back(handOver(path));
-            for (const auto& launch : launches)
-                QVERIFY(launch->waitForFinished(kAnswerTimeoutMs) && launch->exitCode() == 0);
+            // A launch whose document the running instance turns away says so and fails.
+            qsizetype turnedAway = 0;
+            for (const auto& launch : launches) {
+                QVERIFY(launch->waitForFinished(kAnswerTimeoutMs));
+                if (launch->exitCode() == 0)
+                    continue;
+                QCOMPARE(launch->exitCode(), 1);
+                const QByteArray said = launch->readAllStandardOutput() + launch->readAllStandardError();
+                QVERIFY2(said.contains("The running instance did not open"), said.constData());
+                ++turnedAway;
+            }
             // The editor answers while the rest wait their turn, and once all are answered.
             QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) > 0, qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
             QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
             QTRY_VERIFY2_WITH_TIMEOUT(answered() == count && lastDrawn(), qPrintable(quillora.log.right(4000)),
                                       kRowsTimeoutMs);
+            QCOMPARE(quillora.count(refused), turnedAway);
             QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
         } else {
             for (qsizetype i = 0; i < paths.size(); ++i) {

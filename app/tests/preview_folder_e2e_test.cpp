@@ -1,13 +1,14 @@
 // The real executable in its default after-capture mode, the preview folder, with and without a
 // compositing manager: a screen capture lands in the folder as its newest card, the landing
-// (not the fallback timer) starts the document's first save, the folder covers nothing of the
-// screen but itself (a window elsewhere keeps its colour, also where nothing blends the
-// folder's transparent window over it), a click beside the folder reaches the window below it,
-// the card's copy button, pressed with the real pointer, puts the capture's image on the
-// clipboard, its save button writes it where the dialog is told, and the card dragged onto
-// another program's window drops a PNG file and PNG data there, each with the screen's pixels
-// exactly (a patch of noise on the screen, which a lossy copy of the frame would blur); and the
-// folder steps aside for a code scan and a text capture and is back once they are over.
+// (not the fallback timer) starts the frames' storage and the document's first save, the folder
+// covers nothing of the screen but itself (a window elsewhere keeps its colour, also where
+// nothing blends the folder's transparent window over it), a click beside the folder reaches
+// the window below it, the card's copy button, pressed with the real pointer, puts the
+// capture's image on the clipboard, its save button writes it where the dialog is told, and the
+// card dragged onto another program's window drops a PNG file and PNG data there, each with the
+// screen's pixels exactly (a patch of noise on the screen, which a lossy copy of the frame would
+// blur); and the folder steps aside for a code scan and a text capture and is back once they
+// are over.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/ImageDifference.h"
 #include "test-support/XDesktop.h"
@@ -145,6 +146,9 @@ private slots:
         moveTo(QPoint(1500, 200));
 
         RunningQuillora app({}, QStringLiteral("DEBUG"));
+        // The desktop here has no application for text: the text capture's text stays on the
+        // clipboard, and the user is told.
+        app.expectOutput(QStringLiteral("Failed to launch text editor; text is in clipboard"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         // The start-up splash sits in the middle of the screen until it goes.
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
@@ -157,6 +161,8 @@ private slots:
                                       .entryList({QStringLiteral("*.quillpack")}, QDir::Files)
                                       .isEmpty(),
                                  30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved:")), 30000);
+        QVERIFY2(!app.logged(QStringLiteral("Reveal never settled")), qPrintable(app.log.right(3000)));
         // The folder stands in the bottom-left corner over the screen.
         QImage picture;
         QTRY_VERIFY_WITH_TIMEOUT(

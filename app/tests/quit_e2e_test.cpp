@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -54,6 +55,38 @@ QString waitForWindow(const QString& title, int timeoutMs)
 {
     return XDesktop::waitForVisibleWindow(QStringLiteral("^%1$").arg(title), timeoutMs);
 }
+
+// The editor's prompt about its unsaved document, drawn inside the editor: its card is 400 pixels
+// wide in the middle of the editor, its buttons 28 pixels above its bottom: Save at its left,
+// Discard and close and Keep working at its right. Made before the prompt shows.
+class ClosePrompt
+{
+public:
+    explicit ClosePrompt(const QString& editor)
+        : m_centre(windowGeometry(editor).center())
+        , m_buttonsY(m_centre.y() + 23)
+        , m_buttonsArea(m_centre.x() - 200, m_buttonsY - 14, 400, 28)
+        , m_without(XDesktop::screenPicture().copy(m_buttonsArea))
+    {
+    }
+
+    // Its buttons are there once the picture where they sit has changed.
+    bool drawn() const { return XDesktop::screenPicture().copy(m_buttonsArea) != m_without; }
+    QPoint button(const QString& answer) const
+    {
+        const QHash<QString, QPoint> buttons{
+            {QStringLiteral("Save"), QPoint(m_centre.x() - 165, m_buttonsY)},
+            {QStringLiteral("Discard and close"), QPoint(m_centre.x() + 48, m_buttonsY)},
+            {QStringLiteral("Keep working"), QPoint(m_centre.x() + 146, m_buttonsY)}};
+        return buttons.value(answer);
+    }
+
+private:
+    QPoint m_centre;
+    int m_buttonsY;
+    QRect m_buttonsArea;
+    QImage m_without;
+};
 
 // Offers `file` as the clipboard's `mime` content (the clipboard is `owner`'s while it runs) and
 // presses Ctrl+V in the `editor` window until the program logs `logged`: a key press before the
@@ -121,29 +154,6 @@ bool writeLargeDocument(const QString& path, int frames)
            && ArchiveFixture::save(document.get(), path, thumbnail);
 }
 
-// The processes whose parent is `parent` and whose command line holds `argument`.
-QList<qint64> childrenWith(qint64 parent, const QByteArray& argument)
-{
-    QList<qint64> children;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!status.open(QIODevice::ReadOnly) || !commandLine.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray fields = status.readAll();
-        const qsizetype at = fields.indexOf("\nPPid:");
-        const qint64 ppid =
-            at < 0 ? -1 : fields.mid(at + 7, fields.indexOf('\n', at + 1) - at - 7).trimmed().toLongLong();
-        if (ppid == parent && commandLine.readAll().split('\0').contains(argument))
-            children.append(pid);
-    }
-    return children;
-}
-
 QByteArray contentsOf(const QString& path)
 {
     QFile file(path);
@@ -169,13 +179,19 @@ private slots:
     void killDuringTheSaveKeepsTheDocument_data();
     void killDuringTheSaveKeepsTheDocument();
     void secondLaunchRaisesTheQuickAccessPanel();
-    void quitWhileTheSplashShowsEndsItsProcess();
+    void quitWhileTheSplashShowsEndsNormally();
+    void aHungClipboardOwnerHoldsNeitherThePasteNorTheQuit_data();
+    void aHungClipboardOwnerHoldsNeitherThePasteNorTheQuit();
     void fileOpenedOverAnEditAsksThenOpens_data();
     void fileOpenedOverAnEditAsksThenOpens();
+    void filesHandedOverWhileThePromptWaitsWaitForItsAnswer_data();
+    void filesHandedOverWhileThePromptWaitsWaitForItsAnswer();
 
 private:
     // The document (or picture) opened in the editor, with one rectangle drawn on it.
     void openAndEdit(RunningQuillora& app, const QString& title);
+    // The same once the program runs: the editor's window.
+    QString startAndEdit(RunningQuillora& app, const QString& title);
 
     QTemporaryDir m_root;
     QString m_saves;
@@ -209,6 +225,22 @@ void QuitEndToEndTest::openAndEdit(RunningQuillora& app, const QString& title)
     }
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     QTest::qWait(500);
+}
+
+QString QuitEndToEndTest::startAndEdit(RunningQuillora& app, const QString& title)
+{
+    if (!QTest::qWaitFor([&app] { return app.logged(QStringLiteral("Event loop running")); },
+                         RunningQuillora::kStartTimeoutMs)) {
+        QTest::qFail("The program did not start", __FILE__, __LINE__);
+        return {};
+    }
+    openAndEdit(app, title);
+    if (QTest::currentTestFailed())
+        return {};
+    const QString editor = waitForWindow(title, 10000);
+    if (editor.isEmpty())
+        QTest::qFail("The editor is not shown", __FILE__, __LINE__);
+    return editor;
 }
 
 void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
@@ -470,20 +502,89 @@ void QuitEndToEndTest::secondLaunchRaisesTheQuickAccessPanel()
     QVERIFY(!panel.isEmpty());
 }
 
-// A quit while the start-up splash is up ends the splash's process and waits for it: none is
-// left behind, and nothing is said of a process object destroyed with its process running.
-void QuitEndToEndTest::quitWhileTheSplashShowsEndsItsProcess()
+// A quit while the start-up splash is up ends the program normally: the splash is one of its
+// windows, and nothing waits for it.
+void QuitEndToEndTest::quitWhileTheSplashShowsEndsNormally()
 {
     RunningQuillora app;
-    QList<qint64> splash;
-    QTRY_VERIFY2_WITH_TIMEOUT(!(splash = childrenWith(app.process.processId(), "--startup-splash")).isEmpty(),
-                              qPrintable(app.log.right(3000)), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     QVERIFY2(!app.logged(QStringLiteral("Splash dismissed")), "the splash went before the quit");
     ::kill(pid_t(app.process.processId()), SIGTERM);
     QVERIFY(app.process.waitForFinished(60000));
     QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(splash.first())),
-             "the splash's process outlived the quit");
+    QCOMPARE(app.process.exitCode(), 0);
+    QVERIFY2(!app.logged(QStringLiteral("did not quit within its bound")), qPrintable(app.log.right(3000)));
+}
+
+void QuitEndToEndTest::aHungClipboardOwnerHoldsNeitherThePasteNorTheQuit_data()
+{
+    QTest::addColumn<QStringList>("types");
+    QTest::addColumn<bool>("terminate");
+    const QStringList one{QStringLiteral("image/png")};
+    const QStringList eight{QStringLiteral("image/png"),  QStringLiteral("image/jpeg"),  QStringLiteral("image/bmp"),
+                            QStringLiteral("image/gif"),  QStringLiteral("image/tiff"),  QStringLiteral("image/webp"),
+                            QStringLiteral("image/avif"), QStringLiteral("image/x-icon")};
+    QTest::newRow("one type, the paste given up") << one << false;
+    QTest::newRow("eight types, the paste given up") << eight << false;
+    QTest::newRow("eight types, SIGTERM meanwhile") << eight << true;
+}
+
+// Ctrl+V while another program holds the clipboard, lists pictures and never delivers them: the
+// editor goes on answering (an undo made meanwhile is done before the paste is given up), the
+// paste is given up with a word, and SIGTERM meanwhile ends the program at once with the edit
+// saved.
+void QuitEndToEndTest::aHungClipboardOwnerHoldsNeitherThePasteNorTheQuit()
+{
+    QFETCH(QStringList, types);
+    QFETCH(bool, terminate);
+    const QString path = m_root.filePath(QStringLiteral("Jetty.quillpack"));
+    QFile::remove(path);
+    QVERIFY(saveFilledDocument(QColor(40, 140, 90), m_root.filePath(QStringLiteral("Jetty.png")), path));
+    RunningQuillora app({path}, QStringLiteral("DEBUG"));
+    app.expectOutput(QStringLiteral("\\[ClipboardPaste\\] Nothing pasted: The program that holds the clipboard did "
+                                    "not answer"));
+    const QString editor = startAndEdit(app, QStringLiteral("Jetty"));
+    if (QTest::currentTestFailed())
+        return;
+
+    QProcess owner;
+    owner.start(QStringLiteral(QUILLORA_BINARY_DIR "/platform/tests/hung_clipboard_owner"), types);
+    QVERIFY(owner.waitForReadyRead(10000));
+    QCOMPARE(owner.readLine().trimmed(), QByteArray("owning"));
+    const auto endOwner = qScopeGuard([&owner] {
+        owner.kill();
+        owner.waitForFinished(5000);
+    });
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+    app.logged(QString());
+    const qsizetype before = app.log.size();
+    xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")});
+    // The paste has asked the owner for a picture.
+    QByteArray asked;
+    QTRY_VERIFY2_WITH_TIMEOUT((asked += owner.readAllStandardOutput()).contains("asked image/"),
+                              qPrintable(app.log.right(4000)), 20000);
+    if (terminate) {
+        terminateNormally(app, 60000);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(!app.logged(QStringLiteral("did not quit within its bound")), qPrintable(app.log.right(3000)));
+        QCOMPARE(annotationCount(path), 1);
+        return;
+    }
+    // The editor answers while the owner is silent: the rectangle's undo is done before the
+    // paste is given up, which it then is with a word.
+    xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+z")});
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Undoing: ")), 120000);
+    const qsizetype undone = app.log.indexOf(QStringLiteral("Undoing: "), before);
+    for (const QString& givenUp : {QStringLiteral("Nothing pasted"), QStringLiteral("does not contain a valid image"),
+                                   QStringLiteral("No image in clipboard")}) {
+        const qsizetype at = app.log.indexOf(givenUp, before);
+        QVERIFY2(at < 0 || at > undone, qPrintable(app.log.mid(before)));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Nothing pasted: The program that holds the clipboard did not "
+                                                       "answer")),
+                             60000);
+    QCOMPARE(app.process.state(), QProcess::Running);
 }
 
 void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens_data()
@@ -510,19 +611,10 @@ void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens()
     QVERIFY(other.save(next));
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
-    openAndEdit(app, QStringLiteral("Trip"));
+    const QString editor = startAndEdit(app, QStringLiteral("Trip"));
     if (QTest::currentTestFailed())
         return;
-    const QString editor = waitForWindow(QStringLiteral("Trip"), 10000);
-    QVERIFY(!editor.isEmpty());
-    const QRect frame = windowGeometry(editor);
-    // The prompt's card is 400 pixels wide in the middle of the editor, its buttons 28 pixels
-    // above its bottom: Save at its left, Discard and close and Keep working at its right.
-    const QPoint centre = frame.center();
-    const int buttonsY = centre.y() + 23;
-    const QRect buttonsArea(centre.x() - 200, buttonsY - 14, 400, 28);
-    const QImage withoutPrompt = XDesktop::screenPicture().copy(buttonsArea);
+    const ClosePrompt prompt(editor);
 
     // The file handed to a second launch: the editor asks about the edit first.
     QProcess second;
@@ -531,16 +623,11 @@ void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens()
     QCOMPARE(second.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Current document is dirty, closing before opening file")),
                              20000);
-    // The prompt is drawn inside the editor: its buttons are there once the picture where they
-    // sit has changed; then its fade-in ends.
-    QTRY_VERIFY_WITH_TIMEOUT(XDesktop::screenPicture().copy(buttonsArea) != withoutPrompt, 20000);
+    // The prompt is drawn; then its fade-in ends.
+    QTRY_VERIFY_WITH_TIMEOUT(prompt.drawn(), 20000);
     QTest::qWait(500);
     QVERIFY(visibleWindow(QStringLiteral("Harbour")).isEmpty());
-
-    const QHash<QString, QPoint> buttons{{QStringLiteral("Save"), QPoint(centre.x() - 165, buttonsY)},
-                                         {QStringLiteral("Discard and close"), QPoint(centre.x() + 48, buttonsY)},
-                                         {QStringLiteral("Keep working"), QPoint(centre.x() + 146, buttonsY)}};
-    click(buttons.value(answer));
+    click(prompt.button(answer));
     if (opens) {
         QVERIFY2(!waitForWindow(QStringLiteral("Harbour"), 20000).isEmpty(), qPrintable(app.log.right(3000)));
         QTRY_VERIFY_WITH_TIMEOUT(visibleWindow(QStringLiteral("Trip")).isEmpty(), 10000);
@@ -559,6 +646,67 @@ void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens()
         return;
     }
     QCOMPARE(annotationCount(path), savedAnnotations);
+}
+
+void QuitEndToEndTest::filesHandedOverWhileThePromptWaitsWaitForItsAnswer_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Discard and close") << QStringLiteral("Discard and close");
+    QTest::newRow("Keep working") << QStringLiteral("Keep working");
+}
+
+// Two documents handed to one later launch while the editor asks about an unsaved edit: the
+// prompt is left unanswered for longer than a file's open may take, and neither is given up
+// meanwhile; once it is answered both open in turn, or, when the user keeps working, neither
+// does and the user is told.
+void QuitEndToEndTest::filesHandedOverWhileThePromptWaitsWaitForItsAnswer()
+{
+    QFETCH(QString, answer);
+    const QString path = m_root.filePath(QStringLiteral("Pier.quillpack"));
+    const QString harbour = m_root.filePath(QStringLiteral("Harbour.quillpack"));
+    const QString orchard = m_root.filePath(QStringLiteral("Orchard.quillpack"));
+    for (const QString& file : {path, harbour, orchard})
+        QFile::remove(file);
+    QVERIFY(saveFilledDocument(QColor(30, 120, 200), m_root.filePath(QStringLiteral("Pier.png")), path));
+    QVERIFY(saveFilledDocument(QColor(220, 160, 40), m_root.filePath(QStringLiteral("Harbour.png")), harbour));
+    QVERIFY(saveFilledDocument(QColor(60, 60, 160), m_root.filePath(QStringLiteral("Orchard.png")), orchard));
+
+    RunningQuillora app({path}, QStringLiteral("DEBUG"));
+    const QString editor = startAndEdit(app, QStringLiteral("Pier"));
+    if (QTest::currentTestFailed())
+        return;
+    const ClosePrompt prompt(editor);
+
+    // As "Open With" hands over several files: one launch with both.
+    QProcess second;
+    second.start(RunningQuillora::binary(), {harbour, orchard});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Current document is dirty, closing before opening file")),
+                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(prompt.drawn(), 20000);
+    // Longer than the open of a file is given before the next one goes (10 s): while the prompt
+    // waits, nothing is given up and the second file is not started.
+    QTest::qWait(12000);
+    QVERIFY2(!app.logged(QStringLiteral("Opening document from file event: %1").arg(orchard)),
+             qPrintable(app.log.right(3000)));
+    QVERIFY(visibleWindow(QStringLiteral("Harbour")).isEmpty());
+
+    click(prompt.button(answer));
+    if (answer == QLatin1String("Keep working")) {
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Not opening Harbour.quillpack, Orchard.quillpack handed "
+                                                           "over: the editor's document is kept open")),
+                                 20000);
+        QVERIFY(!visibleWindow(QStringLiteral("Pier")).isEmpty());
+        QVERIFY(visibleWindow(QStringLiteral("Harbour")).isEmpty());
+        return;
+    }
+    // Each in turn: the first, then the second in its place.
+    QVERIFY2(!waitForWindow(QStringLiteral("Harbour"), 20000).isEmpty(), qPrintable(app.log.right(3000)));
+    QVERIFY2(!waitForWindow(QStringLiteral("Orchard"), 20000).isEmpty(), qPrintable(app.log.right(3000)));
+    QVERIFY(app.logged(QStringLiteral("Opening document from file event: %1").arg(orchard)));
+    QVERIFY(app.log.indexOf(QStringLiteral("Opening document from file event: %1").arg(harbour))
+            < app.log.indexOf(QStringLiteral("Opening document from file event: %1").arg(orchard)));
 }
 
 QTEST_MAIN(QuitEndToEndTest)

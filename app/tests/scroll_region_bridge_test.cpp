@@ -5,9 +5,9 @@
 #include "app/ScrollRegionBridge.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
-#include "capture/StreamTeardown.h"
 #include "document/Document.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 #include "scroll/ScrollPreviewImageProvider.h"
 #include "scroll/ScrollSession.h"
 
@@ -70,7 +70,7 @@ private slots:
         m_session = std::make_unique<ScrollSession>(&m_platform, &m_preview);
         m_session->setLifecycle(&m_lifecycle);
         connect(&m_lifecycle, &CaptureLifecycle::cancellationRequested, m_session.get(), &ScrollSession::cancel);
-        QVERIFY(connectScrollingCapture(m_bridge, {m_session.get(), &m_lifecycle, &m_overlay, &m_hud}));
+        QVERIFY(connectScrollingCapture(m_bridge, {m_session.get(), &m_lifecycle, &m_overlay, &m_hud, &m_platform}));
         QVERIFY(m_bridge.hasHandler());
     }
 
@@ -125,7 +125,7 @@ private slots:
         QFETCH(bool, cancelMeanwhile);
         QPromise<void> stop;
         stop.start();
-        StreamTeardown::setLast(stop.future());
+        m_platform.capture()->setCaptureThreadRetirement(stop.future());
         beginScrolling();
         emit m_overlay.scrollRegionSelected(100, 120, 400, 300, 0);
         QVERIFY(m_hud.isVisible()); // at once, before the session runs

@@ -1,10 +1,9 @@
-// The real executable's start on a display with a tray host: the tray icon is drawn before the
-// splash and the other windows load, a capture asked for at once (before they have loaded)
-// still opens and saves, and the idle process holds the graphics renderer only as files (the
-// splash is drawn by a process of its own; the renderer loads once start-up rests, for the
-// capture overlay readied then, and its code goes back once the process rests); the splash
-// leaves the programs of the capture overlay's first frame in the shader cache, and the overlay,
-// readied unseen once the start rests, leaves its window unmapped.
+// The real executable's start on a display with a tray host: the splash shows first, the tray
+// icon is drawn before the other windows load, a capture asked for at once (before they have
+// loaded) still opens and saves, and the idle process holds the graphics renderer only as files
+// (its code goes back once the process rests, after the splash and the capture overlay readied
+// then have drawn); the splash leaves the programs of the capture overlay's first frame in the
+// shader cache, and the overlay, readied unseen once the start rests, leaves its window unmapped.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/XDesktop.h"
 
@@ -92,20 +91,6 @@ void verifyTheRestingRendererHoldsItsCodeAsFiles(RunningQuillora& app)
              qPrintable(QStringLiteral("%1 KiB of the renderer's %2 KiB of code resident").arg(resident).arg(mapped)));
 }
 
-// The processes a process has started that still run.
-QList<qint64> childProcesses(qint64 pid)
-{
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
-    if (!children.open(QIODevice::ReadOnly))
-        return {};
-    QList<qint64> found;
-    for (const QByteArray& child : children.readAll().simplified().split(' ')) {
-        if (!child.isEmpty())
-            found << child.toLongLong();
-    }
-    return found;
-}
-
 QStringList programCacheFiles()
 {
     QStringList files;
@@ -154,7 +139,7 @@ void TrayFirstEndToEndTest::trayIsDrawnBeforeTheOtherWindows()
     QVERIFY2(app.log.indexOf(QStringLiteral("Tray icon drawn"))
                  < app.log.indexOf(QStringLiteral("Root windows loaded")),
              qPrintable(app.log));
-    // The splash still comes, after the icon, and goes once the windows are there.
+    // The splash, there from the start, goes once the windows are there.
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     QVERIFY(!app.logged(QStringLiteral("was not drawn in time")));
 }
@@ -174,7 +159,7 @@ void TrayFirstEndToEndTest::idleHoldsTheRendererOnlyAsFiles()
 {
     const QImage emptyMiddle = screenMiddle();
     RunningQuillora app({}, QStringLiteral("DEBUG"));
-    // The splash is on the screen, drawn by its own process, and goes.
+    // The splash is on the screen, and goes.
     QTRY_VERIFY_WITH_TIMEOUT(screenMiddle() != emptyMiddle, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(screenMiddle() == emptyMiddle, 10000);
@@ -203,10 +188,9 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.opengl.diskcache.debug=true"));
     RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(childProcesses(app.process.processId()).isEmpty(), 10000);
     QVERIFY2(!programCacheFiles().isEmpty(), qPrintable(app.log));
-    // The splash process drew them: the tray process, which readies the overlay with them once
-    // it rests, holds the renderer's code only as files.
+    // The splash drew them; the process, which readies the overlay with them once it rests,
+    // holds the renderer's code only as files.
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Capture stream primed and released")), 30000);
     verifyTheRestingRendererHoldsItsCodeAsFiles(app);
     if (QTest::currentTestFailed())

@@ -5,18 +5,26 @@
 // while it was handled (VmHWM, reset before each file to what the process holds then: a refused
 // file leaves the document before it open) and the longest wait for the interface to answer a
 // window manager's ping meanwhile; first the same for the start with documents whose thumbnails
-// are bombs in the save folder, beside a start with an empty one.
+// are bombs in the save folder, beside a start with an empty one. Then the pastes: annotations
+// another program offers on the clipboard under the editor's own type (hostile_clipboard_owner,
+// a real owner of the X selection), each pasted with Ctrl+V into a plain document open in the
+// editor of a fresh instance: the time to the paste's answer (its annotations added, or its
+// refusal), to idle, the peak memory while it was handled and the longest wait for a ping. Then
+// starts with a code history that no read finishes (a link to /dev/zero, a 1 GiB file, a FIFO)
+// and a paste while another program holds the clipboard and never answers (1, 4 and 8 image
+// types listed), each with the time SIGTERM takes to end the program.
 //
 //   hostile_input_bench [--cap-mib N] [--only TEXT] [--write FOLDER] [--binary PATH]
 //
 // --cap-mib (default 6144) kills the application when its memory passes N MiB, so that a build
 // without the bounds can be measured on a shared machine: its figure then reads "> N". --only
-// runs the files whose tag contains TEXT; --write only writes the set into FOLDER; --binary
-// measures another build's executable.
+// runs the files and pastes whose tag contains TEXT (or one of the texts it separates with |);
+// --write only writes the set into FOLDER; --binary measures another build's executable.
 #include "app/tests/RunningQuillora.h"
 #include "bench/support/AppBenchEnvironment.h"
 #include "document/tests/HostileDocuments.h"
 #include "platform/tests/WindowPing.h"
+#include "test-support/XDesktop.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,17 +34,28 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <thread>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 QString kBinary = QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
+// What --only names: a case runs when its tag contains one of these (every case without any).
+QStringList kOnly;
+
+bool selected(const QString& tag)
+{
+    return kOnly.isEmpty()
+           || std::any_of(kOnly.cbegin(), kOnly.cend(), [&tag](const QString& text) { return tag.contains(text); });
+}
 constexpr qint64 kAnswerTimeoutMs = 120000;
 constexpr qint64 kSettleTimeoutMs = 60000;
 
@@ -177,8 +196,24 @@ void stop(App& app)
     }
 }
 
-// A start-up of a fresh instance over the save folder as it is.
-Figures startUp(const QProcessEnvironment& env, qint64 capKiB)
+// Sends SIGTERM: the time until the process ended and how (its exit code, or "not ended").
+QString terminateAndTime(App& app)
+{
+    QElapsedTimer quitting;
+    quitting.start();
+    app.process.terminate();
+    const bool ended = app.process.waitForFinished(60000);
+    const QString figure = ended ? QStringLiteral("%1 ms, exit %2").arg(quitting.elapsed()).arg(app.process.exitCode())
+                                 : QStringLiteral("not ended in 60 s");
+    stop(app);
+    return figure;
+}
+
+// A start-up of a fresh instance over the save folder as it is, answered when the event loop
+// runs (within `answerTimeoutMs`); "refused" where the log then holds `refusedLine`. With `quit`,
+// the program is then ended by SIGTERM and the time that took goes there.
+Figures startUp(const QProcessEnvironment& env, qint64 capKiB, qint64 answerTimeoutMs = kAnswerTimeoutMs,
+                const QByteArray& refusedLine = {}, QString* quit = nullptr)
 {
     App app;
     Figures figures;
@@ -191,22 +226,34 @@ Figures startUp(const QProcessEnvironment& env, qint64 capKiB)
         return figures;
     {
         Watch watch(app.process.processId(), capKiB);
-        if (app.waitFor({"Event loop running"}, 0, kAnswerTimeoutMs, &watch)) {
-            figures.answer = QStringLiteral("started");
+        if (app.waitFor({"Event loop running"}, 0, answerTimeoutMs, &watch)) {
+            figures.answer = !refusedLine.isEmpty() && app.log.contains(refusedLine) ? QStringLiteral("refused")
+                                                                                     : QStringLiteral("started");
             figures.answerMs = timer.elapsed();
             app.waitUntilIdle(kSettleTimeoutMs);
             figures.idleMs = timer.elapsed();
+        } else if (app.process.state() == QProcess::Running) {
+            figures.answer = QStringLiteral("no answer");
         }
         figures.longestPingMs = watch.longestMs();
-        figures.peakKiB = watch.capped() ? -1 : processStatusKiB(app.process.processId(), "VmHWM");
+        figures.peakKiB = watch.capped() ? -1
+                          : app.process.state() == QProcess::Running
+                              ? processStatusKiB(app.process.processId(), "VmHWM")
+                              : watch.lastPeakKiB();
         if (watch.capped())
             figures.answer = QStringLiteral("killed");
     }
+    if (quit)
+        *quit = terminateAndTime(app);
     stop(app);
     return figures;
 }
 
-Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::Answer expected, qint64 capKiB)
+// What the running instance does about what `act` starts: the time to the first of `answers`
+// in its output, then to idle, its peak memory meanwhile (reset first) and the longest wait for
+// a ping; `answered` names the answer from the output after `from`.
+Figures measured(App& app, qint64 capKiB, const QList<QByteArray>& answers, const std::function<void()>& act,
+                 const std::function<QString(qsizetype from)>& answered)
 {
     Figures figures;
     const qint64 pid = app.process.processId();
@@ -214,37 +261,268 @@ Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::A
     const qsizetype from = app.log.size();
     QElapsedTimer timer;
     timer.start();
-    {
-        Watch watch(pid, capKiB);
-        QProcess second;
+    Watch watch(pid, capKiB);
+    act();
+    if (app.waitFor(answers, from, kAnswerTimeoutMs, &watch)) {
+        figures.answerMs = timer.elapsed();
+        figures.answer = answered(from);
+        app.waitUntilIdle(kSettleTimeoutMs);
+        figures.idleMs = timer.elapsed();
+    } else {
+        figures.answer = watch.capped()                             ? QStringLiteral("killed")
+                         : app.process.state() == QProcess::Running ? QStringLiteral("no answer")
+                                                                    : QStringLiteral("crashed");
+    }
+    // A process killed at the cap is gone before the next case.
+    if (watch.capped())
+        app.process.waitForFinished(10000);
+    figures.longestPingMs = watch.longestMs();
+    figures.peakKiB = watch.capped()                             ? -1
+                      : app.process.state() == QProcess::Running ? processStatusKiB(pid, "VmHWM")
+                                                                 : watch.lastPeakKiB();
+    return figures;
+}
+
+Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::Answer expected, qint64 capKiB)
+{
+    QProcess second;
+    const Figures figures =
+        measured(app, capKiB, {"Editor drew its first frame", "Could not open the file", "Couldn't open capture"}, [&] {
         second.setProcessEnvironment(app.process.processEnvironment());
         second.setProcessChannelMode(QProcess::MergedChannels);
         second.start(kBinary, {path});
-        const QList<QByteArray> answers{"Editor drew its first frame", "Could not open the file",
-                                        "Couldn't open capture"};
-        if (app.waitFor(answers, from, kAnswerTimeoutMs, &watch)) {
-            figures.answerMs = timer.elapsed();
-            const bool refused = app.log.indexOf("Editor drew its first frame", from) < 0;
-            figures.answer = refused ? QStringLiteral("refused") : QStringLiteral("opened");
-            if (refused != (expected == HostileDocuments::HostileFile::Refused))
-                figures.answer += QLatin1Char('!');
-            app.waitUntilIdle(kSettleTimeoutMs);
-            figures.idleMs = timer.elapsed();
-        } else {
-            figures.answer = watch.capped()                             ? QStringLiteral("killed")
-                             : app.process.state() == QProcess::Running ? QStringLiteral("no answer")
-                                                                        : QStringLiteral("crashed");
-        }
-        second.waitForFinished(10000);
-        // A process killed at the cap is gone before the next file is handed over.
-        if (watch.capped())
-            app.process.waitForFinished(10000);
-        figures.longestPingMs = watch.longestMs();
-        figures.peakKiB = watch.capped()                             ? -1
-                          : app.process.state() == QProcess::Running ? processStatusKiB(pid, "VmHWM")
-                                                                     : watch.lastPeakKiB();
-    }
+    }, [&app, expected](qsizetype from) {
+        const bool refused = app.log.indexOf("Editor drew its first frame", from) < 0;
+        QString answer = refused ? QStringLiteral("refused") : QStringLiteral("opened");
+        if (refused != (expected == HostileDocuments::HostileFile::Refused))
+            answer += QLatin1Char('!');
+        return answer;
+    });
+    second.waitForFinished(10000);
     return figures;
+}
+
+// --- A code history no read finishes, and a clipboard owner that never answers ------------
+
+// A start with the code history in the data folder made one of the ways no read finishes: the
+// time to the event loop, the peak, the interface's longest wait, and SIGTERM's time to exit.
+void codeHistoryCases(const QString& display, qint64 capKiB)
+{
+    const QList<std::pair<QString, QString>> cases{{QStringLiteral("code history, a link to /dev/zero"), "zero"},
+                                                   {QStringLiteral("code history, a 1 GiB file"), "large"},
+                                                   {QStringLiteral("code history, a FIFO"), "fifo"}};
+    for (const auto& [tag, kind] : cases) {
+        if (!selected(tag))
+            continue;
+        QTemporaryDir root;
+        const QProcessEnvironment env = appEnvironmentFor(root.path(), display);
+        const QString folder = root.filePath(QStringLiteral("data/bramblecove/quillora"));
+        QDir().mkpath(folder);
+        const QString history = folder + QStringLiteral("/code_history.json");
+        if (kind == QLatin1String("zero")) {
+            QFile::link(QStringLiteral("/dev/zero"), history);
+        } else if (kind == QLatin1String("large")) {
+            QFile file(history);
+            if (file.open(QIODevice::WriteOnly))
+                file.resize(qint64(1) << 30);
+        } else {
+            ::mkfifo(QFile::encodeName(history).constData(), 0600);
+        }
+        QString quit;
+        print(tag, startUp(env, capKiB, 40000, "it was kept as", &quit), capKiB);
+        std::printf("%-44s SIGTERM to exit: %s\n", "", qPrintable(quit));
+        std::fflush(stdout);
+    }
+}
+
+// A picture opened in the editor (a capture not saved yet) and Ctrl+V while another program
+// holds the clipboard, lists `types` image types and never delivers them: the interface's
+// longest wait while the paste is asked (until it is given up, at most 90 s), then, in a second
+// run, SIGTERM 5 s into the paste: the time to exit and whether the unsaved picture was kept.
+void hungClipboardCases(const QString& display, qint64 capKiB)
+{
+    const QString owner = QStringLiteral(QUILLORA_BINARY_DIR "/platform/tests/hung_clipboard_owner");
+    const QStringList allTypes{QStringLiteral("image/png"),  QStringLiteral("image/jpeg"),
+                               QStringLiteral("image/bmp"),  QStringLiteral("image/gif"),
+                               QStringLiteral("image/tiff"), QStringLiteral("image/webp"),
+                               QStringLiteral("image/avif"), QStringLiteral("image/x-icon")};
+    for (const int count : {1, 4, 8}) {
+        const QString tag = QStringLiteral("paste, hung clipboard owner, %1 types").arg(count);
+        if (!selected(tag))
+            continue;
+        for (const bool terminate : {false, true}) {
+            QTemporaryDir root;
+            const QProcessEnvironment env = appEnvironmentFor(root.path(), display);
+            const QString picture = root.filePath(QStringLiteral("Breakwater.png"));
+            QImage image(800, 500, QImage::Format_RGB32);
+            image.fill(QColor(40, 110, 160));
+            image.save(picture);
+            App app;
+            app.log.clear();
+            app.process.setProcessEnvironment(env);
+            app.process.setProcessChannelMode(QProcess::MergedChannels);
+            app.process.start(kBinary, {picture});
+            if (!app.process.waitForStarted(10000) || !app.waitFor({"Editor drew its first frame"}, 0, 60000)) {
+                std::printf("%-44s Quillora did not open the picture\n", qPrintable(tag));
+                stop(app);
+                continue;
+            }
+            app.waitUntilIdle(kSettleTimeoutMs);
+            QProcess holder;
+            holder.setProcessEnvironment(env);
+            holder.start(owner, allTypes.mid(0, count));
+            if (!holder.waitForReadyRead(10000)) {
+                std::printf("%-44s the clipboard owner did not start\n", qPrintable(tag));
+                stop(app);
+                continue;
+            }
+            const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^Breakwater$"), 20000);
+            XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+            Figures figures;
+            QElapsedTimer timer;
+            timer.start();
+            const qsizetype from = app.log.size();
+            {
+                Watch watch(app.process.processId(), capKiB);
+                XDesktop::xdotool(
+                    {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")});
+                if (terminate) {
+                    app.waitFor({"no such line"}, from, 5000, &watch);
+                    const QString quit = terminateAndTime(app);
+                    const bool kept = !QDir(root.filePath(QStringLiteral("saves")))
+                                           .entryList({QStringLiteral("*.quillpack")}, QDir::Files)
+                                           .isEmpty();
+                    std::printf("%-44s SIGTERM 5 s into the paste: %s, the unsaved picture %s\n", "", qPrintable(quit),
+                                kept ? "kept" : "LOST");
+                    std::fflush(stdout);
+                } else {
+                    // Given up with a word (or, by a build that waits, pasted nothing at last).
+                    const bool answered = app.waitFor(
+                        {"Nothing pasted", "No image in clipboard", "Clipboard does not contain a valid image"}, from,
+                        90000, &watch);
+                    figures.answer = answered ? QStringLiteral("given up") : QStringLiteral("no answer");
+                    figures.answerMs = answered ? timer.elapsed() : -1;
+                    // The ping sent while the interface was held is answered once it runs again.
+                    app.waitUntilIdle(kSettleTimeoutMs);
+                    figures.idleMs = timer.elapsed();
+                    figures.longestPingMs = watch.longestMs();
+                    figures.peakKiB = processStatusKiB(app.process.processId(), "VmHWM");
+                }
+            }
+            holder.kill();
+            holder.waitForFinished(5000);
+            if (!terminate) {
+                print(tag, figures, capKiB);
+                stop(app);
+            }
+        }
+    }
+}
+
+// What a paste answers: its annotations added, or its refusal.
+const QList<QByteArray> kPasteAnswers{"Successfully pasted",
+                                      "Refused ",
+                                      "Refusing clipboard annotations",
+                                      "No valid annotations to paste",
+                                      "Invalid clipboard data format",
+                                      "No annotations in clipboard data"};
+
+// The editor's window of a running instance: the process's window that shows, the largest.
+QString editorWindow(const QProcessEnvironment& env, qint64 pid)
+{
+    QProcess search;
+    search.setProcessEnvironment(env);
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"), QString::number(pid)});
+    if (!search.waitForFinished(10000))
+        return {};
+    QString largest;
+    qint64 largestArea = -1;
+    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QProcess geometry;
+        geometry.setProcessEnvironment(env);
+        geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                                   QString::fromLatin1(line.trimmed())});
+        geometry.waitForFinished(10000);
+        qint64 width = 0;
+        qint64 height = 0;
+        for (const QByteArray& field : geometry.readAllStandardOutput().split('\n')) {
+            if (field.startsWith("WIDTH="))
+                width = field.mid(6).toLongLong();
+            else if (field.startsWith("HEIGHT="))
+                height = field.mid(7).toLongLong();
+        }
+        if (width * height > largestArea) {
+            largestArea = width * height;
+            largest = QString::fromLatin1(line.trimmed());
+        }
+    }
+    return largest;
+}
+
+// One paste into the editor of a fresh instance, which opens `document` first.
+Figures paste(const QProcessEnvironment& env, const QString& document, const QString& offered, qint64 capKiB)
+{
+    Figures figures;
+    App app;
+    if (!start(app, env))
+        return figures;
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(kBinary, {document});
+    if (!app.waitFor({"Editor drew its first frame"}, 0, kAnswerTimeoutMs)) {
+        figures.answer = QStringLiteral("no editor");
+        stop(app);
+        return figures;
+    }
+    second.waitForFinished(10000);
+    app.waitUntilIdle(kSettleTimeoutMs);
+    QProcess owner;
+    owner.setProcessEnvironment(env);
+    owner.start(QStringLiteral(QUILLORA_CLIPBOARD_OWNER), {offered});
+    if (!owner.waitForReadyRead(30000) || !owner.readAllStandardOutput().contains("owning")) {
+        figures.answer = QStringLiteral("no owner");
+        stop(app);
+        return figures;
+    }
+    const QString window = editorWindow(env, app.process.processId());
+    figures = measured(app, capKiB, kPasteAnswers, [&] {
+        xdotool(env, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"),
+                      QStringLiteral("ctrl+v")});
+    }, [&app](qsizetype from) {
+        return app.log.indexOf("Successfully pasted", from) >= 0 ? QStringLiteral("pasted") : QStringLiteral("refused");
+    });
+    owner.terminate();
+    owner.waitForFinished(5000);
+    stop(app);
+    return figures;
+}
+
+// The pasted set, each case on an instance of its own with a fresh copy of the plain document.
+void measurePastes(const QString& display, const QByteArray& plainDocument, qint64 capKiB)
+{
+    for (const HostileDocuments::PastedAnnotations& pasted : HostileDocuments::pastedAnnotations()) {
+        if (!selected(pasted.tag))
+            continue;
+        QTemporaryDir root;
+        const QString document = root.filePath(QStringLiteral("pasted into.quillpack"));
+        const QString offered = root.filePath(QStringLiteral("offered.cbor"));
+        QFile documentFile(document);
+        QFile offeredFile(offered);
+        if (!documentFile.open(QIODevice::WriteOnly) || documentFile.write(plainDocument) != plainDocument.size()
+            || !offeredFile.open(QIODevice::WriteOnly) || offeredFile.write(pasted.bytes) != pasted.bytes.size()) {
+            std::printf("%s could not be written\n", qPrintable(pasted.tag));
+            continue;
+        }
+        documentFile.close();
+        offeredFile.close();
+        Figures figures = paste(appEnvironmentFor(root.path(), display), document, offered, capKiB);
+        if (figures.answer == QLatin1String(pasted.pasted ? "refused" : "pasted"))
+            figures.answer += QLatin1Char('!');
+        print(pasted.tag, figures, capKiB);
+    }
 }
 
 } // namespace
@@ -259,7 +537,8 @@ int main(int argc, char** argv)
         return at > 0 ? arguments.value(at + 1) : QString();
     };
     const qint64 capKiB = (option("--cap-mib").isEmpty() ? 6144 : option("--cap-mib").toLongLong()) * 1024;
-    const QString only = option("--only");
+    if (!option("--only").isEmpty())
+        kOnly = option("--only").split(QLatin1Char('|'));
     const QString writeFolder = option("--write");
     if (!option("--binary").isEmpty())
         kBinary = option("--binary");
@@ -272,7 +551,9 @@ int main(int argc, char** argv)
     secret.save(privatePicture);
     const QList<HostileDocuments::HostileFile> files =
         HostileDocuments::hostileSet(scratch.path())
-        + HostileDocuments::undecodedPictures(scratch.path(), privatePicture);
+        + HostileDocuments::undecodedPictures(scratch.path(), privatePicture)
+        + HostileDocuments::damagedFrameRecords(scratch.path())
+        + HostileDocuments::smallFilesHoldingMuch(scratch.path());
     const QList<HostileDocuments::HostileFile> thumbnails = HostileDocuments::thumbnailBombs(scratch.path());
     if (files.isEmpty() || thumbnails.isEmpty()) {
         std::printf("the hostile set could not be made\n");
@@ -305,7 +586,7 @@ int main(int argc, char** argv)
               capKiB);
     }
     for (const auto& bomb : thumbnails) {
-        if (!only.isEmpty() && !bomb.tag.contains(only))
+        if (!selected(bomb.tag))
             continue;
         QTemporaryDir root;
         const QProcessEnvironment env = appEnvironmentFor(root.path(), display);
@@ -324,7 +605,7 @@ int main(int argc, char** argv)
     qint64 worstPeak = 0;
     qint64 worstPing = 0;
     for (const auto& file : files) {
-        if (!only.isEmpty() && !file.tag.contains(only))
+        if (!selected(file.tag))
             continue;
         if (app.process.state() != QProcess::Running && !start(app, env)) {
             std::printf("Quillora did not start again\n");
@@ -340,6 +621,10 @@ int main(int argc, char** argv)
         worstPing = std::max(worstPing, figures.longestPingMs);
     }
     std::printf("%-44s %-10s %10s %10s %10lld %12lld\n", "whole set, worst", "", "", "", worstPeak / 1024, worstPing);
+    const QByteArray plainDocument =
+        HostileDocuments::written(scratch.filePath(QStringLiteral("plain.quillpack")),
+                                  HostileDocuments::plainDocumentEntries(
+                                      scratch.filePath(QStringLiteral("making.quillpack")), QSize(1920, 1080)));
     QElapsedTimer quitting;
     quitting.start();
     app.process.terminate();
@@ -347,6 +632,9 @@ int main(int argc, char** argv)
     std::printf("SIGTERM to exit: %s\n",
                 quit ? qPrintable(QStringLiteral("%1 ms").arg(quitting.elapsed())) : "no exit in 60 s");
     stop(app);
+    measurePastes(display, plainDocument, capKiB);
+    codeHistoryCases(display, capKiB);
+    hungClipboardCases(display, capKiB);
     tray.terminate();
     tray.waitForFinished(5000);
     return 0;

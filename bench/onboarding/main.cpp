@@ -11,7 +11,8 @@
 // Also: the frames the window draws a second at rest in each framing (nothing asked of it, the
 // narration over, the robot idling, blinking and giving its flourishes) and the processor time
 // it spends a second meanwhile, on the legal step beside the same window at rest with the 3D
-// view hidden; and the start to the scene ready twice over with one cache folder: the first on
+// view hidden, and in the monitor framing beside the same with the monitor's refresh switched
+// off through the window's bench map; and the start to the scene ready twice over with one cache folder: the first on
 // an empty one, as a new user's first start is, which the 2-second goal is set against, the
 // second finding the first one's caches (Qt's own shader caches, and with the window's pipeline
 // file, as the application keeps it, or without), each start a process of its own.
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -246,6 +248,8 @@ int main(int argc, char* argv[])
     TestQmlServices services;
     QQmlEngine engine;
     services.provideTo(engine);
+    // The window's comparison switches, empty for the figures as a user has them.
+    engine.rootContext()->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
     const QStringList arguments = QCoreApplication::arguments();
     const bool startOnly = arguments.contains(QString::fromLatin1(StartOnly));
     // Only the starts.
@@ -355,6 +359,11 @@ int main(int argc, char* argv[])
     savePicture(*window, QStringLiteral("onboarding-monitor"));
     say(drawn(*window, stage));
     sayAtRest(QStringLiteral("at rest, monitor framing (section played)"));
+    // What re-grabbing the playing monitor's screen costs there: the same with its refresh off.
+    engine.rootContext()->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"),
+                                             QVariantMap{{QStringLiteral("monitor-refresh-off"), true}});
+    say(restRow(QStringLiteral("reference: the same, monitor refresh off"), atRest(*window)));
+    engine.rootContext()->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
 
     // Into the closeup twice, by way of the monitor framing: the longest frame of each switch.
     // The screen takes its baked material there; anything built for it at the first switch

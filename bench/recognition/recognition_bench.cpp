@@ -1,7 +1,9 @@
 // Recognition accuracy and time beside the system's own command-line tools on the same images,
 // in the same run: text rendered by ImageMagick (several fonts and sizes, dark on light and
 // light on dark, and on coloured, gradient, grey and dark backgrounds) and screen layouts (tables,
-// forms, columns of prose, framed menus, dialogs, cards) read by our pipeline and by the
+// forms, columns of prose, framed menus, dialogs, cards, selections that begin or end inside a
+// band along a window's edge or take the top of the next line, a listing among other windows on a
+// desktop) read by our pipeline and by the
 // `tesseract` command, whose times are net of its start-up and model load, also beside a spinning
 // process on every core; QR and bar codes made by qrencode and zint on desktop-like pictures read
 // by our decoder and by `zbarimg`.
@@ -182,6 +184,17 @@ int main(int argc, char** argv)
     std::printf("%-46s %10s %10s %10s %10s %12s\n", "image", "ours", "in order", "tesseract", "in order", "ours ms");
     QList<ScreenLayouts::Layout> layouts = ScreenLayouts::readingOrderLayouts();
     layouts.append(ScreenLayouts::framedLayouts());
+    // Selected as a user drags: inside a band along a window's edge, into the next line, two
+    // columns of prose edge to edge, a long table, a listing's window among others on a desktop.
+    layouts.append(ScreenLayouts::bandLayouts());
+    layouts.append(ScreenLayouts::listingClippingTheNextLine(3, 14));
+    layouts.append(ScreenLayouts::proseColumnLayouts());
+    layouts.append(ScreenLayouts::quantityTable(40));
+    for (bool active : {true, false}) {
+        const ScreenLayouts::Desktop desktop = ScreenLayouts::desktopWithListing(active);
+        layouts.append({QStringLiteral("listing on a desktop, its window %1").arg(active ? "active" : "inactive"),
+                        desktop.screen, desktop.listingLines});
+    }
     double layoutOurs = 0, layoutOursInOrder = 0, layoutTool = 0, layoutToolInOrder = 0;
     for (int i = 0; i < layouts.size(); ++i) {
         const ScreenLayouts::Layout& layout = layouts.at(i);

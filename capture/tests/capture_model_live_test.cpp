@@ -265,6 +265,45 @@ private slots:
         QVERIFY(qAbs(model.captureScaleFactor() - QGuiApplication::primaryScreen()->devicePixelRatio()) < 0.01);
     }
 
+    // A screen that stays as it is: the buffer's frames that show the confirmed screen pixel for
+    // pixel are one frame, the first of them, whose own write stores it; the others' writes are
+    // dropped and the confirmed image is not written a second time.
+    void aStillScreenIsStoredFromOneFrame()
+    {
+        ColourWindow window(Qt::red, m_windowRect);
+        window.showAndWait();
+        CaptureModel::Options options = pngStorage();
+        options.storage.format = QStringLiteral("webp");
+        options.rollingWindowMs = 10000;
+        CaptureModel model(m_platform, options);
+        model.setImageProvider(&m_provider);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        QSignalSpy finalized(&model, &CaptureModel::captureFramesFinalized);
+        model.setLiveThumbnailWanted(true);
+        QSignalSpy grabbed(&model, &CaptureModel::liveThumbnailVersionChanged);
+        model.startAsyncCapture(false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
+        const QPoint centre = (m_windowRect.center() - QGuiApplication::primaryScreen()->geometry().topLeft())
+                              * QGuiApplication::primaryScreen()->devicePixelRatio();
+        QTRY_VERIFY_WITH_TIMEOUT(near(colourOfLatestFrame(centre), Qt::red), 5000);
+        // Frames of the still red screen in the buffer, one after another.
+        const qsizetype before = grabbed.count();
+        QTRY_VERIFY_WITH_TIMEOUT(grabbed.count() >= before + 3, 15000);
+
+        model.setSelection(m_windowRect.x(), m_windowRect.y(), m_windowRect.width(), m_windowRect.height());
+        QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
+        QCOMPARE(model.frameCount(), 1);
+        QVERIFY(near(colourAt(model, currentImage(model), m_windowRect.center()), Qt::red));
+
+        model.beginPostCaptureWork();
+        QTRY_COMPARE_WITH_TIMEOUT(finalized.count(), 1, 15000);
+        QCOMPARE(model.frameCount(), 1);
+        QVERIFY(near(colourAt(model, model.loadFrameImage(0), m_windowRect.center()), Qt::red));
+        QTRY_VERIFY_WITH_TIMEOUT(!CaptureModelLiveTest::hasStrayFrameFiles(model), 5000);
+        QCOMPARE(QDir(model.ensureTempFramesDir()).entryList({QStringLiteral("*-confirmed.*")}, QDir::Files),
+                 QStringList());
+    }
+
     // A busy machine holds the stream's grabs back while earlier frames are still being written:
     // the confirm then takes the screen as it is, not the buffer's last frame from before.
     void confirmAfterTheStreamFellBehindShowsTheScreenNow()

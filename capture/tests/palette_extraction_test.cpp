@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include "capture/CaptureModel.h"
 #include "capture/PaletteExtraction.h"
@@ -106,6 +107,47 @@ private slots:
         QImage frame(size, QImage::Format_RGB32);
         frame.fill(Qt::red);
         QVERIFY(PaletteExtraction::harmonizedPalette(frame, QRect(QPoint(0, 0), size)).isEmpty());
+    }
+
+    // From the frame's file, the selection given in the frame's pixels: a file stored with half
+    // the pixels gives the colours of the same part of the picture.
+    void aFrameFileGivesThePaletteOfItsSelection_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<double>("storedScale");
+        QTest::addColumn<bool>("hasPalette");
+        QTest::newRow("stored at the frame's size") << "frame.png" << 1.0 << true;
+        QTest::newRow("stored with half the pixels") << "frame.png" << 0.5 << true;
+        QTest::newRow("no path") << "" << 1.0 << false;
+        QTest::newRow("a file that is not there") << "missing.png" << 1.0 << false;
+    }
+    void aFrameFileGivesThePaletteOfItsSelection()
+    {
+        QFETCH(QString, file);
+        QFETCH(double, storedScale);
+        QFETCH(bool, hasPalette);
+        const QList<QColor> colors{QColor("#aa2020"), QColor("#20aa20"), QColor("#2020aa"), QColor("#aaaa20")};
+        // The selection is the lower right of the frame, itself in quadrants; the rest is grey.
+        const QSize frameSize(400, 200);
+        const QRect selection(200, 100, 200, 100);
+        QImage frame(frameSize, QImage::Format_RGB32);
+        frame.fill(Qt::gray);
+        QPainter(&frame).drawImage(selection.topLeft(), quadrants(selection.size(), colors));
+        QTemporaryDir dir;
+        const QImage stored = frame.scaled(frameSize * storedScale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QVERIFY(stored.save(dir.filePath(QStringLiteral("frame.png"))));
+
+        const QList<QVariant> palette =
+            extractHarmonizedPalette(file.isEmpty() ? QString() : dir.filePath(file), selection, frameSize);
+        if (!hasPalette) {
+            QVERIFY(palette.isEmpty());
+            return;
+        }
+        const QList<QColor> expected = PaletteExtraction::harmonizedPalette(frame, selection);
+        QCOMPARE(palette.size(), 4);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(sameColor(palette[i].value<QColor>(), expected[i]),
+                     qPrintable(QStringLiteral("%1: %2").arg(i).arg(palette[i].value<QColor>().name())));
     }
 
     void theModelExtractsItForItsFrame()

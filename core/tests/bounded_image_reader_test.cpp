@@ -336,6 +336,28 @@ private slots:
         QCOMPARE(BoundedImageReader::read(bytes, limits).image.size(), QSize(100, 50));
     }
 
+    // A PNG decoded to fit a box far smaller than it is shrunk as it is read: the decode holds
+    // about the shrunk picture, never the whole one, and averages its pixels as a scale of the
+    // whole would.
+    void aPngShrunkAsItIsReadNeverHoldsTheWholePicture()
+    {
+        const QByteArray bytes = HostileImages::blankRgbaPng(QSize(8192, 8192));
+        BoundedImageReader::Limits limits;
+        limits.fitIn = QSize(512, 512);
+        resetPeakMemory();
+        const qint64 before = peakMemoryKiB();
+        const BoundedImageReader::Result result = BoundedImageReader::read(bytes, limits);
+        QVERIFY(result.ok());
+        QCOMPARE(result.image.size(), QSize(512, 512));
+        QVERIFY2(peakMemoryKiB() - before < 32 * 1024, qPrintable(QString::number(peakMemoryKiB() - before)));
+        const QImage halves = picture(QSize(400, 200));
+        limits.fitIn = QSize(100, 100);
+        const QImage shrunk = BoundedImageReader::read(encoded(halves, "png"), limits).image;
+        const QImage whole = BoundedImageReader::read(encoded(halves, "png")).image;
+        const QImage expected = BoundedImageReader::weigh(whole, limits).image;
+        QCOMPARE(shrunk.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+    }
+
     // A header may lie further into a file than its first read: a JPEG's frame header after
     // tens of kilobytes of metadata, a TIFF's directory after its pixels.
     void aFileWhoseHeaderLiesPastItsFirstBytesIsRead_data()

@@ -1,5 +1,6 @@
 // The shared vocabularies and the settings singleton, from native code and through QML.
 #include "core/AnalyticsEvents.h"
+#include "core/EditorTypes.h"
 #include "core/HotkeyIds.h"
 #include "core/QuillpackFormat.h"
 #include "core/SettingsManager.h"
@@ -46,6 +47,10 @@ private slots:
     void qmlReadsTheSameTexts();
     void analyticsConstantsAreSnakeCaseAndNativeOnlyOnesAreHidden();
     void qmlCannotAssignConstants();
+    void toolTypesConvertBothWays_data();
+    void toolTypesConvertBothWays();
+    void onlyExactTypeStringsNameATool_data();
+    void onlyExactTypeStringsNameATool();
     void settingsSingletonIsTheProcessStore();
     void debugOptionsFollowTheEnvironment_data();
     void debugOptionsFollowTheEnvironment();
@@ -89,7 +94,7 @@ void VocabularyTest::analyticsConstantsAreSnakeCaseAndNativeOnlyOnesAreHidden()
 {
     AnalyticsEvents events;
     const QMetaObject* meta = events.metaObject();
-    QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 162);
+    QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 174);
     static const QRegularExpression snakeCase(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
@@ -116,6 +121,62 @@ void VocabularyTest::qmlCannotAssignConstants()
     QMetaObject::invokeMethod(object.get(), "attempt");
     QCOMPARE(evaluate(engine, QStringLiteral("AnalyticsEvents.toolSelected")).toString(),
              QStringLiteral("tool_selected"));
+}
+
+// A tool's type string, natively and through QML, and back to the tool where there is one.
+void VocabularyTest::toolTypesConvertBothWays_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("select") << 0 << "";
+    QTest::newRow("arrow") << 1 << "arrow";
+    QTest::newRow("line") << 2 << "line";
+    QTest::newRow("text") << 3 << "text";
+    QTest::newRow("rectangle") << 4 << "rectangle";
+    QTest::newRow("ellipse") << 5 << "ellipse";
+    QTest::newRow("spotlight") << 6 << "spotlight";
+    QTest::newRow("pan") << 7 << "";
+    QTest::newRow("redact") << 8 << "redact";
+    QTest::newRow("artboard") << 9 << "";
+    QTest::newRow("pen") << 10 << "pen";
+    QTest::newRow("highlight is the bare word") << 11 << "highlight";
+    QTest::newRow("media") << 12 << "media";
+    QTest::newRow("counter") << 13 << "counter";
+    QTest::newRow("sticky note has an underscore") << 14 << "sticky_note";
+    QTest::newRow("timeline") << 15 << "";
+    QTest::newRow("below range") << -1 << "";
+    QTest::newRow("above range") << 16 << "";
+}
+
+void VocabularyTest::toolTypesConvertBothWays()
+{
+    QFETCH(int, tool);
+    QFETCH(QString, type);
+    const EditorTypes types;
+    QCOMPARE(types.toolTypeToString(EditorTypes::ToolType(tool)), type);
+    QQmlEngine engine;
+    QCOMPARE(evaluate(engine, QStringLiteral("EditorTypes.toolTypeToString(%1)").arg(tool)).toString(), type);
+    if (type.isEmpty())
+        return;
+    QCOMPARE(int(types.stringToToolType(type)), tool);
+    QCOMPARE(evaluate(engine, QStringLiteral("EditorTypes.stringToToolType('%1')").arg(type)).toInt(), tool);
+}
+
+void VocabularyTest::onlyExactTypeStringsNameATool_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << "";
+    QTest::newRow("capital first letter") << "Arrow";
+    QTest::newRow("blank for the underscore") << "sticky note";
+    QTest::newRow("leading blank") << " pen";
+    QTest::newRow("trailing blank") << "pen ";
+    QTest::newRow("a tool's name, not a type") << "select";
+}
+
+void VocabularyTest::onlyExactTypeStringsNameATool()
+{
+    QFETCH(QString, text);
+    QCOMPARE(EditorTypes().stringToToolType(text), EditorTypes::ToolType::Select);
 }
 
 void VocabularyTest::settingsSingletonIsTheProcessStore()

@@ -14,9 +14,11 @@ Annotation::Annotation(QObject* parent)
 
 Annotation::~Annotation() = default;
 
-AnnotationSpec Annotation::boxSpec(const QString& defaultsGroup)
+AnnotationSpec Annotation::boxSpec(const QString& tooltip, const QString& icon, const QString& defaultsGroup)
 {
     AnnotationSpec s;
+    s.tooltip = tooltip;
+    s.icon = icon;
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
@@ -63,6 +65,8 @@ QVariantMap Annotation::properties() const
 {
     const AnnotationSpec s = spec();
     QVariantMap map;
+    map.insert(QStringLiteral("tooltip"), s.tooltip);
+    map.insert(QStringLiteral("icon"), s.icon);
     map.insert(QStringLiteral("cursor"), s.cursor);
     map.insert(QStringLiteral("requiredPoints"), s.requiredPoints);
     map.insert(QStringLiteral("controlPointVisibility"), s.controlPointVisibility);

@@ -4,6 +4,7 @@
 #include "document/annotations/AnnotationRegistration.h"
 #include "document/annotations/AnnotationSpec.h"
 #include "document/annotations/ControlPoint.h"
+#include "document/annotations/PropertyClassInfo.h"
 
 #include <QCborMap>
 #include <QList>
@@ -74,7 +75,7 @@ protected:
     void connectAllPropertySignals();
     // A tool that draws from corner to corner, its bounding box shown and its control points
     // hidden, with the defaults of `defaultsGroup`.
-    static AnnotationSpec boxSpec(const QString& defaultsGroup);
+    static AnnotationSpec boxSpec(const QString& tooltip, const QString& icon, const QString& defaultsGroup);
 
 private:
     bool m_resizing = false;

@@ -17,7 +17,36 @@
 #include <QDebug>
 #include <QJSEngine>
 
+#include <utility>
+
 AnnotationFactory* AnnotationFactory::s_instance = nullptr;
+
+namespace {
+
+// One annotation class as initialize() registers it.
+struct AnnotationClass
+{
+    void (*registerType)();
+    const AnnotationRegistration& (*registration)();
+};
+
+template <typename T>
+constexpr AnnotationClass annotationClass()
+{
+    return {&T::registerType, &T::registration};
+}
+
+// In the order of the tool bar.
+constexpr AnnotationClass kAnnotationClasses[] = {
+    annotationClass<ArrowAnnotation>(),       annotationClass<LineAnnotation>(),
+    annotationClass<RectangleAnnotation>(),   annotationClass<EllipseAnnotation>(),
+    annotationClass<TextAnnotation>(),        annotationClass<SpotlightAnnotation>(),
+    annotationClass<RedactAnnotation>(),      annotationClass<MediaAnnotation>(),
+    annotationClass<CounterAnnotation>(),     annotationClass<PenAnnotation>(),
+    annotationClass<HighlighterAnnotation>(), annotationClass<StickyNoteAnnotation>(),
+};
+
+} // namespace
 
 AnnotationFactory* AnnotationFactory::instance()
 {
@@ -38,63 +67,47 @@ AnnotationFactory* AnnotationFactory::create(QQmlEngine* qmlEngine, QJSEngine* j
 void AnnotationFactory::initialize()
 {
     AnnotationFactory* factory = instance();
-    for (const AnnotationRegistration* registration : {
-             &ArrowAnnotation::registration(),
-             &LineAnnotation::registration(),
-             &RectangleAnnotation::registration(),
-             &EllipseAnnotation::registration(),
-             &TextAnnotation::registration(),
-             &SpotlightAnnotation::registration(),
-             &RedactAnnotation::registration(),
-             &MediaAnnotation::registration(),
-             &CounterAnnotation::registration(),
-             &PenAnnotation::registration(),
-             &HighlighterAnnotation::registration(),
-             &StickyNoteAnnotation::registration(),
-         })
-        factory->registerAnnotationType(*registration);
-    qDebug() << "AnnotationFactory initialized with" << factory->m_registrations.size() << "types";
+    for (const AnnotationClass& annotationClass : kAnnotationClasses) {
+        const qsizetype before = factory->m_creators.size();
+        annotationClass.registerType();
+        // The record goes with the class's own creator, not with one registered before it.
+        const AnnotationRegistration& registration = annotationClass.registration();
+        if (factory->m_creators.size() > before && !factory->m_indexOfType.contains(registration.type)) {
+            factory->m_indexOfType.insert(registration.type, factory->m_registrations.size());
+            factory->m_registrations.append(registration);
+        }
+    }
+    qDebug() << "AnnotationFactory initialized with" << factory->m_creators.size() << "types";
 }
 
-bool AnnotationFactory::registerAnnotationType(const AnnotationRegistration& registration)
+bool AnnotationFactory::registerAnnotationType(const QString& type, Creator creator)
 {
-    if (registration.type.isEmpty()) {
+    if (type.isEmpty()) {
         qWarning() << "Cannot register annotation with empty type string";
         return false;
     }
-    if (m_indexOfType.contains(registration.type)) {
-        qWarning() << "Annotation type" << registration.type << "is already registered";
+    if (m_creators.contains(type)) {
+        qWarning() << "Annotation type" << type << "is already registered";
         return false;
     }
-    m_indexOfType.insert(registration.type, m_registrations.size());
-    m_registrations.append(registration);
-    qDebug() << "Registered annotation type:" << registration.type;
+    m_creators.insert(type, std::move(creator));
+    qDebug() << "Registered annotation type:" << type;
     return true;
-}
-
-const AnnotationRegistration* AnnotationFactory::find(const QString& type) const
-{
-    const auto it = m_indexOfType.constFind(type);
-    return it == m_indexOfType.constEnd() ? nullptr : &m_registrations.at(*it);
 }
 
 Annotation* AnnotationFactory::createAnnotation(const QString& type) const
 {
-    const AnnotationRegistration* registration = find(type);
-    if (!registration || !registration->create) {
+    const auto it = m_creators.constFind(type);
+    if (m_creators.isEmpty() || it == m_creators.constEnd() || !*it) {
         qWarning() << "Unknown annotation type:" << type;
         return nullptr;
     }
-    return registration->create();
+    return (*it)();
 }
 
 QStringList AnnotationFactory::registeredTypes() const
 {
-    QStringList types;
-    types.reserve(m_registrations.size());
-    for (const AnnotationRegistration& registration : m_registrations)
-        types.append(registration.type);
-    return types;
+    return m_creators.keys();
 }
 
 QVariantList AnnotationFactory::registrations() const
@@ -112,26 +125,9 @@ QVariantList AnnotationFactory::registrations() const
     return list;
 }
 
-QString AnnotationFactory::toolTypeToString(EditorTypes::ToolType type) const
-{
-    if (type == EditorTypes::ToolType::Select)
-        return {};
-    for (const AnnotationRegistration& registration : m_registrations) {
-        if (registration.tool == type)
-            return registration.type;
-    }
-    return {};
-}
-
-EditorTypes::ToolType AnnotationFactory::stringToToolType(const QString& str) const
-{
-    const AnnotationRegistration* registration = find(str);
-    return registration ? registration->tool : EditorTypes::ToolType::Select;
-}
-
 QVariantMap AnnotationFactory::getProperties(const QString& type) const
 {
-    if (!find(type)) {
+    if (!m_creators.contains(type)) {
         qWarning() << "Cannot get properties for unregistered type:" << type;
         return {};
     }

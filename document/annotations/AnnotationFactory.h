@@ -11,6 +11,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class QJSEngine;
 class QQmlEngine;
 
@@ -19,10 +21,12 @@ class QQmlEngine;
 // draws it. Created on first use without a parent and never deleted. Its messages are plain Qt
 // debug and warning messages.
 //
-// A new annotation type is its class with its registration(), a line in initialize(), its tool
-// in EditorTypes::ToolType, its entry in the interface module's AnnotationCatalog and its
-// renderer in the module's renderers folder; the tool bar, the canvas, the shortcuts and the
-// analytics take it from there.
+// Each class registers its type string and creator through its static registerType(); its
+// registration() record, kept beside the creator, names the tool, key and renderer. A new
+// annotation type is its class with those two, a line in initialize(), its tool in
+// EditorTypes::ToolType, its entry in the interface module's AnnotationCatalog and its renderer
+// in the module's renderers folder; the tool bar, the canvas, the shortcuts and the analytics
+// take it from there.
 //
 // GUI thread only: the table is filled at start-up and only read afterwards.
 class AnnotationFactory : public QObject
@@ -32,14 +36,20 @@ class AnnotationFactory : public QObject
     QML_SINGLETON
 
 public:
+    // A new, parentless, unfinalized annotation of one type.
+    using Creator = std::function<Annotation*()>;
+
     static AnnotationFactory* instance();
     static AnnotationFactory* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
     // Registers every annotation type once, at start-up, in the order of the tool bar.
     static void initialize();
 
-    bool registerAnnotationType(const AnnotationRegistration& registration);
+    // Adds the creator of a type; an empty or already registered type is refused (the first
+    // creator stays).
+    bool registerAnnotationType(const QString& type, Creator creator);
     // A new, parentless, unfinalized annotation owned by the caller; null for an unknown type.
     Annotation* createAnnotation(const QString& type) const;
+    // The registered types, in the table's own order rather than that of registration.
     QStringList registeredTypes() const;
 
     Q_INVOKABLE QVariantMap getProperties(const QString& type) const;
@@ -47,17 +57,12 @@ public:
     // The registered types in registration order, each as a map of its record: "type", "tool"
     // (an EditorTypes::ToolType value), "shortcut" and "renderer".
     Q_INVOKABLE QVariantList registrations() const;
-    // The annotation type string a creation tool creates; empty for a tool that creates none
-    // (Select, Pan, Artboard, Timeline) and for any number outside the enumeration.
-    Q_INVOKABLE QString toolTypeToString(EditorTypes::ToolType type) const;
-    // The creation tool of an exact type string; Select for anything else.
-    Q_INVOKABLE EditorTypes::ToolType stringToToolType(const QString& str) const;
 
 private:
     AnnotationFactory() = default;
 
-    const AnnotationRegistration* find(const QString& type) const;
-
+    QHash<QString, Creator> m_creators;
+    // The classes' records, in registration order.
     QList<AnnotationRegistration> m_registrations;
     QHash<QString, qsizetype> m_indexOfType;
     static AnnotationFactory* s_instance;

@@ -4,12 +4,13 @@
 #include <QString>
 #include <QStringList>
 
-// How the editor treats one annotation tool: its cursor, creation and handles. The tool's texts
-// and icon are the interface's (the module's annotation catalogue).
-// `controlPointVisibility` is an EditorTypes::ControlPointVisibility value.
+// How the editor treats one annotation tool: its tool-bar tooltip and icon, cursor, creation and
+// handles. `controlPointVisibility` is an EditorTypes::ControlPointVisibility value.
 class AnnotationSpec
 {
     Q_GADGET
+    Q_PROPERTY(QString tooltip MEMBER tooltip)
+    Q_PROPERTY(QString icon MEMBER icon)
     Q_PROPERTY(int cursor MEMBER cursor)
     Q_PROPERTY(int requiredPoints MEMBER requiredPoints)
     Q_PROPERTY(int controlPointVisibility MEMBER controlPointVisibility)
@@ -22,6 +23,8 @@ class AnnotationSpec
     Q_PROPERTY(bool alwaysConstrained MEMBER alwaysConstrained)
 
 public:
+    QString tooltip;
+    QString icon; // a path in the interface module ("icons/arrow.qml")
     int cursor = 0;
     int requiredPoints = 1;
     int controlPointVisibility = 1;

@@ -1,5 +1,6 @@
 #include "document/annotations/ArrowAnnotation.h"
 
+#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QLineF>
@@ -90,6 +91,12 @@ ArrowAnnotation::ArrowAnnotation(QObject* parent)
 {
 }
 
+void ArrowAnnotation::registerType()
+{
+    const AnnotationRegistration& own = registration();
+    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
+}
+
 const AnnotationRegistration& ArrowAnnotation::registration()
 {
     static const AnnotationRegistration registration{QStringLiteral("arrow"), EditorTypes::ToolType::Arrow,
@@ -101,6 +108,8 @@ const AnnotationRegistration& ArrowAnnotation::registration()
 AnnotationSpec ArrowAnnotation::spec() const
 {
     AnnotationSpec s;
+    s.tooltip = QStringLiteral("Draw Arrow");
+    s.icon = QStringLiteral("icons/arrow.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::OnSelect);

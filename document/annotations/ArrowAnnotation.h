@@ -36,18 +36,22 @@ class ArrowAnnotation : public Annotation
     Q_PROPERTY(bool hasDoubleHead READ hasDoubleHead WRITE setHasDoubleHead NOTIFY hasDoubleHeadChanged)
     ANNOTATION_COLOR(QColor(QStringLiteral("#A2EAEB")))
     ANNOTATION_SHADOW(true)
-    Q_CLASSINFO("strokeWidth.min", "2.0")
-    Q_CLASSINFO("strokeWidth.max", "500.0")
-    Q_CLASSINFO("taperRatio.min", "0.0")
-    Q_CLASSINFO("taperRatio.max", "2.0")
-    Q_CLASSINFO("headTaperRatio.min", "0.0")
-    Q_CLASSINFO("headTaperRatio.max", "1.0")
-    Q_CLASSINFO("headTaperOffset.min", "0.0")
-    Q_CLASSINFO("headTaperOffset.max", "0.8")
-    Q_CLASSINFO("headWidthRatio.min", "0.5")
-    Q_CLASSINFO("headWidthRatio.max", "5.0")
-    Q_CLASSINFO("headLengthRatio.min", "0.3")
-    Q_CLASSINFO("headLengthRatio.max", "3.0")
+    ANNOTATION_PROPERTY_INFO(style, "Style", "Arrow head and tail preset", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(startPoint, "Start Point", "Starting point of the arrow", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(endPoint, "End Point", "Ending point of the arrow", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(controlPoint, "Control Point", "Control point for curved arrow", "", "0", "")
+    ANNOTATION_RANGED_PROPERTY_INFO(strokeWidth, "Width", "Body width", "icons/stroke_width.qml", "2.0", "500.0", "0",
+                                    "")
+    ANNOTATION_RANGED_PROPERTY_INFO(taperRatio, "Taper", "Tail taper amount", "", "0.0", "2.0", "0", "")
+    ANNOTATION_RANGED_PROPERTY_INFO(headTaperRatio, "Head Taper", "Head base taper amount", "", "0.0", "1.0", "0", "")
+    ANNOTATION_RANGED_PROPERTY_INFO(headTaperOffset, "Head Taper Offset", "Head base offset toward tip", "", "0.0",
+                                    "0.8", "0", "")
+    ANNOTATION_RANGED_PROPERTY_INFO(headWidthRatio, "Head Width", "Head width multiplier", "", "0.5", "5.0", "0", "")
+    ANNOTATION_RANGED_PROPERTY_INFO(headLengthRatio, "Head Length", "Head length multiplier", "", "0.3", "3.0", "0", "")
+    ANNOTATION_PROPERTY_INFO(rounded, "Rounded", "Round arrow corners", "", "1", "")
+    ANNOTATION_PROPERTY_INFO(hasDoubleHead, "Double Head", "Add arrow head at both ends", "", "2", "")
+    ANNOTATION_PROPERTY_INFO(color, "Color", "Annotation color", "", "100", "")
+    ANNOTATION_PROPERTY_INFO(shadowEnabled, "Shadow", "Enable drop shadow", "icons/shadow.qml", "90", "shadow")
 
 public:
     enum Style { Normal = 0, Pointy = 1, Fancy = 2 };
@@ -67,6 +71,9 @@ public:
 
     explicit ArrowAnnotation(QObject* parent = nullptr);
 
+    // Registers the type string and its creator with the annotation factory.
+    static void registerType();
+    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
     static const AnnotationRegistration& registration();
 
     Style style() const { return m_style; }

@@ -1,6 +1,7 @@
 #include "document/annotations/CounterAnnotation.h"
 
-#include "document/annotations/PropertyMetadataCollector.h"
+#include "document/annotations/AnnotationFactory.h"
+#include "document/annotations/ClassInfoValue.h"
 #include "document/annotations/ShapeGeometry.h"
 #include "document/format/PropertySerializer.h"
 
@@ -13,6 +14,12 @@ CounterAnnotation::CounterAnnotation(QObject* parent)
 {
 }
 
+void CounterAnnotation::registerType()
+{
+    const AnnotationRegistration& own = registration();
+    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
+}
+
 const AnnotationRegistration& CounterAnnotation::registration()
 {
     static const AnnotationRegistration registration{QStringLiteral("counter"), EditorTypes::ToolType::Counter,
@@ -23,7 +30,8 @@ const AnnotationRegistration& CounterAnnotation::registration()
 
 AnnotationSpec CounterAnnotation::spec() const
 {
-    AnnotationSpec s = boxSpec(QStringLiteral("shape"));
+    AnnotationSpec s =
+        boxSpec(QStringLiteral("Place Counter"), QStringLiteral("icons/counter_bullet.qml"), QStringLiteral("shape"));
     s.requiredPoints = 1;
     s.boundsChangedProperties = {QStringLiteral("size")};
     s.alwaysConstrained = true;
@@ -60,7 +68,7 @@ void CounterAnnotation::fromCbor(const QCborMap& map)
 double CounterAnnotation::sizeLimit(const char* key, double fallback) const
 {
     bool ok = false;
-    const double value = PropertyMetadataCollector::getClassInfo(metaObject(), QLatin1String(key)).toDouble(&ok);
+    const double value = classInfoValue(metaObject(), QLatin1String(key)).toDouble(&ok);
     return ok ? value : fallback;
 }
 

@@ -19,14 +19,22 @@ class CounterAnnotation : public CornerAnnotation
     Q_PROPERTY(CounterStyle counterStyle READ counterStyle WRITE setCounterStyle NOTIFY counterStyleChanged)
     ANNOTATION_COLOR(QColor(QStringLiteral("#F88020")))
     ANNOTATION_SHADOW(true)
-    Q_CLASSINFO("size.min", "10.0")
-    Q_CLASSINFO("size.max", "999.0")
+    ANNOTATION_PROPERTY_INFO(startPoint, "Start Point", "First corner of the bounding box", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(endPoint, "End Point", "Opposite corner of the bounding box", "", "0", "")
+    ANNOTATION_RANGED_PROPERTY_INFO(size, "Size", "Counter diameter", "icons/counter_size.qml", "10.0", "999.0", "0",
+                                    "")
+    ANNOTATION_PROPERTY_INFO(counterStyle, "Style", "Counter visual style", "", "1", "")
+    ANNOTATION_PROPERTY_INFO(color, "Color", "Counter color", "", "100", "")
+    ANNOTATION_PROPERTY_INFO(shadowEnabled, "Shadow", "Enable drop shadow", "icons/shadow.qml", "90", "shadow")
 
 public:
     enum CounterStyle { Sticker = 0, Filled = 1, Open = 2 };
     Q_ENUM(CounterStyle)
 
     explicit CounterAnnotation(QObject* parent = nullptr);
+    // Registers the type string and its creator with the annotation factory.
+    static void registerType();
+    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
     static const AnnotationRegistration& registration();
 
     double size() const { return m_size; }

@@ -1,5 +1,6 @@
 #include "document/annotations/EllipseAnnotation.h"
 
+#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QtMath>
@@ -9,6 +10,12 @@
 EllipseAnnotation::EllipseAnnotation(QObject* parent)
     : CornerAnnotation(QPointF(100, 100), parent)
 {
+}
+
+void EllipseAnnotation::registerType()
+{
+    const AnnotationRegistration& own = registration();
+    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
 }
 
 const AnnotationRegistration& EllipseAnnotation::registration()
@@ -21,7 +28,7 @@ const AnnotationRegistration& EllipseAnnotation::registration()
 
 AnnotationSpec EllipseAnnotation::spec() const
 {
-    return boxSpec(QStringLiteral("shape"));
+    return boxSpec(QStringLiteral("Draw Ellipse"), QStringLiteral("icons/ellipse.qml"), QStringLiteral("shape"));
 }
 
 bool EllipseAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const

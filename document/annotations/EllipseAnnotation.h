@@ -17,11 +17,19 @@ class EllipseAnnotation : public CornerAnnotation
     ANNOTATION_COLOR(QColor(QStringLiteral("#A2EAEB")))
     ANNOTATION_FILL_STYLE(Open)
     ANNOTATION_SHADOW(true)
-    Q_CLASSINFO("strokeWidth.min", "0.1")
-    Q_CLASSINFO("strokeWidth.max", "40.0")
+    ANNOTATION_PROPERTY_INFO(startPoint, "Start Point", "First corner of the bounding box", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(endPoint, "End Point", "Opposite corner of the bounding box", "", "0", "")
+    ANNOTATION_RANGED_PROPERTY_INFO(strokeWidth, "Width", "Stroke width", "icons/stroke_width.qml", "0.1", "40.0", "1",
+                                    "")
+    ANNOTATION_PROPERTY_INFO(color, "Color", "Annotation color", "", "100", "")
+    ANNOTATION_PROPERTY_INFO(fillStyle, "Fill", "Annotation fill style", "", "2", "")
+    ANNOTATION_PROPERTY_INFO(shadowEnabled, "Shadow", "Enable drop shadow", "icons/shadow.qml", "90", "shadow")
 
 public:
     explicit EllipseAnnotation(QObject* parent = nullptr);
+    // Registers the type string and its creator with the annotation factory.
+    static void registerType();
+    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
     static const AnnotationRegistration& registration();
 
     QString type() const override { return registration().type; }

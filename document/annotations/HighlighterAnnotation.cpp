@@ -1,8 +1,16 @@
 #include "document/annotations/HighlighterAnnotation.h"
 
+#include "document/annotations/AnnotationFactory.h"
+
 HighlighterAnnotation::HighlighterAnnotation(QObject* parent)
     : StyledStrokeAnnotation(45.0, QColor::fromRgba64(0xFFFF, 0xF0F0, 0x1F1F, 0x6666), 25.0, false, parent)
 {
+}
+
+void HighlighterAnnotation::registerType()
+{
+    const AnnotationRegistration& own = registration();
+    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
 }
 
 const AnnotationRegistration& HighlighterAnnotation::registration()
@@ -15,7 +23,8 @@ const AnnotationRegistration& HighlighterAnnotation::registration()
 
 AnnotationSpec HighlighterAnnotation::spec() const
 {
-    return strokeSpec(QStringLiteral("highlighter"));
+    return strokeSpec(QStringLiteral("Highlighter"), QStringLiteral("icons/highlight.qml"),
+                      QStringLiteral("highlighter"));
 }
 
 PerfectFreehand::StrokeOptions HighlighterAnnotation::getFreehandOptions() const

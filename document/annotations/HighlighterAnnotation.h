@@ -9,13 +9,18 @@ class HighlighterAnnotation : public StyledStrokeAnnotation
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_CLASSINFO("strokeWidth.min", "0.5")
-    Q_CLASSINFO("strokeWidth.max", "120.0")
-    Q_CLASSINFO("thinning.min", "0")
-    Q_CLASSINFO("thinning.max", "100")
+    ANNOTATION_RANGED_PROPERTY_INFO(strokeWidth, "Size", "Highlighter stroke size", "icons/stroke_width.qml", "0.5",
+                                    "120.0", "1", "")
+    ANNOTATION_PROPERTY_INFO(color, "Color", "Highlighter color", "", "100", "")
+    ANNOTATION_RANGED_PROPERTY_INFO(thinning, "Pressure", "How much velocity affects stroke width",
+                                    "icons/pressure.qml", "0", "100", "2", "")
+    ANNOTATION_PROPERTY_INFO(shadowEnabled, "Shadow", "Enable drop shadow", "icons/shadow.qml", "90", "shadow")
 
 public:
     explicit HighlighterAnnotation(QObject* parent = nullptr);
+    // Registers the type string and its creator with the annotation factory.
+    static void registerType();
+    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
     static const AnnotationRegistration& registration();
 
     QString type() const override { return registration().type; }

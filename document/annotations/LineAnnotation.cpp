@@ -1,5 +1,6 @@
 #include "document/annotations/LineAnnotation.h"
 
+#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <cmath>
@@ -15,6 +16,12 @@ LineAnnotation::LineAnnotation(QObject* parent)
 {
 }
 
+void LineAnnotation::registerType()
+{
+    const AnnotationRegistration& own = registration();
+    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
+}
+
 const AnnotationRegistration& LineAnnotation::registration()
 {
     static const AnnotationRegistration registration{QStringLiteral("line"), EditorTypes::ToolType::Line,
@@ -26,6 +33,8 @@ const AnnotationRegistration& LineAnnotation::registration()
 AnnotationSpec LineAnnotation::spec() const
 {
     AnnotationSpec s;
+    s.tooltip = QStringLiteral("Draw Line");
+    s.icon = QStringLiteral("icons/line.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::OnSelect);

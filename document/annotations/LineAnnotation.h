@@ -21,14 +21,23 @@ class LineAnnotation : public Annotation
     Q_PROPERTY(CapStyle capStyle READ capStyle WRITE setCapStyle NOTIFY capStyleChanged)
     ANNOTATION_COLOR(QColor(QStringLiteral("#A2EAEB")))
     ANNOTATION_SHADOW(true)
-    Q_CLASSINFO("strokeWidth.min", "0.1")
-    Q_CLASSINFO("strokeWidth.max", "40.0")
+    ANNOTATION_PROPERTY_INFO(startPoint, "Start Point", "Starting point of the line", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(endPoint, "End Point", "Ending point of the line", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(controlPoint, "Control Point", "Control point for curved line", "", "0", "")
+    ANNOTATION_RANGED_PROPERTY_INFO(strokeWidth, "Width", "Stroke width", "icons/stroke_width.qml", "0.1", "40.0", "1",
+                                    "")
+    ANNOTATION_PROPERTY_INFO(capStyle, "Cap", "Line cap style", "", "2", "")
+    ANNOTATION_PROPERTY_INFO(color, "Color", "Annotation color", "", "100", "")
+    ANNOTATION_PROPERTY_INFO(shadowEnabled, "Shadow", "Enable drop shadow", "icons/shadow.qml", "90", "shadow")
 
 public:
     enum CapStyle { Round = 0, Square = 1 };
     Q_ENUM(CapStyle)
 
     explicit LineAnnotation(QObject* parent = nullptr);
+    // Registers the type string and its creator with the annotation factory.
+    static void registerType();
+    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
     static const AnnotationRegistration& registration();
 
     QPointF startPoint() const { return m_startPoint; }

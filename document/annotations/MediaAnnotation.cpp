@@ -1,5 +1,6 @@
 #include "document/annotations/MediaAnnotation.h"
 
+#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QCborValue>
@@ -12,6 +13,12 @@ MediaAnnotation::MediaAnnotation(QObject* parent)
 {
 }
 
+void MediaAnnotation::registerType()
+{
+    const AnnotationRegistration& own = registration();
+    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
+}
+
 const AnnotationRegistration& MediaAnnotation::registration()
 {
     static const AnnotationRegistration registration{QStringLiteral("media"), EditorTypes::ToolType::Media, QString(),
@@ -22,7 +29,7 @@ const AnnotationRegistration& MediaAnnotation::registration()
 
 AnnotationSpec MediaAnnotation::spec() const
 {
-    return boxSpec(QStringLiteral("media"));
+    return boxSpec(QStringLiteral("Add Media"), QStringLiteral("icons/media.qml"), QStringLiteral("media"));
 }
 
 void MediaAnnotation::setAssetId(const QString& value)

@@ -18,9 +18,18 @@ class MediaAnnotation : public CornerAnnotation
     Q_PROPERTY(
         int originalHeight READ originalHeight WRITE setOriginalHeight NOTIFY originalHeightChanged DESIGNABLE false)
     ANNOTATION_SHADOW(true)
+    ANNOTATION_PROPERTY_INFO(startPoint, "Start Point", "Top-left corner of the media", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(endPoint, "End Point", "Bottom-right corner of the media", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(assetId, "Asset ID", "UUID reference to media asset", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(originalWidth, "Original Width", "Original media width in pixels", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(originalHeight, "Original Height", "Original media height in pixels", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(shadowEnabled, "Shadow", "Enable drop shadow", "icons/shadow.qml", "90", "shadow")
 
 public:
     explicit MediaAnnotation(QObject* parent = nullptr);
+    // Registers the type string and its creator with the annotation factory.
+    static void registerType();
+    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
     static const AnnotationRegistration& registration();
 
     QString assetId() const { return m_assetId; }

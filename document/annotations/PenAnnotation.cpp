@@ -1,8 +1,16 @@
 #include "document/annotations/PenAnnotation.h"
 
+#include "document/annotations/AnnotationFactory.h"
+
 PenAnnotation::PenAnnotation(QObject* parent)
     : StyledStrokeAnnotation(15.0, QColor(QStringLiteral("#00BFFF")), 70.0, true, parent)
 {
+}
+
+void PenAnnotation::registerType()
+{
+    const AnnotationRegistration& own = registration();
+    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
 }
 
 const AnnotationRegistration& PenAnnotation::registration()
@@ -15,7 +23,7 @@ const AnnotationRegistration& PenAnnotation::registration()
 
 AnnotationSpec PenAnnotation::spec() const
 {
-    return strokeSpec(QStringLiteral("pen"));
+    return strokeSpec(QStringLiteral("Pen"), QStringLiteral("icons/pen.qml"), QStringLiteral("pen"));
 }
 
 PerfectFreehand::StrokeOptions PenAnnotation::getFreehandOptions() const

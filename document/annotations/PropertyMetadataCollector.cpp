@@ -1,5 +1,6 @@
 #include "document/annotations/PropertyMetadataCollector.h"
 
+#include "document/annotations/ClassInfoValue.h"
 #include "document/format/GadgetValue.h"
 
 #include <QColor>
@@ -166,13 +167,5 @@ QVariantMap PropertyMetadataCollector::extractPropertyMetadata(const QMetaProper
 
 QString PropertyMetadataCollector::getClassInfo(const QMetaObject* metaObject, const QString& key)
 {
-    if (!metaObject)
-        return QString();
-    const QByteArray wanted = key.toUtf8();
-    for (int i = 0; i < metaObject->classInfoCount(); ++i) {
-        const QMetaClassInfo info = metaObject->classInfo(i);
-        if (wanted == info.name())
-            return QString::fromUtf8(info.value());
-    }
-    return QString();
+    return classInfoValue(metaObject, key);
 }

@@ -1,5 +1,6 @@
 #include "document/annotations/RectangleAnnotation.h"
 
+#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QtMath>
@@ -9,6 +10,12 @@
 RectangleAnnotation::RectangleAnnotation(QObject* parent)
     : CornerAnnotation(QPointF(100, 100), parent)
 {
+}
+
+void RectangleAnnotation::registerType()
+{
+    const AnnotationRegistration& own = registration();
+    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
 }
 
 const AnnotationRegistration& RectangleAnnotation::registration()
@@ -21,7 +28,7 @@ const AnnotationRegistration& RectangleAnnotation::registration()
 
 AnnotationSpec RectangleAnnotation::spec() const
 {
-    return boxSpec(QStringLiteral("shape"));
+    return boxSpec(QStringLiteral("Draw Rectangle"), QStringLiteral("icons/rectangle.qml"), QStringLiteral("shape"));
 }
 
 void RectangleAnnotation::setCornerStyle(const CornerStyle& style)

@@ -18,14 +18,23 @@ class RectangleAnnotation : public CornerAnnotation
     ANNOTATION_COLOR(QColor(QStringLiteral("#A2EAEB")))
     ANNOTATION_FILL_STYLE(Open)
     ANNOTATION_SHADOW(true)
-    Q_CLASSINFO("strokeWidth.min", "0.1")
-    Q_CLASSINFO("strokeWidth.max", "40.0")
+    ANNOTATION_PROPERTY_INFO(startPoint, "Start Point", "First corner of the rectangle", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(endPoint, "End Point", "Opposite corner of the rectangle", "", "0", "")
+    ANNOTATION_RANGED_PROPERTY_INFO(strokeWidth, "Width", "Stroke width", "icons/stroke_width.qml", "0.1", "40.0", "1",
+                                    "")
+    ANNOTATION_PROPERTY_INFO(cornerStyle, "Corners", "Corner style", "", "2", "")
+    ANNOTATION_PROPERTY_INFO(color, "Color", "Annotation color", "", "100", "")
+    ANNOTATION_PROPERTY_INFO(fillStyle, "Fill", "Annotation fill style", "", "3", "")
+    ANNOTATION_PROPERTY_INFO(shadowEnabled, "Shadow", "Enable drop shadow", "icons/shadow.qml", "90", "shadow")
 
 public:
     enum CornerStyle { Sharp = 0, Rounded = 1 };
     Q_ENUM(CornerStyle)
 
     explicit RectangleAnnotation(QObject* parent = nullptr);
+    // Registers the type string and its creator with the annotation factory.
+    static void registerType();
+    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
     static const AnnotationRegistration& registration();
 
     CornerStyle cornerStyle() const { return m_cornerStyle; }

@@ -1,5 +1,6 @@
 #include "document/annotations/RedactAnnotation.h"
 
+#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QtMath>
@@ -9,6 +10,12 @@
 RedactAnnotation::RedactAnnotation(QObject* parent)
     : CornerAnnotation(QPointF(100, 100), parent)
 {
+}
+
+void RedactAnnotation::registerType()
+{
+    const AnnotationRegistration& own = registration();
+    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
 }
 
 const AnnotationRegistration& RedactAnnotation::registration()
@@ -21,7 +28,7 @@ const AnnotationRegistration& RedactAnnotation::registration()
 
 AnnotationSpec RedactAnnotation::spec() const
 {
-    return boxSpec(QStringLiteral("redact"));
+    return boxSpec(QStringLiteral("Redact Region"), QStringLiteral("icons/redact.qml"), QStringLiteral("redact"));
 }
 
 void RedactAnnotation::setEffectType(const EffectType& value)

@@ -14,8 +14,10 @@ class RedactAnnotation : public CornerAnnotation
     QML_ELEMENT
     Q_PROPERTY(EffectType effectType READ effectType WRITE setEffectType NOTIFY effectTypeChanged)
     Q_PROPERTY(double intensity READ intensity WRITE setIntensity NOTIFY intensityChanged)
-    Q_CLASSINFO("intensity.min", "0.0")
-    Q_CLASSINFO("intensity.max", "100.0")
+    ANNOTATION_PROPERTY_INFO(startPoint, "Start Point", "First corner of the region", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(endPoint, "End Point", "Opposite corner of the region", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(effectType, "Effect", "Redaction effect type", "", "1", "")
+    ANNOTATION_RANGED_PROPERTY_INFO(intensity, "Intensity", "Effect intensity", "", "0.0", "100.0", "2", "")
 
 public:
     // Backed by an int: a style this build does not know (a newer document's) is kept as it is,
@@ -24,6 +26,9 @@ public:
     Q_ENUM(EffectType)
 
     explicit RedactAnnotation(QObject* parent = nullptr);
+    // Registers the type string and its creator with the annotation factory.
+    static void registerType();
+    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
     static const AnnotationRegistration& registration();
 
     EffectType effectType() const { return m_effectType; }

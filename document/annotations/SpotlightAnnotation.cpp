@@ -1,5 +1,6 @@
 #include "document/annotations/SpotlightAnnotation.h"
 
+#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QtMath>
@@ -9,6 +10,12 @@
 SpotlightAnnotation::SpotlightAnnotation(QObject* parent)
     : CornerAnnotation(QPointF(100, 100), parent)
 {
+}
+
+void SpotlightAnnotation::registerType()
+{
+    const AnnotationRegistration& own = registration();
+    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
 }
 
 const AnnotationRegistration& SpotlightAnnotation::registration()
@@ -21,7 +28,8 @@ const AnnotationRegistration& SpotlightAnnotation::registration()
 
 AnnotationSpec SpotlightAnnotation::spec() const
 {
-    return boxSpec(QStringLiteral("spotlight"));
+    return boxSpec(QStringLiteral("Draw Spotlight - Highlight area with darkened surroundings"),
+                   QStringLiteral("icons/spotlight.qml"), QStringLiteral("spotlight"));
 }
 
 void SpotlightAnnotation::setShape(const Shape& value)

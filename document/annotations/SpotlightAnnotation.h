@@ -13,12 +13,18 @@ class SpotlightAnnotation : public CornerAnnotation
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Shape shape READ shape WRITE setShape NOTIFY shapeChanged)
+    ANNOTATION_PROPERTY_INFO(startPoint, "Start Point", "First corner of the spotlight area", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(endPoint, "End Point", "Opposite corner of the spotlight area", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(shape, "Shape", "Spotlight cutout shape", "", "1", "spotlight")
 
 public:
     enum Shape { Ellipse = 0, Rectangle = 1 };
     Q_ENUM(Shape)
 
     explicit SpotlightAnnotation(QObject* parent = nullptr);
+    // Registers the type string and its creator with the annotation factory.
+    static void registerType();
+    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
     static const AnnotationRegistration& registration();
 
     Shape shape() const { return m_shape; }

@@ -1,5 +1,6 @@
 #include "document/annotations/StickyNoteAnnotation.h"
 
+#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 #include "document/annotations/TextAnnotation.h"
 
@@ -33,6 +34,12 @@ StickyNoteAnnotation::StickyNoteAnnotation(QObject* parent)
     m_textFormatting.options = TextAnnotation::formattingOptions();
 }
 
+void StickyNoteAnnotation::registerType()
+{
+    const AnnotationRegistration& own = registration();
+    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
+}
+
 const AnnotationRegistration& StickyNoteAnnotation::registration()
 {
     static const AnnotationRegistration registration{QStringLiteral("sticky_note"), EditorTypes::ToolType::StickyNote,
@@ -44,6 +51,8 @@ const AnnotationRegistration& StickyNoteAnnotation::registration()
 AnnotationSpec StickyNoteAnnotation::spec() const
 {
     AnnotationSpec s;
+    s.tooltip = QStringLiteral("Place Sticky Note");
+    s.icon = QStringLiteral("icons/sticky_note.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 1;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

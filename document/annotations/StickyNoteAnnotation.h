@@ -28,8 +28,14 @@ class StickyNoteAnnotation : public Annotation
     Q_PROPERTY(ToggleOption textFormatting READ textFormatting WRITE setTextFormatting NOTIFY textFormattingChanged)
     ANNOTATION_COLOR(QColor(QStringLiteral("#FCE19C")))
     ANNOTATION_SHADOW(true)
-    Q_CLASSINFO("fontSize.min", "8.0")
-    Q_CLASSINFO("fontSize.max", "300.0")
+    ANNOTATION_PROPERTY_INFO(startPoint, "Start Point", "Top-left corner of note", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(endPoint, "End Point", "Bottom-right corner of note", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(text, "Text", "Note content", "", "0", "")
+    ANNOTATION_RANGED_PROPERTY_INFO(fontSize, "Size", "Font size", "", "8.0", "300.0", "0", "")
+    ANNOTATION_PROPERTY_INFO(textAlignment, "Alignment", "Text alignment", "", "2", "")
+    ANNOTATION_PROPERTY_INFO(textFormatting, "Formatting", "Text formatting", "", "3", "")
+    ANNOTATION_PROPERTY_INFO(color, "Color", "Note background color", "", "100", "")
+    ANNOTATION_PROPERTY_INFO(shadowEnabled, "Shadow", "Enable drop shadow", "icons/shadow.qml", "90", "shadow")
 
 public:
     static constexpr double NOTE_PADDING = 24.0;
@@ -39,6 +45,9 @@ public:
     static constexpr double MIN_WIDTH = 80.0;
 
     explicit StickyNoteAnnotation(QObject* parent = nullptr);
+    // Registers the type string and its creator with the annotation factory.
+    static void registerType();
+    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
     static const AnnotationRegistration& registration();
 
     QPointF startPoint() const { return m_startPoint; }

@@ -10,9 +10,10 @@ StyledStrokeAnnotation::StyledStrokeAnnotation(double strokeWidth, const QColor&
 {
 }
 
-AnnotationSpec StyledStrokeAnnotation::strokeSpec(const QString& defaultsGroup)
+AnnotationSpec StyledStrokeAnnotation::strokeSpec(const QString& tooltip, const QString& icon,
+                                                  const QString& defaultsGroup)
 {
-    AnnotationSpec s = boxSpec(defaultsGroup);
+    AnnotationSpec s = boxSpec(tooltip, icon, defaultsGroup);
     s.continuousDrawing = true;
     return s;
 }

@@ -34,7 +34,7 @@ protected:
                            QObject* parent);
 
     // A stroke drawn freehand with the pointer held, with the defaults of `defaultsGroup`.
-    static AnnotationSpec strokeSpec(const QString& defaultsGroup);
+    static AnnotationSpec strokeSpec(const QString& tooltip, const QString& icon, const QString& defaultsGroup);
     // The outline of the stroke's width and thinning, smoothed, streamlined and with simulated
     // pressure; the pen adds its tapers.
     PerfectFreehand::StrokeOptions strokeOptions() const;

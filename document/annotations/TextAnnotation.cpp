@@ -1,6 +1,7 @@
 #include "document/annotations/TextAnnotation.h"
 
-#include "document/annotations/PropertyMetadataCollector.h"
+#include "document/annotations/AnnotationFactory.h"
+#include "document/annotations/ClassInfoValue.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QFontMetricsF>
@@ -33,7 +34,7 @@ QPointF topLeftOf(const QPointF& a, const QPointF& b)
 double classInfoNumber(const QMetaObject* meta, const char* key, double fallback)
 {
     bool ok = false;
-    const double value = PropertyMetadataCollector::getClassInfo(meta, QLatin1String(key)).toDouble(&ok);
+    const double value = classInfoValue(meta, QLatin1String(key)).toDouble(&ok);
     return ok ? value : fallback;
 }
 
@@ -46,6 +47,12 @@ TextAnnotation::TextAnnotation(QObject* parent)
     m_textAlignment.options = alignmentOptions();
     m_textFormatting.options = formattingOptions();
     updateBoundsFromFontSize();
+}
+
+void TextAnnotation::registerType()
+{
+    const AnnotationRegistration& own = registration();
+    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
 }
 
 const AnnotationRegistration& TextAnnotation::registration()
@@ -119,6 +126,8 @@ QString TextAnnotation::limitText(const QString& text, int maxLength)
 AnnotationSpec TextAnnotation::spec() const
 {
     AnnotationSpec s;
+    s.tooltip = QStringLiteral("Draw Text");
+    s.icon = QStringLiteral("icons/text.qml");
     s.cursor = Qt::IBeamCursor;
     s.requiredPoints = 1;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

@@ -43,14 +43,28 @@ class TextAnnotation : public Annotation
     Q_PROPERTY(
         double largestWordWidth READ largestWordWidth NOTIFY largestWordWidthChanged DESIGNABLE false STORED false)
     Q_PROPERTY(bool isHeightClamped READ isHeightClamped NOTIFY isHeightClampedChanged DESIGNABLE false STORED false)
-    Q_CLASSINFO("fontSize.min", "8.0")
-    Q_CLASSINFO("fontSize.max", "300.0")
+    ANNOTATION_PROPERTY_INFO(startPoint, "Start Point", "Top-left corner of text", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(endPoint, "End Point", "Bottom-right corner of text", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(text, "Text", "Text content", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(fontName, "Font Name", "Font family name", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(variableAxes, "Variable Axes", "Variable font axes (weight, width, optical size)", "", "0",
+                             "")
+    ANNOTATION_PROPERTY_INFO(fontStyle, "Font", "Font style", "icons/font_selection.qml", "1", "")
+    ANNOTATION_RANGED_PROPERTY_INFO(fontSize, "Size", "Font size", "icons/font_size.qml", "8.0", "300.0", "2", "")
+    ANNOTATION_PROPERTY_INFO(textAlignment, "Alignment", "Text alignment", "", "3", "")
+    ANNOTATION_PROPERTY_INFO(textFormatting, "Formatting", "Text formatting", "", "4", "")
+    ANNOTATION_PROPERTY_INFO(color, "Color", "Text color", "", "100", "")
+    ANNOTATION_PROPERTY_INFO(widthCommitted, "Width Committed", "Width constraint committed", "", "0", "")
+    ANNOTATION_PROPERTY_INFO(shadowEnabled, "Shadow", "Enable drop shadow", "icons/shadow.qml", "90", "shadow")
 
 public:
     static constexpr double MAX_TEXT_HEIGHT = 2048.0;
     static constexpr double MAX_UNCOMMITTED_WIDTH = 2000.0;
 
     explicit TextAnnotation(QObject* parent = nullptr);
+    // Registers the type string and its creator with the annotation factory.
+    static void registerType();
+    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
     static const AnnotationRegistration& registration();
 
     QPointF startPoint() const { return m_startPoint; }

@@ -10,6 +10,7 @@
 #include "document/annotations/FreehandAnnotation.h"
 #include "document/commands/AddAnnotationCommand.h"
 #include "document/commands/BatchMoveAnnotationCommand.h"
+#include "document/commands/BatchUpdatePropertyCommand.h"
 #include "document/commands/ChangeLayerCommand.h"
 #include "document/commands/CommandId.h"
 #include "document/commands/FlipAnnotationCommand.h"
@@ -242,6 +243,7 @@ void DocumentCommandStack::setSavedState(int contentVersion, int undoIndex)
 void DocumentCommandStack::endDragSession()
 {
     ++m_dragSessionId;
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Drag session ended, new session: %1").arg(m_dragSessionId));
 }
 
 void DocumentCommandStack::undo()
@@ -401,6 +403,9 @@ bool commandReferToAsset(const QUndoCommand* command, const QString& assetId)
             return true;
     } else if (const auto* update = dynamic_cast<const UpdateAnnotationPropertyCommand*>(command)) {
         if (update->refersToAsset(assetId))
+            return true;
+    } else if (const auto* batch = dynamic_cast<const BatchUpdatePropertyCommand*>(command)) {
+        if (batch->refersToAsset(assetId))
             return true;
     }
     for (int i = 0; i < command->childCount(); ++i) {
@@ -645,8 +650,7 @@ void DocumentCommandStack::updateAnnotationProperty(const QString& annotationId,
 {
     if (!annotationPropertyWouldChange(annotationId, property, value))
         return;
-    pushCommand(
-        new UpdateAnnotationPropertyCommand(m_document, this, {annotationId}, property, value, m_dragSessionId));
+    pushCommand(new UpdateAnnotationPropertyCommand(m_document, this, annotationId, property, value, m_dragSessionId));
 }
 
 void DocumentCommandStack::batchUpdateAnnotationProperty(const QStringList& annotationIds, const QString& property,
@@ -665,7 +669,7 @@ void DocumentCommandStack::batchUpdateAnnotationProperty(const QStringList& anno
     });
     if (!anyChange)
         return;
-    pushCommand(new UpdateAnnotationPropertyCommand(m_document, this, annotationIds, property, value, m_dragSessionId));
+    pushCommand(new BatchUpdatePropertyCommand(m_document, this, annotationIds, property, value, m_dragSessionId));
     LOG_DEBUG("DocumentCommandStack",
               QStringLiteral("Batch updating %1 for %2 annotations").arg(property).arg(annotationIds.size()));
 }

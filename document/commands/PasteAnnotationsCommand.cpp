@@ -5,7 +5,6 @@
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/annotations/Annotation.h"
-#include "document/annotations/AnnotationFactory.h"
 #include "document/commands/BaseAnnotationCommand.h"
 #include "document/commands/DocumentCommandStack.h"
 
@@ -37,31 +36,37 @@ PasteAnnotationsCommand::~PasteAnnotationsCommand()
 void PasteAnnotationsCommand::createAll()
 {
     CompositionModel* model = m_document->compositionModel();
+    QStringList types;
+    QList<QCborMap> data;
     for (const AnnotationData& item : std::as_const(m_data)) {
         if (item.type.isEmpty()) {
             LOG_WARN("PasteAnnotationsCommand", QStringLiteral("Annotation data missing type, skipping"));
             continue;
         }
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        Annotation* annotation = AnnotationFactory::instance()->createAnnotation(item.type);
+        types.append(item.type);
+        data.append(item.annotationData);
+    }
+    // Made together, as a document's annotations are read, and added as rows inserted together.
+    const QList<Annotation*> annotations = CompositionModel::annotationsFromStored(types, data);
+    QList<CompositionModel::NewAnnotation> added;
+    qsizetype next = 0;
+    for (const AnnotationData& item : std::as_const(m_data)) {
+        if (item.type.isEmpty())
+            continue;
+        Annotation* annotation = annotations.at(next++);
         if (!annotation) {
             LOG_ERROR("PasteAnnotationsCommand",
                       QStringLiteral("Failed to create annotation of type: %1").arg(item.type));
             continue;
         }
-        annotation->fromCbor(item.annotationData);
         AnnotationComposition composition;
         composition.fromCbor(item.compositionData);
         // Each pasted annotation lands above everything present.
-        composition.layer = model->count();
-        if (!model->addAnnotationWithId(id, annotation, composition)) {
-            LOG_ERROR("PasteAnnotationsCommand", QStringLiteral("Failed to add annotation %1").arg(id));
-            delete annotation;
-            continue;
-        }
-        m_createdIds.append(id);
-        LOG_DEBUG("PasteAnnotationsCommand", QStringLiteral("Pasted annotation %1 of type %2").arg(id, item.type));
+        composition.layer = model->count() + int(added.size());
+        added.append({QUuid::createUuid().toString(QUuid::WithoutBraces), annotation, composition});
     }
+    m_createdIds = model->addAnnotationsWithIds(added);
+    LOG_DEBUG("PasteAnnotationsCommand", QStringLiteral("Pasted %1 annotations").arg(m_createdIds.size()));
 }
 
 void PasteAnnotationsCommand::redo()

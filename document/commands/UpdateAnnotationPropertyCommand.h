@@ -1,21 +1,18 @@
 #pragma once
 
-#include <QMap>
 #include <QString>
-#include <QStringList>
 #include <QUndoCommand>
 #include <QVariant>
 
 class Document;
 class DocumentCommandStack;
 
-// One property of one annotation or of several. The old values are read at the first redo; of
-// several annotations, those that lack the property are left out, now and in every later redo.
-// The steps of one drag session merge into one.
+// One property of one annotation. The old value is read at the first redo (an annotation that
+// lacks the property takes the value all the same). The steps of one drag session merge into one.
 class UpdateAnnotationPropertyCommand : public QUndoCommand
 {
 public:
-    UpdateAnnotationPropertyCommand(Document* document, DocumentCommandStack* stack, const QStringList& annotationIds,
+    UpdateAnnotationPropertyCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
                                     const QString& property, const QVariant& value, unsigned long long dragSessionId,
                                     QUndoCommand* parent = nullptr);
     ~UpdateAnnotationPropertyCommand() override;
@@ -24,16 +21,14 @@ public:
     void redo() override;
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;
-    // Whether undo or redo would set an annotation's image to the asset.
+    // Whether undo or redo would set the annotation's image to the asset.
     bool refersToAsset(const QString& assetId) const;
 
 private:
-    bool several() const { return m_annotationIds.size() > 1; }
-
     Document* m_document;
-    QStringList m_annotationIds;
+    QString m_annotationId;
     QString m_property;
-    QMap<QString, QVariant> m_oldValues;
+    QVariant m_oldValue;
     QVariant m_newValue;
     unsigned long long m_dragSessionId;
     bool m_captured = false;

@@ -2,9 +2,11 @@
 
 #include "capture/FutureWatch.h"
 #include "core/BoundedImageReader.h"
+#include "core/JpegImage.h"
 #include "core/Logger.h"
 #include "core/PngImage.h"
 #include "document/Document.h"
+#include "platform/PasteContents.h"
 
 #include <QCborArray>
 #include <QClipboard>
@@ -15,6 +17,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QMutex>
 #include <QReadLocker>
 #include <QRegularExpression>
 #include <QSet>
@@ -23,6 +26,8 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 QStringList AssetManager::s_supportedImageFormats;
 
@@ -99,6 +104,27 @@ QImage decodeFitting(const QByteArray& data, const QSize& fitWithin)
     if (fitWithin.isValid() && !fitWithin.isEmpty())
         limits.fitIn = fitWithin;
     return BoundedImageReader::read(data, limits).image;
+}
+
+// Decodes of more than this hold the decoder's whole picture beside the one returned.
+constexpr qint64 kLargeDecodeBytes = qint64(64) << 20;
+
+// The size an image of `full` is decoded at: what `fitWithin` asks (its own size when that is not
+// valid), never larger than its own, and brought down, keeping its aspect, to `share` bytes.
+QSize shownSizeWithin(const QSize& full, const QSize& fitWithin, qint64 share)
+{
+    if (!full.isValid() || full.isEmpty())
+        return fitWithin;
+    QSize size = fitWithin.isValid() && !fitWithin.isEmpty()
+                         && (fitWithin.width() < full.width() || fitWithin.height() < full.height())
+                     ? full.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+                     : full;
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    if (bytes > share) {
+        const double factor = std::sqrt(double(share) / double(bytes));
+        size = QSize(std::max(1, int(size.width() * factor)), std::max(1, int(size.height() * factor)));
+    }
+    return size;
 }
 
 } // namespace
@@ -204,9 +230,7 @@ QString AssetManager::importAsset(const QUrl& sourceUrl)
         return {};
     const QString id = newAssetId();
     emit importStarted(id);
-    decodeInBackground(id, extension, [sourcePath] {
-        return BoundedImageReader::readFile(sourcePath, fileImportLimits());
-    }, sourcePath);
+    decodeInBackground(id, extension, [sourcePath] { return readImportedFile(sourcePath); }, sourcePath);
     return id;
 }
 
@@ -218,10 +242,26 @@ QString AssetManager::importAssetFromPath(const QString& sourcePath)
     const QString id = newAssetId();
     emit importStarted(id);
     QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
-    return addDecoded(id, extension, withinMaxSide(BoundedImageReader::readFile(sourcePath, fileImportLimits())),
-                      sourcePath)
-               ? id
-               : QString();
+    return addDecoded(id, extension, readImportedFile(sourcePath), sourcePath) ? id : QString();
+}
+
+AssetManager::Decoded AssetManager::readImportedFile(const QString& path)
+{
+    Decoded decoded = withinMaxSide(BoundedImageReader::readFile(path, fileImportLimits()));
+    const QByteArray format = decoded.read.header.format;
+    if (!decoded.read.ok() || decoded.originalSize != decoded.read.image.size()
+        || (format != "png" && format != "jpeg"))
+        return decoded;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > BoundedImageReader::kMaxFileBytes)
+        return decoded;
+    const QByteArray bytes = file.readAll();
+    QByteArray kept = format == "png" ? pngWithoutMetadata(bytes) : jpegWithoutMetadata(bytes);
+    // The bytes are kept only for the picture decoded: a file changed since is held as decoded.
+    const BoundedImageReader::Result checked = BoundedImageReader::check(kept);
+    if (checked.ok() && checked.header.format == format && checked.header.canvas == decoded.read.image.size())
+        decoded.keptBytes = std::move(kept);
+    return decoded;
 }
 
 QString AssetManager::importableSuffix(const QString& sourcePath)
@@ -250,25 +290,24 @@ AssetManager::Decoded AssetManager::withinMaxSide(const BoundedImageReader::Resu
 {
     // The reader has brought a picture from outside within the bound; its header says how large
     // it was. One this process held decoded is brought within it here.
-    Decoded decoded{read, exceedsMaxSide(read.header.canvas) ? read.header.canvas : read.image.size()};
+    Decoded decoded{read, exceedsMaxSide(read.header.canvas) ? read.header.canvas : read.image.size(), {}};
     if (exceedsMaxSide(decoded.read.image.size()))
         decoded.read.image = decoded.read.image.scaled(QSize(kMaxImageSide, kMaxImageSide), Qt::KeepAspectRatio,
                                                        Qt::SmoothTransformation);
     return decoded;
 }
 
-void AssetManager::decodeInBackground(const QString& id, const QString& extension,
-                                      const std::function<BoundedImageReader::Result()>& read, const QString& source,
-                                      const QByteArray& keptBytes)
+void AssetManager::decodeInBackground(const QString& id, const QString& extension, const std::function<Decoded()>& read,
+                                      const QString& source)
 {
-    whenFinished(QtConcurrent::run(QThreadPool::globalInstance(), [read] { return withinMaxSide(read()); }), this,
-                 [this, id, extension, source, keptBytes](const QFuture<Decoded>& decoded) {
-        addDecoded(id, extension, decoded.result(), source, keptBytes);
+    whenFinished(QtConcurrent::run(QThreadPool::globalInstance(), read), this,
+                 [this, id, extension, source](const QFuture<Decoded>& decoded) {
+        addDecoded(id, extension, decoded.result(), source);
     });
 }
 
 bool AssetManager::addDecoded(const QString& id, const QString& extension, const Decoded& decoded,
-                              const QString& source, const QByteArray& keptBytes)
+                              const QString& source)
 {
     const BoundedImageReader::Result& read = decoded.read;
     if (!read.ok()) {
@@ -288,6 +327,7 @@ bool AssetManager::addDecoded(const QString& id, const QString& extension, const
         emit imageDownscaled(id, decoded.originalSize, read.image.size());
     }
     // The bytes are kept only for the picture they hold as it is.
+    const QByteArray& keptBytes = decoded.keptBytes;
     const bool keepsBytes = !keptBytes.isEmpty() && decoded.originalSize == read.image.size();
     const QString refused = importRefusal(keepsBytes ? keptBytes.size() : decodedCost(read.image.size()));
     if (!refused.isEmpty()) {
@@ -365,21 +405,17 @@ QString AssetManager::importPixmap(const QPixmap& pixmap)
 
 bool AssetManager::hasClipboardImage() const
 {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return false;
-    const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
+    const QMimeData* data = PasteContents::current();
     return data && data->hasImage();
 }
 
 QString AssetManager::importFromClipboard()
 {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard) {
+    if (!QGuiApplication::clipboard()) {
         LOG_ERROR("AssetManager", QStringLiteral("Cannot access clipboard"));
         return {};
     }
-    const QMimeData* mime = clipboard->mimeData(QClipboard::Clipboard);
+    const QMimeData* mime = PasteContents::current();
     // Another program's image comes as the bytes of a file: they are weighed by the canvas they
     // declare and decoded by the bounded reader on a worker, never whole on the interface thread.
     const QByteArray bytes = mime ? encodedImage(*mime) : QByteArray();
@@ -398,8 +434,11 @@ QString AssetManager::importFromClipboard()
     // program's PNG is kept as its bytes, without what its maker wrote of itself: nothing stays
     // decoded, and a save writes it without encoding it again.
     decodeInBackground(id, QStringLiteral("png"), [bytes, held] {
-        return held.isNull() ? BoundedImageReader::read(bytes, importLimits()) : BoundedImageReader::weigh(held);
-    }, QStringLiteral("from the clipboard"), pngWithoutMetadata(bytes));
+        Decoded decoded = withinMaxSide(held.isNull() ? BoundedImageReader::read(bytes, importLimits())
+                                                      : BoundedImageReader::weigh(held));
+        decoded.keptBytes = pngWithoutMetadata(bytes);
+        return decoded;
+    }, QStringLiteral("from the clipboard"));
     return id;
 }
 
@@ -541,12 +580,14 @@ QImage AssetManager::loadImageData(const QString& assetId) const
 QImage AssetManager::loadImageData(const QString& assetId, const QSize& fitWithin, QSize* fullSize) const
 {
     AssetInfo asset;
+    qsizetype holding = 1;
     {
         QReadLocker locker(&m_lock);
         const auto it = m_assets.constFind(assetId);
         if (it == m_assets.constEnd())
             return {};
         asset = *it;
+        holding = std::max<qsizetype>(1, holdingCount());
     }
     if (!asset.image.isNull()) {
         if (fullSize)
@@ -557,8 +598,18 @@ QImage AssetManager::loadImageData(const QString& assetId, const QSize& fitWithi
         LOG_WARN("AssetManager", QStringLiteral("Asset has no image data: %1").arg(assetId));
         return {};
     }
-    // Decoded outside the lock, at the size asked for: the store keeps only the bytes.
-    const QImage image = decodeFitting(asset.data, fitWithin);
+    // Decoded outside the lock, at the size asked for within the image's share of what the
+    // document's images may hold decoded together: the store keeps only the bytes.
+    const QSize size = shownSizeWithin(asset.decodedSize, fitWithin, kMaxShownBytes / holding);
+    // A decode of a large picture holds it whole before bringing it down: one at a time.
+    static QMutex s_largeDecodes;
+    const bool large = asset.decodedSize.isValid()
+                       && qint64(asset.decodedSize.width()) * asset.decodedSize.height() * 4 > kLargeDecodeBytes;
+    std::optional<QMutexLocker<QMutex>> oneAtATime;
+    if (large)
+        oneAtATime.emplace(&s_largeDecodes);
+    const QImage image = decodeFitting(asset.data, size);
+    oneAtATime.reset();
     if (image.isNull()) {
         LOG_WARN("AssetManager", QStringLiteral("Failed to decode asset: %1").arg(asset.filePath));
         return {};

@@ -25,8 +25,9 @@ class QMimeData;
 // written into the document archive as "assets/<filePath>" with the index "assets.cbor".
 //
 // An image read from a document stays as the bytes of its archive entry and is decoded each time
-// it is drawn, at the size it is drawn; an image imported in this session is held decoded until
-// its document is saved, or as the clipboard's own PNG bytes. Identical bytes are held once.
+// it is drawn, at the size it is drawn; a PNG or JPEG imported in this session is held the same
+// way, as its file's or the clipboard's bytes, and any other picture decoded until its document
+// is saved. Identical bytes are held once.
 // What one document holds is bounded, the same way on import and when a document is read: at most
 // kMaxAssets images, together at most kMaxAssetsBytes of what the store holds, an image shared by
 // several assets once. An image held as its entry's bytes counts those bytes; it is decoded only
@@ -58,6 +59,10 @@ public:
     }
     // Four images of the largest size the editor imports, as they are counted.
     static constexpr qint64 kMaxAssetsBytes = qint64(4) * (qint64(4) * 8192 * 8192 * 257 / 256 + 8192 + 4096);
+    // What the images of a document held as their bytes may hold decoded together as they are
+    // drawn: one of the largest size the editor imports at its own size, each of n images an n-th
+    // of that. Past its share an image is drawn at a lower resolution.
+    static constexpr qint64 kMaxShownBytes = qint64(4) * 8192 * 8192;
 
     explicit AssetManager(QObject* parent = nullptr);
     ~AssetManager() override;
@@ -71,17 +76,18 @@ public:
     void setDocument(Document* document);
     QString documentPath() const;
 
-    // The interface's imports: the picture is read by the bounded image reader on a worker, so
-    // that no decode holds up the interface. Each returns the new asset's id at once, after
-    // importStarted(id); importCompleted(id) or importError(id, ...) follows on the GUI thread. A
-    // path that cannot be imported, or a clipboard without an image, returns an empty id.
+    // The interface's imports (importAsset, and importFromClipboard below): the picture is read
+    // by the bounded image reader on a worker, so that no decode holds up the interface. Each
+    // returns the new asset's id at once, after importStarted(id); importCompleted(id) or
+    // importError(id, ...) follows on the GUI thread. A path that cannot be imported, or a
+    // clipboard without an image, returns an empty id.
     Q_INVOKABLE QString importAsset(const QUrl& sourceUrl);
-    Q_INVOKABLE QString importFromClipboard();
     // The same on the calling thread, the id returned once the asset is in (empty on failure).
     Q_INVOKABLE QString importAssetFromPath(const QString& sourcePath);
     Q_INVOKABLE QString importPixmap(const QPixmap& pixmap, const QString& format);
     Q_INVOKABLE QString importPixmap(const QPixmap& pixmap);
     Q_INVOKABLE bool hasClipboardImage() const;
+    Q_INVOKABLE QString importFromClipboard();
     Q_INVOKABLE QString getAssetPath(const QString& assetId) const;
     Q_INVOKABLE AssetInfo getAssetInfo(const QString& assetId) const;
     Q_INVOKABLE QVariantMap getAssetInfoMap(const QString& assetId) const;
@@ -98,8 +104,8 @@ public:
     int assetCount() const;
     QImage loadImageData(const QString& assetId) const;
     // The image decoded at the largest size that fits within `fitWithin` keeping its aspect
-    // ratio, never larger than its own (its own size when `fitWithin` is not valid); `fullSize`,
-    // when given, receives its own size. Any thread.
+    // ratio, never larger than its own (its own size when `fitWithin` is not valid), nor than its
+    // share of kMaxShownBytes; `fullSize`, when given, receives its own size. Any thread.
     QImage loadImageData(const QString& assetId, const QSize& fitWithin, QSize* fullSize = nullptr) const;
 
     QCborMap toCbor() const;
@@ -136,6 +142,9 @@ private:
     {
         BoundedImageReader::Result read;
         QSize originalSize; // the picture's size before it was brought within the bound
+        // The encoded picture the asset holds in place of its pixels, as a document's image is
+        // held (empty: the pixels are held).
+        QByteArray keptBytes;
     };
 
     void insertAsset(const AssetInfo& info);
@@ -151,17 +160,17 @@ private:
     // for a path that is empty, names nothing or names a format the writers cannot encode.
     QString importableSuffix(const QString& sourcePath);
     static Decoded withinMaxSide(const BoundedImageReader::Result& read);
+    // A file read for import: a PNG or a JPEG that decodes as it is keeps its bytes, without what
+    // its maker wrote of itself, so that it is held and counted as it will be once the document
+    // is saved and opened again; any other picture keeps its pixels.
+    static Decoded readImportedFile(const QString& path);
     // Reads on Qt's pool and adds the asset on the GUI thread; nothing once the store is gone.
-    // `keptBytes`, when given, are what the asset holds once they decode within the bound, in
-    // place of the pixels.
-    void decodeInBackground(const QString& id, const QString& extension,
-                            const std::function<BoundedImageReader::Result()>& read, const QString& source,
-                            const QByteArray& keptBytes = {});
-    // Adds the decoded image (or `keptBytes`, as above) as the asset `id` and emits
-    // importCompleted, or emits importError: for a picture that did not load and for one beyond
-    // what the document may hold.
-    bool addDecoded(const QString& id, const QString& extension, const Decoded& decoded, const QString& source,
-                    const QByteArray& keptBytes = {});
+    void decodeInBackground(const QString& id, const QString& extension, const std::function<Decoded()>& read,
+                            const QString& source);
+    // Adds the decoded image (or its kept bytes) as the asset `id` and emits importCompleted, or
+    // emits importError: for a picture that did not load and for one beyond what the document may
+    // hold.
+    bool addDecoded(const QString& id, const QString& extension, const Decoded& decoded, const QString& source);
     // The bytes of the first image format the clipboard offers, PNG first; empty when none.
     static QByteArray encodedImage(const QMimeData& mime);
 

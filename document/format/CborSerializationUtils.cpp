@@ -1,6 +1,77 @@
 #include "document/format/CborSerializationUtils.h"
 
+#include <QCborStreamReader>
+#include <QCborValue>
 #include <QtNumeric>
+
+namespace {
+
+enum class Walk { Within, Beyond, Malformed };
+
+// Whether the one value `bytes` begin with holds no more than `budget` decoded and nests no
+// deeper than the bound; nothing is allocated but the reader's state.
+Walk decodesWithin(const QByteArray& bytes, qint64 budget)
+{
+    QCborStreamReader reader(bytes);
+    qint64 cost = 0;
+    int depth = 0;
+    // The items still to read at the top: one value, and the value each tag there stands before.
+    int topLevel = 1;
+    while (depth > 0 || topLevel > 0) {
+        if (reader.lastError() != QCborError::NoError)
+            return Walk::Malformed;
+        if (depth > 0 && !reader.hasNext()) {
+            if (!reader.leaveContainer())
+                return Walk::Malformed;
+            --depth;
+            continue;
+        }
+        if (depth == 0)
+            --topLevel;
+        cost += CborSerializationUtils::kItemCost;
+        if (reader.isContainer()) {
+            cost += CborSerializationUtils::kContainerCost;
+            if (++depth > CborSerializationUtils::kMaxNesting)
+                return Walk::Beyond;
+            if (!reader.enterContainer())
+                return Walk::Malformed;
+        } else if (reader.isString() || reader.isByteArray()) {
+            const qint64 start = reader.currentOffset();
+            if (!reader.next())
+                return Walk::Malformed;
+            cost += reader.currentOffset() - start;
+        } else {
+            if (reader.isInvalid())
+                return Walk::Malformed;
+            if (reader.isTag() && depth == 0)
+                ++topLevel;
+            if (!reader.next())
+                return Walk::Malformed;
+        }
+        if (cost > budget)
+            return Walk::Beyond;
+    }
+    return reader.lastError() == QCborError::NoError ? Walk::Within : Walk::Malformed;
+}
+
+} // namespace
+
+QCborValue CborSerializationUtils::decodeBounded(const QByteArray& bytes, bool* ok, qint64 budget, bool* beyondBound)
+{
+    const Walk walk = decodesWithin(bytes, budget);
+    if (beyondBound)
+        *beyondBound = walk == Walk::Beyond;
+    if (walk != Walk::Within) {
+        if (ok)
+            *ok = false;
+        return QCborValue(QCborValue::Invalid);
+    }
+    QCborStreamReader reader(bytes);
+    QCborValue value = QCborValue::fromCbor(reader);
+    if (ok)
+        *ok = reader.lastError() == QCborError::NoError;
+    return value;
+}
 
 int CborSerializationUtils::toInt(const QCborValue& value, int fallback)
 {

@@ -16,7 +16,6 @@
 
 #include <QBuffer>
 #include <QCborArray>
-#include <QCborStreamReader>
 #include <QCborStreamWriter>
 #include <QCborValue>
 #include <QDir>
@@ -30,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QUuid>
 
 #include <algorithm>
 #include <cerrno>
@@ -53,7 +53,7 @@ const QString kExtension = QStringLiteral(".quillpack");
 constexpr qint64 kMaxManifestSize = 1 << 20;
 constexpr qint64 kMaxAssetIndexSize = 16 << 20;
 constexpr qint64 kMaxCaptureDataSize = 64 << 20;
-constexpr qint64 kMaxAnnotationsSize = 256 << 20;
+constexpr qint64 kMaxAnnotationsSize = DocumentSerializer::kMaxAnnotationBytes;
 constexpr qint64 kMaxImageEntrySize = 512 << 20;
 // What the imported images of one document may make the reader inflate, twice what the store
 // holds of them.
@@ -117,13 +117,14 @@ bool containsNonFinite(const QCborValue& value)
     return false;
 }
 
-// Decodes one ".cbor" entry. `ok` is false when the bytes are no well-formed CBOR map, or when it
-// holds a number that is not finite (which no writer of this format produces).
+// Decodes one ".cbor" entry. `ok` is false when the bytes are no well-formed CBOR map, hold more
+// than a decode may (counted item by item as they would be decoded), or hold a number that is not
+// finite (which no writer of this format produces).
 QCborMap decodeCborMap(const QByteArray& bytes, bool* ok)
 {
-    QCborStreamReader reader(bytes);
-    const QCborValue value = QCborValue::fromCbor(reader);
-    const bool wellFormed = reader.lastError() == QCborError::NoError && value.isMap() && !containsNonFinite(value);
+    bool decoded = false;
+    const QCborValue value = CborSerializationUtils::decodeBounded(bytes, &decoded);
+    const bool wellFormed = decoded && value.isMap() && !containsNonFinite(value);
     if (ok)
         *ok = wellFormed;
     return wellFormed ? value.toMap() : QCborMap();
@@ -266,6 +267,8 @@ QSet<QString> s_reservedPaths;
 // Documents opened with a damaged part: before a save first replaces one, its file is copied.
 QMutex s_originalsMutex;
 QSet<QString> s_originalsToKeep;
+// Files kept once before a save wrote a frame of theirs blank: the next saves write it blank again.
+QSet<QString> s_keptBeforeBlankFrames;
 
 // "<name> (<word>).quillpack" beside `path`, or "(<word> 2)" and on while that is taken.
 QString freeNameBeside(const QString& path, const QString& word)
@@ -837,7 +840,8 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
     QFile::remove(temporaryPath);
 
     QStringList expected{kManifestEntry, kAnnotationsEntry};
-    if (!writeArchive(snapshot, temporaryPath, &expected))
+    bool wroteBlankFrame = !snapshot.blankFrames.isEmpty();
+    if (!writeArchive(snapshot, temporaryPath, &expected, &wroteBlankFrame))
         return false;
     if (!validateArchive(temporaryPath, expected))
         return false;
@@ -846,12 +850,16 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
         emit error(QStringLiteral("Failed to flush temporary archive"), QStringLiteral("saveDocument"));
         return false;
     }
-    // A document that opened with a damaged part replaces its file only once a copy is kept.
+    // A document that opened with a damaged part replaces its file only once a copy is kept, and
+    // so does one written with a frame blank: the file may hold the frame's bytes.
     const QString absoluteTarget = QFileInfo(target).absoluteFilePath();
     bool keepOriginal = false;
     {
         QMutexLocker locker(&s_originalsMutex);
-        keepOriginal = s_originalsToKeep.contains(absoluteTarget);
+        keepOriginal = s_originalsToKeep.contains(absoluteTarget)
+                       || (wroteBlankFrame && !s_keptBeforeBlankFrames.contains(absoluteTarget));
+        if (wroteBlankFrame)
+            s_keptBeforeBlankFrames.insert(absoluteTarget);
     }
     if (keepOriginal && QFileInfo::exists(target)) {
         const QString copy = freeNameBeside(target, QStringLiteral("original"));
@@ -884,7 +892,7 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
 }
 
 bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, const QString& temporaryPath,
-                                      QStringList* expected)
+                                      QStringList* expected, bool* wroteBlankFrame)
 {
     ZipArchive zip;
     if (!zip.openForWriting(temporaryPath)) {
@@ -932,6 +940,7 @@ bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, cons
         if (!skipped.isEmpty()) {
             LOG_WARN("DocumentSerializer", skipped);
             emit warning(skipped, QStringLiteral("saveDocument"));
+            *wroteBlankFrame = true;
             if (!add(entry, blankFrame(fileName, snapshot.frameSizes.value(fileName)), false))
                 return fail(QStringLiteral("Failed to write %1").arg(entry));
             continue;
@@ -957,8 +966,7 @@ bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, cons
                 const QByteArray format = imageFormatForFileName(name).toLatin1();
                 if (!snapshot.assetImages.value(name).save(&buffer, format.constData(), -1) || bytes.isEmpty()) {
                     // One image is left out rather than the whole document unsaved.
-                    LOG_WARN("DocumentSerializer",
-                             QStringLiteral("Failed to encode asset: %1; it is left out").arg(name));
+                    LOG_WARN("DocumentSerializer", QStringLiteral("Failed to encode asset, skipping: %1").arg(name));
                     continue;
                 }
             }
@@ -1057,40 +1065,21 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
         loadDocumentMetadata(document, metadata);
     document->setFilePath(filePath);
 
+    // A damaged annotation bundle, asset index or frame record opens what could be read and says
+    // what could not; the file itself is kept, beside the document, before a save first replaces it.
+    QStringList unread;
     if (CaptureModel* capture = document->captureModel()) {
-        // The frame records come first: they say how many frames there are and how large they
-        // can be, which bounds the extraction.
-        QCborMap captureData;
-        bool hasCaptureData = false;
-        if (archive.hasEntry(kCaptureDataEntry)) {
-            const QByteArray bytes = archive.readEntry(kCaptureDataEntry, kMaxCaptureDataSize);
-            bool ok = false;
-            captureData = decodeCborMap(bytes, &ok);
-            // An entry that is there but cannot be read is damage, not the absence of data.
-            if (!ok && archive.entryUncompressedSize(kCaptureDataEntry) != 0) {
-                LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to load capture metadata"));
-                emit error(QStringLiteral("Failed to load capture metadata"), QStringLiteral("loadCaptureData"));
-                return false;
-            }
-            hasCaptureData = !bytes.isEmpty();
-        }
-        const QString framesFolder = capture->ensureTempFramesDir();
-        if (!framesFolder.isEmpty() && !extractFrames(archive, names, captureData, framesFolder))
+        bool recordDamaged = false;
+        if (!loadCapture(archive, names, capture, &recordDamaged))
             return false;
-        if (hasCaptureData) {
-            if (!loadCaptureData(capture, captureData, framesFolder))
-                return false;
-            if (document->dimensions().width() < 1 || document->dimensions().height() < 1) {
-                LOG_DEBUG("DocumentSerializer",
-                          QStringLiteral("Forcing dimension update from restored capture selection"));
-                document->updateDimensionsFromCapture();
-            }
+        if (recordDamaged)
+            unread.append(tr("its frame record"));
+        if (capture->frameCount() > 0 && (document->dimensions().width() < 1 || document->dimensions().height() < 1)) {
+            LOG_DEBUG("DocumentSerializer", QStringLiteral("Forcing dimension update from restored capture selection"));
+            document->updateDimensionsFromCapture();
         }
     }
 
-    // A damaged annotation bundle or asset index opens what could be read and says what could
-    // not; the file itself is kept, beside the document, before a save first replaces it.
-    QStringList unread;
     QString beyondBound;
     if (archive.hasEntry(kAnnotationsEntry)) {
         const AnnotationBundleRead listed = listedBundle(archive);
@@ -1179,33 +1168,176 @@ qint64 DocumentSerializer::declaredFramesSize(const QCborMap& captureData)
     return total;
 }
 
-bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& names, const QCborMap& captureData,
-                                       const QString& framesFolder)
+QStringList DocumentSerializer::frameEntryNames(const QStringList& names)
 {
-    // No more frame files than the records declare, and no more bytes than frames of their
-    // sizes can take: a file that says otherwise stops the extraction at once, and what it had
-    // written goes.
+    QStringList frames;
+    for (const QString& name : names) {
+        if (name.startsWith(kFramesPrefix) && name != kCaptureDataEntry && name != kFramesPrefix
+            && !QFileInfo(name).fileName().isEmpty())
+            frames.append(name);
+    }
+    return frames;
+}
+
+bool DocumentSerializer::loadCapture(ZipArchive& archive, const QStringList& names, CaptureModel* capture,
+                                     bool* recordDamaged)
+{
+    // The frame records come first: they say how many frames there are and how large they can
+    // be, which bounds the extraction.
+    QCborMap captureData;
+    bool hasRecord = false;
+    bool recordRead = false;
+    if (archive.hasEntry(kCaptureDataEntry)) {
+        hasRecord = true;
+        const QByteArray bytes = archive.readEntry(kCaptureDataEntry, kMaxCaptureDataSize);
+        captureData = decodeCborMap(bytes, &recordRead);
+        // An empty entry is a record of no frames.
+        if (bytes.isEmpty() && archive.entryUncompressedSize(kCaptureDataEntry) == 0)
+            recordRead = true;
+    }
+    const QStringList frames = frameEntryNames(names);
+    const QString framesFolder = capture->ensureTempFramesDir();
     const qsizetype declared = captureData.value(QStringLiteral("frameData")).toArray().size();
-    const qint64 budget = declaredFramesSize(captureData);
+    // Frames are extracted within what the record declares while it can be read and declares
+    // any; otherwise only a lone frame entry, which is then the capture's one frame.
+    const bool bounded = recordRead && declared > 0;
+    if (!bounded && frames.size() > 1) {
+        LOG_ERROR(
+            "DocumentSerializer",
+            QStringLiteral("The frame record lists %1 frames; the archive holds %2").arg(declared).arg(frames.size()));
+        emit error(tr("This capture is damaged: its frame record does not describe the %1 frames it holds. Your "
+                      "capture has not been changed.")
+                       .arg(frames.size()),
+                   QStringLiteral("loadDocument"));
+        return false;
+    }
+    QList<ExtractedFrame> extracted;
+    if (!framesFolder.isEmpty()
+        && !extractFrames(archive, bounded ? frames.mid(0, declared) : frames, bounded ? captureData : QCborMap(),
+                          framesFolder, &extracted))
+        return false;
+    // No frames, and no record that names any: a document without a capture, or of a capture
+    // that holds no frames.
+    if (extracted.isEmpty() && (!hasRecord || (recordRead && declared == 0)))
+        return true;
+    if (recordRead && recordNamesFrames(capture, captureData, extracted)) {
+        // Entries beyond the frames the record names are not the capture's; a save would leave
+        // them out.
+        if (frames.size() > declared) {
+            LOG_WARN("DocumentSerializer",
+                     QStringLiteral("Ignoring frame entries beyond the %1 the capture declares").arg(declared));
+            *recordDamaged = true;
+        }
+        return loadCaptureData(capture, captureData, framesFolder);
+    }
+
+    // The record does not describe the frames the archive holds: that is damage, whatever part
+    // of it is wrong, and no save may write the frames it fails to name as missing.
+    *recordDamaged = true;
+    LOG_WARN("DocumentSerializer", QStringLiteral("The frame record does not describe the %1 frame entries of the "
+                                                  "archive (it lists %2)")
+                                       .arg(frames.size())
+                                       .arg(declared));
+    if (extracted.size() > 1) {
+        emit error(tr("This capture is damaged: its frame record does not describe the %1 frames it holds. Your "
+                      "capture has not been changed.")
+                       .arg(extracted.size()),
+                   QStringLiteral("loadDocument"));
+        return false;
+    }
+    if (extracted.isEmpty()) {
+        // No frame bytes to lose: the capture opens without frames.
+        capture->fromCbor(QCborMap());
+        return true;
+    }
+    return loadCaptureData(capture, recordForOneFrame(captureData, extracted.first()), framesFolder);
+}
+
+bool DocumentSerializer::recordNamesFrames(CaptureModel* capture, const QCborMap& captureData,
+                                           const QList<ExtractedFrame>& extracted)
+{
+    // Read silently: the record's own faults are told as the damage of the whole.
+    if (!capture->fromCbor(captureData) || capture->frameCount() != extracted.size())
+        return false;
+    QSet<QString> files;
+    for (const ExtractedFrame& frame : extracted)
+        files.insert(frame.fileName);
+    QSet<QString> named;
+    for (int index = 0; index < capture->frameCount(); ++index) {
+        const QString name = QFileInfo(capture->resolveFramePath(index)).fileName();
+        if (name.isEmpty() || !files.contains(name) || named.contains(name))
+            return false;
+        named.insert(name);
+    }
+    return true;
+}
+
+QCborMap DocumentSerializer::recordForOneFrame(const QCborMap& damaged, const ExtractedFrame& frame)
+{
+    // What the damaged record still says of the capture is kept where it reads as what it is (its
+    // id, its selections, its screen, its ratio, the first frame's time and input); the frame is
+    // the file the archive holds, at its image's size.
+    QCborMap record;
+    const QCborValue id = damaged.value(QStringLiteral("id"));
+    record.insert(QStringLiteral("id"), id.isString() && !QUuid::fromString(id.toString()).isNull()
+                                            ? id.toString()
+                                            : QUuid::createUuid().toString(QUuid::WithoutBraces));
+    for (const char* key : {"timestamp", "capturedScreenIndex", "devicePixelRatio"}) {
+        const QCborValue value = damaged.value(QLatin1String(key));
+        if (value.isInteger() || value.isDouble())
+            record.insert(QLatin1String(key), value);
+    }
+    const QSize size = frame.size;
+    const QRect whole(QPoint(0, 0), size);
+    for (const char* key : {"selectionMask", "currentSelection", "capturedScreenGeometry"}) {
+        const QCborMap stored = damaged.value(QLatin1String(key)).toMap();
+        const QRect rect = CborSerializationUtils::deserializeRect(stored);
+        record.insert(QLatin1String(key), CborSerializationUtils::serializeRect(rect.isValid() ? rect : whole));
+    }
+    const QCborArray records = damaged.value(QStringLiteral("frameData")).toArray();
+    const QCborMap first = records.isEmpty() ? QCborMap() : records.first().toMap();
+    QCborMap frameRecord;
+    const QCborValue timestamp = first.value(QStringLiteral("timestamp"));
+    if (timestamp.isInteger())
+        frameRecord.insert(QStringLiteral("timestamp"), timestamp);
+    if (first.value(QStringLiteral("inputEvent")).isMap())
+        frameRecord.insert(QStringLiteral("inputEvent"), first.value(QStringLiteral("inputEvent")));
+    const auto recordedSide = [&first](const char* key, int stored) {
+        const QCborValue value = first.value(QLatin1String(key));
+        return value.isInteger() && value.toInteger() > 0 && value.toInteger() <= CaptureRecordCodec::kMaxFrameSide
+                   ? int(value.toInteger())
+                   : stored;
+    };
+    frameRecord.insert(QStringLiteral("diskIndex"), 0);
+    frameRecord.insert(QStringLiteral("width"), recordedSide("width", size.width()));
+    frameRecord.insert(QStringLiteral("height"), recordedSide("height", size.height()));
+    frameRecord.insert(QStringLiteral("storageFileName"), frame.fileName);
+    frameRecord.insert(QStringLiteral("storedWidth"), size.width());
+    frameRecord.insert(QStringLiteral("storedHeight"), size.height());
+    frameRecord.insert(QStringLiteral("storageFormat"), QFileInfo(frame.fileName).suffix().toLower());
+    record.insert(QStringLiteral("frameData"), QCborArray{frameRecord});
+    record.insert(QStringLiteral("currentFrameIndex"), 0);
+    record.insert(QStringLiteral("frameCount"), 1);
+    record.insert(QStringLiteral("version"), 2);
+    return record;
+}
+
+bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& frames, const QCborMap& captureData,
+                                       const QString& framesFolder, QList<ExtractedFrame>* extracted)
+{
+    // No more bytes than frames of the sizes the records declare can take (without records, one
+    // frame's worth): a file that says otherwise stops the extraction at once, and what it had
+    // written goes.
+    const qint64 budget = captureData.isEmpty() ? kMaxImageEntrySize : declaredFramesSize(captureData);
     qint64 used = 0;
-    QStringList written;
-    const auto fail = [this, &written](const QString& message) {
-        for (const QString& path : std::as_const(written))
-            QFile::remove(path);
+    const auto fail = [this, extracted, &framesFolder](const QString& message) {
+        for (const ExtractedFrame& frame : std::as_const(*extracted))
+            QFile::remove(framesFolder + QLatin1Char('/') + frame.fileName);
+        extracted->clear();
         emit error(message, QStringLiteral("loadDocument"));
         return false;
     };
-    for (const QString& name : names) {
-        if (!name.startsWith(kFramesPrefix) || name == kCaptureDataEntry || name == kFramesPrefix)
-            continue;
-        const QString fileName = QFileInfo(name).fileName();
-        if (fileName.isEmpty())
-            continue;
-        if (written.size() >= declared) {
-            LOG_WARN("DocumentSerializer",
-                     QStringLiteral("Ignoring frame entries beyond the %1 the capture declares").arg(declared));
-            break;
-        }
+    for (const QString& name : frames) {
         const qint64 size = archive.entryUncompressedSize(name);
         const qint64 limit = qMin(kMaxImageEntrySize, budget - used);
         if (size < 0 || size > limit) {
@@ -1225,6 +1357,11 @@ bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& n
             ImageHeader::headOf([&archive, &name](qint64 bytes) { return archive.readEntryHead(name, bytes); }), name);
         if (!refusal.isEmpty())
             return fail(refusal);
+        QString fileName = QFileInfo(name).fileName();
+        // Without a record that names it, a lone frame is stored under a name a record may hold.
+        if (captureData.isEmpty() && !fileName.endsWith(QLatin1String(".png"))
+            && !fileName.endsWith(QLatin1String(".webp")))
+            fileName = QStringLiteral("0.png");
         const QString path = framesFolder + QLatin1Char('/') + fileName;
         if (!archive.extractEntry(name, path, limit)) {
             LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to extract frame: %1").arg(name));
@@ -1232,15 +1369,16 @@ bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& n
             return fail(QStringLiteral("Failed to read %1 from the archive").arg(name));
         }
         // A header whose data stops short of the picture it declares holds no frame either.
-        if (BoundedImageReader::checkFile(path).outcome == BoundedImageReader::Outcome::Damaged) {
+        const BoundedImageReader::Result checked = BoundedImageReader::checkFile(path);
+        if (checked.outcome == BoundedImageReader::Outcome::Damaged) {
             LOG_ERROR("DocumentSerializer", QStringLiteral("Frame %1 holds less data than its picture").arg(name));
             QFile::remove(path);
             return fail(noImageMessage(name));
         }
-        written.append(path);
+        extracted->append({fileName, checked.header.canvas});
         used += QFileInfo(path).size();
     }
-    LOG_INFO("DocumentSerializer", QStringLiteral("Extracted %1 frames to temp dir").arg(written.size()));
+    LOG_INFO("DocumentSerializer", QStringLiteral("Extracted %1 frames to temp dir").arg(extracted->size()));
     return true;
 }
 
@@ -1264,16 +1402,26 @@ QString DocumentSerializer::frameHeaderRefusal(const QByteArray& head, const QSt
 bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList& names, AssetManager* store,
                                           QString* beyondBound)
 {
-    // An entry is read once: a name listing the body of another is left out unread. Entries
-    // with the same bytes share them, and what is read at all is bounded, shared or not.
+    // Only the entries the index names are read, each once: a name listing the body of another is
+    // left out unread. Entries with the same bytes share them, what is read at all is bounded,
+    // shared or not, and only a picture's bytes are kept.
+    QSet<QString> indexed;
+    for (const QString& id : store->allAssetIds())
+        indexed.insert(store->getAssetPath(id));
     QHash<qint64, QString> bodies;
     QSet<QByteArray> contents;
     qint64 read = 0;
     QStringList leftOut;
+    qsizetype unlisted = 0;
     bool unreadable = false;
     for (const QString& name : names) {
         if (!name.startsWith(kAssetsPrefix) || name == kAssetsPrefix || name.endsWith(QLatin1String(".cbor")))
             continue;
+        const QString fileName = QFileInfo(name).fileName();
+        if (!indexed.contains(fileName)) {
+            ++unlisted;
+            continue;
+        }
         const qint64 offset = archive.entryDataOffset(name);
         if (offset >= 0 && bodies.contains(offset)) {
             LOG_DEBUG("DocumentSerializer", QStringLiteral("%1 lists the bytes of %2").arg(name, bodies.value(offset)));
@@ -1282,19 +1430,35 @@ bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList
             continue;
         }
         bodies.insert(offset, name);
-        QByteArray bytes = archive.readEntry(name, qMin(kMaxImageEntrySize, kMaxAssetBytesRead - read));
-        read += bytes.size();
-        if (const auto same = contents.constFind(bytes); same != contents.cend())
-            bytes = *same;
-        else if (!bytes.isEmpty())
-            contents.insert(bytes);
+        // A look at the header first: bytes that are no picture, or one beyond the bound, are not
+        // read whole.
         QString bound;
-        if (bytes.isEmpty() || !store->loadAssetFromData(QFileInfo(name).fileName(), bytes, &bound)) {
+        const BoundedImageReader::Result head = BoundedImageReader::check(
+            ImageHeader::headOf([&archive, &name](qint64 bytes) { return archive.readEntryHead(name, bytes); }));
+        QByteArray bytes;
+        if (head.outcome == BoundedImageReader::Outcome::TooLarge)
+            bound = head.message();
+        else if (head.ok())
+            bytes = archive.readEntry(name, qMin(kMaxImageEntrySize, kMaxAssetBytesRead - read));
+        read += bytes.size();
+        const auto same = contents.constFind(bytes);
+        if (same != contents.cend())
+            bytes = *same;
+        if (bytes.isEmpty() || !store->loadAssetFromData(fileName, bytes, &bound)) {
             leftOut.append(name);
             unreadable = unreadable || bound.isEmpty();
             if (beyondBound->isEmpty())
                 *beyondBound = bound;
+        } else if (same == contents.cend()) {
+            contents.insert(bytes);
         }
+    }
+    // What the index does not name is no image of the document, but a save would leave it out.
+    if (unlisted > 0) {
+        LOG_WARN(
+            "DocumentSerializer",
+            QStringLiteral("%1 entries under assets/ are named by no imported image; they are not read").arg(unlisted));
+        unreadable = true;
     }
     if (leftOut.size() == 1)
         LOG_WARN("DocumentSerializer",

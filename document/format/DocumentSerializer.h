@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QSize>
 #include <QString>
 
 class AssetManager;
@@ -34,12 +35,15 @@ struct AnnotationBundleRead
 // document's thread, its annotation bundle possibly read ahead on another, and never changes the
 // file.
 //
-// Archives come from anywhere: entry sizes are capped by their kind, entry names that would
-// leave their folder are refused, and a damaged manifest, capture record or frame is an error.
-// A damaged annotation bundle or image index opens what could be read with a warning, and the
-// file is copied to a free name beside it before a save first replaces it. A save leaves out
-// what it cannot read (a frame file gone or empty is stored blank at its size, an imported
-// image that cannot be encoded is left out) and says so in the snapshot.
+// Archives come from anywhere: entry sizes are capped by their kind, each ".cbor" entry is
+// bounded item by item as it is decoded, entry names that would leave their folder are refused,
+// and a damaged manifest or frame is an error. A damaged annotation bundle, image index or frame
+// record (one that does not describe the frames the archive holds) opens what could be read with
+// a warning (a lone frame the record fails to name is the capture's frame), and the file is copied
+// to a free name beside it before a save first replaces it; a record that fails to name several
+// frames is refused. A save leaves out what it cannot read (a frame file gone or empty is stored
+// blank at its size, the file it replaces then kept beside it; an imported image that cannot be
+// encoded is left out) and says so in the snapshot.
 //
 // Each save and each load creates its own serializer.
 class DocumentSerializer : public QObject
@@ -47,6 +51,9 @@ class DocumentSerializer : public QObject
     Q_OBJECT
 
 public:
+    // The most an annotation bundle may take, as stored: a document's or a paste's.
+    static constexpr qint64 kMaxAnnotationBytes = qint64(256) << 20;
+
     explicit DocumentSerializer(QObject* parent = nullptr);
     ~DocumentSerializer() override;
 
@@ -126,11 +133,30 @@ signals:
     void error(const QString& message, const QString& source);
 
 private:
-    bool writeArchive(const DocumentSaveSnapshot& snapshot, const QString& temporaryPath, QStringList* expected);
+    // `wroteBlankFrame` is set when a frame gone since the snapshot was written blank.
+    bool writeArchive(const DocumentSaveSnapshot& snapshot, const QString& temporaryPath, QStringList* expected,
+                      bool* wroteBlankFrame);
     bool validateArchive(const QString& temporaryPath, const QStringList& expectedEntries);
     static qint64 declaredFramesSize(const QCborMap& captureData);
-    bool extractFrames(ZipArchive& archive, const QStringList& names, const QCborMap& captureData,
-                       const QString& framesFolder);
+    // A frame file taken out of the archive: its name in the frames folder, its picture's size.
+    struct ExtractedFrame
+    {
+        QString fileName;
+        QSize size;
+    };
+    static QStringList frameEntryNames(const QStringList& names);
+    // Reads the frame record and the frames into `capture`. A record that does not describe the
+    // frame entries (unreadable, naming files the archive does not hold, leaving entries out) is
+    // damage: `recordDamaged` is set, and the archive's one frame, when it holds one, is the
+    // capture's. False, with the error emitted, when the capture cannot be read at all.
+    bool loadCapture(ZipArchive& archive, const QStringList& names, CaptureModel* capture, bool* recordDamaged);
+    // Whether `captureData` names each extracted frame once and nothing else (read into `capture`).
+    static bool recordNamesFrames(CaptureModel* capture, const QCborMap& captureData,
+                                  const QList<ExtractedFrame>& extracted);
+    static QCborMap recordForOneFrame(const QCborMap& damaged, const ExtractedFrame& frame);
+    // Extracts `frames` within what `captureData` declares (one frame's worth without it).
+    bool extractFrames(ZipArchive& archive, const QStringList& frames, const QCborMap& captureData,
+                       const QString& framesFolder, QList<ExtractedFrame>* extracted);
     // What the user is told when the first bytes of frame entry `name` are no image, or one
     // larger than a frame can be; empty when they are a frame's.
     static QString frameHeaderRefusal(const QByteArray& head, const QString& name);

@@ -14,6 +14,8 @@ namespace LoadedAnnotationBounds {
 constexpr double kMaxCoordinate = 65536.0;
 // The text annotation's field accepts 2500 characters, the sticky note's fewer.
 constexpr int kMaxTextLength = 2500;
+// The editor names each annotation by a UUID of 36 characters; a longer id is none it made.
+constexpr int kMaxIdLength = 64;
 // Resizing scales an annotation; nothing the editor does scales it further than this.
 constexpr double kMaxScale = 256.0;
 

@@ -17,11 +17,13 @@ void MediaImageProvider::setAssetManager(AssetManager* assetManager)
     m_assetManager = assetManager;
 }
 
-void MediaImageProvider::releaseAssetManager(const AssetManager* assetManager)
+bool MediaImageProvider::releaseAssetManager(const AssetManager* assetManager)
 {
     QMutexLocker locker(&m_mutex);
-    if (m_assetManager == assetManager)
-        m_assetManager = nullptr;
+    if (!assetManager || m_assetManager != assetManager)
+        return false;
+    m_assetManager = nullptr;
+    return true;
 }
 
 AssetManager* MediaImageProvider::assetManager() const

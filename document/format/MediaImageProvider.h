@@ -19,8 +19,8 @@ public:
 
     void setAssetManager(AssetManager* assetManager);
     // Detaches the provider when it serves `assetManager`, which is about to go (a closed
-    // document); another store it serves stays.
-    void releaseAssetManager(const AssetManager* assetManager);
+    // document), and says whether it did; another store it serves stays.
+    bool releaseAssetManager(const AssetManager* assetManager);
     AssetManager* assetManager() const;
 
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <new>
 #include <unistd.h>
 
@@ -48,6 +49,103 @@ zlib_filefunc64_def exclusiveWriteFunctions()
     fill_fopen64_filefunc(&functions);
     functions.zopen64_file = openExclusive;
     return functions;
+}
+
+// An archive read through a view of its file that ends with its end-of-central-directory
+// record: minizip looks for that record only within the last 65,535 bytes, and an archive
+// comment of up to 65,535 bytes after the record's 22 puts it further back. The record nearest
+// the end within the comment's reach is the archive's, as every reader of ZIP takes it.
+struct ReadView
+{
+    FILE* file = nullptr;
+    quint64 end = 0;
+};
+
+constexpr quint64 kEndRecordSize = 22;
+constexpr quint64 kMaxCommentLength = 65535;
+
+quint64 endOfArchive(FILE* file, quint64 size)
+{
+    const quint64 start = size > kEndRecordSize + kMaxCommentLength ? size - kEndRecordSize - kMaxCommentLength : 0;
+    QByteArray tail(qsizetype(size - start), Qt::Uninitialized);
+    if (tail.size() < qsizetype(kEndRecordSize) || ::fseeko(file, off_t(start), SEEK_SET) != 0
+        || ::fread(tail.data(), 1, size_t(tail.size()), file) != size_t(tail.size()))
+        return size;
+    for (qsizetype at = tail.size() - qsizetype(kEndRecordSize); at >= 0; --at) {
+        if (tail.at(at) == 'P' && tail.at(at + 1) == 'K' && tail.at(at + 2) == 5 && tail.at(at + 3) == 6)
+            return start + quint64(at) + kEndRecordSize;
+    }
+    return size;
+}
+
+voidpf openView(voidpf, const void* filename, int mode)
+{
+    if (!filename || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    FILE* file = ::fopen(static_cast<const char*>(filename), "rbe");
+    if (!file)
+        return nullptr;
+    if (::fseeko(file, 0, SEEK_END) != 0) {
+        ::fclose(file);
+        return nullptr;
+    }
+    const off_t size = ::ftello(file);
+    auto* view = new ReadView{file, size > 0 ? endOfArchive(file, quint64(size)) : 0};
+    ::fseeko(file, 0, SEEK_SET);
+    return view;
+}
+
+uLong readView(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    auto* view = static_cast<ReadView*>(stream);
+    const off_t at = ::ftello(view->file);
+    if (at < 0 || quint64(at) >= view->end)
+        return 0;
+    return uLong(::fread(buffer, 1, size_t(qMin<quint64>(size, view->end - quint64(at))), view->file));
+}
+
+uLong writeView(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T tellView(voidpf, voidpf stream)
+{
+    const off_t at = ::ftello(static_cast<ReadView*>(stream)->file);
+    return at < 0 ? ZPOS64_T(-1) : ZPOS64_T(at);
+}
+
+long seekView(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* view = static_cast<ReadView*>(stream);
+    int whence = SEEK_SET;
+    if (origin == ZLIB_FILEFUNC_SEEK_END) {
+        offset += view->end;
+    } else if (origin == ZLIB_FILEFUNC_SEEK_CUR) {
+        whence = SEEK_CUR;
+    } else if (origin != ZLIB_FILEFUNC_SEEK_SET) {
+        return -1;
+    }
+    return offset > ZPOS64_T(std::numeric_limits<off_t>::max()) || ::fseeko(view->file, off_t(offset), whence) != 0 ? -1
+                                                                                                                    : 0;
+}
+
+int closeView(voidpf, voidpf stream)
+{
+    auto* view = static_cast<ReadView*>(stream);
+    const int result = ::fclose(view->file);
+    delete view;
+    return result;
+}
+
+int errorView(voidpf, voidpf stream)
+{
+    return ::ferror(static_cast<ReadView*>(stream)->file);
+}
+
+zlib_filefunc64_def readViewFunctions()
+{
+    return zlib_filefunc64_def{openView, readView, writeView, tellView, seekView, closeView, errorView, nullptr};
 }
 
 zip_fileinfo entryInfo()
@@ -91,7 +189,8 @@ bool ZipArchive::openForReading(const QString& path)
 {
     close();
     const QByteArray encoded = QFile::encodeName(path);
-    unzFile handle = unzOpen64(encoded.constData());
+    zlib_filefunc64_def functions = readViewFunctions();
+    unzFile handle = unzOpen2_64(encoded.constData(), &functions);
     if (!handle) {
         LOG_ERROR("ZipArchive",
                   QStringLiteral("Failed to open for reading: %1 (err=%2)").arg(path).arg(UNZ_BADZIPFILE));

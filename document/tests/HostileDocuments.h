@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCborArray>
 #include <QCborMap>
+#include <QFileInfo>
 #include <QStringList>
 #ifdef QT_TESTLIB_LIB
 #include <QTest>
@@ -416,7 +417,8 @@ inline QByteArray assetIndex(const QStringList& assetIds, const QSize& size)
 // then every name in `bodyNames` is an entry whose body is `unit` `repeat` times over, deflated.
 // With `oneLocalForAll` those names are central-directory entries that all point at one local entry.
 inline QByteArray archiveWithBodies(const QList<Entry>& entries, const QStringList& bodyNames, const QByteArray& unit,
-                                    qint64 repeat, bool oneLocalForAll)
+                                    qint64 repeat, bool oneLocalForAll, const QByteArray& prefix = {},
+                                    const QByteArray& suffix = {})
 {
     struct Local
     {
@@ -457,9 +459,13 @@ inline QByteArray archiveWithBodies(const QList<Entry>& entries, const QStringLi
         const QByteArray body = deflated(entry.data, 1, &crc);
         local(entry.name.toUtf8(), body, crc, entry.data.size());
     }
-    const qint64 bodySize = unit.size() * repeat;
-    quint32 crc = 0;
-    const QByteArray body = deflated(unit, repeat, &crc);
+    const qint64 bodySize = prefix.size() + unit.size() * repeat + suffix.size();
+    quint32 crc = crc32(0, nullptr, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(prefix.constData()), uInt(prefix.size()));
+    for (qint64 r = 0; r < repeat; ++r)
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(unit.constData()), uInt(unit.size()));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(suffix.constData()), uInt(suffix.size()));
+    const QByteArray body = HostileImages::deflatedRepeats(unit, repeat, -MAX_WBITS, prefix, suffix);
     if (oneLocalForAll) {
         const Local shared{bodyNames.first().toUtf8(), crc, quint32(body.size()), quint32(bodySize),
                            quint32(out.size())};
@@ -616,7 +622,7 @@ inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captur
     lie.size = captureSize;
     lie.oneFileForAll = true;
     framed("5,000 frames recorded, one held", "frame-count-lie", {{QStringLiteral("frames/frame_0.png"), capture}}, lie,
-           HostileFile::Refused);
+           HostileFile::Opens);
 
     FrameRecordClaims webp;
     webp.size = QSize(16383, 16383);
@@ -847,6 +853,262 @@ inline QList<HostileFile> thumbnailBombs(const QString& scratch)
          HostileImages::progressiveJpegDeclaring(QSize(50000, 50000)));
     bomb("thumbnail of 16383 x 16383 in 3,001 scans", "thumbnail-scans",
          HostileImages::progressiveJpegDeclaring(QSize(16383, 16383), 3000));
+    return set;
+}
+
+// The record of a capture whose frames are stored as `files` (each of `size`), as this program's
+// captures record them.
+inline QCborMap captureRecordOf(const QStringList& files, const QSize& size)
+{
+    QCborArray frames;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        frames.append(QCborMap{{QStringLiteral("diskIndex"), i},
+                               {QStringLiteral("timestamp"), qint64(1700000000000) + i},
+                               {QStringLiteral("width"), size.width()},
+                               {QStringLiteral("height"), size.height()},
+                               {QStringLiteral("storageFileName"), files.at(i)},
+                               {QStringLiteral("storedWidth"), size.width()},
+                               {QStringLiteral("storedHeight"), size.height()},
+                               {QStringLiteral("storageFormat"), QFileInfo(files.at(i)).suffix()},
+                               {QStringLiteral("storageQuality"), QStringLiteral("lossy")}});
+    }
+    const QCborMap whole{{QStringLiteral("x"), 0},
+                         {QStringLiteral("y"), 0},
+                         {QStringLiteral("width"), size.width()},
+                         {QStringLiteral("height"), size.height()}};
+    return {{QStringLiteral("id"), QStringLiteral("3f2a9c1e-5b7d-4e21-9a0c-8d6e4f1b2a73")},
+            {QStringLiteral("currentFrameIndex"), 0},
+            {QStringLiteral("timestamp"), qint64(1700000000000)},
+            {QStringLiteral("capturedScreenIndex"), 0},
+            {QStringLiteral("frameData"), frames},
+            {QStringLiteral("selectionMask"), whole},
+            {QStringLiteral("currentSelection"), whole},
+            {QStringLiteral("devicePixelRatio"), 1.0},
+            {QStringLiteral("capturedScreenGeometry"), whole},
+            {QStringLiteral("frameCount"), qint64(files.size())},
+            {QStringLiteral("version"), 2}};
+}
+
+// Every value of `value`, in maps and arrays however deep, made -1.
+inline QCborValue allMinusOne(const QCborValue& value)
+{
+    if (value.isMap()) {
+        QCborMap map;
+        const QCborMap stored = value.toMap();
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+            map.insert(it.key(), allMinusOne(it.value()));
+        return map;
+    }
+    if (value.isArray()) {
+        QCborArray array;
+        for (const QCborValue& element : value.toArray())
+            array.append(allMinusOne(element));
+        return array;
+    }
+    return -1;
+}
+
+// Documents of one capture whose frame record was damaged in one field (or lost), each beside the
+// intact frame "frames/0.webp" it no longer describes, as a real capture stores it: every one
+// opens with that frame and the record's damage told, but the capture of two frames whose
+// records both name the first, which is refused.
+inline QList<HostileFile> damagedFrameRecords(const QString& scratch, const QSize& captureSize = QSize(1920, 1080))
+{
+    QList<HostileFile> set;
+    const QString work = scratch + QStringLiteral("/making.quillpack");
+    QList<Entry> plain = plainDocumentEntries(work, captureSize);
+    if (plain.isEmpty())
+        return set;
+    plain.removeIf([](const Entry& e) { return e.name.startsWith(QLatin1String("frames/")); });
+    const QByteArray frame = ArchiveFixture::encode(ArchiveFixture::frameImage(captureSize, 1), "WEBP");
+    const QCborMap record = captureRecordOf({QStringLiteral("0.webp")}, captureSize);
+    const auto firstFrame = [](QCborMap map, const QString& key, const QCborValue& value) {
+        QCborArray frames = map.value(QStringLiteral("frameData")).toArray();
+        QCborMap first = frames.first().toMap();
+        first.insert(key, value);
+        frames[0] = first;
+        map.insert(QStringLiteral("frameData"), frames);
+        return map;
+    };
+    const auto document = [&](const char* tag, const char* name, const QByteArray& metadata, const QList<Entry>& frames,
+                              HostileFile::Answer answer = HostileFile::Opens) {
+        QList<Entry> entries = plain;
+        if (!metadata.isNull())
+            entries.append({QStringLiteral("frames/metadata.cbor"), metadata});
+        entries.append(frames);
+        set.append({QStringLiteral("frame record: ") + QString::fromLatin1(tag),
+                    QString::fromLatin1(name) + QStringLiteral(".quillpack"), written(work, entries), answer});
+    };
+    const QList<Entry> webp{{QStringLiteral("frames/0.webp"), frame}};
+    const auto damaged = [&](const char* tag, const char* name, const QCborMap& changed) {
+        document(tag, name, QCborValue(changed).toCbor(), webp);
+    };
+    damaged("names 0.png, the entry is 0.webp", "record-other-suffix",
+            firstFrame(record, QStringLiteral("storageFileName"), QStringLiteral("0.png")));
+    damaged("file name an integer", "record-name-integer", firstFrame(record, QStringLiteral("storageFileName"), 0));
+    damaged("absolute file name", "record-name-absolute",
+            firstFrame(record, QStringLiteral("storageFileName"), QStringLiteral("/tmp/0.webp")));
+    QCborMap none = record;
+    none.insert(QStringLiteral("frameData"), QCborArray());
+    none.insert(QStringLiteral("frameCount"), 0);
+    damaged("no frames, frame count 0", "record-no-frames", none);
+    damaged("every field -1", "record-all-minus-one", allMinusOne(record).toMap());
+    QCborValue nested = record.value(QStringLiteral("frameData"));
+    for (int level = 0; level < 1000; ++level)
+        nested = QCborArray{nested};
+    QCborMap deep = record;
+    deep.insert(QStringLiteral("frameData"), nested);
+    damaged("frames nested 1,000 deep", "record-nested", deep);
+    document("the entry renamed 1.webp", "record-entry-renamed", QCborValue(record).toCbor(),
+             {{QStringLiteral("frames/1.webp"), frame}});
+    document("not CBOR", "record-not-cbor", QByteArray("\xa5\x61", 2), webp);
+    document("missing", "record-missing", QByteArray(), webp);
+    const QByteArray second = ArchiveFixture::encode(ArchiveFixture::frameImage(captureSize, 2), "WEBP");
+    QCborMap two = captureRecordOf({QStringLiteral("0.webp"), QStringLiteral("0.webp")}, captureSize);
+    document("two frames, both named as the first", "record-other-frames-name", QCborValue(two).toCbor(),
+             {{QStringLiteral("frames/0.webp"), frame}, {QStringLiteral("frames/1.webp"), second}},
+             HostileFile::Refused);
+    return set;
+}
+
+// An archive without a comment given the longest comment the format allows, 65,535 bytes: its
+// end record then lies further from the end than that.
+inline QByteArray withLongestComment(QByteArray archive)
+{
+    // The end record's last field is the comment's length.
+    archive[archive.size() - 2] = char(0xff);
+    archive[archive.size() - 1] = char(0xff);
+    return archive + QByteArray(65535, ' ');
+}
+
+// Small files that hold much once read, each a real capture of `captureSize` beside: an
+// annotation bundle of 255 M one-byte items, or of 127 M empty maps, that deflates a
+// thousandfold; four entries under assets/ that the image index does not name, of 511 MB of one
+// byte each; an annotation whose id is 100 MB long; a whole archive with the longest comment the
+// format allows; and eight images of 8192 x 8192 each shown at its full size. Each opens: a part
+// that holds more than a document may is damage.
+inline QList<HostileFile> smallFilesHoldingMuch(const QString& scratch, const QSize& captureSize = QSize(1920, 1080))
+{
+    QList<HostileFile> set;
+    const QString work = scratch + QStringLiteral("/making.quillpack");
+    const QList<Entry> plain = plainDocumentEntries(work, captureSize);
+    if (plain.isEmpty())
+        return set;
+    const auto without = [&plain](const QString& name) {
+        QList<Entry> entries = plain;
+        entries.removeIf([&name](const Entry& e) { return e.name == name; });
+        return entries;
+    };
+    const QString annotations = QStringLiteral("annotations.cbor");
+    const QByteArray megabyteOf1(1 << 20, '\x01');
+    const QByteArray megabyteOfMaps(1 << 20, '\xa0');
+    const auto bundleOfItems = [](qint64 items) {
+        // {"annotations": [ items... ]}, the array's length in 32 bits.
+        QByteArray head("\xa1\x6b"
+                        "annotations\x9a",
+                        14);
+        HostileImages::Detail::putBigEndian32(head, quint32(items));
+        return head;
+    };
+    set.append({QStringLiteral("annotations of 255 M one-byte items"), QStringLiteral("items-255m.quillpack"),
+                archiveWithBodies(without(annotations), {annotations}, megabyteOf1, 255, false,
+                                  bundleOfItems(qint64(255) << 20)),
+                HostileFile::Opens});
+    set.append({QStringLiteral("annotations of 127 M empty maps"), QStringLiteral("maps-127m.quillpack"),
+                archiveWithBodies(without(annotations), {annotations}, megabyteOfMaps, 127, false,
+                                  bundleOfItems(qint64(127) << 20)),
+                HostileFile::Opens});
+    QStringList junk;
+    for (int k = 0; k < 4; ++k)
+        junk.append(QStringLiteral("assets/junk%1.bin").arg(k));
+    set.append({QStringLiteral("four unlisted assets of 511 MB"), QStringLiteral("unlisted-assets.quillpack"),
+                archiveWithBodies(plain, junk, QByteArray(1 << 20, 'j'), 511, false), HostileFile::Opens});
+    {
+        // One rectangle whose id is 100 MB of letters.
+        const qint64 length = qint64(100) << 20;
+        QByteArray head("\xa2\x6b"
+                        "annotations\x81\xa3\x62id\x7a",
+                        19);
+        HostileImages::Detail::putBigEndian32(head, quint32(length));
+        const QByteArray element = QCborValue(bundleElement(QString(), rectangle(10, 10))).toCbor();
+        // The element's "annotation" and "composition" pairs, after its "id" pair.
+        const QCborMap whole = QCborValue::fromCbor(element).toMap();
+        QByteArray tail;
+        for (const char* key : {"annotation", "composition"}) {
+            tail += QCborValue(QString::fromLatin1(key)).toCbor();
+            tail += QCborValue(whole.value(QLatin1String(key))).toCbor();
+        }
+        tail += QCborValue(QStringLiteral("version")).toCbor() + QCborValue(1).toCbor();
+        set.append({QStringLiteral("annotation id of 100 MB"), QStringLiteral("id-100mb.quillpack"),
+                    archiveWithBodies(without(annotations), {annotations}, QByteArray(1 << 20, 'i'), length >> 20,
+                                      false, head, tail),
+                    HostileFile::Opens});
+    }
+    set.append({QStringLiteral("archive comment of 65,535 bytes"), QStringLiteral("comment-65535.quillpack"),
+                withLongestComment(written(work, plain)), HostileFile::Opens});
+    {
+        // Eight images of the largest size the editor imports, each shown at its own size.
+        QList<Entry> entries = plain;
+        QStringList ids;
+        QCborArray elements;
+        const QByteArray image = HostileImages::blankRgbaPng(QSize(8192, 8192));
+        for (int i = 0; i < 8; ++i) {
+            ids.append(QStringLiteral("6d3e4f5a-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
+            entries.append({QStringLiteral("assets/%1.png").arg(ids.last()), markedPng(image, i)});
+            const QCborMap media{{QStringLiteral("type"), QStringLiteral("media")},
+                                 {QStringLiteral("assetId"), ids.last()},
+                                 {QStringLiteral("startPoint"), QCborArray{double(i) * 100, 0.0}},
+                                 {QStringLiteral("endPoint"), QCborArray{double(i) * 100 + 8192, 8192.0}}};
+            elements.append(bundleElement(QStringLiteral("full%1").arg(i), media));
+        }
+        setEntry(entries, QStringLiteral("assets.cbor"), assetIndex(ids, QSize(8192, 8192)));
+        setEntry(entries, QStringLiteral("annotations.cbor"), bundle(elements));
+        set.append({QStringLiteral("8 images of 8192 x 8192 shown at full size"),
+                    QStringLiteral("assets-8192-full.quillpack"), written(work, entries), HostileFile::Opens});
+    }
+    return set;
+}
+
+// Annotations on the clipboard as another program may offer them under the editor's own type,
+// and whether they are pasted (or refused, with a message).
+struct PastedAnnotations
+{
+    QString tag;
+    QByteArray bytes;
+    bool pasted = true;
+};
+
+// The clipboard's form of the elements of an annotation bundle.
+inline QByteArray clipboardOf(const QByteArray& bundleBytes)
+{
+    QCborArray items;
+    const QCborArray elements =
+        QCborValue::fromCbor(bundleBytes).toMap().value(QStringLiteral("annotations")).toArray();
+    for (const QCborValue& value : elements) {
+        const QCborMap element = value.toMap();
+        const QCborMap annotation = element.value(QStringLiteral("annotation")).toMap();
+        items.append(QCborMap{{QStringLiteral("type"), annotation.value(QStringLiteral("type"))},
+                              {QStringLiteral("annotationData"), annotation},
+                              {QStringLiteral("compositionData"), element.value(QStringLiteral("composition"))}});
+    }
+    return QCborValue(QCborMap{{QStringLiteral("annotations"), items}}).toCbor();
+}
+
+// Pastes that once took the interface for seconds or the process past 2 GiB, read from a
+// document they cost far less; and pastes beyond what a document may hold.
+inline QList<PastedAnnotations> pastedAnnotations()
+{
+    QList<PastedAnnotations> set;
+    set.append({QStringLiteral("paste: 1,000 texts of 2,500 letters"), clipboardOf(longTexts(1000, 2500))});
+    set.append({QStringLiteral("paste: 1,000 pen strokes over 60,000 px"), clipboardOf(spreadStrokes(1000, 3000))});
+    set.append({QStringLiteral("paste: 1,000 redactions over +-65536"), clipboardOf(redactionsSpanning(1000, 65536))});
+    set.append({QStringLiteral("paste: one text of 15 MB"), clipboardOf(textOf(15 << 20))});
+    set.append({QStringLiteral("paste: 1,001 rectangles"), clipboardOf(rectangles(1001)), false});
+    QByteArray items("\xa1\x6b"
+                     "annotations\x9a",
+                     14);
+    HostileImages::Detail::putBigEndian32(items, quint32(20) << 20);
+    set.append({QStringLiteral("paste: 20 M one-byte items"), items + QByteArray(qsizetype(20) << 20, '\x01'), false});
     return set;
 }
 

@@ -31,7 +31,7 @@ public:
         for (const QString& type : {QStringLiteral("test_box"), QStringLiteral("counter")})
             if (!AnnotationFactory::instance()->getRegisteredTypes().contains(type))
                 AnnotationFactory::instance()->registerAnnotationType(
-                    {.type = type, .create = [type]() { return new TestBoxAnnotation(type); }});
+                    type, [type]() -> Annotation* { return new TestBoxAnnotation(type); });
     }
 
     QString type() const override { return m_type; }

@@ -16,8 +16,8 @@ private slots:
     void initTestCase()
     {
         AnnotationFactory::initialize();
-        AnnotationFactory::instance()->registerAnnotationType(
-            {.type = QStringLiteral("styled"), .create = [] { return new StyledTestAnnotation(); }});
+        AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("styled"),
+                                                              [] { return new StyledTestAnnotation(); });
     }
 
     void localBoundsSpanTheControlPoints()
@@ -152,9 +152,9 @@ private slots:
     {
         AnnotationFactory* factory = AnnotationFactory::instance();
         QTest::ignoreMessage(QtWarningMsg, "Annotation type \"styled\" is already registered");
-        QVERIFY(!factory->registerAnnotationType({.type = QStringLiteral("styled"), .create = [] { return nullptr; }}));
+        QVERIFY(!factory->registerAnnotationType(QStringLiteral("styled"), [] { return nullptr; }));
         QTest::ignoreMessage(QtWarningMsg, "Cannot register annotation with empty type string");
-        QVERIFY(!factory->registerAnnotationType({.create = [] { return nullptr; }}));
+        QVERIFY(!factory->registerAnnotationType(QString(), [] { return nullptr; }));
 
         std::unique_ptr<Annotation> created(factory->createAnnotation(QStringLiteral("styled")));
         QVERIFY(created);
@@ -176,32 +176,6 @@ private slots:
         QVERIFY(factory->getProperties(QStringLiteral("nope")).isEmpty());
         QVERIFY(factory->getRegisteredTypes().contains(QStringLiteral("styled")));
     }
-    // The factory's registrations say which tool creates which type; every other tool, and any
-    // number outside the enumeration, creates none.
-    void toolTypesConvertThroughTheRegistrations_data()
-    {
-        QTest::addColumn<int>("tool");
-        QTest::addColumn<QString>("type");
-        QTest::newRow("select") << 0 << "";
-        QTest::newRow("pan") << 7 << "";
-        QTest::newRow("artboard") << 9 << "";
-        QTest::newRow("timeline") << 15 << "";
-        QTest::newRow("below range") << -1 << "";
-        QTest::newRow("above range") << 16 << "";
-        QTest::newRow("sticky note has an underscore") << 14 << "sticky_note";
-        QTest::newRow("highlight is the bare word") << 11 << "highlight";
-        QTest::newRow("arrow") << 1 << "arrow";
-    }
-    void toolTypesConvertThroughTheRegistrations()
-    {
-        QFETCH(int, tool);
-        QFETCH(QString, type);
-        const AnnotationFactory* factory = AnnotationFactory::instance();
-        QCOMPARE(factory->toolTypeToString(EditorTypes::ToolType(tool)), type);
-        if (!type.isEmpty())
-            QCOMPARE(int(factory->stringToToolType(type)), tool);
-    }
-
     void registrationsListTheTwelveToolsInToolBarOrder()
     {
         const AnnotationFactory* factory = AnnotationFactory::instance();
@@ -214,12 +188,15 @@ private slots:
             tooled.append(registration.value(QStringLiteral("type")).toString());
             keys.append(registration.value(QStringLiteral("shortcut")).toString());
             QVERIFY(registration.value(QStringLiteral("renderer")).toString().endsWith(QStringLiteral("Renderer")));
+            // The tool a class registers with is the one the shared vocabulary pairs its type with.
+            const EditorTypes vocabulary;
+            QCOMPARE(
+                vocabulary.toolTypeToString(EditorTypes::ToolType(registration.value(QStringLiteral("tool")).toInt())),
+                tooled.last());
         }
         QCOMPARE(tooled, (QStringList{"arrow", "line", "rectangle", "ellipse", "text", "spotlight", "redact", "media",
                                       "counter", "pen", "highlight", "sticky_note"}));
         QCOMPARE(keys, (QStringList{"A", "L", "R", "O", "T", "S", "X", "", "C", "P", "H", "N"}));
-        for (const char* other : {"", "Arrow", "sticky note", " pen", "pen ", "select", "styled"})
-            QCOMPARE(factory->stringToToolType(QString::fromLatin1(other)), EditorTypes::ToolType::Select);
     }
 };
 

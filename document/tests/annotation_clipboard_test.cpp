@@ -1,4 +1,5 @@
 #include "ArchiveFixture.h"
+#include "HostileDocuments.h"
 #include "TestBoxAnnotation.h"
 
 #include "document/AnnotationClipboardManager.h"
@@ -7,6 +8,7 @@
 #include "document/annotations/AnnotationFactory.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
+#include "document/format/LoadedAnnotationBounds.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -271,6 +273,96 @@ private slots:
         DocumentSerializer serializer;
         QVERIFY(serializer.loadDocument(&reopened, path));
         QCOMPARE(reopened.getAllAnnotationIds().size(), expected);
+    }
+
+    // Any program may offer annotations under the editor's type: what it offers is bounded as a
+    // document's annotations are, number by number and text by text.
+    void pastedAnnotationsAreBoundedAsADocumentsAre_data()
+    {
+        QTest::addColumn<QByteArray>("offered");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value");
+        const double far = LoadedAnnotationBounds::kMaxCoordinate;
+        QTest::newRow("text of 15 MB") << HostileDocuments::clipboardOf(HostileDocuments::textOf(15 << 20)) << "text"
+                                       << QVariant(LoadedAnnotationBounds::kMaxTextLength);
+        QTest::newRow("rectangle moved by 1e300")
+            << HostileDocuments::clipboardOf(HostileDocuments::rectangleMovedBy(1e300, 5)) << "dx" << QVariant(far);
+    }
+
+    void pastedAnnotationsAreBoundedAsADocumentsAre()
+    {
+        QFETCH(QByteArray, offered);
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        const QuilloraTest::AllowedWarnings bounded{"holds values beyond what the editor makes; they were bounded",
+                                                    "exceeds safe size .* clamping to safe size"};
+        putOnClipboard(offered);
+        Document document(nullptr);
+        QSignalSpy pasted(document.clipboardManager(), &AnnotationClipboardManager::annotationsPasted);
+        QStringList ids = document.clipboardManager()->pasteAnnotations();
+        if (ids.isEmpty()) {
+            QVERIFY(pasted.wait(60000));
+            ids = pasted.first().first().toStringList();
+        }
+        QCOMPARE(ids.size(), 1);
+        const Annotation* annotation = document.getAnnotation(ids.first());
+        QVERIFY(annotation);
+        if (property == QLatin1String("dx"))
+            QCOMPARE(document.getAnnotationTransform(ids.first()).dx(), value.toDouble());
+        else if (property == QLatin1String("text"))
+            QCOMPARE(annotation->property("text").toString().size(), value.toInt());
+        else
+            QCOMPARE(annotation->property(qPrintable(property)), value);
+    }
+
+    // A paste of many annotations is read on a worker, as a document's are, and arrives as one
+    // step once read; a paste beyond what a document may hold is refused with its reason, adding
+    // nothing.
+    void aLongPasteIsReadApartAndAddedAsOneStep_data()
+    {
+        QTest::addColumn<QByteArray>("offered");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("500 texts of 2,500 letters")
+            << HostileDocuments::clipboardOf(HostileDocuments::longTexts(500, 2500)) << 500 << QString();
+        QTest::newRow("100 pen strokes of 3,000 points")
+            << HostileDocuments::clipboardOf(HostileDocuments::spreadStrokes(100, 3000)) << 100 << QString();
+        QByteArray items("\xa1\x6b"
+                         "annotations\x9a",
+                         14);
+        HostileImages::Detail::putBigEndian32(items, quint32(20) << 20);
+        QTest::newRow("20 M one-byte items") << items + QByteArray(qsizetype(20) << 20, '\x01') << 0
+                                             << QStringLiteral("These annotations hold more than Quillora can paste.");
+    }
+
+    void aLongPasteIsReadApartAndAddedAsOneStep()
+    {
+        QFETCH(QByteArray, offered);
+        QFETCH(int, count);
+        QFETCH(QString, reason);
+        const QuilloraTest::AllowedWarnings refused{"Refusing clipboard annotations of [0-9]+ bytes: they hold more",
+                                                    "exceeds safe size .* clamping to safe size"};
+        putOnClipboard(offered);
+        Document document(nullptr);
+        const int steps = document.commandStack()->undoStack()->count();
+        QSignalSpy pasted(document.clipboardManager(), &AnnotationClipboardManager::annotationsPasted);
+        QSignalSpy errors(document.clipboardManager(), &AnnotationClipboardManager::pasteError);
+        // Read apart: the paste's own call adds nothing.
+        QVERIFY(document.clipboardManager()->pasteAnnotations().isEmpty());
+        QCOMPARE(document.getAllAnnotationIds().size(), 0);
+        if (reason.isEmpty()) {
+            QVERIFY(pasted.wait(120000));
+            QCOMPARE(pasted.first().first().toStringList().size(), count);
+            QCOMPARE(document.getAllAnnotationIds().size(), count);
+            QCOMPARE(document.commandStack()->undoStack()->count(), steps + 1);
+            document.commandStack()->undoStack()->undo();
+            QCOMPARE(document.getAllAnnotationIds().size(), 0);
+        } else {
+            QVERIFY(errors.wait(120000));
+            QCOMPARE(errors.first().first().toString(), reason);
+            QCOMPARE(document.getAllAnnotationIds().size(), 0);
+            QCOMPARE(document.commandStack()->undoStack()->count(), steps);
+        }
     }
 
     void compositionWithoutAFullTransformIsPastedInPlace()

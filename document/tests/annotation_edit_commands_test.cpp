@@ -83,8 +83,7 @@ private slots:
     void aCommandOfAnotherClassIsNeverMerged()
     {
         const QString id = addArrow(stack());
-        UpdateAnnotationPropertyCommand property(m_document.get(), stack(), {id}, QStringLiteral("strokeWidth"), 40.0,
-                                                 1);
+        UpdateAnnotationPropertyCommand property(m_document.get(), stack(), id, QStringLiteral("strokeWidth"), 40.0, 1);
         MoveAnnotationCommand move(m_document.get(), stack(), id, QPointF(1, 1), 1);
         QVERIFY(!property.mergeWith(&move));
         QVERIFY(!move.mergeWith(&property));

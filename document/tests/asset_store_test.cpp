@@ -1,5 +1,6 @@
 #include "document/format/AssetManager.h"
 
+#include "core/BoundedImageReader.h"
 #include "core/ImageLimits.h"
 #include "test-support/HostileImages.h"
 #include "test-support/PeakMemory.h"
@@ -295,6 +296,92 @@ private slots:
         QSize full;
         QCOMPARE(store.loadImageData(ids.last(), QSize(600, 600), &full).size(), QSize(600, 400));
         QCOMPARE(full, QSize(6000, 4000));
+    }
+
+    // The images of a document drawn at once share what they may hold decoded: one image of the
+    // largest size the editor imports shows at its own size, each of eight at an eighth of it.
+    void imagesDrawnTogetherShareWhatTheyMayHoldDecoded_data()
+    {
+        QTest::addColumn<int>("images");
+        QTest::addColumn<qint64>("mostPixels");
+        QTest::newRow("one image") << 1 << qint64(8192) * 8192;
+        QTest::newRow("eight images") << 8 << qint64(8192) * 8192 / 8;
+    }
+
+    void imagesDrawnTogetherShareWhatTheyMayHoldDecoded()
+    {
+        QFETCH(int, images);
+        QFETCH(qint64, mostPixels);
+        AssetManager store;
+        const QStringList ids = indexed(store, images);
+        const QByteArray picture = HostileImages::blankRgbaPng(QSize(8192, 8192));
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            // Each of its own bytes: a text chunk after the header.
+            const QByteArray bytes = picture.left(33)
+                                     + HostileImages::Detail::pngChunk("tEXt", "n\0" + QByteArray::number(i))
+                                     + picture.mid(33);
+            QVERIFY(store.loadAssetFromData(ids.at(i) + QStringLiteral(".png"), bytes));
+        }
+        QSize full;
+        const QImage shown = store.loadImageData(ids.first(), QSize(8192, 8192), &full);
+        QCOMPARE(full, QSize(8192, 8192));
+        QVERIFY2(qint64(shown.width()) * shown.height() <= mostPixels,
+                 qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+        QVERIFY(qint64(shown.width()) * shown.height() > mostPixels * 9 / 10);
+    }
+
+    // A photograph imported from a file is held as its file's bytes, as one read from a document
+    // is, and counted so: twelve photographs of 6000 x 4000 all come in, in the session that
+    // imports them as once the document is opened again, none of them held decoded.
+    void importedPhotographsAreHeldAsTheDocumentHoldsThem()
+    {
+        AssetManager store;
+        const QList<QByteArray> photos = HostileImages::photographs(12);
+        QStringList ids;
+        resetPeakMemory();
+        const qint64 before = processStatusKiB(0, "VmRSS");
+        for (qsizetype i = 0; i < photos.size(); ++i) {
+            const QString path = m_dir.filePath(QStringLiteral("photo-%1.jpg").arg(i));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(photos.at(i)) == photos.at(i).size());
+            file.close();
+            ids.append(store.importAssetFromPath(path));
+            QVERIFY2(!ids.last().isEmpty(), qPrintable(QString::number(i)));
+        }
+        QVERIFY(store.getAssetImageSnapshot().isEmpty());
+        QCOMPARE(store.getAssetDataSnapshot().size(), 12);
+        QCOMPARE(store.getAssetInfo(ids.last()).size, QSize(6000, 4000));
+        QVERIFY2(processStatusKiB(0, "VmRSS") - before < 256 * 1024,
+                 qPrintable(QString::number(processStatusKiB(0, "VmRSS") - before)));
+        QSize full;
+        QCOMPARE(store.loadImageData(ids.first(), QSize(600, 600), &full).size(), QSize(600, 400));
+        QCOMPARE(full, QSize(6000, 4000));
+    }
+
+    // What a camera wrote of itself (its place among it) does not stay with a photograph
+    // imported as its bytes; its pixels do.
+    void anImportedPhotographKeepsItsPixelsWithoutItsMetadata()
+    {
+        const QByteArray jpeg = encoded(halves(), "JPEG");
+        QByteArray exif("\xff\xe1\x00\x12"
+                        "Exif\0\0GPS-secret",
+                        20);
+        const QByteArray tagged = jpeg.left(2) + exif
+                                  + QByteArray("\xff\xfe\x00\x08"
+                                               "secret",
+                                               10)
+                                  + jpeg.mid(2);
+        const QString path = m_dir.filePath(QStringLiteral("tagged.jpg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(tagged) == tagged.size());
+        file.close();
+        AssetManager store;
+        const QString id = store.importAssetFromPath(path);
+        QVERIFY(!id.isEmpty());
+        const QByteArray kept = store.getAssetDataSnapshot().value(store.getAssetPath(id));
+        QVERIFY(!kept.isEmpty());
+        QVERIFY(!kept.contains("secret"));
+        QCOMPARE(store.loadImageData(id), BoundedImageReader::read(jpeg).image);
     }
 
     // A vector picture named as a raster one is never decoded: imported, pasted or read from a

@@ -6,6 +6,7 @@
 #include "document/DocumentManager.h"
 #include "document/annotations/RedactAnnotation.h"
 #include "document/annotations/TextAnnotation.h"
+#include "document/format/CborSerializationUtils.h"
 #include "document/format/LoadedAnnotationBounds.h"
 #include "document/format/ManifestCompatibility.h"
 #include "test-support/PeakMemory.h"
@@ -126,6 +127,7 @@ class DocumentArchiveTest : public QObject
         "Entry not found: manifest\\.cbor",
         "Failed to load asset metadata",
         "Frame \\d+ not found",
+        "The frame record (does not describe|lists)",
         "Failed to decode asset",
         "are damaged",
         "is damaged",
@@ -278,7 +280,8 @@ private slots:
             QCOMPARE(document->getAnnotation(id)->toCbor(), alone->getAnnotation(id)->toCbor());
         QCOMPARE(document->captureModel()->frameCount(), alone->captureModel()->frameCount());
 
-        const QuilloraTest::AllowedWarnings refused{"Not a regular file: "};
+        const QuilloraTest::AllowedWarnings refused{"Not a regular file: ",
+                                                    "\\[DocumentManager\\] Failed to load document: "};
         QVERIFY(!open(path(QStringLiteral("missing.quillpack"))));
         QVERIFY(!open(m_dir.path()));
         QCOMPARE(errors.count(), 2);
@@ -439,11 +442,26 @@ private slots:
         QCborMap nanManifest = manifestWith(1, 1, 1, 0);
         nanManifest.insert(QStringLiteral("document"), QCborMap{{QStringLiteral("paddingTop"), qQNaN()}});
         variant("non-finite number", replace("manifest.cbor", cbor(nanManifest)), invalidManifest, "validateManifest");
-        variant("capture data not cbor", replace("frames/metadata.cbor", "\xa5"), "Failed to load capture metadata",
-                "loadCaptureData");
-        variant("frame missing", [](QList<Entry>& e) {
+        variant("capture data not cbor", replace("frames/metadata.cbor", "\xa5"),
+                "This capture is damaged: its frame record does not describe the 3 frames it holds. Your capture "
+                "has not been changed.",
+                "loadDocument");
+        variant(
+            "frame missing",
+            [](QList<Entry>& e) {
             e.removeIf([](const Entry& x) { return x.name == QLatin1String("frames/frame_1.png"); });
-        }, "Frame count mismatch: 1 images but 3 frame metadata entries", "CaptureModel::importFrames");
+        },
+            "This capture is damaged: its frame record does not describe the 2 frames it holds. Your capture has not "
+            "been changed.",
+            "loadDocument");
+        variant(
+            "first frame missing",
+            [](QList<Entry>& e) {
+            e.removeIf([](const Entry& x) { return x.name == QLatin1String("frames/frame_0.png"); });
+        },
+            "This capture is damaged: its frame record does not describe the 2 frames it holds. Your capture has not "
+            "been changed.",
+            "loadDocument");
         variant("entry leaving its folder", [](QList<Entry>& e) {
             e.append({QStringLiteral("assets/../../escaped.png"), "x", false});
         }, "The capture contains an unsafe file name: assets/../../escaped.png", "loadDocument");
@@ -545,6 +563,182 @@ private slots:
         auto again = newDocument();
         QVERIFY(load(again.get(), target).ok);
         QCOMPARE(again->compositionModel()->rowCount(), annotations);
+    }
+
+    // A frame record damaged in any field, or lost, beside the one frame it no longer describes:
+    // the document opens with that frame, says its record is damaged, keeps the file beside it
+    // before the first save, and the save writes the frame as the archive held it. A record that
+    // fails to name two frames is refused and the file left as it was.
+    void aDamagedFrameRecordKeepsTheFrame_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("opens");
+        const QList<HostileDocuments::HostileFile> set =
+            HostileDocuments::damagedFrameRecords(m_dir.path(), QSize(64, 48));
+        QVERIFY(!set.isEmpty());
+        for (const HostileDocuments::HostileFile& file : set)
+            QTest::newRow(qPrintable(file.tag)) << file.bytes << (file.answer == HostileDocuments::HostileFile::Opens);
+    }
+
+    void aDamagedFrameRecordKeepsTheFrame()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, opens);
+        const QString target = path(QStringLiteral("record.quillpack"));
+        const QString kept = path(QStringLiteral("record (original).quillpack"));
+        QFile::remove(target);
+        QFile::remove(kept);
+        {
+            QFile out(target);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        }
+        const auto framesOf = [](const QString& archive) {
+            QList<QByteArray> frames;
+            for (const HostileDocuments::Entry& entry : HostileDocuments::entriesOf(archive)) {
+                if (entry.name.startsWith(QLatin1String("frames/")) && !entry.name.endsWith(QLatin1String(".cbor")))
+                    frames.append(entry.data);
+            }
+            return frames;
+        };
+        const QList<QByteArray> held = framesOf(target);
+        const QuilloraTest::AllowedWarnings told{"The frame record (does not describe|lists)"};
+        auto document = newDocument();
+        const LoadResult result = load(document.get(), target);
+        if (!opens) {
+            QVERIFY(!result.ok);
+            QVERIFY2(result.message.contains(QStringLiteral("frame record does not describe the 2 frames")),
+                     qPrintable(result.message));
+            QCOMPARE(readFile(target), file);
+            return;
+        }
+        QVERIFY2(result.ok, qPrintable(result.message));
+        QVERIFY2(result.notice.contains(QStringLiteral("its frame record")), qPrintable(result.notice));
+        QCOMPARE(held.size(), 1);
+        CaptureModel* capture = document->captureModel();
+        QCOMPARE(capture->frameCount(), 1);
+        QCOMPARE(readFile(capture->resolveFramePath(0)), held.first());
+        QCOMPARE(capture->loadFrameImage(0).size(), QSize(64, 48));
+        QCOMPARE(readFile(target), file);
+
+        QVERIFY(save(document.get(), target, m_thumbnail));
+        QCOMPARE(readFile(kept), file);
+        QCOMPARE(framesOf(target), held);
+        auto again = newDocument();
+        const LoadResult reopened = load(again.get(), target);
+        QVERIFY2(reopened.ok && reopened.notice.isEmpty(), qPrintable(reopened.message + reopened.notice));
+        QCOMPARE(again->captureModel()->frameCount(), 1);
+        QCOMPARE(again->captureModel()->loadFrameImage(0).size(), QSize(64, 48));
+    }
+
+    // A save that has to write a frame blank (its file went since the document opened) keeps
+    // the file it replaces beside it, once: that file may hold the frame.
+    void aSaveWritingAFrameBlankKeepsTheFileItReplaces()
+    {
+        const QString target = path(QStringLiteral("blank-frame.quillpack"));
+        const QString kept = path(QStringLiteral("blank-frame (original).quillpack"));
+        for (const QString& name : {target, kept, path(QStringLiteral("blank-frame (original 2).quillpack"))})
+            QFile::remove(name);
+        QVERIFY(QFile::copy(m_good, target));
+        auto document = newDocument();
+        QVERIFY(load(document.get(), target).ok);
+        QVERIFY(QFile::remove(document->captureModel()->resolveFramePath(1)));
+        QVERIFY(save(document.get(), target, m_thumbnail));
+        QCOMPARE(readFile(kept), readFile(m_good));
+        QVERIFY(save(document.get(), target, m_thumbnail));
+        QVERIFY(!QFile::exists(path(QStringLiteral("blank-frame (original 2).quillpack"))));
+    }
+
+    // Entries under assets/ that the image index does not name are never read, however large
+    // they say they are, and the file is kept beside the document before a save leaves them out.
+    void entriesTheImageIndexDoesNotNameAreNotRead()
+    {
+        QList<HostileDocuments::Entry> plain =
+            HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
+        QVERIFY(!plain.isEmpty());
+        HostileDocuments::setEntry(plain, QStringLiteral("assets.cbor"), HostileDocuments::assetIndex({}, QSize()));
+        const QString file = path(QStringLiteral("unlisted.quillpack"));
+        const QByteArray bytes = HostileDocuments::archiveWithBodies(
+            plain, {QStringLiteral("assets/junk0.bin"), QStringLiteral("assets/junk1.bin")}, QByteArray(1 << 20, 'j'),
+            200, false);
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        }
+        const QuilloraTest::AllowedWarnings unlisted{"entries under assets/ are named by no imported image"};
+        resetPeakMemory();
+        const qint64 before = processStatusKiB(0, "VmRSS");
+        auto document = newDocument();
+        const LoadResult result = load(document.get(), file);
+        QVERIFY2(result.ok, qPrintable(result.message));
+        QVERIFY2(peakMemoryKiB() - before < 64 * 1024, qPrintable(QString::number(peakMemoryKiB() - before)));
+        QVERIFY2(result.notice.contains(QStringLiteral("imported images")), qPrintable(result.notice));
+        QCOMPARE(document->assetManager()->assetCount(), 0);
+    }
+
+    // What a ".cbor" entry holds is counted item by item as it would be decoded: a few bytes a
+    // thousandfold deflated that decode past the bound, or nest deeper than any writer of the
+    // format, are damage, found without decoding them.
+    void aDecodeIsBoundedByWhatItHolds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("budget");
+        QTest::addColumn<bool>("decodes");
+        const auto arrayOf = [](qint64 items, char item) {
+            QByteArray bytes("\x9a", 1);
+            HostileImages::Detail::putBigEndian32(bytes, quint32(items));
+            return bytes + QByteArray(items, item);
+        };
+        QTest::newRow("one-byte items within") << arrayOf(1000, '\x01') << qint64(32 << 10) << true;
+        QTest::newRow("one-byte items beyond") << arrayOf(4000, '\x01') << qint64(32 << 10) << false;
+        QTest::newRow("empty maps beyond") << arrayOf(1000, '\xa0') << qint64(32 << 10) << false;
+        QTest::newRow("a string within") << QCborValue(QString(20000, u'a')).toCbor() << qint64(32 << 10) << true;
+        QTest::newRow("a string beyond") << QCborValue(QString(40000, u'a')).toCbor() << qint64(32 << 10) << false;
+        QTest::newRow("a tagged map") << QCborValue(QCborKnownTags::Signature, QCborMap{{1, 2}}).toCbor()
+                                      << qint64(1 << 10) << true;
+        QCborValue nested = QCborMap{{QStringLiteral("deepest"), 1}};
+        for (int level = 1; level < CborSerializationUtils::kMaxNesting; ++level)
+            nested = QCborArray{nested};
+        QTest::newRow("nested as deep as a decode takes") << nested.toCbor() << qint64(1 << 20) << true;
+        QTest::newRow("nested deeper") << QCborValue(QCborArray{nested}).toCbor() << qint64(1 << 20) << false;
+        QTest::newRow("cut short") << arrayOf(1000, '\x01').left(500) << qint64(1 << 20) << false;
+        QTest::newRow("a real bundle") << HostileDocuments::mixedAnnotations(40) << qint64(1 << 20) << true;
+    }
+
+    void aDecodeIsBoundedByWhatItHolds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, budget);
+        QFETCH(bool, decodes);
+        bool ok = false;
+        const QCborValue value = CborSerializationUtils::decodeBounded(bytes, &ok, budget);
+        QCOMPARE(ok, decodes);
+        if (decodes)
+            QCOMPARE(value, QCborValue::fromCbor(bytes));
+    }
+
+    // An annotation's id longer than any the editor makes is replaced by one it makes: the
+    // annotation opens, and nothing holds the long id.
+    void anIdLongerThanTheEditorMakesIsReplaced()
+    {
+        QList<HostileDocuments::Entry> entries =
+            HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
+        QVERIFY(!entries.isEmpty());
+        const QString longId(1 << 20, u'i');
+        HostileDocuments::replaceEntry(
+            entries, QStringLiteral("annotations.cbor"),
+            HostileDocuments::bundle(
+                {HostileDocuments::bundleElement(longId, HostileDocuments::rectangle(5, 5)),
+                 HostileDocuments::bundleElement(QStringLiteral("r"), HostileDocuments::rectangle(60, 5))}));
+        const QString file = path(QStringLiteral("long-id.quillpack"));
+        QVERIFY(HostileDocuments::writeEntries(file, entries));
+        const QuilloraTest::AllowedWarnings replaced{"An annotation's id of 1048576 characters is replaced"};
+        auto document = newDocument();
+        QVERIFY(load(document.get(), file).ok);
+        const QStringList ids = document->getAllAnnotationIds();
+        QCOMPARE(ids.size(), 2);
+        QVERIFY(ids.contains(QStringLiteral("r")));
+        for (const QString& id : ids)
+            QVERIFY(id.size() <= LoadedAnnotationBounds::kMaxIdLength);
     }
 
     // An imported image read from a document is written back as it was read, byte for byte: a
@@ -784,8 +978,9 @@ private slots:
 
     // Frames and stored rectangles that claim more than the bytes hold: a record of 32768 x 32768
     // over a 64 x 64 image opens at the image's size, a selection of 10^9 pixels is cut to the
-    // frame, five thousand records of one file and a frame beyond what opens are refused before
-    // anything is decoded, and images larger than the editor imports are left out.
+    // frame, five thousand records of one file open with that file as the one frame, a frame
+    // beyond what opens is refused before anything is decoded, and images larger than the editor
+    // imports are left out.
     void framesHoldWhatTheirBytesHold_data()
     {
         namespace H = HostileDocuments;
@@ -822,9 +1017,10 @@ private slots:
         lie.count = 5000;
         lie.size = QSize(64, 48);
         lie.oneFileForAll = true;
+        // A record of five thousand frames for the one the archive holds is a damaged record: the
+        // frame opens.
         QTest::newRow("5,000 frames recorded, one held")
-            << framed(lie, one) << QStringLiteral("Frame count mismatch: 1 images but 5000 frame metadata entries")
-            << QSize() << QRect() << 0;
+            << framed(lie, one) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 0;
         H::FrameRecordClaims webp;
         webp.size = QSize(16383, 16383);
         webp.extension = QStringLiteral("webp");
@@ -930,7 +1126,8 @@ private slots:
                                                    "damaged",
                                                    "could not be read",
                                                    "has no image data",
-                                                   "holds less data than its picture"};
+                                                   "holds less data than its picture",
+                                                   "The frame record does not describe"};
         const qint64 peakBefore = peakMemoryKiB();
         auto document = newDocument();
         const LoadResult result = load(document.get(), target);

@@ -678,6 +678,9 @@ private slots:
             QtCriticalMsg,
             QRegularExpression(
                 "\\[ZipArchive\\] Failed to open for reading: .*/damaged.quillpack \\(err=-?[0-9]+\\)$"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[DocumentManager\\] Failed to load document: Failed to open ZIP "
+                                                "archive$"));
         QVERIFY(!manager.loadDocument(damaged.fileName()));
         QVERIFY(errors.count() >= 1);
         QVERIFY(manager.documents().isEmpty());
@@ -685,6 +688,8 @@ private slots:
         const qsizetype errorsBefore = errors.count();
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression("\\[CaptureModel\\] Failed to load image: .*/damaged.quillpack$"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("\\[DocumentManager\\] Failed to load image: .*/damaged.quillpack$"));
         QVERIFY(!manager.createDocumentFromImage(damaged.fileName()));
         QCOMPARE(loaded.count(), 0);
         QCOMPARE(errors.count(), errorsBefore + 1);
@@ -717,7 +722,8 @@ private slots:
         QTemporaryDir folder;
         QFile file(folder.filePath(name));
         QVERIFY(writeAll(file, bytes));
-        const QuilloraTest::AllowedWarnings refused{"more than Quillora can open"};
+        const QuilloraTest::AllowedWarnings refused{"more than Quillora can open",
+                                                    "\\[DocumentManager\\] Failed to load image: "};
         for (const bool background : {false, true}) {
             DocumentManager manager(nullptr);
             QSignalSpy errors(&manager, &DocumentManager::documentLoadError);
@@ -780,9 +786,12 @@ private slots:
         QTemporaryDir folder;
         QFile file(folder.filePath(name));
         QVERIFY(writeAll(file, bytes));
-        if (!opened.isValid())
+        if (!opened.isValid()) {
             QTest::ignoreMessage(QtCriticalMsg,
                                  QRegularExpression("\\[CaptureModel\\] Failed to load image: .*" + name + "$"));
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression("\\[DocumentManager\\] Failed to load image: .*" + name + "$"));
+        }
         CaptureImageProvider provider;
         DocumentManager manager(nullptr);
         manager.setCaptureImageProvider(&provider);

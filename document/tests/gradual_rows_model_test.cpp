@@ -35,6 +35,11 @@ private slots:
         QTest::newRow("changed among the shown") << 4 << "set 1" << list("a x c d") << 4;
         QTest::newRow("all shown: inserted at the end") << 8 << "insert 8" << list("a b c d e f g h x") << 0;
         QTest::newRow("all shown: moved") << 8 << "move 6 0" << list("g a b c d e f h") << 0;
+        // A paste of a long list: as many as a new source shows first, the rest in their turn.
+        QTest::newRow("all shown: a few inserted together at the end")
+            << 8 << "insert 8 3" << list("a b c d e f g h x x x") << 0;
+        QTest::newRow("all shown: many inserted together at the end")
+            << 8 << "insert 8 12" << list("a b c d e f g h x x x x x x x x") << 4;
     }
     void sourceChangesWhileRowsAreShown()
     {
@@ -51,8 +56,10 @@ private slots:
         const int a = words.value(1).toInt();
         const int b = words.value(2).toInt();
         if (words.first() == QLatin1String("insert")) {
-            QVERIFY(source.insertRows(a, 1));
-            QVERIFY(source.setData(source.index(a), QStringLiteral("x")));
+            const int count = std::max(1, b);
+            QVERIFY(source.insertRows(a, count));
+            for (int row = a; row < a + count; ++row)
+                QVERIFY(source.setData(source.index(row), QStringLiteral("x")));
         } else if (words.first() == QLatin1String("remove")) {
             QVERIFY(source.removeRows(a, b - a + 1));
         } else if (words.first() == QLatin1String("move")) {

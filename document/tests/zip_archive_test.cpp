@@ -211,6 +211,31 @@ private slots:
         QVERIFY(zip.close());
     }
 
+    // An archive comment of any length the format allows puts the end record up to 65,557 bytes
+    // from the end; the archive reads as it would without it.
+    void anArchiveWithACommentReadsAsWithout_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("a short comment") << 12;
+        QTest::newRow("a comment just within minizip's own look") << 65535 - 22;
+        QTest::newRow("the longest comment") << 65535;
+    }
+
+    void anArchiveWithACommentReadsAsWithout()
+    {
+        QFETCH(int, length);
+        const QString file = writeSample(QStringLiteral("commented.zip"));
+        QByteArray bytes = readFile(file);
+        bytes[bytes.size() - 2] = char(length & 0xff);
+        bytes[bytes.size() - 1] = char(length >> 8);
+        writeFile(file, bytes + QByteArray(length, 'c'));
+        ZipArchive zip;
+        QVERIFY(zip.openForReading(file));
+        QCOMPARE(zip.entryNames(), (QStringList{"manifest.cbor", "frames/früh.webp", "empty"}));
+        QCOMPARE(zip.readEntry(QStringLiteral("frames/früh.webp")), randomBytes(5000));
+        QCOMPARE(zip.readEntry(QStringLiteral("manifest.cbor")), QByteArray(2000, 'm'));
+    }
+
     void truncatedArchiveReadsNothing()
     {
         const QString file = writeSample(QStringLiteral("truncated.zip"));

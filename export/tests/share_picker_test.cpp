@@ -3,6 +3,7 @@
 #include "platform/sys/DesktopApplications.h"
 
 #include "ExportFixture.h"
+#include "WrittenFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,17 +31,6 @@ QString rootPath(const QString& relative)
     return s_root->path() + QLatin1Char('/') + relative;
 }
 
-void writeFile(const QString& path, const QByteArray& content, bool executable = false)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    file.close();
-    if (executable)
-        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-}
-
 // A program that writes each argument on a line of the record file.
 QString recorder(const QString& name)
 {
@@ -64,9 +54,11 @@ QStringList recorded(const QString& name)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QString sharedFile()
+// A file whose name is full of shell syntax, or by default a plain one, which the mail composer
+// is handed too.
+QString sharedFile(const QString& name = QStringLiteral("Harbour at dusk (2).png"))
 {
-    const QString path = rootPath(QStringLiteral("files/shot $(touch pwned); 'q' \"d\".png"));
+    const QString path = rootPath(QStringLiteral("files/") + name);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QImage image(32, 24, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -151,7 +143,7 @@ private slots:
         const QList<DesktopApplication> jpeg = DesktopApplications::forMimeType(QStringLiteral("image/jpeg"));
         QCOMPARE(jpeg.size(), 1);
         QCOMPARE(jpeg.first().id, QStringLiteral("tools-painter.desktop"));
-        QCOMPARE(DesktopApplications::forFile(sharedFile()).size(), 2);
+        QCOMPARE(DesktopApplications::forFile(sharedFile(QStringLiteral("shot $(x).png"))).size(), 2);
     }
 
     void execLinesSplitAndExpandWithoutAShell_data()
@@ -180,11 +172,15 @@ private slots:
         QCOMPARE(DesktopApplications::commandFor(application, QStringLiteral("/tmp/a b$(x).png")), command);
     }
 
+    // The file's name reaches the application as one argument and runs nothing. Such a name is
+    // not handed to the mail composer, which writes it inside a mail program's options.
     void choosingAnApplicationHandsItTheFile()
     {
         ExportFixture fixture;
-        const QString path = sharedFile();
+        const QString path = sharedFile(QStringLiteral("shot $(touch pwned); 'q' \"d\".png"));
         ShareManager share;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Not handing .* to the mail composer: its name is not "
+                                                              "plain enough"));
         QSignalSpy completed(&share, &ShareManager::shareCompleted);
         QSignalSpy failed(&share, &ShareManager::shareFailed);
         QSignalSpy cancelled(&share, &ShareManager::shareCancelled);
@@ -196,7 +192,7 @@ private slots:
         for (QAction* action : picker->actions())
             if (!action->isSeparator())
                 titles << action->text();
-        QCOMPARE(titles, QStringList({"Test Viewer", "Test Painter", "Email"}));
+        QCOMPARE(titles, QStringList({"Test Viewer", "Test Painter"}));
         QDir().mkpath(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
         picker->grab().save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/share_picker.png"));
 

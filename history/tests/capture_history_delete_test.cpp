@@ -1,4 +1,5 @@
 #include "HistoryFixture.h"
+#include "NothingOpens.h"
 
 #include "core/Logger.h"
 #include "history/CaptureHistoryModel.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -299,13 +299,7 @@ private slots:
     // browser) says so, for the user to be told; without a save folder nothing is opened.
     void openingTheSaveFolderWithoutAFileManagerSaysSo()
     {
-        QTemporaryDir noApplications;
-        const auto restore = qScopeGuard([data = qgetenv("XDG_DATA_DIRS"), browser = qgetenv("BROWSER")] {
-            qputenv("XDG_DATA_DIRS", data);
-            qputenv("BROWSER", browser);
-        });
-        qputenv("XDG_DATA_DIRS", noApplications.path().toLocal8Bit());
-        qputenv("BROWSER", "false");
+        const NothingOpens desktop;
         CaptureHistoryModel model(m_dir->path());
         QSignalSpy failed(&model, &CaptureHistoryModel::saveDirectoryOpenFailed);
         model.openSaveDirectory();

@@ -1,7 +1,10 @@
 // The code history: recording rules, the private file written atomically, a damaged file kept
-// aside, and the menu labels.
+// aside, a file no read finishes (a FIFO, a device, a huge file) kept aside unread, and the menu
+// labels.
 
 #include "history/CodeHistoryModel.h"
+
+#include "NothingOpens.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestCodeHistory : public QObject
 {
@@ -144,6 +149,81 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("[{\"text\": \"half writ"));
         QCOMPARE(fileArray().size(), 1);
+    }
+
+    void unreadableFilesAreKeptAside_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("1 GiB file") << "large";
+    }
+
+    // A history file that no read can finish, or far larger than any history, is neither read
+    // (into a stop, or into all the memory) nor overwritten: it is kept aside, the history starts
+    // empty, and there is something to tell the user.
+    void unreadableFilesAreKeptAside()
+    {
+        QFETCH(QString, kind);
+        const QString folder = QFileInfo(path()).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray native = QFile::encodeName(path());
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path()));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path()));
+        } else {
+            // A sparse file: a gigabyte on no disk space.
+            QFile file(path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("[{\"text\":\"kept\"}") > 0);
+            QVERIFY(file.resize(qint64(1) << 30));
+        }
+        const QString reason = kind == QLatin1String("large") ? QStringLiteral("is larger than 4 MB")
+                                                              : QStringLiteral("is no regular file");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("The code history .*code_history.json %1; "
+                                                                             "it was kept as .*unreadable-")
+                                                                  .arg(reason)));
+        CodeHistoryModel model(path());
+        QCOMPARE(model.count(), 0);
+        QVERIFY(model.readNotice().contains(reason));
+        const QStringList aside = QDir(folder).entryList({QStringLiteral("code_history.json.unreadable-*")},
+                                                         QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(model.readNotice().contains(aside.first()));
+        if (kind == QLatin1String("zero"))
+            QCOMPARE(QFileInfo(QDir(folder).filePath(aside.first())).symLinkTarget(), QStringLiteral("/dev/zero"));
+        // What is recorded next goes into a history file of its own.
+        model.record(QStringLiteral("new"), QStringLiteral("QR Code"));
+        QCOMPARE(fileArray().size(), 1);
+    }
+
+    // A history that can be read has nothing to tell.
+    void readableFileHasNoNotice()
+    {
+        {
+            CodeHistoryModel model(path());
+            model.record(QStringLiteral("kept"), QStringLiteral("QR Code"));
+        }
+        CodeHistoryModel model(path());
+        QCOMPARE(model.count(), 1);
+        QVERIFY(model.readNotice().isEmpty());
+    }
+
+    // A remembered code's link where nothing on the desktop opens links (no browser) says so, for
+    // the user to be told, as opening the save folder does.
+    void openingALinkWithoutABrowserSaysSo()
+    {
+        const NothingOpens desktop;
+        CodeHistoryModel model(path());
+        QSignalSpy failed(&model, &CodeHistoryModel::linkOpenFailed);
+        model.openLink(QUrl(QStringLiteral("https://example.org/menu?table=4")));
+        QVERIFY(failed.wait(30000));
+        QCOMPARE(failed.first().at(0).toString(), QStringLiteral("https://example.org/menu?table=4"));
+        QVERIFY(failed.first().at(1).toBool());
     }
 
     void unwritableFolderKeepsMemory()

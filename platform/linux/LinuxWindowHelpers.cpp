@@ -5,6 +5,7 @@
 #include "platform/sys/CaptureExclusions.h"
 #include "platform/sys/DesktopWindows.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
@@ -19,6 +20,8 @@
 
 namespace {
 
+// Below every window of the desktop's normal level (X11's keep-below state).
+constexpr int kLevelBelowOthers = -1;
 constexpr int kLevelNormal = 0;
 constexpr int kLevelBelowPopupMenu = 100;
 constexpr int kLevelOverlay = 102;
@@ -38,7 +41,10 @@ const char* const kSharingProperty = "quilloraSharingType";
 const char* const kHidesOnDeactivateProperty = "quilloraHidesOnDeactivate";
 const char* const kMovableProperty = "quilloraMovable";
 
-// The window directly in front of the last window whose place was saved; 0 for none.
+// Where the last window whose place was saved stood: directly behind a window (its id), in
+// front of every other window, or not known.
+enum class SavedPlace { Unknown, Frontmost, Behind };
+SavedPlace s_savedPlace = SavedPlace::Unknown;
 quint32 s_savedWindowAbove = 0;
 
 QString onOff(bool on)
@@ -103,9 +109,12 @@ void callDesktopFor(QWindow* window, DesktopCall call)
 
 void applyLevel(QWindow* window, int level)
 {
+    const bool wasBelow = window->property(kLevelProperty).toInt() < kLevelNormal;
     window->setProperty(kLevelProperty, level);
-    callDesktopFor(window, [level](sys::DesktopWindows* desktop, quint64 id) {
+    callDesktopFor(window, [level, wasBelow](sys::DesktopWindows* desktop, quint64 id) {
         desktop->setKeepAbove(id, level > kLevelNormal);
+        if (level < kLevelNormal || wasBelow)
+            desktop->setKeepBelow(id, level < kLevelNormal);
         if (level >= kLevelOverlay)
             desktop->raise(id);
     });
@@ -256,6 +265,12 @@ void linuxSetWindowLevelBelowPopupMenu(QWindow* window)
         applyLevel(window, kLevelBelowPopupMenu);
 }
 
+void linuxSetWindowLevelBelowOthers(QWindow* window)
+{
+    if (window)
+        applyLevel(window, kLevelBelowOthers);
+}
+
 void linuxDemoteWindowBelow(QWindow* window, QWindow* reference)
 {
     if (!window || !window->handle())
@@ -382,18 +397,33 @@ QString linuxDescribeWindowPlacement(QWindow* window)
         .arg(window->screen() ? window->screen()->name() : QStringLiteral("none"));
 }
 
+bool linuxFocusIsOnAnotherWindow(QWindow* window)
+{
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    if (!desktop)
+        return true;
+    const quint64 focused = desktop->focusedWindow();
+    return focused != 0 && (!window || !window->handle() || focused != nativeId(window));
+}
+
 void linuxSaveWindowZOrder(QWindow* window)
 {
     if (!window)
         return;
+    s_savedPlace = SavedPlace::Unknown;
     s_savedWindowAbove = 0;
     sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     if (!desktop)
         return;
     const quint64 id = nativeId(window);
     const QList<quint64> frontToBack = desktop->stackingFrontToBack();
+    if (!frontToBack.isEmpty() && frontToBack.first() == id) {
+        s_savedPlace = SavedPlace::Frontmost;
+        return;
+    }
     for (int i = 1; i < frontToBack.size(); ++i) {
         if (frontToBack[i] == id) {
+            s_savedPlace = SavedPlace::Behind;
             s_savedWindowAbove = static_cast<quint32>(frontToBack[i - 1]);
             return;
         }
@@ -405,10 +435,22 @@ void linuxRestoreWindowZOrder(QWindow* window)
     sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     if (!window || !desktop)
         return;
-    if (s_savedWindowAbove != 0)
-        desktop->stackBelow(nativeId(window), s_savedWindowAbove);
-    else
-        desktop->lowerToBottom(nativeId(window));
+    switch (s_savedPlace) {
+    case SavedPlace::Behind: desktop->stackBelow(nativeId(window), s_savedWindowAbove); break;
+    // A window that was in front of all others goes back there (the windows kept above others,
+    // the capture overlays among them, stay over it); one whose place is not known stays where
+    // it is rather than being sent behind every other program's window.
+    case SavedPlace::Frontmost: desktop->raise(nativeId(window)); break;
+    case SavedPlace::Unknown: break;
+    }
+}
+
+void linuxSetWindowBackground(QWindow* window, const QColor& colour)
+{
+    if (!window || !colour.isValid())
+        return;
+    const QRgb rgb = colour.rgb();
+    callDesktopFor(window, [rgb](sys::DesktopWindows* desktop, quint64 id) { desktop->setBackground(id, rgb); });
 }
 
 void linuxApplySRGBColorSpace(QWindow* window)

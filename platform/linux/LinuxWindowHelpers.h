@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QColor;
 class QRegion;
 class QWindow;
 
@@ -35,6 +36,8 @@ void linuxSetWindowInputRegion(QWindow* window, const QRegion& region);
 void linuxSetWindowAcceptsMouseMoved(QWindow* window, bool accepts);
 void linuxSetWindowLevelAboveOverlay(QWindow* window);
 void linuxSetWindowLevelBelowPopupMenu(QWindow* window);
+// Below every ordinary window, where raising it or a click on it among them leaves it.
+void linuxSetWindowLevelBelowOthers(QWindow* window);
 void linuxDemoteWindowBelow(QWindow* window, QWindow* reference);
 void linuxSetWindowHidesOnDeactivate(QWindow* window, bool hides);
 void linuxSetWindowJoinsAllSpaces(QWindow* window, bool joinAll);
@@ -43,9 +46,15 @@ void linuxSetWindowNonActivating(QWindow* window, bool nonActivating);
 void linuxSetWindowMovable(QWindow* window, bool movable);
 void linuxSetWindowHasShadow(QWindow* window, bool hasShadow);
 QString linuxDescribeWindowPlacement(QWindow* window);
+// Whether a window other than `window` has the keyboard focus: false while none does (the
+// window manager parks it on nothing between windows) and while `window` has it.
+bool linuxFocusIsOnAnotherWindow(QWindow* window);
 void linuxSaveWindowZOrder(QWindow* window);
 void linuxRestoreWindowZOrder(QWindow* window);
 void linuxApplySRGBColorSpace(QWindow* window);
+// The colour the display shows in the window until its first frame is in (from when its native
+// window is made), instead of the screen's old pixels there.
+void linuxSetWindowBackground(QWindow* window, const QColor& colour);
 
 // The recorded window level and desktop behaviour bits of a window (0 when never set):
 // 0x1 all desktops, 0x2 moves to the active desktop, 0x10 stationary, 0x100 full-screen

@@ -12,9 +12,8 @@ namespace sys {
 //
 // Two kinds: windows excluded one by one (setExcluded, setExcludedId), and the process's own
 // windows as a whole: once followOwnWindows() has run, every top-level window the process shows
-// (the tray icon, which the tray host shows inside its own window, apart), and the windows of
-// ours that another process shows (setOwnWindowId, the start-up splash), are left out unless
-// setOwnWindowsIncluded(true) keeps them in.
+// (the tray icon, which the tray host shows inside its own window, apart), each counted by its
+// id (setOwnWindowId), is left out unless setOwnWindowsIncluded(true) keeps them in.
 //
 // Thread-safe: windows are added and removed on the GUI thread (followOwnWindows only there);
 // the capture workers read snapshots from any thread.

@@ -1,5 +1,7 @@
 #include "platform/sys/DesktopApplications.h"
 
+#include "core/Logger.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -375,12 +379,25 @@ QString emailProgram()
     return QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
 }
 
+bool isPlainNameCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'_' || c == u'.' || c == u'(' || c == u')';
+}
+
 QStringList emailCommand(const QString& filePath)
 {
     const QString program = emailProgram();
     if (program.isEmpty())
         return {};
-    return {program, QStringLiteral("--attach"), QFileInfo(filePath).absoluteFilePath()};
+    const QString path = QFileInfo(filePath).absoluteFilePath();
+    if (!std::all_of(path.cbegin(), path.cend(), [](QChar c) { return c == u'/' || isPlainNameCharacter(c); })) {
+        LOG_WARN("DesktopApplications",
+                 QStringLiteral("Not handing %1 to the mail composer: its name is not plain enough to be passed on "
+                                "safely")
+                     .arg(path));
+        return {};
+    }
+    return {program, QStringLiteral("--attach"), path};
 }
 
 } // namespace DesktopApplications

@@ -45,8 +45,16 @@ QStringList commandFor(const DesktopApplication& application, const QString& fil
 bool start(const DesktopApplication& application, const QString& filePath, QString* error = nullptr);
 
 // The mail composer of the desktop ("xdg-email"), empty when it is not installed, and the
-// command that opens a new message with the file attached.
+// command that opens a new message with the file attached. The composer hands the file's path
+// on inside the mail program's own option syntax (one route writes it between quotes in a
+// comma-separated list of fields), so a path is handed on only when it is plain: its
+// characters, '/' aside, are all isPlainNameCharacter(); for any other path the command is
+// empty.
 QString emailProgram();
 QStringList emailCommand(const QString& filePath);
+
+// Letters, digits, spaces and the marks "-", "_", ".", "(" and ")": no mail program's option
+// syntax reads a name of these as more than one value.
+bool isPlainNameCharacter(QChar c);
 
 } // namespace DesktopApplications

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QRgb>
 #include <QtGlobal>
 
 namespace sys {
@@ -22,6 +23,9 @@ public:
 
     virtual void setKeepAbove(quint64 window, bool above) = 0;
     virtual bool keepsAbove(quint64 window) = 0;
+    // Below every window not kept below others: raising it, a click on it among them, leaves it
+    // there.
+    virtual void setKeepBelow(quint64 window, bool below) = 0;
     virtual void setOnAllDesktops(quint64 window, bool all) = 0;
     virtual void moveToCurrentDesktop(quint64 window) = 0;
     // Whether the window shows on the desktop now in view (true on all desktops).
@@ -32,6 +36,10 @@ public:
     virtual void lowerToBottom(quint64 window) = 0;
     // The viewable top-level windows, front to back.
     virtual QList<quint64> stackingFrontToBack() = 0;
+    // The window that has the keyboard focus, 0 when none does (the focus is on nothing, on the
+    // root, or on the window manager's own window, where a manager puts it while no window has
+    // it).
+    virtual quint64 focusedWindow() = 0;
     // Whether a compositing manager runs on the default screen: without one, a translucent
     // window shows whatever its pixels hold rather than the screen under it.
     virtual bool compositingManagerRunning() = 0;
@@ -43,6 +51,10 @@ public:
     // window manager (for a window that bypasses it): a window beyond every screen then draws
     // its frames where nobody sees them.
     virtual void setMapped(quint64 window, bool mapped) = 0;
+    // What the display shows of the window where it has drawn nothing yet (before its first
+    // frame is in): `colour`, not whatever the screen held there, nor a copy of that carried
+    // along when the window moves.
+    virtual void setBackground(quint64 window, QRgb colour) = 0;
 };
 
 } // namespace sys

@@ -1,6 +1,7 @@
 #include "platform/sys/FileManagerReveal.h"
 
 #include "core/Logger.h"
+#include "platform/sys/DesktopOpener.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -9,8 +10,6 @@
 #include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QPointer>
-#include <QProcess>
 #include <QUrl>
 
 namespace sys {
@@ -37,38 +36,7 @@ void FileManagerReveal::openContainingFolder(const QString& filePath)
 void FileManagerReveal::openFolder(const QString& folderPath, QObject* context,
                                    std::function<void(bool noFileManager)> failed)
 {
-    const QString folder = QFileInfo(folderPath).absoluteFilePath();
-    // Owned by nothing: it ends with the opener, which may outlive the caller.
-    auto* opener = new QProcess;
-    opener->setProgram(QStringLiteral("xdg-open"));
-    opener->setArguments({folder});
-    opener->setStandardOutputFile(QProcess::nullDevice());
-    opener->setStandardErrorFile(QProcess::nullDevice());
-    const QPointer<QObject> guard(context);
-    const auto fail = [guard, failed = std::move(failed)](bool noFileManager) {
-        if (guard)
-            failed(noFileManager);
-    };
-    QObject::connect(opener, &QProcess::finished, opener,
-                     [opener, folder, fail](int exitCode, QProcess::ExitStatus status) {
-        opener->deleteLater();
-        if (status != QProcess::NormalExit || exitCode == 0)
-            return;
-        LOG_INFO("FileManagerReveal",
-                 QStringLiteral("Nothing on the desktop opened %1 (xdg-open ended with %2)").arg(folder).arg(exitCode));
-        // The opener's own code for "no method available": it knows no program for folders.
-        constexpr int kNoToolFound = 3;
-        fail(exitCode == kNoToolFound);
-    });
-    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, fail](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        opener->deleteLater();
-        LOG_INFO("FileManagerReveal", QStringLiteral("xdg-open is not installed: no folder can be opened"));
-        fail(true);
-    });
-    opener->start();
-    opener->closeWriteChannel();
+    openWithDesktop(QFileInfo(folderPath).absoluteFilePath(), context, std::move(failed));
 }
 
 void FileManagerReveal::showItem(const QString& filePath)

@@ -20,11 +20,8 @@ public:
     static void showItem(const QString& filePath);
     // Opens the file's folder as a local-file URL; the outcome is ignored.
     static void openContainingFolder(const QString& filePath);
-    // Opens a folder with the desktop's opener (xdg-open, as QDesktopServices does) and runs
-    // `failed` while `context` lives when the opener ends in failure or is not installed, with
-    // whether the desktop has nothing that shows folders (no opener, or none it knows: no file
-    // manager) rather than a file manager that could not open it. A success is not awaited (the
-    // opener may run the file manager for as long as it is open).
+    // Opens a folder with the desktop's opener (openWithDesktop): `failed` runs while `context`
+    // lives when it cannot be opened, with whether no file manager is installed.
     static void openFolder(const QString& folderPath, QObject* context, std::function<void(bool noFileManager)> failed);
 };
 

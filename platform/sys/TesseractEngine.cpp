@@ -46,6 +46,18 @@ public:
             line.confidence = it->Confidence(tesseract::RIL_TEXTLINE);
             line.block = block < 0 ? 0 : block;
             line.text = utf8 ? utf8.get() : "";
+            tesseract::ResultIterator word(*it);
+            do {
+                if (word.Empty(tesseract::RIL_WORD))
+                    continue;
+                std::unique_ptr<char[]> wordUtf8(word.GetUTF8Text(tesseract::RIL_WORD));
+                Word found;
+                word.BoundingBox(tesseract::RIL_WORD, &found.left, &found.top, &found.right, &found.bottom);
+                found.confidence = word.Confidence(tesseract::RIL_WORD);
+                found.text = wordUtf8 ? wordUtf8.get() : "";
+                line.words.push_back(std::move(found));
+            } while (!word.IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)
+                     && word.Next(tesseract::RIL_WORD));
             lines.push_back(std::move(line));
         } while (it->Next(tesseract::RIL_TEXTLINE));
         return lines;

@@ -13,12 +13,19 @@ namespace sys::tesseract_module {
 class Engine
 {
 public:
+    struct Word
+    {
+        int left = 0, top = 0, right = 0, bottom = 0; // inclusive pixel corners
+        float confidence = 0;                         // 0 to 100
+        std::string text;                             // UTF-8
+    };
     struct Line
     {
         int left = 0, top = 0, right = 0, bottom = 0; // inclusive pixel corners, as Tesseract gives them
         float confidence = 0;                         // 0 to 100
         int block = 0;                                // 0-based block of text holding the line
         std::string text;                             // UTF-8, as read (not trimmed)
+        std::vector<Word> words;                      // left to right
     };
     // Asked between words whether to stop.
     using Cancel = bool (*)(void* context, int words);

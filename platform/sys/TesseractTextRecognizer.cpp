@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,20 +31,32 @@ constexpr int kAccurateScale = 2;
 constexpr int kLargestSideToEnlarge = 2500;
 constexpr int kScreenDpi = 96;
 
-// Characters the page layout leaves out: its line finding drops a character that stands alone
-// (a one-digit cell of a table) as noise, and takes a column of them for one line of vertical
-// text, which it reads turned on its side. Such columns are dropped, and the ink that no line
-// covers, in pieces of about the height of the other lines, is read a piece at a time as a block
-// of its own; what it reads with at least kPieceConfidence is kept. Ink is a pixel at least
-// kInkContrast tones from the paper's (the median tone); a column is a line of several words at
-// least kColumnLines typical lines tall and twice as tall as wide.
+// Text the page layout leaves out: its line finding drops a character that stands alone (a
+// one-digit cell of a table) as noise, takes a column of them for one line of vertical text, which
+// it reads turned on its side, and takes a window of text among others on a desktop for a picture.
+// Such columns are dropped, and what the page layout took for pictures and columns, and then the
+// ink that no line covers, in pieces of about the height of the other lines stacked into areas,
+// is read again an area at a time as a block of its own; what it reads with at least
+// kPieceConfidence, of about the other lines' height, is kept. Ink is a pixel at least
+// kInkContrast tones from the paper's (the median tone, of a picture inside it); a column is a
+// line of several words at least kColumnLines typical lines tall and twice as tall as wide; the
+// pieces of an area are less than kAreaGap lines apart.
 constexpr int kInkContrast = 96;
 constexpr double kColumnLines = 2.0;
 constexpr double kPieceSmallest = 0.5;
 constexpr double kPieceLargest = 1.5;
 constexpr double kPieceGap = 0.6;
-constexpr int kMostPieces = 32;
+constexpr double kAreaGap = 1.0;
 constexpr float kPieceConfidence = 85;
+
+// Two columns of a few rows each the page layout takes for one, one line a row across both, the
+// gutter between them a gap in every line. A gap free of words down a block, at least
+// kGutterLines times as wide as its lines are tall and crossed by at least kGutterRows of them, is
+// a break between columns: the lines are split there, each column a block of its own. So is a
+// line that the page layout put in a block of its own just above or below (a column's first or
+// last row).
+constexpr double kGutterLines = 1.5;
+constexpr int kGutterRows = 2;
 
 // The module that holds Tesseract, loaded at the first call that needs an engine and kept for
 // the process (its engines stay in the pool below). Found by its file name on the program's
@@ -221,34 +234,226 @@ QRect boxOf(const Engine::Line& line)
     return QRect(QPoint(line.left, line.top), QPoint(line.right, line.bottom));
 }
 
-// The pieces of ink in `image` that no box of `covered` holds, of a height between
-// kPieceSmallest and kPieceLargest of `lineHeight`: connected ink merged along a row when less
-// than kPieceGap line heights apart.
-QList<QRect> uncoveredPieces(const QImage& image, const QList<QRect>& covered, int lineHeight)
+int medianHeight(const Lines& lines, const std::vector<size_t>& of)
 {
-    const int w = image.width(), h = image.height();
-    const auto tone = [&image](int x, int y) {
-        const uchar* pixel = image.constScanLine(y) + 3 * x;
-        return qGray(pixel[0], pixel[1], pixel[2]);
-    };
-    // Each pixel's tone, read once: counted for the paper's, then turned into whether it is ink.
-    std::vector<uint8_t> ink(size_t(w) * size_t(h), 0);
-    std::array<quint64, 256> tones{};
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const int t = tone(x, y);
-            ink[size_t(y) * w + x] = uint8_t(t);
-            ++tones[size_t(t)];
+    std::vector<int> heights;
+    for (size_t i : of)
+        heights.push_back(lines[i].bottom - lines[i].top + 1);
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return heights[heights.size() / 2];
+}
+
+// The gaps of at least `widest` pixels, left to right, between the words of `lines` (`of` them)
+// that at least kGutterRows of them cross: words on both sides.
+std::vector<std::pair<int, int>> guttersOf(const Lines& lines, const std::vector<size_t>& of, int widest)
+{
+    int left = INT_MAX, right = INT_MIN;
+    for (size_t i : of) {
+        for (const Engine::Word& word : lines[i].words) {
+            left = std::min(left, word.left);
+            right = std::max(right, word.right);
         }
+    }
+    if (right < left)
+        return {};
+    std::vector<uint8_t> used(size_t(right - left + 1), 0);
+    for (size_t i : of) {
+        for (const Engine::Word& word : lines[i].words) {
+            if (word.right >= word.left)
+                std::fill(used.begin() + (word.left - left), used.begin() + (word.right - left + 1), uint8_t(1));
+        }
+    }
+    std::vector<std::pair<int, int>> gutters;
+    for (int x = 0; x < int(used.size());) {
+        if (used[size_t(x)]) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < int(used.size()) && !used[size_t(end)])
+            ++end;
+        const std::pair<int, int> gap(left + x, left + end - 1);
+        if (end - x >= widest) {
+            const auto crosses = [&lines, gap](size_t i) {
+                const auto& words = lines[i].words;
+                return std::any_of(words.cbegin(), words.cend(), [gap](const auto& w) {
+                    return w.right < gap.first;
+                }) && std::any_of(words.cbegin(), words.cend(), [gap](const auto& w) { return w.left > gap.second; });
+            };
+            if (std::count_if(of.cbegin(), of.cend(), crosses) >= kGutterRows)
+                gutters.push_back(gap);
+        }
+        x = end;
+    }
+    return gutters;
+}
+
+// `lines` with each line split where a gutter between two columns crosses it (see kGutterLines).
+Lines withGutterBreaks(Lines lines)
+{
+    std::map<int, std::vector<size_t>> blocks;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].words.empty())
+            blocks[lines[i].block].push_back(i);
+    }
+    // Each line's gutters and the block whose columns its parts join.
+    struct Break
+    {
+        int owner = -1;
+        std::vector<std::pair<int, int>> gutters;
+    };
+    std::vector<Break> breaks(lines.size());
+    for (const auto& [block, of] : blocks) {
+        if (of.size() < size_t(kGutterRows))
+            continue;
+        const int lineHeight = medianHeight(lines, of);
+        const std::vector<std::pair<int, int>> gutters = guttersOf(lines, of, int(kGutterLines * lineHeight));
+        if (gutters.empty())
+            continue;
+        int top = INT_MAX, bottom = INT_MIN;
+        for (size_t i : of) {
+            breaks[i] = Break{block, gutters};
+            top = std::min(top, lines[i].top);
+            bottom = std::max(bottom, lines[i].bottom);
+        }
+        // The page layout puts a column's first or last row in a block of its own.
+        for (const auto& [other, alone] : blocks) {
+            if (alone.size() != 1 || breaks[alone.front()].owner >= 0)
+                continue;
+            const Engine::Line& line = lines[alone.front()];
+            if (line.top - bottom > 2 * lineHeight || top - line.bottom > 2 * lineHeight)
+                continue;
+            // Its own gaps where the block's gutters cross it: the side of a column whose lines
+            // end raggedly is its own.
+            std::vector<std::pair<int, int>> own;
+            for (const auto& gutter : gutters) {
+                for (size_t w = 1; w < line.words.size(); ++w) {
+                    const std::pair<int, int> gap(line.words[w - 1].right + 1, line.words[w].left - 1);
+                    if (gap.second - gap.first + 1 >= int(kGutterLines * lineHeight) && gap.first <= gutter.second
+                        && gap.second >= gutter.first) {
+                        own.push_back(gap);
+                        break;
+                    }
+                }
+            }
+            if (own.size() == gutters.size())
+                breaks[alone.front()] = Break{block, own};
+        }
+    }
+
+    // The parts, block by block in the page layout's order, each column of a block after the one
+    // left of it.
+    Lines split;
+    std::map<std::pair<int, int>, int> blockOf;
+    const auto blockFor = [&blockOf](int owner, int column) {
+        return blockOf.try_emplace({owner, column}, int(blockOf.size())).first->second;
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Engine::Line& line = lines[i];
+        const Break& at = breaks[i];
+        if (at.owner < 0) {
+            line.block = blockFor(line.block, -1);
+            split.push_back(std::move(line));
+            continue;
+        }
+        std::vector<Engine::Line> parts(at.gutters.size() + 1);
+        for (Engine::Word& word : line.words) {
+            const size_t column = size_t(std::count_if(at.gutters.cbegin(), at.gutters.cend(),
+                                                       [&word](const auto& gap) { return word.left > gap.second; }));
+            Engine::Line& part = parts[column];
+            if (part.words.empty()) {
+                part.left = word.left;
+                part.top = word.top;
+                part.right = word.right;
+                part.bottom = word.bottom;
+            } else {
+                part.left = std::min(part.left, word.left);
+                part.top = std::min(part.top, word.top);
+                part.right = std::max(part.right, word.right);
+                part.bottom = std::max(part.bottom, word.bottom);
+                part.text += ' ';
+            }
+            part.text += word.text;
+            part.confidence += word.confidence;
+            part.words.push_back(std::move(word));
+        }
+        for (size_t column = 0; column < parts.size(); ++column) {
+            Engine::Line& part = parts[column];
+            if (part.words.empty())
+                continue;
+            part.confidence /= float(part.words.size());
+            part.block = blockFor(at.owner, int(column));
+            split.push_back(std::move(part));
+        }
+    }
+    return split;
+}
+
+qint64 areaOf(const QRect& box)
+{
+    return box.isEmpty() ? 0 : qint64(box.width()) * box.height();
+}
+
+// Whether most of `part` lies inside `whole`.
+bool mostlyInside(const QRect& part, const QRect& whole)
+{
+    return 2 * areaOf(part.intersected(whole)) >= areaOf(part);
+}
+
+// The median tone of the pixels of `tones` (a byte a pixel, `width` wide) inside `box`.
+int medianTone(const std::vector<uint8_t>& tones, int width, const QRect& box)
+{
+    std::array<quint64, 256> counts{};
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const uint8_t* row = tones.data() + size_t(y) * width;
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++counts[row[x]];
     }
     quint64 seen = 0;
     int paper = 0;
-    while (paper < 255 && (seen += tones[size_t(paper)]) * 2 < quint64(w) * quint64(h))
+    while (paper < 255 && (seen += counts[size_t(paper)]) * 2 < quint64(areaOf(box)))
         ++paper;
-    for (uint8_t& pixel : ink)
-        pixel = qAbs(int(pixel) - paper) >= kInkContrast;
+    return paper;
+}
+
+// The ink of `image`: a pixel at least kInkContrast tones from the paper's, the median tone of
+// the image or, inside one of the page layout's `pictures`, of that picture: the windows of a
+// desktop each have a paper of their own, and a title in grey on a light title bar is ink although
+// the median of the whole may be a frame's grey.
+std::vector<uint8_t> inkOf(const QImage& image, const QList<QRect>& pictures)
+{
+    const int w = image.width(), h = image.height();
+    // Each pixel's tone, read once: counted for the paper's, then turned into whether it is ink.
+    std::vector<uint8_t> tones(size_t(w) * size_t(h), 0);
+    for (int y = 0; y < h; ++y) {
+        const uchar* pixel = image.constScanLine(y);
+        for (int x = 0; x < w; ++x, pixel += 3)
+            tones[size_t(y) * w + x] = uint8_t(qGray(pixel[0], pixel[1], pixel[2]));
+    }
+    std::vector<uint8_t> ink(tones.size(), 0);
+    const auto mark = [&](const QRect& box) {
+        const int paper = medianTone(tones, w, box);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                ink[size_t(y) * w + x] = qAbs(int(tones[size_t(y) * w + x]) - paper) >= kInkContrast;
+    };
+    mark(image.rect());
+    for (const QRect& picture : pictures) {
+        const QRect inside = picture.intersected(image.rect());
+        if (!inside.isEmpty())
+            mark(inside);
+    }
+    return ink;
+}
+
+// The pieces of `ink` (`size` large) that no box of `covered` holds, of a height between
+// kPieceSmallest and kPieceLargest of `lineHeight`: connected ink merged along a row when less
+// than kPieceGap line heights apart.
+QList<QRect> uncoveredPieces(std::vector<uint8_t> ink, const QSize& size, const QList<QRect>& covered, int lineHeight)
+{
+    const int w = size.width(), h = size.height();
     for (const QRect& box : covered) {
-        const QRect inside = box.adjusted(-2, -2, 2, 2).intersected(image.rect());
+        const QRect inside = box.adjusted(-2, -2, 2, 2).intersected(QRect(QPoint(0, 0), size));
         for (int y = inside.top(); y <= inside.bottom(); ++y)
             std::fill_n(ink.begin() + qsizetype(y) * w + inside.left(), inside.width(), uint8_t(0));
     }
@@ -299,40 +504,129 @@ QList<QRect> uncoveredPieces(const QImage& image, const QList<QRect>& covered, i
     return pieces;
 }
 
-// `lines` with the characters the page layout left out of `image` read again (see kInkContrast),
-// as far as the recognition's `deadline` allows.
+bool holdsText(const Engine::Line& line)
+{
+    return QString::fromStdString(line.text).trimmed().size() > 0;
+}
+
+// Whether a line holds a letter or a digit: shapes of a picture read again as text are a lone
+// stroke or bar ("|", "=", "—") more often than a word.
+bool holdsWord(const Engine::Line& line)
+{
+    const QString text = QString::fromStdString(line.text);
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// `areas` with those that overlap, directly or through others, made one.
+QList<QRect> overlapsJoined(QList<QRect> areas)
+{
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (qsizetype i = 0; i < areas.size() && !joined; ++i) {
+            for (qsizetype j = i + 1; j < areas.size() && !joined; ++j) {
+                if (areas.at(i).intersects(areas.at(j))) {
+                    areas[i] = areas.at(i).united(areas.at(j));
+                    areas.removeAt(j);
+                    joined = true;
+                }
+            }
+        }
+    }
+    return areas;
+}
+
+// The areas of text that `pieces` make: pieces one above the other, overlapping across and less
+// than kAreaGap of `lineHeight` apart, are lines of one area.
+QList<QRect> textAreas(const QList<QRect>& pieces, int lineHeight)
+{
+    QList<QRect> areas;
+    for (const QRect& piece : pieces) {
+        QRect area = piece;
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (qsizetype i = 0; i < areas.size(); ++i) {
+                const QRect& other = areas.at(i);
+                const bool across = area.left() <= other.right() && other.left() <= area.right();
+                const int gap = std::max(area.top(), other.top()) - std::min(area.bottom(), other.bottom());
+                if (across && gap <= kAreaGap * lineHeight) {
+                    area = area.united(other);
+                    areas.removeAt(i);
+                    grown = true;
+                    break;
+                }
+            }
+        }
+        areas.append(area);
+    }
+    return overlapsJoined(areas);
+}
+
+// `lines` with the text the page layout left out of `image` read again, as far as the
+// recognition's `deadline` allows: what it took for pictures (a listing among other windows, on a
+// desktop whose tone is none of theirs), the columns it took for vertical text, and the ink
+// outside every line (see kInkContrast), each area read as one block of text. Lines read so are
+// kept when they are confident, about a line tall and hold a letter or a digit; a line read whole
+// replaces the parts of it the page layout found.
 Lines withLeftOutText(Engine& engine, const QImage& image, Lines lines, JobDeadline& deadline)
 {
-    if (lines.empty())
-        return lines;
+    QList<QRect> pictures;
     std::vector<int> heights;
-    for (const Engine::Line& line : lines)
-        heights.push_back(line.bottom - line.top + 1);
-    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-    const int lineHeight = heights[heights.size() / 2];
-    std::erase_if(lines, [lineHeight](const Engine::Line& line) {
-        const QRect box = boxOf(line);
-        return box.height() >= kColumnLines * lineHeight && box.height() >= 2 * box.width()
-               && line.text.find(' ') != std::string::npos;
-    });
-    QList<QRect> covered;
-    int block = 0;
     for (const Engine::Line& line : lines) {
-        covered.append(boxOf(line));
-        block = qMax(block, line.block + 1);
+        if (holdsText(line))
+            heights.push_back(line.bottom - line.top + 1);
+        else
+            pictures.append(boxOf(line));
     }
-    const QList<QRect> pieces = uncoveredPieces(image, covered, lineHeight);
+    QList<QRect> areas = pictures;
+    std::erase_if(lines, [](const Engine::Line& line) { return !holdsText(line); });
+    int lineHeight = 0;
+    if (!heights.empty()) {
+        std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+        lineHeight = heights[heights.size() / 2];
+        std::erase_if(lines, [lineHeight, &areas](const Engine::Line& line) {
+            const QRect box = boxOf(line);
+            const bool column = box.height() >= kColumnLines * lineHeight && box.height() >= 2 * box.width()
+                                && line.text.find(' ') != std::string::npos;
+            if (column)
+                areas.append(box);
+            return column;
+        });
+    }
+    int block = 0;
+    for (const Engine::Line& line : lines)
+        block = qMax(block, line.block + 1);
     const int pad = lineHeight / 3;
-    for (qsizetype i = 0; i < pieces.size() && i < kMostPieces && !deadline.expired; ++i) {
-        const QRect area = pieces.at(i).adjusted(-pad, -pad, pad, pad).intersected(image.rect());
-        for (Engine::Line& found :
-             engine.readBlock(area.x(), area.y(), area.width(), area.height(), &JobDeadline::cancel, &deadline)) {
-            if (found.confidence < kPieceConfidence || QString::fromStdString(found.text).trimmed().isEmpty())
-                continue;
-            found.block = block;
-            lines.push_back(std::move(found));
+    const auto readAreas = [&](const QList<QRect>& toRead) {
+        for (qsizetype i = 0; i < toRead.size() && !deadline.expired; ++i) {
+            const QRect area = toRead.at(i).adjusted(-pad, -pad, pad, pad).intersected(image.rect());
+            for (Engine::Line& found :
+                 engine.readBlock(area.x(), area.y(), area.width(), area.height(), &JobDeadline::cancel, &deadline)) {
+                const QRect whole = boxOf(found);
+                // Of about the height of the other lines: a picture's shapes read as a letter are
+                // taller or smaller.
+                if (found.confidence < kPieceConfidence || !holdsWord(found)
+                    || (lineHeight > 0
+                        && (whole.height() < kPieceSmallest * lineHeight
+                            || whole.height() > kPieceLargest * lineHeight)))
+                    continue;
+                if (std::any_of(lines.cbegin(), lines.cend(),
+                                [&whole](const Engine::Line& line) { return mostlyInside(whole, boxOf(line)); }))
+                    continue;
+                std::erase_if(lines, [&whole](const Engine::Line& line) { return mostlyInside(boxOf(line), whole); });
+                found.block = block;
+                lines.push_back(std::move(found));
+            }
+            ++block;
         }
-        ++block;
+    };
+    // Pictures and columns as the page layout bounds them, then the ink no line covers yet in
+    // pieces stacked into areas (a title above a picture that reads as none).
+    readAreas(overlapsJoined(areas));
+    if (lineHeight > 0 && !deadline.expired) {
+        QList<QRect> covered;
+        for (const Engine::Line& line : lines)
+            covered.append(boxOf(line));
+        readAreas(textAreas(uncoveredPieces(inkOf(image, pictures), image.size(), covered, lineHeight), lineHeight));
     }
     return lines;
 }
@@ -399,6 +693,13 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
     const bool read =
         engine->recognize(input.constBits(), input.width(), input.height(), static_cast<int>(input.bytesPerLine()),
                           kScreenDpi * scale, &JobDeadline::cancel, &deadline);
+    Lines recognised;
+    if (read && !deadline.expired) {
+        recognised = withGutterBreaks(engine->lines());
+        if (languageCorrection)
+            recognised = withLeftOutText(*engine, input, std::move(recognised), deadline);
+    }
+    // Stopped before all of the image was read: what was read is not all of its text.
     if (deadline.expired) {
         LOG_WARN("TesseractTextRecognizer", QStringLiteral("Recognition of a %1x%2 image stopped after %3 ms")
                                                 .arg(image.width())
@@ -415,9 +716,6 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
         return lines;
     }
 
-    Lines recognised = engine->lines();
-    if (languageCorrection)
-        recognised = withLeftOutText(*engine, input, std::move(recognised), deadline);
     for (const Engine::Line& found : recognised) {
         const QString text = QString::fromStdString(found.text).trimmed();
         if (text.isEmpty())

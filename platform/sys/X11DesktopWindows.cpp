@@ -111,6 +111,11 @@ bool X11DesktopWindows::keepsAbove(quint64 window)
         .contains(m_x.atom("_NET_WM_STATE_ABOVE"));
 }
 
+void X11DesktopWindows::setKeepBelow(quint64 window, bool below)
+{
+    setState(static_cast<xcb_window_t>(window), "_NET_WM_STATE_BELOW", below);
+}
+
 bool X11DesktopWindows::compositingManagerRunning()
 {
     return m_x.compositingManagerRunning();
@@ -142,6 +147,24 @@ void X11DesktopWindows::setMapped(quint64 window, bool mapped)
         xcb_map_window(c, static_cast<xcb_window_t>(window));
     else
         xcb_unmap_window(c, static_cast<xcb_window_t>(window));
+    xcb_flush(c);
+}
+
+void X11DesktopWindows::setBackground(quint64 window, QRgb colour)
+{
+    xcb_connection_t* c = m_x.connection();
+    const auto id = static_cast<xcb_window_t>(window);
+    // A true-colour pixel: the colour's channels, with an opaque alpha where the window has one.
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &free);
+    if (!geometry)
+        return;
+    uint32_t pixel = colour & 0xFFFFFF;
+    if (geometry->depth == 32)
+        pixel |= 0xFF000000u;
+    xcb_change_window_attributes(c, id, XCB_CW_BACK_PIXEL, &pixel);
+    // Painted at once where the window is already shown.
+    xcb_clear_area(c, 0, id, 0, 0, 0, 0);
     xcb_flush(c);
 }
 
@@ -234,6 +257,19 @@ void X11DesktopWindows::stackBelow(quint64 window, quint64 sibling)
 void X11DesktopWindows::lowerToBottom(quint64 window)
 {
     restack(static_cast<xcb_window_t>(window), XCB_WINDOW_NONE, XCB_STACK_MODE_BELOW);
+}
+
+quint64 X11DesktopWindows::focusedWindow()
+{
+    xcb_connection_t* c = m_x.connection();
+    Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    constexpr xcb_window_t kPointerRoot = 1;
+    if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == kPointerRoot || focus->focus == m_x.root())
+        return 0;
+    const QList<quint32> manager = m_x.cardinalList(m_x.root(), m_x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (!manager.isEmpty() && manager.first() == focus->focus)
+        return 0;
+    return focus->focus;
 }
 
 QList<quint64> X11DesktopWindows::stackingFrontToBack()

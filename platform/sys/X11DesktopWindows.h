@@ -19,6 +19,7 @@ public:
 
     void setKeepAbove(quint64 window, bool above) override;
     bool keepsAbove(quint64 window) override;
+    void setKeepBelow(quint64 window, bool below) override;
     void setOnAllDesktops(quint64 window, bool all) override;
     void moveToCurrentDesktop(quint64 window) override;
     bool isOnCurrentDesktop(quint64 window) override;
@@ -26,9 +27,11 @@ public:
     void stackBelow(quint64 window, quint64 sibling) override;
     void lowerToBottom(quint64 window) override;
     QList<quint64> stackingFrontToBack() override;
+    quint64 focusedWindow() override;
     bool compositingManagerRunning() override;
     void setInputRegion(quint64 window, const QList<QRect>& rects) override;
     void setMapped(quint64 window, bool mapped) override;
+    void setBackground(quint64 window, QRgb colour) override;
 
 private:
     bool windowManagerRuns();

@@ -56,7 +56,7 @@ private slots:
     void desktopBehaviourBits_data();
     void desktopBehaviourBits();
     void joiningAllDesktopsReachesTheWindowManager();
-    void savedFrontmostWindowIsSentToTheBack();
+    void aSavedPlaceIsRestored();
     void clickThroughAndNonActivating();
     void windowRoleGivesItsWholeTreatment_data();
     void windowRoleGivesItsWholeTreatment();
@@ -220,7 +220,9 @@ void WindowHelpersTest::joiningAllDesktopsReachesTheWindowManager()
     QTRY_COMPARE(x11Property(window.get(), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0u});
 }
 
-void WindowHelpersTest::savedFrontmostWindowIsSentToTheBack()
+// A window goes back to where it was saved: in front of all others when it was (not behind
+// every other window), or directly behind the window that was in front of it.
+void WindowHelpersTest::aSavedPlaceIsRestored()
 {
     sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     auto back = shownWindow({300, 300, 200, 200});
@@ -235,14 +237,18 @@ void WindowHelpersTest::savedFrontmostWindowIsSentToTheBack()
 
     linuxSaveWindowZOrder(front.get());
     linuxRestoreWindowZOrder(front.get());
+    QTRY_COMPARE(frontmost(), quint64(front->winId()));
+    desktop->raise(back->winId());
     QTRY_COMPARE(frontmost(), quint64(back->winId()));
+    linuxRestoreWindowZOrder(front.get());
+    QTRY_COMPARE(frontmost(), quint64(front->winId()));
 
     // The window behind remembers the one in front of it, and goes back under it.
-    linuxSaveWindowZOrder(front.get()); // front is now at the back: saves `back`
-    desktop->raise(front->winId());
-    QTRY_COMPARE(frontmost(), quint64(front->winId()));
-    linuxRestoreWindowZOrder(front.get());
+    linuxSaveWindowZOrder(back.get());
+    desktop->raise(back->winId());
     QTRY_COMPARE(frontmost(), quint64(back->winId()));
+    linuxRestoreWindowZOrder(back.get());
+    QTRY_COMPARE(frontmost(), quint64(front->winId()));
 }
 
 void WindowHelpersTest::clickThroughAndNonActivating()

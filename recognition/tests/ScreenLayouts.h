@@ -281,22 +281,32 @@ inline Layout alignedMonospace()
     return layout;
 }
 
-// An order's lines: what, how many (one digit) and the price.
-inline Layout quantityTable()
+// An order's lines: what, how many (one digit) and the price; `items` lines below the header.
+inline Layout quantityTable(int items = 4)
 {
-    const QList<QStringList> rows = {
-        {QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Price")},
+    const QList<QStringList> goods = {
         {QStringLiteral("Notebook"), QStringLiteral("1"), QStringLiteral("4.50")},
         {QStringLiteral("Pencils"), QStringLiteral("3"), QStringLiteral("1.20")},
         {QStringLiteral("Stapler"), QStringLiteral("2"), QStringLiteral("8.90")},
         {QStringLiteral("Envelopes"), QStringLiteral("5"), QStringLiteral("2.75")},
     };
-    Layout layout{QStringLiteral("table with one-digit quantities"), canvas(QSize(460, 210), Qt::white), {}};
+    QList<QStringList> rows = {{QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Price")}};
+    for (int i = 0; i < items; ++i) {
+        QStringList row = goods.at(i % goods.size());
+        if (i >= goods.size())
+            row[1] = QString::number((7 * i) % 9 + 1);
+        rows.append(row);
+    }
+    const int pitch = items > goods.size() ? 30 : 36;
+    Layout layout{items == int(goods.size()) ? QStringLiteral("table with one-digit quantities")
+                                             : QStringLiteral("table with %1 one-digit quantities").arg(items),
+                  canvas(QSize(460, 30 + pitch * int(rows.size())), Qt::white),
+                  {}};
     QPainter painter(&layout.image);
     painter.setFont(font(16));
     painter.setPen(QColor(0x20, 0x21, 0x24));
     for (int i = 0; i < rows.size(); ++i) {
-        const int baseline = 40 + i * 36;
+        const int baseline = 40 + i * pitch;
         painter.drawText(30, baseline, rows.at(i).at(0));
         painter.drawText(230, baseline, rows.at(i).at(1));
         painter.drawText(340, baseline, rows.at(i).at(2));
@@ -480,6 +490,319 @@ inline Layout borderedCard()
 inline QList<Layout> framedLayouts()
 {
     return {framedMenu(), dialogWithButtons(), dialogWithButtons(true), dialogWithButtons(false, 14), borderedCard()};
+}
+
+// `picture` as a selection takes it: the part `selection` covers, edge to edge, no margin added.
+inline Layout selected(const QString& name, const QImage& picture, const QRect& selection, const QStringList& lines)
+{
+    return Layout{name, picture.copy(selection), lines};
+}
+
+// A band along a window's edge that a selection begins or ends inside: its text and the window's
+// own text, in the order a person reads them.
+enum class Band { DarkTitleBar, DarkHeader, DarkSidebar, BlueStatusBar, LightMenuBar, TableHeader };
+
+inline Layout bandAtEdge(Band band)
+{
+    const QStringList prose = {QStringLiteral("Remember to water the plants on the balcony"),
+                               QStringLiteral("and call the plumber about the kitchen tap"),
+                               QStringLiteral("before the guests arrive on Saturday")};
+    const QColor ink(0x20, 0x21, 0x24);
+    QImage window = canvas(QSize(560, 240), Qt::white);
+    QPainter painter(&window);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QString name;
+    QStringList lines;
+    QRect selection;
+    // A band across the top `height` pixels, its `title` in `pen` at `titleX` (centred when -1).
+    const auto topBand = [&](int height, const QColor& fill, const QString& title, const QFont& type, const QColor& pen,
+                             int titleX) {
+        painter.fillRect(QRect(0, 0, window.width(), height), fill);
+        painter.setFont(type);
+        painter.setPen(pen);
+        if (titleX < 0)
+            painter.drawText(QRect(0, 0, window.width(), height), Qt::AlignCenter, title);
+        else
+            painter.drawText(QRect(titleX, 0, window.width(), height), Qt::AlignLeft | Qt::AlignVCenter, title);
+    };
+    // The prose below a band that reads as `title`, its first baseline at `baseline`, selected from
+    // `top` down.
+    const auto proseBelow = [&](const QString& title, int baseline, int top) {
+        painter.setFont(font(15));
+        painter.setPen(ink);
+        drawLines(painter, prose, 24, baseline, 26);
+        lines = QStringList{title} + prose;
+        selection = QRect(0, top, window.width(), 160 - top);
+    };
+    switch (band) {
+    case Band::DarkTitleBar:
+        name = QStringLiteral("dark title bar along the selection's top edge");
+        topBand(34, QColor(0x2b, 0x2d, 0x31), QStringLiteral("Untitled Notes - Editor"), font(13),
+                QColor(0xe8, 0xea, 0xed), -1);
+        proseBelow(QStringLiteral("Untitled Notes - Editor"), 74, 6);
+        break;
+    case Band::DarkHeader:
+        name = QStringLiteral("dark header along the selection's top edge");
+        topBand(52, QColor(0x1f, 0x29, 0x37), QStringLiteral("Project Settings"), font(18, true), QColor(Qt::white),
+                24);
+        painter.setFont(font(14));
+        for (int i = 0; i < 3; ++i) {
+            const QStringList row = i == 0   ? QStringList{QStringLiteral("Name"), QStringLiteral("Garden planner")}
+                                    : i == 1 ? QStringList{QStringLiteral("Owner"), QStringLiteral("Alice Smith")}
+                                             : QStringList{QStringLiteral("Visibility"), QStringLiteral("Private")};
+            painter.setPen(QColor(0x5f, 0x63, 0x68));
+            painter.drawText(24, 92 + i * 36, row.at(0));
+            painter.setPen(ink);
+            painter.drawText(200, 92 + i * 36, row.at(1));
+            lines.append(row.join(QLatin1Char(' ')));
+        }
+        lines.prepend(QStringLiteral("Project Settings"));
+        selection = QRect(0, 5, 560, 190);
+        break;
+    case Band::DarkSidebar: {
+        name = QStringLiteral("dark sidebar along the selection's left edge");
+        const QStringList items = {QStringLiteral("Explorer"), QStringLiteral("Search"),
+                                   QStringLiteral("Source Control"), QStringLiteral("Extensions"),
+                                   QStringLiteral("Settings")};
+        painter.fillRect(QRect(0, 0, 170, window.height()), QColor(0x25, 0x25, 0x26));
+        painter.setFont(font(14));
+        painter.setPen(QColor(0xcc, 0xcc, 0xcc));
+        drawLines(painter, items, 22, 40, 40);
+        const QFont type = font(15);
+        const QStringList message =
+            wrapped(QStringLiteral("The build finished without errors. Three warnings remain in the "
+                                   "parser and one test was skipped because its data folder is missing."),
+                    type, 340);
+        painter.setFont(type);
+        painter.setPen(ink);
+        drawLines(painter, message, 196, 40, 25);
+        lines = items + message;
+        selection = QRect(7, 0, 553, 220);
+        break;
+    }
+    case Band::BlueStatusBar: {
+        name = QStringLiteral("blue status bar along the selection's bottom edge");
+        painter.setFont(font(15, false, QStringLiteral("DejaVu Sans Mono")));
+        painter.setPen(ink);
+        const QStringList code = {QStringLiteral("def total(prices):"), QStringLiteral("    return sum(prices)"),
+                                  QStringLiteral("print(total([4, 5, 6]))")};
+        drawLines(painter, code, 24, 36, 26);
+        painter.fillRect(QRect(0, 150, window.width(), 26), QColor(0x00, 0x7a, 0xcc));
+        painter.setFont(font(12));
+        painter.setPen(QColor(Qt::white));
+        painter.drawText(QRect(16, 150, window.width(), 26), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("Ln 12, Col 4    Spaces: 4    UTF-8    Python"));
+        lines = code + QStringList{QStringLiteral("Ln 12, Col 4 Spaces: 4 UTF-8 Python")};
+        selection = QRect(0, 0, 560, 171);
+        break;
+    }
+    case Band::LightMenuBar:
+        name = QStringLiteral("light grey menu bar along the selection's top edge");
+        topBand(28, QColor(0xf0, 0xf0, 0xf0), QStringLiteral("File    Edit    View    Help"), font(13), ink, 12);
+        proseBelow(QStringLiteral("File Edit View Help"), 66, 4);
+        break;
+    case Band::TableHeader: {
+        name = QStringLiteral("table header along the selection's top edge");
+        const QList<QStringList> rows = {
+            {QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Modified")},
+            {QStringLiteral("report.pdf"), QStringLiteral("120 KB"), QStringLiteral("Yesterday")},
+            {QStringLiteral("notes.txt"), QStringLiteral("16 KB"), QStringLiteral("Monday")},
+            {QStringLiteral("photo.jpg"), QStringLiteral("2.1 MB"), QStringLiteral("March 3")},
+        };
+        painter.fillRect(QRect(0, 0, window.width(), 32), QColor(0xe8, 0xea, 0xed));
+        painter.setFont(font(14));
+        painter.setPen(ink);
+        for (int i = 0; i < rows.size(); ++i) {
+            const int baseline = 21 + i * 36;
+            painter.drawText(20, baseline, rows.at(i).at(0));
+            painter.drawText(240, baseline, rows.at(i).at(1));
+            painter.drawText(380, baseline, rows.at(i).at(2));
+            lines.append(rows.at(i).join(QLatin1Char(' ')));
+        }
+        selection = QRect(0, 4, 560, 150);
+        break;
+    }
+    }
+    painter.end();
+    Layout layout = selected(name, window, selection, lines);
+    // The recogniser reads the status bar's "Col 4" and "Spaces: 4" without their spaces.
+    if (band == Band::BlueStatusBar)
+        layout.share = 0.7;
+    return layout;
+}
+
+inline QList<Layout> bandLayouts()
+{
+    QList<Layout> layouts;
+    for (Band band : {Band::DarkTitleBar, Band::DarkHeader, Band::DarkSidebar, Band::BlueStatusBar, Band::LightMenuBar,
+                      Band::TableHeader})
+        layouts.append(bandAtEdge(band));
+    return layouts;
+}
+
+// A listing in `pixelSize` px of a monospace `family` whose words stand in columns, selected
+// tight to its eight lines and down into the top `clipped` pixels of the ninth.
+inline Layout listingClippingTheNextLine(int clipped, int pixelSize,
+                                         const QString& family = QStringLiteral("DejaVu Sans Mono"))
+{
+    const QFont type = font(pixelSize, false, family);
+    const QFontMetrics metrics(type);
+    const int pitch = pixelSize * 8 / 5;
+    QStringList lines;
+    for (int i = 2; i <= 10; ++i)
+        lines.append(QStringLiteral("Line %1 the quick brown fox jumps over the lazy dog %2")
+                         .arg(i, 4, 10, QLatin1Char('0'))
+                         .arg(7 * i));
+    QImage window = canvas(QSize(40 + metrics.horizontalAdvance(lines.last()), 40 + 10 * pitch), Qt::white);
+    QPainter painter(&window);
+    painter.setFont(type);
+    painter.setPen(QColor(0x20, 0x21, 0x24));
+    drawLines(painter, lines, 20, 12 + pitch, pitch);
+    painter.end();
+    const int firstTop = 12 + pitch - metrics.capHeight();
+    const int ninthTop = firstTop + 8 * pitch;
+    lines.removeLast();
+    const QRect selection(QPoint(18, firstTop - 2),
+                          QPoint(22 + metrics.horizontalAdvance(lines.last()), ninthTop + clipped - 1));
+    return selected(QStringLiteral("%1 px %2 listing selected into the top %3 px of the next line")
+                        .arg(pixelSize)
+                        .arg(family)
+                        .arg(clipped),
+                    window, selection, lines);
+}
+
+// Two columns of prose in 15 px serif at a 28 px leading, `rows` lines a column, `gutter` pixels
+// apart, selected edge to edge: each column a paragraph, its last line short.
+inline Layout proseColumns(int rows, int gutter)
+{
+    const QString left = rows <= 3 ? QStringLiteral("The river rose through the night and by morning the lower "
+                                                    "fields were under water.")
+                                   : QStringLiteral("The river rose through the night and by morning the lower "
+                                                    "fields were under water. The old mill by the bridge, which "
+                                                    "had stood for two hundred years, was pulled down by the new "
+                                                    "owners.");
+    const QString right = rows <= 3 ? QStringLiteral("Volunteers filled sandbags at the hall and the bakery sent "
+                                                     "bread for everyone.")
+                                    : QStringLiteral("Volunteers filled sandbags at the hall until the early hours, "
+                                                     "and the bakery sent bread and tea for everyone who came. "
+                                                     "Boats took food to the farms cut off by water.");
+    const QFont type = font(15, false, QStringLiteral("DejaVu Serif"));
+    // The narrowest column in which both paragraphs take `rows` lines.
+    int width = 120;
+    while (width < 800 && (wrapped(left, type, width).size() != rows || wrapped(right, type, width).size() != rows))
+        ++width;
+    const QStringList first = wrapped(left, type, width), second = wrapped(right, type, width);
+    QImage page = canvas(QSize(2 * width + gutter + 40, rows * 28 + 30), Qt::white);
+    QPainter painter(&page);
+    painter.setFont(type);
+    painter.setPen(QColor(0x20, 0x21, 0x24));
+    drawLines(painter, first, 20, 30, 28);
+    drawLines(painter, second, 20 + width + gutter, 30, 28);
+    painter.end();
+    return selected(QStringLiteral("two columns of %1 lines of prose, %2 px apart").arg(rows).arg(gutter), page,
+                    page.rect().adjusted(14, 10, -14, -6), first + second);
+}
+
+inline QList<Layout> proseColumnLayouts()
+{
+    QList<Layout> layouts;
+    for (int rows : {3, 6})
+        for (int gutter : {40, 180})
+            layouts.append(proseColumns(rows, gutter));
+    return layouts;
+}
+
+// A desktop as a user sees it: a window listing 31 lines in a monospace font whose words stand in
+// columns, beside a window showing a QR code, a label on the desktop and a window of notes. The
+// listing's window is the active one, its title bar dark, or an inactive one, its title bar light.
+struct Desktop
+{
+    QImage screen;
+    QRect listingWindow; // the listing's window, its title bar included
+    QRect listing;       // the listing's own area inside it
+    QStringList listingLines;
+    QList<QRect> listingLineRects; // where each of them stands
+    QStringList otherLines;        // the other windows' and the label's text
+};
+
+inline QStringList listingLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines.append(QStringLiteral("Line %1 the quick brown fox jumps over the lazy dog %2")
+                         .arg(i, 4, 10, QLatin1Char('0'))
+                         .arg(7 * i));
+    return lines;
+}
+
+inline Desktop desktopWithListing(bool listingActive, const QSize& size = QSize(1280, 800), int monoSize = 14)
+{
+    Desktop desktop;
+    desktop.screen = canvas(size, QColor(0x2e, 0x34, 0x40));
+    QPainter painter(&desktop.screen);
+    const int titleBar = 24;
+    // A window: its frame, its title bar with `title`, and its content's area.
+    const auto window = [&](const QRect& frame, const QString& title, bool active) {
+        painter.fillRect(frame, QColor(0x88, 0x8a, 0x8f));
+        const QRect bar(frame.left() + 1, frame.top() + 1, frame.width() - 2, titleBar);
+        painter.fillRect(bar, active ? QColor(0x3b, 0x5a, 0x86) : QColor(0xd8, 0xd8, 0xda));
+        painter.setFont(font(13, true));
+        painter.setPen(active ? QColor(Qt::white) : QColor(0x70, 0x70, 0x74));
+        painter.drawText(bar.adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
+        const QRect content(frame.left() + 1, bar.bottom() + 1, frame.width() - 2, frame.bottom() - bar.bottom() - 1);
+        painter.fillRect(content, Qt::white);
+        return content;
+    };
+
+    desktop.listingLines = listingLines(31);
+    const QFont mono = font(monoSize, false, QStringLiteral("DejaVu Sans Mono"));
+    const QFontMetrics monoMetrics(mono);
+    const int pitch = monoSize + 6;
+    desktop.listingWindow =
+        QRect(40, 40, 40 + monoMetrics.horizontalAdvance(desktop.listingLines.last()), 2 + titleBar + 31 * pitch + 24);
+    const QRect listing = window(desktop.listingWindow, QStringLiteral("listing.txt - Viewer"), listingActive);
+    painter.setFont(mono);
+    painter.setPen(QColor(0x20, 0x21, 0x24));
+    drawLines(painter, desktop.listingLines, listing.left() + 12, listing.top() + 12 + monoMetrics.ascent(), pitch);
+    for (int i = 0; i < desktop.listingLines.size(); ++i)
+        desktop.listingLineRects.append(QRect(listing.left() + 12, listing.top() + 12 + i * pitch,
+                                              monoMetrics.horizontalAdvance(desktop.listingLines.at(i)),
+                                              monoMetrics.height()));
+    desktop.listing = listing;
+
+    // The QR code's window: modules of a fixed pseudo-random pattern inside three finder squares.
+    const QRect code = window(QRect(720, 40, 300, 330), QStringLiteral("Code"), !listingActive);
+    const int module = 8, modules = 29;
+    const QPoint origin(code.center().x() - modules * module / 2, code.center().y() - modules * module / 2);
+    quint32 seed = 12345;
+    for (int y = 0; y < modules; ++y) {
+        for (int x = 0; x < modules; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const bool finder = (x < 8 && y < 8) || (x >= modules - 8 && y < 8) || (x < 8 && y >= modules - 8);
+            bool dark = (seed >> 16) & 1;
+            if (finder) {
+                const int fx = x >= modules - 8 ? x - (modules - 7) : x, fy = y >= modules - 8 ? y - (modules - 7) : y;
+                const int ring = std::max(std::abs(fx - 3), std::abs(fy - 3));
+                dark = fx >= 0 && fy >= 0 && fx < 7 && fy < 7 && ring != 2;
+            }
+            if (dark)
+                painter.fillRect(QRect(origin + QPoint(x * module, y * module), QSize(module, module)), Qt::black);
+        }
+    }
+
+    painter.setFont(font(15));
+    painter.setPen(QColor(0xe5, 0xe9, 0xf0));
+    const QString label = QStringLiteral("Scan the code to open the page");
+    painter.drawText(724, 400, label);
+
+    const QRect notes = window(QRect(720, 430, 440, 150), QStringLiteral("Notes"), false);
+    const QStringList noteLines = {QStringLiteral("Send the invoice to the printer"),
+                                   QStringLiteral("Book the room for Thursday")};
+    painter.setFont(font(15));
+    painter.setPen(QColor(0x20, 0x21, 0x24));
+    drawLines(painter, noteLines, notes.left() + 16, notes.top() + 36, 28);
+    desktop.otherLines = QStringList{QStringLiteral("Code"), label, QStringLiteral("Notes")} + noteLines;
+    return desktop;
 }
 
 inline QStringList words(const QString& text)

@@ -1,7 +1,9 @@
 // The text recognition service on text rendered by ImageMagick, light on dark and dark on
 // light, and on screen-like pictures (tables, forms, columns of prose, framed menus, dialogs and
-// cards), through the platform's recogniser; reading order, recognition on a machine whose every
-// core is busy, refusals, the clipboard and the recognised-text file.
+// cards, selections that begin or end inside a band along a window's edge or take the top of the
+// next line, a listing among other windows on a desktop), through the platform's recogniser;
+// reading order, recognition on a machine whose every core is busy, refusals, the clipboard and
+// the recognised-text file.
 
 #include "recognition/OcrService.h"
 #include "recognition/TextImagePreparation.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,11 +80,12 @@ private:
         return r;
     }
 
-    // A word of aligned text, as the recogniser gives it: a line of its own, 40 pixels wide.
+    // Aligned text in a monospace font of 9 pixels a letter, as the recogniser gives it: a word or
+    // a piece of a line, a line of its own, its box as tight as its ink.
     static TextLineRegion word(const QString& text, double x, double y, int block)
     {
         TextLineRegion r = line(text, x, y, 16, block);
-        r.boundingRect.setWidth(40);
+        r.boundingRect.setWidth(9.0 * double(text.size()) - 3);
         return r;
     }
 
@@ -207,15 +211,47 @@ private slots:
                                      line("Total", 0, 160, 20, 4)}
             << "Name\tAnn Lee\nEmail\tann@example.com\nCity\tOslo\nTotal";
         // Columns of running text, lines filling their width, on the same rows: column after column.
+        // `blocks` are those of each column's first lines and of its last line.
+        const auto proseColumns = [](const QList<int>& blocks) {
+            return QList<TextLineRegion>{line("the harbour opens at six", 0, 0, 20, blocks.at(0)),
+                                         line("and the first boats leave", 0, 30, 20, blocks.at(0)),
+                                         line("soon after.", 0, 60, 20, blocks.at(1)),
+                                         line("in winter the ferry runs", 200, 0, 20, blocks.at(2)),
+                                         line("twice a day when it", 200, 30, 20, blocks.at(2)),
+                                         line("can.", 200, 60, 20, blocks.at(3))};
+        };
+        const QString columnAfterColumn = QStringLiteral(
+            "the harbour opens at six\nand the first boats leave\nsoon after.\nin winter the ferry runs\ntwice a day "
+            "when it\ncan.");
         QTest::newRow("columns of prose are read one after the other")
-            << QList<TextLineRegion>{line("the harbour opens at six", 0, 0, 20, 0),
-                                     line("and the first boats leave", 0, 30, 20, 0),
-                                     line("soon after.", 0, 60, 20, 0),
-                                     line("in winter the ferry runs", 200, 0, 20, 1),
-                                     line("twice a day when it", 200, 30, 20, 1),
-                                     line("can.", 200, 60, 20, 1)}
-            << "the harbour opens at six\nand the first boats leave\nsoon after.\nin winter the ferry runs\ntwice a "
-               "day when it\ncan.";
+            << proseColumns({0, 0, 1, 1}) << columnAfterColumn;
+        // The recogniser cut every line where letters stand in columns down the listing, inside
+        // "jumps": its pieces are a letter's gap apart, its words a letter's width and more.
+        QTest::newRow("pieces of one word are joined without a space")
+            << QList<TextLineRegion>{word("Line 0002 the quick brown fox j", 0, 0, 0),
+                                     word("umps over the lazy dog 14", 9 * 31 + 1, 0, 0),
+                                     word("Line 0003 the quick brown fox j", 0, 24, 0),
+                                     word("umps over the lazy dog 21", 9 * 31 + 1, 24, 0)}
+            << "Line 0002 the quick brown fox jumps over the lazy dog 14\nLine 0003 the quick brown fox jumps over the "
+               "lazy dog 21";
+        // The recogniser sets a column's short last line apart, each in a block of its own on the
+        // same row as the other's: each ends the prose above it.
+        QTest::newRow("a column's last line alone ends its prose") << proseColumns({0, 1, 2, 3}) << columnAfterColumn;
+        // Two windows side by side, whose lines meet a row now and then at pitches of their own:
+        // each window is read whole.
+        QTest::newRow("windows side by side at pitches of their own are read whole")
+            << QList<TextLineRegion>{word("Line", 0, 0, 0),
+                                     word("0001", 45, 0, 1),
+                                     word("Line", 0, 20, 0),
+                                     word("0002", 45, 20, 1),
+                                     word("Line", 0, 40, 0),
+                                     word("0003", 45, 40, 1),
+                                     word("Line", 0, 60, 0),
+                                     word("0004", 45, 60, 1),
+                                     line("Notes", 400, 1, 16, 2),
+                                     line("Send the invoice", 400, 39, 16, 2),
+                                     line("Book the room", 400, 77, 16, 2)}
+            << "Line 0001\nLine 0002\nLine 0003\nLine 0004\nNotes\nSend the invoice\nBook the room";
         // The sidebar's items at a leading of their own, between the message's lines.
         QTest::newRow("a sidebar beside a message is read whole")
             << QList<TextLineRegion>{line("Inbox", 0, 0, 20, 0),
@@ -259,6 +295,20 @@ private slots:
         QTest::addRow("dialog with a button row") << ScreenLayouts::dialogWithButtons() << 1.0;
         QTest::addRow("dialog with a button row on a footer") << ScreenLayouts::dialogWithButtons(true) << 1.0;
         QTest::addRow("card in a rounded border") << ScreenLayouts::borderedCard() << 0.95;
+        // A selection that begins or ends inside a band along a window's edge, light or dark: the
+        // band's text is read with the rest.
+        for (const ScreenLayouts::Layout& layout : ScreenLayouts::bandLayouts())
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << layout.share;
+        // The tops of the next line's letters along the bottom edge are no line of the text.
+        for (const ScreenLayouts::Layout& layout :
+             {ScreenLayouts::listingClippingTheNextLine(3, 12), ScreenLayouts::listingClippingTheNextLine(3, 14),
+              ScreenLayouts::listingClippingTheNextLine(3, 16, QStringLiteral("Liberation Mono"))})
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << layout.share;
+        // Two columns of prose one after the other, however the recogniser splits their rows.
+        for (const ScreenLayouts::Layout& layout : ScreenLayouts::proseColumnLayouts())
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << layout.share;
+        // More one-digit cells than the recogniser's page layout keeps: each is read.
+        QTest::addRow("table with forty one-digit quantities") << ScreenLayouts::quantityTable(40) << 0.98;
     }
 
     void readsScreenLayoutsInReadingOrder()
@@ -274,6 +324,57 @@ private slots:
                  qPrintable(QStringLiteral("%1 of the words in order in: %2").arg(inOrder).arg(text)));
         // Each row of the picture is one line of the text.
         QVERIFY2(text.split(QLatin1Char('\n')).size() == layout.lines.size(), qPrintable(text));
+    }
+
+    // A listing in a window among others on a desktop, selected whole or with the desktop and the
+    // other windows around it: every line of it that the selection holds is read, each a line of
+    // the text or a cell of one, whether its window is the active one or not.
+    void readsEveryLineOfAListingAmongOtherWindows_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<int>("selection");
+        enum Selection { WholeScreen, TopHalf, LeftHalf, WindowAndDesktop };
+        const auto row = [](const char* name, bool active, Selection selection) {
+            QTest::addRow("%s, its window %s", name, active ? "active" : "inactive") << active << int(selection);
+        };
+        row("the whole screen", true, WholeScreen);
+        row("the top half", true, TopHalf);
+        row("the left half", true, LeftHalf);
+        row("its window and the desktop around it", true, WindowAndDesktop);
+        row("the whole screen", false, WholeScreen);
+        row("the top half", false, TopHalf);
+    }
+
+    void readsEveryLineOfAListingAmongOtherWindows()
+    {
+        QFETCH(bool, active);
+        QFETCH(int, selection);
+        const ScreenLayouts::Desktop desktop = ScreenLayouts::desktopWithListing(active);
+        const QRect screen = desktop.screen.rect();
+        const QRect area = QList<QRect>{screen, QRect(0, 0, screen.width(), screen.height() / 2),
+                                        QRect(0, 0, screen.width() / 2, screen.height()),
+                                        desktop.listingWindow.adjusted(-60, -30, 60, 60)}
+                               .at(selection);
+        OcrService service(m_platform.get());
+        QSignalSpy completed(&service, &OcrService::ocrCompleted);
+        const QString text = recognise(service, desktop.screen.copy(area));
+        QCOMPARE(completed.size(), 1);
+        QStringList cells;
+        for (const QString& row : text.split(QLatin1Char('\n')))
+            cells += row.split(QLatin1Char('\t'));
+        int held = 0, read = 0;
+        for (int i = 0; i < desktop.listingLines.size(); ++i) {
+            if (!area.contains(desktop.listingLineRects.at(i)))
+                continue;
+            ++held;
+            // The recogniser misreads a digit of a few of the line numbers.
+            const QString& line = desktop.listingLines.at(i);
+            read += std::any_of(cells.cbegin(), cells.cend(), [&line](const QString& cell) {
+                return ScreenLayouts::wordsInOrder({line}, cell) >= 0.9;
+            });
+        }
+        QVERIFY(held >= 15);
+        QVERIFY2(read == held, qPrintable(QStringLiteral("%1 of %2 lines in: %3").arg(read).arg(held).arg(text)));
     }
 
     // With every core busy, a recognition still ends with its text well within its time limit
@@ -440,6 +541,66 @@ private slots:
         QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
         file.remove();
+    }
+
+    // A text capture whose text no editor can show (the desktop has no application for text, or
+    // one but no opener to start it) says that the text is on the clipboard; the text stays there.
+    void withoutATextEditorTheTextIsLeftOnTheClipboard_data()
+    {
+        QTest::addColumn<bool>("openerInstalled");
+        QTest::newRow("no application for text") << true;
+        QTest::newRow("an application for text, no opener") << false;
+    }
+
+    void withoutATextEditorTheTextIsLeftOnTheClipboard()
+    {
+        QFETCH(bool, openerInstalled);
+        const QString path = m_dir.filePath(QStringLiteral("shown.png"));
+        QVERIFY(
+            TextImages::render(path, {QStringLiteral("Nothing shows this")}, TextImages::fonts().first(), 20, false));
+        // A desktop without applications: empty data and configuration folders, no browser, and
+        // without the opener, a search path that finds none.
+        const QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        QList<std::pair<QByteArray, QByteArray>> saved;
+        const auto set = [&saved](const char* name, const QByteArray& value) {
+            saved.append({name, qgetenv(name)});
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+            set(name, QFile::encodeName(empty.path()));
+        for (const char* name : {"BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "DISPLAY"})
+            set(name, QByteArray());
+        if (!openerInstalled) {
+            set("PATH", QFile::encodeName(empty.path()));
+            QVERIFY(QDir(empty.path()).mkpath(QStringLiteral("applications")));
+            QFile entry(empty.filePath(QStringLiteral("applications/notes.desktop")));
+            QVERIFY(entry.open(QIODevice::WriteOnly));
+            entry.write("[Desktop Entry]\nType=Application\nName=Notes\nExec=notes %f\nMimeType=text/plain;\n");
+        }
+        const auto restore = qScopeGuard([&saved] {
+            for (const auto& [name, value] : std::as_const(saved)) {
+                if (value.isNull())
+                    qunsetenv(name.constData());
+                else
+                    qputenv(name.constData(), value);
+            }
+        });
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("\\[OcrService\\] Failed to launch text editor; text is in clipboard$"));
+
+        OcrService service(m_platform.get());
+        service.setOptions({false, true, QString()});
+        QSignalSpy left(&service, &OcrService::textLeftOnClipboard);
+        QSignalSpy events(&service, &OcrService::ocrAnalyticsEvent);
+        QCOMPARE(recognise(service, QImage(path), OcrService::TrayCaptureLabel), QStringLiteral("Nothing shows this"));
+        QTRY_COMPARE_WITH_TIMEOUT(left.count(), 1, 30000);
+        QCOMPARE(left.first().at(0).toString(), OcrService::TrayCaptureLabel);
+        QCOMPARE(events.last().at(1).toMap().value("editor_launched").toString(), QStringLiteral("false"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Nothing shows this"));
     }
 
     void sweepsOldFilesOnly()

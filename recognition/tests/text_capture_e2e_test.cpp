@@ -1,8 +1,10 @@
 // The Quillora executable's text capture on its own display: a region dragged with XTest over a
 // window showing a table, a settings form, two columns of prose, a sidebar beside a message, a
 // glossary, a web form, aligned monospace lines or a bold heading puts the text on the clipboard (read back by
-// xclip, another client of the display) in the order a person reads it, a line for each row; and a text capture
-// recognised while other processes keep every core busy ends with its text rather than being stopped.
+// xclip, another client of the display) in the order a person reads it, a line for each row, also where the
+// selection begins or ends inside a band along a window's edge or a few pixels into the next line; a listing's
+// window among others is read whole, the whole screen selected or the window with the desktop around it; and a
+// text capture recognised while other processes keep every core busy ends with its text rather than being stopped.
 #include "PictureWindow.h"
 #include "ScreenLayouts.h"
 #include "app/tests/RunningQuillora.h"
@@ -14,6 +16,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -121,25 +124,75 @@ private slots:
     {
         QTest::addColumn<ScreenLayouts::Layout>("layout");
         QTest::addColumn<bool>("besideBusyCores");
+        QTest::addColumn<int>("margin");
         for (const ScreenLayouts::Layout& layout : ScreenLayouts::readingOrderLayouts())
-            QTest::addRow("%s", qPrintable(layout.name)) << layout << false;
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << false << 6;
         for (const ScreenLayouts::Layout& layout : ScreenLayouts::headingLayouts())
-            QTest::addRow("%s", qPrintable(layout.name)) << layout << false;
-        QTest::addRow("key/value table beside busy cores") << ScreenLayouts::keyValueTable(300) << true;
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << false << 6;
+        QTest::addRow("key/value table beside busy cores") << ScreenLayouts::keyValueTable(300) << true << 6;
+        // Selected edge to edge, as a user drags over part of a window: beginning or ending inside
+        // a band along its edge, or a few pixels into the next line.
+        for (const ScreenLayouts::Layout& layout : ScreenLayouts::bandLayouts())
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << false << 0;
+        const ScreenLayouts::Layout clipped = ScreenLayouts::listingClippingTheNextLine(3, 14);
+        QTest::addRow("%s", qPrintable(clipped.name)) << clipped << false << 0;
+        for (const ScreenLayouts::Layout& layout : ScreenLayouts::proseColumnLayouts())
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << false << 0;
     }
 
     void readsTheCaptureInTheOrderAPersonReads()
     {
         QFETCH(ScreenLayouts::Layout, layout);
         QFETCH(bool, besideBusyCores);
+        QFETCH(int, margin);
         show(layout);
-        const QRect area = QRect(kOrigin, layout.image.size()).adjusted(-6, -6, 6, 6);
+        const QRect area = QRect(kOrigin, layout.image.size()).adjusted(-margin, -margin, margin, margin);
         const QString text = captureText(area, besideBusyCores);
         QVERIFY2(!text.isEmpty(), qPrintable(m_app->log.right(3000)));
         const double inOrder = ScreenLayouts::wordsInOrder(layout.lines, text);
         QVERIFY2(inOrder >= layout.share,
                  qPrintable(QStringLiteral("%1 of the words in order in: %2").arg(inOrder).arg(text)));
         QVERIFY2(text.split(QLatin1Char('\n')).size() == layout.lines.size(), qPrintable(text));
+    }
+
+    // A listing's window among other windows on the desktop, the whole screen or the window with
+    // the desktop around it selected: every line of the listing comes back.
+    void readsEveryLineOfAListingAmongOtherWindows_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("wholeScreen");
+        QTest::addRow("the whole screen, its window active") << true << true;
+        QTest::addRow("its window and the desktop around it, its window active") << true << false;
+        QTest::addRow("the whole screen, its window inactive") << false << true;
+    }
+
+    void readsEveryLineOfAListingAmongOtherWindows()
+    {
+        QFETCH(bool, active);
+        QFETCH(bool, wholeScreen);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const ScreenLayouts::Desktop desktop = ScreenLayouts::desktopWithListing(active, screen.size());
+        m_desk.setPicture(desktop.screen);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32)
+                == desktop.screen.convertToFormat(QImage::Format_RGB32),
+            15000);
+        const QRect area =
+            wholeScreen ? screen.adjusted(0, 0, -1, -1) : desktop.listingWindow.adjusted(-60, -30, 60, 60);
+        const QString text = captureText(area, false);
+        QVERIFY2(!text.isEmpty(), qPrintable(m_app->log.right(3000)));
+        QStringList cells;
+        for (const QString& row : text.split(QLatin1Char('\n')))
+            cells += row.split(QLatin1Char('\t'));
+        int read = 0;
+        for (const QString& line : desktop.listingLines) {
+            read += std::any_of(cells.cbegin(), cells.cend(), [&line](const QString& cell) {
+                return ScreenLayouts::wordsInOrder({line}, cell) >= 0.9;
+            });
+        }
+        QVERIFY2(
+            read == desktop.listingLines.size(),
+            qPrintable(QStringLiteral("%1 of %2 lines in: %3").arg(read).arg(desktop.listingLines.size()).arg(text)));
     }
 
     void cleanupTestCase() { m_app.reset(); }

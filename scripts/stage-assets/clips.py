@@ -204,3 +204,25 @@ def build(motion):
             clip.tracks.append(Track(node, prop, frames, values))
         out.append(clip)
     return out
+
+
+# Bones whose position no clip keys; the import stores their rest position with every body clip.
+STORED_POSITIONS = ["Head", "UpperArm.L", "UpperArm.R", "Hand.L", "Hand.R", "Leg.R", "Ankle.L", "Ankle.R"]
+
+
+def stored(clip_list, rig):
+    """The tracks the import stores beside the body clips that no clip names, as (clip index,
+    node, property, frames, values): each body clip's copy of the accessory clip's belly-gear and
+    heart motion, and the rest positions of the bones above over the clip's length."""
+    accessory = {(t.node, t.prop): t for t in clip_list[12].tracks}
+    out = []
+    for clip in clip_list[:12]:
+        for node, prop in (("Belly Gears", "rotation"), ("Heart", "scale")):
+            t = accessory[(node, prop)]
+            out.append((clip.index, node, prop, t.frames, t.values))
+        end = LAST_STEP[clip.index] * STEP
+        for node in STORED_POSITIONS:
+            rest = tuple(float(c) for c in rig.bones[node].pos)
+            out.append((clip.index, node, "position", [0.0, end], [rest, rest]))
+    return out
+

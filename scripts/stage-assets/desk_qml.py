@@ -8,13 +8,9 @@ RECEIVE = "!node.reducedShadows"
 BACK = "PrincipledMaterial.BackFaceCulling"
 NONE = "PrincipledMaterial.NoCulling"
 UNLIT = "PrincipledMaterial.NoLighting"
-# A map the reduced tier goes without: the desk top covers half the frame, and its normal map
-# is the dearest part of its shading on a software renderer, for grain too fine to see there.
-REDUCED_NONE = "node.reducedShadows ? null : %s"
-# The leaves' depth prepass, which the full tier keeps: a material asking for one makes the
-# renderer draw every opaque model of the view twice, and the reduced tier's masked leaves
-# write their depth in their own pass.
-PLANT_DEPTH = "node.reducedTranslucency ? PrincipledMaterial.OpaqueOnlyDepthDraw : PrincipledMaterial.OpaquePrePassDepthDraw"
+# The leaves are masked, with an opaque depth prepass, so no material of the set needs sorted
+# transparency.
+PLANT_DEPTH = "PrincipledMaterial.OpaquePrePassDepthDraw"
 TINT = "Qt.rgba(Math.pow(node.bakedExposure, 1 / 2.2), Math.pow(node.bakedExposure, 1 / 2.2), " \
        "Math.pow(node.bakedExposure, 1 / 2.2), 1)"
 
@@ -46,11 +42,9 @@ def baked(tex, metal, rough, cull=BACK):
 MATERIALS = [
     ("Wall", "wall_material", [("baseColor", '"#ff272a2b"'), ("roughness", "0.2"),
                                ("alphaMode", "PrincipledMaterial.Opaque"), ("cullMode", BACK)]),
-    # The desk is wood: its occlusion-roughness-metalness map holds no metal anywhere, so its
-    # metalness is a constant rather than a map that every one of its pixels would sample.
     ("GLTF_DeskMaterial", "gltf_DeskMaterial_material",
-     [("baseColorMap", "_5_texture"), ("roughnessMap", "_6_texture"),
-      ("metalness", "0"), ("roughness", "1"), ("normalMap", REDUCED_NONE % "_7_texture"),
+     [("baseColorMap", "_5_texture"), ("metalnessMap", "_6_texture"), ("roughnessMap", "_6_texture"),
+      ("metalness", "1"), ("roughness", "1"), ("normalMap", "_7_texture"),
       ("occlusionMap", "_6_texture48"),
       ("emissiveMap", "_8_texture"),
       ("emissiveFactor", "Qt.vector3d(node.bakedExposure, node.bakedExposure, node.bakedExposure)"),

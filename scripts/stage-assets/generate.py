@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Generates the onboarding stage's 3D assets: the robot (ui/robot/), the desk set (ui/set/)
-and the studio environment map, under the QML module folder given (by default the
-repository's). Run from the repository root:
+and the studio environment map, and the picture of the settings window's reticle tiles
+(assets/), under the QML module folder given (by default the repository's). Run from the
+repository root:
 
     scripts/in-env python3 scripts/stage-assets/generate.py
 
@@ -21,6 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # keep the folder free of caches
 sys.path.insert(0, HERE)
 
+import artwork  # noqa: E402
 import clips  # noqa: E402
 import desk_gltf  # noqa: E402
 import desk_maps  # noqa: E402
@@ -91,13 +93,18 @@ def make_robot(dest, work):
         shutil.copy(os.path.join(out, "meshes", name), os.path.join(robot_dir, "meshes", name))
     # The keyframe files are written here from the clips' own keys, in the form the asset
     # import writes them: the import thins out keys, and each clip keeps every key it has.
+    def write_keys(index, node, prop, frames, values):
+        name = "%s_%s_%d.qad" % (robot_qml.qml_id(node), prop, index)
+        kind = keyframes.QUATERNION if prop == "rotation" else keyframes.VECTOR3D
+        with open(os.path.join(robot_dir, "animations", name), "wb") as f:
+            f.write(keyframes.encode(kind, frames, values))
     for clip in clip_list:
         for t in clip.tracks:
             if t.held is None:
-                name = "%s_%s_%d.qad" % (robot_qml.qml_id(t.node), t.prop, clip.index)
-                kind = keyframes.QUATERNION if t.prop == "rotation" else keyframes.VECTOR3D
-                with open(os.path.join(robot_dir, "animations", name), "wb") as f:
-                    f.write(keyframes.encode(kind, t.frames, t.values))
+                write_keys(clip.index, t.node, t.prop, t.frames, t.values)
+    # And the tracks the import stores beside the body clips that no clip names.
+    for track in clips.stored(clip_list, rig):
+        write_keys(*track)
     drawn = robot.draw_maps()
     for prop, key, size in robot.MAPS:
         with open(os.path.join(robot_dir, "maps", prop + ".png"), "wb") as f:
@@ -173,6 +180,18 @@ def make_environment(dest, work):
         f.write(lzma.compress(raw.getvalue(), preset=9 | lzma.PRESET_EXTREME))
 
 
+# The pictures the module's assets/ folder holds from this generator, beside files of its own.
+ARTWORK = {"reticle_seascape.jpg": artwork.seascape}
+
+
+def make_artwork(dest):
+    assets = os.path.join(dest, "assets")
+    os.makedirs(assets, exist_ok=True)
+    for name, draw in ARTWORK.items():
+        with open(os.path.join(assets, name), "wb") as f:
+            f.write(maps.jpeg(draw()))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--module", default=MODULE, help="the QML module folder to write into")
@@ -181,6 +200,7 @@ def main():
         make_robot(os.path.abspath(args.module), work)
         make_desk(os.path.abspath(args.module), work)
         make_environment(os.path.abspath(args.module), work)
+    make_artwork(os.path.abspath(args.module))
 
 
 if __name__ == "__main__":

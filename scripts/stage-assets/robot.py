@@ -217,10 +217,10 @@ def models(rig):
         head_decal(0, 1, (0.34, 0.46), (-0.40, -0.28), A["bolts"], swap=True),
         head_decal(0, -1, (0.34, 0.46), (-0.28, -0.40), A["bolts"], swap=True),
     ]
-    # The visor's front takes the whole of the live face texture.
+    # The visor's front takes the top half of the live face texture (V 0 to 0.5).
     face = Part(HEAD.panel(2, 1, (-FACE_W / 2, FACE_W / 2),
                            (FACE_Y - FACE_H / 2 - HEAD.centre[1], FACE_Y + FACE_H / 2 - HEAD.centre[1]),
-                           0.009), np.eye(4), 32, 16, rect=(0, 0, 1, 1), outward=HEAD.centre)
+                           0.009), np.eye(4), 32, 16, rect=(0, 0, 1, 0.5), outward=HEAD.centre)
     head_children = [
         Model("Face", "HeadMesh", "Cube.003", [10], "receiver", [[face]], local="none", keys=COLOR_KEYS),
         Model("Head Inner Plastic.L", "HeadMesh", "Cube.026", [4], "receiver",

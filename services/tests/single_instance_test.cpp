@@ -65,6 +65,7 @@ class SingleInstanceTest : public QObject
 private slots:
     void secondLaunchHandsOverItsArgument_data();
     void secondLaunchHandsOverItsArgument();
+    void aFileBeyondTheLimitIsRefusedToItsLaunch();
     void urlsParseIntoCommands();
     void socketLivesInAPrivateFolder();
     void unfinishedAndOversizedHandOversAreDropped();
@@ -85,12 +86,22 @@ void SingleInstanceTest::secondLaunchHandsOverItsArgument_data()
     QTest::newRow("relative path made absolute") << "relative";
     QTest::newRow("capital image suffix") << "image";
     QTest::newRow("file URL, as a launcher names it") << "file-url";
+    QTest::newRow("several files, each in turn") << "several";
+    QTest::newRow("a relative file: URL") << "relative-file-url";
+    QTest::newRow("a relative file: URL, its scheme in capitals") << "relative-file-url-capitals";
+    QTest::newRow("a relative name that reads as a Qt option") << "qt-option";
     QTest::newRow("no argument raises") << "none";
     QTest::newRow("missing file raises") << "missing";
     QTest::newRow("url wins over a path") << "url";
+    QTest::newRow("the scheme in capitals") << "capitals";
+    QTest::newRow("the scheme without slashes raises, said") << "no-slashes";
     QTest::newRow("other scheme raises") << "other-scheme";
 }
 
+// What the desktop or a user gives a later launch: every file it names arrives, in order; a link
+// of the scheme in any letter case is a command; a link of the scheme without a command is said
+// on the launch's own output, and the running instance comes forward as for a launch without
+// one.
 void SingleInstanceTest::secondLaunchHandsOverItsArgument()
 {
     QFETCH(QString, kind);
@@ -105,46 +116,71 @@ void SingleInstanceTest::secondLaunchHandsOverItsArgument()
     QSignalSpy commands(&gate, &SingleInstanceProtocolHandler::commandReceived);
 
     QTemporaryDir dir;
-    QString expectedFile;
+    QStringList expectedFiles;
     QStringList arguments;
+    QString said;
     QProcess second;
+    second.setWorkingDirectory(dir.path());
     if (kind == "document") {
-        expectedFile = makeFile(dir.filePath("one capture.quillpack"));
-        arguments << expectedFile;
+        expectedFiles << makeFile(dir.filePath("one capture.quillpack"));
+        arguments << expectedFiles;
     } else if (kind == "long") {
         QString path = dir.path();
         for (int i = 0; i < 12; ++i)
             path += QLatin1Char('/') + QString(200, QChar(u'a' + i));
-        expectedFile = makeFile(path + QStringLiteral("/deep.quillpack"));
-        arguments << expectedFile;
+        expectedFiles << makeFile(path + QStringLiteral("/deep.quillpack"));
+        arguments << expectedFiles;
     } else if (kind == "relative") {
-        expectedFile = makeFile(dir.filePath("sub/relative.quillpack"));
+        expectedFiles << makeFile(dir.filePath("sub/relative.quillpack"));
         second.setWorkingDirectory(dir.filePath("sub"));
         arguments << QStringLiteral("relative.quillpack");
     } else if (kind == "file-url") {
-        expectedFile = makeFile(dir.filePath("with space #1.quillpack"));
-        arguments << QUrl::fromLocalFile(expectedFile).toString(QUrl::FullyEncoded);
+        expectedFiles << makeFile(dir.filePath("with space #1.quillpack"));
+        arguments << QUrl::fromLocalFile(expectedFiles.first()).toString(QUrl::FullyEncoded);
     } else if (kind == "image") {
-        expectedFile = makeFile(dir.filePath("PHOTO.PNG"));
-        arguments << expectedFile;
+        expectedFiles << makeFile(dir.filePath("PHOTO.PNG"));
+        arguments << expectedFiles;
+    } else if (kind == "several") {
+        expectedFiles << makeFile(dir.filePath("first.quillpack")) << makeFile(dir.filePath("second.png"))
+                      << makeFile(dir.filePath("third.quillpack"));
+        arguments << QUrl::fromLocalFile(expectedFiles.at(0)).toString() << expectedFiles.at(1)
+                  << QUrl::fromLocalFile(expectedFiles.at(2)).toString();
+    } else if (kind == "relative-file-url") {
+        expectedFiles << makeFile(dir.filePath("x.quillpack"));
+        arguments << QStringLiteral("file:x.quillpack");
+    } else if (kind == "relative-file-url-capitals") {
+        expectedFiles << makeFile(dir.filePath("y.quillpack"));
+        arguments << QStringLiteral("FILE:y.quillpack");
+    } else if (kind == "qt-option") {
+        expectedFiles << makeFile(dir.filePath("-qmljsdebugger=x.quillpack"));
+        arguments << QStringLiteral("-qmljsdebugger=x.quillpack");
     } else if (kind == "missing") {
         arguments << dir.filePath("gone.quillpack");
     } else if (kind == "url") {
         arguments << makeFile(dir.filePath("a.quillpack")) << QStringLiteral("quillora://open?a=1&a=2");
+    } else if (kind == "capitals") {
+        arguments << QStringLiteral("QUILLORA://open?a=1&a=2");
+    } else if (kind == "no-slashes") {
+        arguments << QStringLiteral("quillora:open?a=1");
+        said = QStringLiteral("Ignoring \"quillora:open?a=1\": a link of quillora names its command after "
+                              "\"quillora://\"");
     } else if (kind == "other-scheme") {
         arguments << QStringLiteral("http://open");
     }
 
     second.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), arguments);
     QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
+    const QString output = QString::fromUtf8(second.readAllStandardError());
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
+    QVERIFY2(second.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(said), qPrintable(output));
 
-    if (!expectedFile.isEmpty()) {
-        QTRY_COMPARE(files.count(), 1);
-        QCOMPARE(files.first().first().toString(), expectedFile);
+    if (!expectedFiles.isEmpty()) {
+        QTRY_COMPARE(files.count(), expectedFiles.size());
+        for (qsizetype i = 0; i < expectedFiles.size(); ++i)
+            QCOMPARE(files.at(i).first().toString(), expectedFiles.at(i));
         QCOMPARE(raises.count(), 0);
-    } else if (kind == "url") {
+    } else if (kind == "url" || kind == "capitals") {
         QTRY_COMPARE(commands.count(), 1);
         const auto command = commands.first().first().value<ProtocolCommand>();
         QCOMPARE(command.action, QStringLiteral("open"));
@@ -153,7 +189,45 @@ void SingleInstanceTest::secondLaunchHandsOverItsArgument()
     } else {
         QTRY_COMPARE(raises.count(), 1);
         QCOMPARE(files.count(), 0);
+        QCOMPARE(commands.count(), 0);
     }
+}
+
+// Files beyond the limit of those waiting are refused at once: the launch that handed one over
+// says so and ends with a failure, and the running instance is told which; a file's place
+// comes back once it is answered.
+void SingleInstanceTest::aFileBeyondTheLimitIsRefusedToItsLaunch()
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Not opening .*/refused\\.quillpack: 1 files handed over "
+                                                          "wait to be opened"));
+    SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
+    gate.setReady();
+    gate.setFileLimit(1);
+    QSignalSpy files(&gate, &SingleInstanceProtocolHandler::fileOpenRequested);
+    QSignalSpy refused(&gate, &SingleInstanceProtocolHandler::fileRefused);
+    QTemporaryDir dir;
+    const QString first = makeFile(dir.filePath(QStringLiteral("taken.quillpack")));
+    const QString second = makeFile(dir.filePath(QStringLiteral("refused.quillpack")));
+    const QString third = makeFile(dir.filePath(QStringLiteral("after.quillpack")));
+
+    QString output;
+    QCOMPARE(launchSecond({first}, &output), 0);
+    QVERIFY2(output.contains(QStringLiteral("Forwarded to running instance and exiting")), qPrintable(output));
+    QCOMPARE(launchSecond({second}, &output), 1);
+    QVERIFY2(output.contains(QStringLiteral("The running instance did not open \"%1\": it is still opening the files "
+                                            "it was given")
+                                 .arg(second)),
+             qPrintable(output));
+    QVERIFY2(!output.contains(QStringLiteral("Forwarded to running instance and exiting")), qPrintable(output));
+    QTRY_COMPARE(refused.count(), 1);
+    QCOMPARE(refused.first().first().toString(), second);
+    QTRY_COMPARE(files.count(), 1);
+
+    // The first answered, the next one is taken.
+    gate.fileAnswered();
+    QCOMPARE(launchSecond({third}, &output), 0);
+    QTRY_COMPARE(files.count(), 2);
+    QCOMPARE(files.last().first().toString(), third);
 }
 
 void SingleInstanceTest::urlsParseIntoCommands()

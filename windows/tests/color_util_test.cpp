@@ -56,6 +56,12 @@ private slots:
         QTest::newRow("dark menu border subtle") << QColor("#1c1c1b") << false << 5.0 << "#0f0f0f";
         QTest::newRow("dark wheel") << QColor("#30302e") << true << 10.0 << "#4a4a48";
         QTest::newRow("cream yellows") << QColor("#F9F8F3") << false << 6.0 << "#efecdf";
+        // A step past either end stops there; a negative amount steps the other way.
+        QTest::newRow("grey lightened by minus 10") << QColor(128, 128, 128) << true << -10.0 << "#666666";
+        QTest::newRow("grey darkened by minus 10") << QColor(128, 128, 128) << false << -10.0 << "#9a9a9a";
+        QTest::newRow("lightened below black") << QColor(128, 128, 128) << true << -200.0 << "#000000";
+        QTest::newRow("darkened past white") << QColor(128, 128, 128) << false << -200.0 << "#ffffff";
+        QTest::newRow("darkened past black") << QColor(40, 60, 200) << false << 100.0 << "#000000";
     }
     void lightnessSteps()
     {
@@ -64,18 +70,19 @@ private slots:
         QFETCH(double, amount);
         QFETCH(QString, expected);
         const QColor result = lighter ? util.lighten(input, amount) : util.darken(input, amount);
+        QVERIFY(result.isValid());
         QCOMPARE(result.name(), expected);
     }
 
     // Brightening adds to every channel alike, clamped; saturating raises the HSL saturation and
-    // leaves a grey, which has no hue, grey. Alpha stays. A negative amount past zero saturation
-    // is no colour at all.
+    // leaves a grey, which has no hue, grey. Alpha stays. A negative amount lowers the
+    // saturation, down to a grey at most.
     void brightnessAndSaturationSteps_data()
     {
         QTest::addColumn<QColor>("input");
         QTest::addColumn<bool>("brighten");
         QTest::addColumn<double>("amount");
-        QTest::addColumn<QString>("expected"); // #AARRGGBB, empty for an invalid colour
+        QTest::addColumn<QString>("expected"); // #AARRGGBB
         QTest::newRow("grey brightened") << QColor(128, 128, 128) << true << 10.0 << "#ff9a9a9a";
         QTest::newRow("brightened a fraction of a step") << QColor(100, 100, 100) << true << 1.0 << "#ff676767";
         QTest::newRow("brightened past white") << QColor(250, 10, 0) << true << 10.0 << "#ffff241a";
@@ -85,7 +92,10 @@ private slots:
         QTest::newRow("blue saturated") << QColor(40, 60, 200) << false << 10.0 << "#ff1c34d4";
         QTest::newRow("translucent tan saturated") << QColor(200, 150, 100, 128) << false << 25.0 << "#80e2964a";
         QTest::newRow("grey stays grey") << QColor(128, 128, 128) << false << 10.0 << "#ff808080";
-        QTest::newRow("desaturated past grey") << QColor(128, 100, 100) << false << -100.0 << "";
+        QTest::newRow("saturated by minus 10") << QColor(96, 160, 160) << false << -10.0 << "#ff6d9393";
+        QTest::newRow("desaturated past grey") << QColor(128, 100, 100) << false << -100.0 << "#ff727272";
+        QTest::newRow("translucent desaturated past grey")
+            << QColor(200, 150, 100, 128) << false << -300.0 << "#80969696";
     }
     void brightnessAndSaturationSteps()
     {
@@ -93,12 +103,17 @@ private slots:
         QFETCH(bool, brighten);
         QFETCH(double, amount);
         QFETCH(QString, expected);
-        if (expected.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, "QColor::setHsl: HSL parameters out of range");
         const QColor result = brighten ? util.brighten(input, amount) : util.saturate(input, amount);
-        QCOMPARE(result.isValid(), !expected.isEmpty());
-        if (result.isValid())
-            QCOMPARE(result.name(QColor::HexArgb), expected);
+        QVERIFY(result.isValid());
+        QCOMPARE(result.name(QColor::HexArgb), expected);
+    }
+
+    // Desaturating is saturating by the opposite amount, and stops at grey.
+    void desaturatingStopsAtGrey()
+    {
+        QCOMPARE(util.desaturate(QColor(96, 160, 160), 10), util.saturate(QColor(96, 160, 160), -10));
+        QCOMPARE(util.desaturate(QColor(40, 60, 200), 500).hslSaturation(), 0);
+        QCOMPARE(util.desaturate(QColor(40, 60, 200), -500).hslSaturation(), 255);
     }
 
     void alphaKeptThroughLightness() { QCOMPARE(util.lighten(QColor(128, 128, 128, 40)).alpha(), 40); }

@@ -4,7 +4,8 @@
 // a thumbnail, one frame alone, and one without a capture; the small documents of the hostile set whose frames and
 // images are pictures no decoder reads (vector pictures named as PNGs, a TIFF of floating-point samples, icons and
 // pixmaps whose headers claim gigabytes); and, small, the hostile set's shapes that each draw much: redactions reaching
-// far past the capture, strokes crossing it that differ and spread, long texts each their own. Run by the fuzz build
+// far past the capture, strokes crossing it that differ and spread, long texts each their own; frame records damaged
+// in one field beside the frame they no longer describe, and an archive with the longest comment. Run by the fuzz build
 // (document_reader_fuzzer's corpus).
 //
 //   write_document_corpus FOLDER
@@ -86,6 +87,26 @@ bool writeDrawnWholeSeeds(const QString& folder)
            && seed("pen-strokes-spread", spreadStrokes(3, 200)) && seed("texts-long", longTexts(3, 2500));
 }
 
+// The hostile set's frame records damaged in one field beside the frame they no longer describe,
+// and the archive with the longest comment the format allows, at a seed's size.
+bool writeDamagedRecordSeeds(const QString& folder)
+{
+    QTemporaryDir scratch;
+    const QList<HostileDocuments::HostileFile> records =
+        HostileDocuments::damagedFrameRecords(scratch.path(), QSize(24, 16));
+    bool ok = !records.isEmpty();
+    for (const HostileDocuments::HostileFile& file : records) {
+        QFile out(folder + QLatin1Char('/') + file.fileName);
+        ok = ok && out.open(QIODevice::WriteOnly) && out.write(file.bytes) == file.bytes.size();
+    }
+    const QList<HostileDocuments::Entry> plain =
+        HostileDocuments::plainDocumentEntries(scratch.filePath(QStringLiteral("making.quillpack")), QSize(24, 16));
+    const QByteArray commented = HostileDocuments::withLongestComment(
+        HostileDocuments::written(scratch.filePath(QStringLiteral("making.quillpack")), plain));
+    QFile out(folder + QStringLiteral("/comment-65535.quillpack"));
+    return ok && !plain.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(commented) == commented.size();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,6 +134,6 @@ int main(int argc, char** argv)
          && ArchiveFixture::save(plain.get(), folder + QStringLiteral("/one-frame.quillpack"), QImage())
          && ArchiveFixture::save(&bare, folder + QStringLiteral("/no-capture.quillpack"), QImage())
          && writeUndecodedPictures(folder);
-    ok = ok && writeDrawnWholeSeeds(folder);
+    ok = ok && writeDrawnWholeSeeds(folder) && writeDamagedRecordSeeds(folder);
     return ok ? 0 : 1;
 }

@@ -1,4 +1,5 @@
-// The arrow tool: a diagonal arrow pointing up and right.
+// The arrow tool: a diagonal arrow up to the right whose head is an open corner. Path space
+// 24 x 24.
 import QtQuick
 import QtQuick.Shapes
 
@@ -17,28 +18,39 @@ Item {
     ]
 
     Shape {
+        anchors.fill: parent
         preferredRendererType: Shape.CurveRenderer
         antialiasing: true
         smooth: true
 
+        // Three strokes that start or end at the tip, so the tip is shaped by their round caps.
         ShapePath {
             strokeColor: root.color
             strokeWidth: 2
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg {
-                path: "M 5 19 L 18 6"
+            startX: 5
+            startY: 19
+            PathLine {
+                x: 19
+                y: 5
             }
-        }
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: 2
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg {
-                path: "M 9 6 L 18 6 L 18 15"
+            PathMove {
+                x: 19
+                y: 5
+            }
+            PathLine {
+                x: 12
+                y: 5
+            }
+            PathMove {
+                x: 19
+                y: 5
+            }
+            PathLine {
+                x: 19
+                y: 12
             }
         }
     }

@@ -1,4 +1,4 @@
-// The dropdown caret of a tool bar button: a downward chevron.
+// The dropdown caret: a downward chevron. Path space 8 x 6.
 import QtQuick
 import QtQuick.Shapes
 
@@ -17,6 +17,7 @@ Item {
     ]
 
     Shape {
+        anchors.fill: parent
         preferredRendererType: Shape.CurveRenderer
         antialiasing: true
         smooth: true
@@ -27,8 +28,15 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg {
-                path: "M 1 2 L 4 5 L 7 2"
+            startX: 1
+            startY: 2
+            PathLine {
+                x: 4
+                y: 5
+            }
+            PathLine {
+                x: 7
+                y: 2
             }
         }
     }

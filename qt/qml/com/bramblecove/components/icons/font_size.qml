@@ -28,7 +28,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 5.57715 7.37858 L 7.33316 7.37858 L 7.33316 9.01496 L 5.57715 9.01496 L 5.57715 7.37858 "
+                path: "M 5.57715 7.37854 L 7.33317 7.37854 L 7.33317 9.01496 L 5.57715 9.01496 L 5.57715 7.37854 "
             }
         }
 

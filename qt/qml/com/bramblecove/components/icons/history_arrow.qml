@@ -16,8 +16,8 @@ Item {
         }
     ]
 
-    // Each band is its own clockwise contour; where bands meet they must add up, not cancel,
-    // so both paths fill by winding.
+    // Each shape is one outline around its bands (no band covers another), so the default
+    // even-odd fill paints every band once.
     Shape {
         preferredRendererType: Shape.CurveRenderer
         antialiasing: true
@@ -27,9 +27,8 @@ Item {
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
-            fillRule: ShapePath.WindingFill
             PathSvg {
-                path: "M 3 3.25 L 3 1.92 A 0.25 0.25 0 0 1 3.5 1.92 L 3.5 3.25 A 0.25 0.25 0 0 1 3 3.25 Z M 3.4268 3.0732 L 4.2668 3.9132 A 0.25 0.25 0 0 1 3.9132 4.2668 L 3.0732 3.4268 A 0.25 0.25 0 0 1 3.4268 3.0732 Z"
+                path: "M 3 1.92 A 0.25 0.25 0 0 1 3.5 1.92 L 3.5 3.1456 L 4.2657 3.9022 A 0.25 0.25 0 0 1 3.9143 4.2578 L 3.0743 3.4278 A 0.25 0.25 0 0 1 3 3.25 Z"
             }
         }
 
@@ -37,9 +36,8 @@ Item {
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
-            fillRule: ShapePath.WindingFill
             PathSvg {
-                path: "M 0.9519 0.9519 A 3.25 3.25 0 1 1 0.0357 2.7696 A 0.25 0.25 0 0 1 0.5302 2.8435 A 2.75 2.75 0 1 0 1.3055 1.3055 A 0.25 0.25 0 0 1 0.9519 0.9519 Z M 0.95 0.68 L 0.95 1.54 A 0.25 0.25 0 0 1 0.45 1.54 L 0.45 0.68 A 0.25 0.25 0 0 1 0.95 0.68 Z M 0.7 1.29 L 1.54 1.29 A 0.25 0.25 0 0 1 1.54 1.79 L 0.7 1.79 A 0.25 0.25 0 0 1 0.7 1.29 Z"
+                path: "M 0.45 0.68 A 0.25 0.25 0 0 1 0.95 0.68 L 0.95 0.9538 A 3.25 3.25 0 1 1 0.0357 2.7696 A 0.25 0.25 0 0 1 0.5302 2.8435 A 2.75 2.75 0 1 0 1.321 1.29 L 1.54 1.29 A 0.25 0.25 0 0 1 1.54 1.79 L 0.7 1.79 A 0.25 0.25 0 0 1 0.45 1.54 Z"
             }
         }
     }

@@ -1,4 +1,5 @@
-// A closed padlock.
+// A closed padlock: a stroked body under an arched shackle whose legs stand on it. Design grid
+// 12 x 14.
 import QtQuick
 import QtQuick.Shapes
 
@@ -23,20 +24,51 @@ Item {
 
         ShapePath {
             strokeColor: root.color
-            strokeWidth: 1.6
+            strokeWidth: 1.5
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg {
-                path: "M 3 6.5 L 3 4 A 3 3 0 0 1 9 4 L 9 6.5"
+            startX: 2
+            startY: 6
+            PathLine {
+                x: 10
+                y: 6
+            }
+            PathLine {
+                x: 10
+                y: 13
+            }
+            PathLine {
+                x: 2
+                y: 13
+            }
+            PathLine {
+                x: 2
+                y: 6
             }
         }
+
         ShapePath {
-            strokeColor: "transparent"
-            fillColor: root.color
-            fillRule: ShapePath.WindingFill
-            PathSvg {
-                path: "M 1.5 6 L 10.5 6 Q 12 6 12 7.5 L 12 12.5 Q 12 14 10.5 14 L 1.5 14 Q 0 14 0 12.5 L 0 7.5 Q 0 6 1.5 6 Z"
+            strokeColor: root.color
+            strokeWidth: 1.5
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            startX: 4
+            startY: 6
+            PathLine {
+                x: 4
+                y: 4
+            }
+            PathArc {
+                x: 8
+                y: 4
+                radiusX: 2
+                radiusY: 2.5
+                direction: PathArc.Clockwise
+            }
+            PathLine {
+                x: 8
+                y: 6
             }
         }
     }

@@ -1,3 +1,4 @@
+// Generated from SVG file media_frames.svg
 // Two stacked photo frames, the front one holding a two-peaked ridge under a sun: marks captures
 // of several frames. Path space 1200 x 1200, natural size 14 x 14.
 import QtQuick

@@ -17,6 +17,7 @@ Item {
     ]
 
     Shape {
+        anchors.fill: parent
         preferredRendererType: Shape.CurveRenderer
         antialiasing: true
         smooth: true
@@ -24,9 +25,8 @@ Item {
         ShapePath {
             strokeColor: "transparent"
             fillColor: root.color
-            fillRule: ShapePath.WindingFill
             PathSvg {
-                path: "M 0 0 L 7 0 L 7 6 C 7 2.69 4.05 0 0 0 Z"
+                path: "M 0 0 C 4.05 0 7 2.69 7 6 L 7 0 L 0 0 Z"
             }
         }
     }

@@ -37,7 +37,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 0 0.5 L 5 0.5 L 5 5.5 L 0 5.5 L 0 0.5"
+                path: "M 0 0.5 L 5 0.5 L 5 5.5 L 0 5.5 L 0 0.5 "
             }
         }
     }
@@ -56,7 +56,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 30 10.5 L 35 10.5 L 35 15.5 L 30 15.5 L 30 10.5"
+                path: "M 30 10.5 L 35 10.5 L 35 15.5 L 30 15.5 L 30 10.5 "
             }
         }
     }
@@ -72,7 +72,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 0 10.5 L 5 10.5 L 5 15.5 L 0 15.5 L 0 10.5"
+                path: "M 0 10.5 L 5 10.5 L 5 15.5 L 0 15.5 L 0 10.5 "
             }
         }
     }
@@ -91,7 +91,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 30 20.5 L 35 20.5 L 35 25.5 L 30 25.5 L 30 20.5"
+                path: "M 30 20.5 L 35 20.5 L 35 25.5 L 30 25.5 L 30 20.5 "
             }
         }
     }
@@ -107,7 +107,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 5 0.5 L 10 0.5 L 10 5.5 L 5 5.5 L 5 0.5"
+                path: "M 5 0.5 L 10 0.5 L 10 5.5 L 5 5.5 L 5 0.5 "
             }
         }
     }
@@ -126,7 +126,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 25 10.5 L 30 10.5 L 30 15.5 L 25 15.5 L 25 10.5"
+                path: "M 25 10.5 L 30 10.5 L 30 15.5 L 25 15.5 L 25 10.5 "
             }
         }
     }
@@ -142,7 +142,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 5 10.5 L 10 10.5 L 10 15.5 L 5 15.5 L 5 10.5"
+                path: "M 5 10.5 L 10 10.5 L 10 15.5 L 5 15.5 L 5 10.5 "
             }
         }
     }
@@ -161,7 +161,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 25 20.5 L 30 20.5 L 30 25.5 L 25 25.5 L 25 20.5"
+                path: "M 25 20.5 L 30 20.5 L 30 25.5 L 25 25.5 L 25 20.5 "
             }
         }
     }
@@ -177,7 +177,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 10 0.5 L 15 0.5 L 15 5.5 L 10 5.5 L 10 0.5"
+                path: "M 10 0.5 L 15 0.5 L 15 5.5 L 10 5.5 L 10 0.5 "
             }
         }
     }
@@ -196,7 +196,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 20 10.5 L 25 10.5 L 25 15.5 L 20 15.5 L 20 10.5"
+                path: "M 20 10.5 L 25 10.5 L 25 15.5 L 20 15.5 L 20 10.5 "
             }
         }
     }
@@ -212,7 +212,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 10 10.5 L 15 10.5 L 15 15.5 L 10 15.5 L 10 10.5"
+                path: "M 10 10.5 L 15 10.5 L 15 15.5 L 10 15.5 L 10 10.5 "
             }
         }
     }
@@ -231,7 +231,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 20 20.5 L 25 20.5 L 25 25.5 L 20 25.5 L 20 20.5"
+                path: "M 20 20.5 L 25 20.5 L 25 25.5 L 20 25.5 L 20 20.5 "
             }
         }
     }
@@ -247,7 +247,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 15 0.5 L 20 0.5 L 20 5.5 L 15 5.5 L 15 0.5"
+                path: "M 15 0.5 L 20 0.5 L 20 5.5 L 15 5.5 L 15 0.5 "
             }
         }
     }
@@ -266,7 +266,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 15 10.5 L 20 10.5 L 20 15.5 L 15 15.5 L 15 10.5"
+                path: "M 15 10.5 L 20 10.5 L 20 15.5 L 15 15.5 L 15 10.5 "
             }
         }
     }
@@ -282,7 +282,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 15 10.5 L 20 10.5 L 20 15.5 L 15 15.5 L 15 10.5"
+                path: "M 15 10.5 L 20 10.5 L 20 15.5 L 15 15.5 L 15 10.5 "
             }
         }
     }
@@ -301,7 +301,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 15 20.5 L 20 20.5 L 20 25.5 L 15 25.5 L 15 20.5"
+                path: "M 15 20.5 L 20 20.5 L 20 25.5 L 15 25.5 L 15 20.5 "
             }
         }
     }
@@ -317,7 +317,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 20 0.5 L 25 0.5 L 25 5.5 L 20 5.5 L 20 0.5"
+                path: "M 20 0.5 L 25 0.5 L 25 5.5 L 20 5.5 L 20 0.5 "
             }
         }
     }
@@ -336,7 +336,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 10 10.5 L 15 10.5 L 15 15.5 L 10 15.5 L 10 10.5"
+                path: "M 10 10.5 L 15 10.5 L 15 15.5 L 10 15.5 L 10 10.5 "
             }
         }
     }
@@ -352,7 +352,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 20 10.5 L 25 10.5 L 25 15.5 L 20 15.5 L 20 10.5"
+                path: "M 20 10.5 L 25 10.5 L 25 15.5 L 20 15.5 L 20 10.5 "
             }
         }
     }
@@ -371,7 +371,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 10 20.5 L 15 20.5 L 15 25.5 L 10 25.5 L 10 20.5"
+                path: "M 10 20.5 L 15 20.5 L 15 25.5 L 10 25.5 L 10 20.5 "
             }
         }
     }
@@ -387,7 +387,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 25 0.5 L 30 0.5 L 30 5.5 L 25 5.5 L 25 0.5"
+                path: "M 25 0.5 L 30 0.5 L 30 5.5 L 25 5.5 L 25 0.5 "
             }
         }
     }
@@ -406,7 +406,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 5 10.5 L 10 10.5 L 10 15.5 L 5 15.5 L 5 10.5"
+                path: "M 5 10.5 L 10 10.5 L 10 15.5 L 5 15.5 L 5 10.5 "
             }
         }
     }
@@ -422,7 +422,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 25 10.5 L 30 10.5 L 30 15.5 L 25 15.5 L 25 10.5"
+                path: "M 25 10.5 L 30 10.5 L 30 15.5 L 25 15.5 L 25 10.5 "
             }
         }
     }
@@ -441,7 +441,7 @@ Item {
             fillRule: ShapePath.WindingFill
             pathHints: ShapePath.PathQuadratic | ShapePath.PathNonIntersecting | ShapePath.PathNonOverlappingControlPointTriangles
             PathSvg {
-                path: "M 5 20.5 L 10 20.5 L 10 25.5 L 5 25.5 L 5 20.5"
+                path: "M 5 20.5 L 10 20.5 L 10 25.5 L 5 25.5 L 5 20.5 "
             }
         }
     }

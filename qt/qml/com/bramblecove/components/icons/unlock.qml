@@ -1,4 +1,5 @@
-// An open padlock.
+// An open padlock: the closed padlock's body with its shackle raised, its left end hanging
+// free. Design grid 12 x 14.
 import QtQuick
 import QtQuick.Shapes
 
@@ -23,20 +24,47 @@ Item {
 
         ShapePath {
             strokeColor: root.color
-            strokeWidth: 1.6
+            strokeWidth: 1.5
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg {
-                path: "M 9 6.5 L 9 4 A 3 3 0 0 0 3 4 L 3 4.5"
+            startX: 2
+            startY: 6
+            PathLine {
+                x: 10
+                y: 6
+            }
+            PathLine {
+                x: 10
+                y: 13
+            }
+            PathLine {
+                x: 2
+                y: 13
+            }
+            PathLine {
+                x: 2
+                y: 6
             }
         }
+
         ShapePath {
-            strokeColor: "transparent"
-            fillColor: root.color
-            fillRule: ShapePath.WindingFill
-            PathSvg {
-                path: "M 1.5 6 L 10.5 6 Q 12 6 12 7.5 L 12 12.5 Q 12 14 10.5 14 L 1.5 14 Q 0 14 0 12.5 L 0 7.5 Q 0 6 1.5 6 Z"
+            strokeColor: root.color
+            strokeWidth: 1.5
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            startX: 4
+            startY: 2.5
+            PathArc {
+                x: 8
+                y: 2.5
+                radiusX: 2
+                radiusY: 2.5
+                direction: PathArc.Clockwise
+            }
+            PathLine {
+                x: 8
+                y: 6
             }
         }
     }

@@ -99,7 +99,7 @@ private:
 // annotation has no handles yet: they are made the first time it is selected, hovered or edited).
 inline QQuickItem* annotationBoundingBox(QQuickItem* annotationCanvas, const QString& id)
 {
-    auto* repeater = annotationCanvas ? annotationCanvas->property("annotationRepeater").value<QQuickItem*>() : nullptr;
+    auto* repeater = annotationCanvas ? annotationCanvas->property("overlayRepeater").value<QQuickItem*>() : nullptr;
     if (!repeater)
         return nullptr;
     for (int i = 0; i < repeater->property("count").toInt(); ++i) {

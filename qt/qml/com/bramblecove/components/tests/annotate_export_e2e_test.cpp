@@ -399,8 +399,7 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         screenshotWithPanel(QStringLiteral("artboard"));
         const auto handle = [this](const char* name) -> QQuickItem* {
-            QQuickItem* holder = named("artboard");
-            QQuickItem* board = holder ? holder->property("item").value<QQuickItem*>() : nullptr;
+            QQuickItem* board = named("artboard");
             return board ? board->findChild<QQuickItem*>(QLatin1String(name)) : nullptr;
         };
         const auto dragHandle = [&](const char* name, QPoint by) {

@@ -32,6 +32,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRasterWindow>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
@@ -40,6 +42,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <atomic>
 #include <memory>
 
 // The application's own windows around the editor, each loaded from the module with real
@@ -49,6 +52,15 @@
 namespace {
 
 using XDesktop::kWindowManagerWaitMs;
+
+// The window manager's own window (_NET_SUPPORTING_WM_CHECK), where it puts the focus while no
+// window has it, as xdotool names windows.
+QString windowManagersOwnWindow()
+{
+    const QString property = QString::fromLatin1(
+        XDesktop::xpropOutput({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}));
+    return QString::number(property.section(QLatin1Char('#'), 1).trimmed().toULongLong(nullptr, 16));
+}
 
 // Messages come from every thread (a save logs from its worker): the records are kept under a lock.
 QMutex s_recordLock;
@@ -582,11 +594,13 @@ private slots:
         QVERIFY(captureWindow->isVisible());
         m_windows->toggleQuickAccessPanel();
         QVERIFY(!m_windows->windowRoot(WindowManager::QuickAccessPanel));
-        // The window manager has taken the capture window, and the focus it may give it has gone
-        // with it, before the panel shows: the panel goes once it loses the focus, and a focus
-        // change for the capture window arriving late would take it away.
+        // The window manager has taken the capture window, and let it go again, before the panel
+        // shows: the focus it gives windows as they come and go is settled.
         QVERIFY(QTest::qWaitForWindowExposed(captureWindow, kWindowManagerWaitMs));
+        const quint64 captureId = captureWindow->winId();
+        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::clientStacking().contains(captureId), kWindowManagerWaitMs);
         captureWindow->hide();
+        QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::clientStacking().contains(captureId), kWindowManagerWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() != captureWindow, kWindowManagerWaitMs);
 
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center() + QPoint(200, 100));
@@ -597,8 +611,19 @@ private slots:
         QCOMPARE(panel->size(), QSize(360, 272));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(panel->geometry().center(), screen.center());
-        // Just shown, not yet clicked: the panel stays.
-        QTest::qWait(300);
+        // Just shown, not yet clicked: the panel takes the focus and stays.
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isActive(), kWindowManagerWaitMs);
+        QVERIFY(panel->isVisible());
+        // The focus taken from every window for a moment (the window manager parks it on
+        // nothing as windows come and go, late on a slow machine): the panel takes it back and
+        // stays.
+        int focusLost = 0;
+        const QMetaObject::Connection losses = connect(panel, &QWindow::activeChanged, this,
+                                                       [panel, &focusLost] { focusLost += panel->isActive() ? 0 : 1; });
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("windowfocus"), windowManagersOwnWindow()}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(focusLost > 0, kWindowManagerWaitMs);
+        disconnect(losses);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isActive(), kWindowManagerWaitMs);
         QVERIFY(panel->isVisible());
         saveScreenshot(panel, QStringLiteral("quick_access_panel_light.png"));
         setTheme(QStringLiteral("dark"));
@@ -622,6 +647,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->isActive(), kWindowManagerWaitMs);
         QTest::keyClick(panel, Qt::Key_Escape);
         QTRY_VERIFY(!panel->isVisible());
+
+        // Another program the user turns to takes its place.
+        m_windows->showQuickAccessPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->isActive(), kWindowManagerWaitMs);
+        XDesktop::OtherProgram other(QRect(40, 40, 300, 120));
+        QVERIFY(!other.focus(kWindowManagerWaitMs).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), kWindowManagerWaitMs);
     }
 
     // Ctrl+Q held through shows the card, arms it after 1.5 s and quits on release; a tap only
@@ -685,6 +717,100 @@ private slots:
         QMetaObject::invokeMethod(root, "dismiss");
         QTest::qWait(300);
         QCOMPARE(dismissed.size(), 1);
+    }
+
+    // The onboarding window shows only what it draws from its first frame on. Without a
+    // compositing manager a window shows the screen's old pixels until its first frame is in,
+    // and a move after it was mapped carries that copy along: the window comes up where it
+    // stays, in its own colour until then; its first frames on the screen are what it draws.
+    void onboardingShowsOnlyWhatItDrawsFromItsFirstFrame()
+    {
+        auto* window = qobject_cast<QQuickWindow*>(m_windows->ensureOnboardingWindow());
+        QVERIFY(window);
+        // Gone whatever the outcome: its stage would cover the windows of the cases after it.
+        const auto closing = qScopeGuard([this] { m_windows->destroyOnboardingWindow(); });
+        const QColor colour = window->color();
+        QVERIFY(!coloursNear(colour, kBackdrop, 24));
+        // The screen as it is while the first frame is being drawn, before anything was swapped.
+        std::atomic<bool> first{true};
+        QImage beforeFirstFrame;
+        QMutex grabbed;
+        connect(window, &QQuickWindow::beforeRendering, window, [&] {
+            if (!first.exchange(false))
+                return;
+            const QImage screen = XDesktop::screenPicture();
+            QMutexLocker lock(&grabbed);
+            beforeFirstFrame = screen;
+        }, Qt::DirectConnection);
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        m_windows->showWindow(WindowManager::Onboarding);
+        QTRY_VERIFY_WITH_TIMEOUT(!swapped.isEmpty(), 60000);
+        {
+            QMutexLocker lock(&grabbed);
+            QVERIFY(!beforeFirstFrame.isNull());
+            const QRect placedAt = window->geometry();
+            const QRect area = window->screen()->availableGeometry();
+            QVERIFY(qAbs(placedAt.center().x() - area.center().x()) <= 1);
+            // Where a compositing manager draws the windows it shows each one's own pixels.
+            if (!linuxCompositingManagerRunning()) {
+                const QRect inside = placedAt.intersected(QRect(QPoint(), beforeFirstFrame.size()));
+                int own = 0, total = 0;
+                for (int y = inside.top(); y <= inside.bottom(); y += 8)
+                    for (int x = inside.left(); x <= inside.right(); x += 8, ++total)
+                        own += coloursNear(beforeFirstFrame.pixelColor(x, y), colour, 8) ? 1 : 0;
+                QVERIFY2(own == total, qPrintable(QStringLiteral("%1 of %2 points of the window before its first frame "
+                                                                 "were not its own colour")
+                                                      .arg(total - own)
+                                                      .arg(total)));
+            }
+        }
+        // Its first frames on the screen are what it draws: the legal step's column, which holds
+        // still (the stage beside it waits behind its cover and the loading window).
+        const QRect column(0, 0, window->width() / 3, window->height() / 2);
+        QImage drawn;
+        QImage shown;
+        const auto showsWhatItDraws = [&] {
+            drawn = window->grabWindow().copy(column).convertToFormat(QImage::Format_RGB32);
+            const QPoint at = window->geometry().topLeft();
+            shown = window->screen()
+                        ->grabWindow(0, at.x(), at.y(), column.width(), column.height())
+                        .toImage()
+                        .convertToFormat(QImage::Format_RGB32);
+            if (shown.size() != drawn.size())
+                return false;
+            for (int y = 0; y < drawn.height(); y += 4)
+                for (int x = 0; x < drawn.width(); x += 4)
+                    if (!coloursNear(shown.pixelColor(x, y), drawn.pixelColor(x, y), 8))
+                        return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(showsWhatItDraws(), kWindowManagerWaitMs);
+        const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        const QString suffix = linuxCompositingManagerRunning() ? QString() : QStringLiteral("_no_compositor");
+        beforeFirstFrame.copy(window->geometry())
+            .save(dir + QStringLiteral("/onboarding_before_first_frame%1.png").arg(suffix));
+    }
+
+    // The minimum display time counts from the first frame on the screen, not from the show: a
+    // busy start draws that frame late. The timer runs once a frame of the splash is swapped.
+    void splashCountsItsMinimumFromItsFirstFrame()
+    {
+        QObject* root = loadRoot(QStringLiteral("ui/Splash.qml"));
+        auto* splash = qobject_cast<QQuickWindow*>(root);
+        QVERIFY(splash);
+        QObject* timer = root->findChild<QObject*>(QStringLiteral("minimumTimer"));
+        QVERIFY(timer);
+        QSignalSpy swapped(splash, &QQuickWindow::frameSwapped);
+        QMetaObject::invokeMethod(root, "showCentered");
+        QVERIFY(!timer->property("running").toBool());
+        QVERIFY(swapped.wait(kWindowManagerWaitMs));
+        QTRY_VERIFY(timer->property("running").toBool());
+        QVERIFY(root->property("drawsOverlayPanel").toBool());
+        QSignalSpy dismissed(root, SIGNAL(dismissed()));
+        QMetaObject::invokeMethod(root, "dismiss");
+        QTRY_COMPARE(dismissed.size(), 1);
+        QVERIFY(!timer->property("running").toBool());
     }
 
     // The overlay is centred on the screen it is given; a cancellable one is taller and

@@ -424,6 +424,34 @@ private slots:
         QVERIFY(!button->isVisible());
     }
 
+    // Centring on the crop shows it at zoom 1.0 with its middle at the middle of the viewport,
+    // whatever zoom and pan came before, and opens the first-frame gate.
+    void centringOnTheCropShowsItAtFullSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("zoomBefore");
+        QTest::addColumn<QPointF>("panBefore");
+        QTest::newRow("small capture, zoomed in and panned") << QSize(400, 300) << 2.5 << QPointF(-300, 40);
+        QTest::newRow("large capture, zoomed out") << QSize(1600, 1000) << 0.4 << QPointF(120, 80);
+        QTest::newRow("wide strip, panned far away") << QSize(2400, 120) << 1.0 << QPointF(5000, -3000);
+    }
+    void centringOnTheCropShowsItAtFullSize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(double, zoomBefore);
+        QFETCH(QPointF, panBefore);
+        openImage(size);
+        auto* events = m_view->engine()->singletonInstance<QObject*>(Uri, QStringLiteral("EditorEvents"));
+        QMetaObject::invokeMethod(events, "setZoomRequested", Q_ARG(double, zoomBefore), Q_ARG(QPointF, QPointF()));
+        QMetaObject::invokeMethod(events, "setPanRequested", Q_ARG(QPointF, panBefore));
+        zoomable()->setProperty("initialCenteringDone", false);
+        QVERIFY(QMetaObject::invokeMethod(zoomable(), "centerOnSelection"));
+        QCOMPARE(zoom(), 1.0);
+        const QSizeF view = zoomable()->findChild<QQuickItem*>(QStringLiteral("viewport"))->size();
+        QCOMPARE(pan(), QPointF(view.width() / 2 - size.width() / 2.0, view.height() / 2 - size.height() / 2.0));
+        QVERIFY(zoomable()->property("initialCenteringDone").toBool());
+    }
+
     // The exportable content covers the artboard while the background is on, else the crop, grown
     // upward by the window-chrome strip, whose height follows the capture's pixel ratio.
     void exportableContentGeometry_data()
@@ -672,10 +700,18 @@ private slots:
         QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
 
         // No annotation has selection handles or outlines before it is selected, hovered or
-        // edited: the overlay layer holds nothing made.
-        auto* overlays = canvas()->findChild<QQuickItem*>(QStringLiteral("selectionOverlays"));
+        // edited: no overlay row holds anything made.
+        auto* overlays = canvas()->property("overlayRepeater").value<QQuickItem*>();
         QVERIFY(overlays);
-        const auto overlaysMade = [&] { return overlays->childItems().size(); };
+        const auto overlaysMade = [&] {
+            int made = 0;
+            for (int i = 0; i < overlays->property("count").toInt(); ++i) {
+                QQuickItem* row = nullptr;
+                QMetaObject::invokeMethod(overlays, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+                made += row && row->property("boundingBox").value<QQuickItem*>() != nullptr;
+            }
+            return made;
+        };
         QCOMPARE(overlaysMade(), 0);
         for (int i = 0; i < count; ++i)
             QVERIFY(!boundingBoxOf(ids.at(i)));

@@ -6,7 +6,7 @@
 #include "app/CaptureRoutine.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
-#include "capture/StreamTeardown.h"
+#include "capture/RunWhenFutureFinished.h"
 #include "core/SettingsManager.h"
 #include "document/AnnotationClipboardManager.h"
 #include "document/AnnotationComposition.h"
@@ -1080,7 +1080,7 @@ private slots:
         QPointer<Document> doc = openCapture();
         QVERIFY(doc);
         waitForIdle(doc);
-        auto* control = editor()->findChild<QQuickItem*>(QStringLiteral("leadingZoomControl"));
+        auto* control = editor()->findChild<QQuickItem*>(QStringLiteral("windowsZoomControl"));
         QVERIFY(control && control->isVisible());
         const auto child = [&](const char* name) { return control->findChild<QQuickItem*>(QLatin1String(name)); };
         const auto percent = [&] { return child("zoomPercentButton")->property("iconText").toString(); };
@@ -1233,15 +1233,17 @@ private slots:
         // What waits for the close runs on the next turn of the event loop, once the last
         // capture's frame thread has been retired: by then it would have started.
         bool settled = false;
-        QTimer::singleShot(0, this,
-                           [this, &settled] { StreamTeardown::whenSettled(this, [&settled] { settled = true; }); });
+        QTimer::singleShot(
+            0, this, [this, &settled] { runWhenFutureFinished(m_app.platform, this, [&settled] { settled = true; }); });
         QTRY_VERIFY(settled);
         QCOMPARE(started.count(), 0);
     }
 
     // The close prompt comes above every window of ours: the editor asking about unsaved
     // changes stands above a pinned image over it, even once the pin is clicked where it shows
-    // beside the editor, and goes back to its own level once answered.
+    // beside the editor, without being kept above the desktop's other windows (another
+    // program made active comes over it), and the pin goes back above all windows once the
+    // prompt is answered.
     void theClosePromptComesAboveAPinnedImage()
     {
         QPointer<Document> doc = openEditedCapture();
@@ -1265,9 +1267,10 @@ private slots:
 
         askToClose();
         QTRY_VERIFY(XDesktop::stackedAbove(window, pinned));
-        // While the prompt asks, the pin is no longer kept above all windows, where the editor is:
-        // the window manager raises a clicked pin among the windows of its own level only.
-        QTRY_VERIFY(!XDesktop::keptAbove(pinned));
+        // While the prompt asks, the pin is below all windows: the window manager raises a
+        // clicked pin among the windows of that level only.
+        QTRY_VERIFY(!XDesktop::keptAbove(pinned) && XDesktop::hasState(pinned, "_NET_WM_STATE_BELOW"));
+        QVERIFY(!XDesktop::keptAbove(window));
         const QRegion besideTheEditor = QRegion(pin.frameGeometry()) - QRegion(editor()->frameGeometry());
         QVERIFY(!besideTheEditor.isEmpty());
         const QPoint onThePin = besideTheEditor.begin()->center();
@@ -1275,11 +1278,19 @@ private slots:
                            QStringLiteral("click"), QStringLiteral("1")});
         QTRY_VERIFY(pin.isActiveWindow());
         QVERIFY(XDesktop::stackedAbove(window, pinned));
+        {
+            // Another program the user turns to comes over the asking editor.
+            XDesktop::OtherProgram other(editor()->frameGeometry().adjusted(40, 40, -40, -40));
+            const QString otherWindow = other.focus(30000);
+            QVERIFY(!otherWindow.isEmpty());
+            QTRY_VERIFY(XDesktop::stackedAbove(otherWindow.toULongLong(), window));
+            QVERIFY(!XDesktop::keptAbove(window));
+        }
         editor()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(editor(), 10000));
         keepWorking();
         QTRY_VERIFY(!XDesktop::keptAbove(window));
-        QTRY_VERIFY(XDesktop::keptAbove(pinned));
+        QTRY_VERIFY(XDesktop::keptAbove(pinned) && !XDesktop::hasState(pinned, "_NET_WM_STATE_BELOW"));
         QTRY_VERIFY(XDesktop::stackedAbove(pinned, window));
         closeDiscarding(doc);
     }

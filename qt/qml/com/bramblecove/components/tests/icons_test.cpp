@@ -81,20 +81,22 @@ const std::vector<IconCase>& iconCases()
         {"chrome_windows", {8, 8}, QRectF(0, 0, 8, 8)},
         {"warning", {16, 16}, QRectF(QPointF(0, 0), QPointF(15.764, 14.116))},
         {"external_link", {1200, 1200}, QRectF(QPointF(30, 30), QPointF(1170, 1172.4))},
-        {"quillmark", {2048, 2048}, QRectF(QPointF(164, 164), QPointF(1884, 1884))},
+        {"quillmark", {2048, 2048}, QRectF(QPointF(55.4, 55.4), QPointF(1992.6, 1992.6))},
         {"quillora_wordmark", {53, 11}, QRectF(QPointF(0, 0), QPointF(52.44, 10.44))},
-        {"quillora_logo_wordmark", {69, 13}, QRectF(QPointF(0, 0), QPointF(68.93, 12.45))},
+        {"quillora_logo_wordmark", {69, 13}, QRectF(QPointF(0, 0), QPointF(68.93, 12.49))},
         {"bramblecove_wordmark", {97, 38}, QRectF(QPointF(0, 0), QPointF(96.62, 37.25))},
         {"info", {16, 16}, QRectF(QPointF(0.8, 0.8), QPointF(15.2, 15.2))},
-        {"arrow", {24, 24}, QRectF(QPointF(4, 5), QPointF(19, 20))},
+        {"arrow", {24, 24}, QRectF(QPointF(4, 4), QPointF(20, 20))},
         {"down_caret", {8, 6}, QRectF(QPointF(0.25, 1.25), QPointF(7.75, 5.75))},
-        {"lock", {12, 14}, QRectF(QPointF(0, 0.2), QPointF(12, 14))},
-        {"unlock", {12, 14}, QRectF(QPointF(0, 0.2), QPointF(12, 14))},
+        {"lock", {12, 14}, QRectF(QPointF(1.25, 0.75), QPointF(10.75, 13.75))},
+        // the raised shackle's apex lies on the top edge: its stroke reaches past it, unclipped
+        {"unlock", {12, 14}, QRectF(QPointF(1.25, -0.75), QPointF(10.75, 13.75))},
         // the fillet tapers to nothing at its two tips
         {"panel_convex_corner", {7, 6}, QRectF(QPointF(0.35, 0), QPointF(7, 5.7))},
-        {"scrub", {30, 20}, QRectF(QPointF(2, 2), QPointF(28, 19.75))},
+        {"scrub", {30, 20}, QRectF(0, 0, 30, 20)},
         {"sticky_note", {24, 24}, QRectF(4, 4, 16, 16)},
-        {"media", {24, 24}, QRectF(QPointF(2.1, 4.1), QPointF(21.9, 19.9))},
+        // the 28 x 20 picture reaches 2 units past the box's sides, unclipped
+        {"media", {24, 24}, QRectF(QPointF(-2, 2), QPointF(26, 22))},
         {"image_broken", {24, 24}, QRectF(QPointF(2.25, 2.25), QPointF(21.75, 21.75))},
         {"media_frames", {1200, 1200}, QRectF(0, 0, 1200, 1200)},
         // the shaft's round caps reach past the grid: the drawing is not clipped
@@ -130,7 +132,7 @@ const std::vector<IconCase>& iconCases()
         {"permissions/checkmark", {1200, 1200}, QRectF(QPointF(175.92, 175.74), QPointF(1023.61, 1024.18))},
         {"permissions/recording", {1200, 1200}, QRectF(QPointF(32.16, 32.16), QPointF(1167.84, 1167.84))},
         {"permissions/accessibility", {1200, 1200}, QRectF(QPointF(39.47, 39.47), QPointF(1160.53, 1160.53))},
-        {"permissions/quicklook", {1200, 1200}, QRectF(QPointF(37.8, 42.75), QPointF(1161.6, 1165.4))},
+        {"permissions/quicklook", {1200, 1200}, QRectF(QPointF(37.8, 42.3), QPointF(1161.6, 1165.2))},
         {"social_x", {24, 24}, QRectF(QPointF(0.26, 0), QPointF(22.98, 24))},
         {"social_instagram", {24, 24}, QRectF(0, 0, 24, 24)},
         {"social_threads", {24, 24}, QRectF(QPointF(1.47, 0), QPointF(22.53, 24))},
@@ -309,9 +311,10 @@ const std::vector<Probe>& probes()
         {"external_link", {91.8, 700}, true},
         {"external_link", {300, 700}, false},
         {"external_link", {900, 450}, false},
-        {"quillmark", {1024, 220}, true},
-        {"quillmark", {1024, 400}, false},
+        {"quillmark", {1024, 140}, true},
+        {"quillmark", {700, 400}, false},
         {"quillmark", {1024, 1200}, true},
+        {"quillmark", {1024, 1000}, false},
         {"quillmark", {1024, 1600}, false},
         {"quillora_logo_wordmark", {6.23, 0.5}, true},
         {"quillora_logo_wordmark", {6.23, 1.8}, false},
@@ -398,9 +401,15 @@ const std::vector<Probe>& probes()
         {"info", {8, 6.3}, false},
         {"down_caret", {4, 4.5}, true},
         {"down_caret", {4, 2}, false},
-        {"unlock", {6, 10}, true},
-        {"unlock", {6, 1}, true},
-        {"lock", {6, 10}, true},
+        // stroked bodies: their insides stay open
+        {"unlock", {6, 10}, false},
+        {"unlock", {2, 10}, true},
+        {"unlock", {6, 0.2}, true},
+        {"unlock", {4, 4.6}, false},
+        {"lock", {6, 10}, false},
+        {"lock", {10, 10}, true},
+        {"lock", {6, 1.6}, true},
+        {"lock", {4, 5}, true},
         {"panel_convex_corner", {6.5, 0.5}, true},
         {"panel_convex_corner", {1, 5}, false},
         // a filled note whose bottom-right corner square is notched: the fold cancels the note
@@ -409,10 +418,20 @@ const std::vector<Probe>& probes()
         {"sticky_note", {12, 19}, true},
         {"sticky_note", {15, 15}, false},
         {"sticky_note", {18, 18}, false},
+        // a solid frame with the ridge line and the sun cut out of it
         {"media", {12, 5}, true},
-        {"media", {8, 8}, false},
+        {"media", {20, 8}, false},
+        {"media", {6.4, 11.4}, false},
+        {"media", {12, 17}, true},
         {"image_broken", {12, 12}, true},
         {"image_broken", {6, 8}, false},
+        {"image_broken", {17, 7}, true},
+        // the film strip: the playhead alone above and below the band, a sprocket hole in the band
+        {"scrub", {16.1, 1}, true},
+        {"scrub", {1.6, 2.5}, false},
+        {"scrub", {0.55, 6.1}, true},
+        {"scrub", {16.1, 19}, true},
+        {"scrub", {5, 18.5}, false},
         {"up_right_arrow", {5, 5}, true},
         {"up_right_arrow", {2, 2}, false},
         {"arrow", {12, 12}, true},
@@ -672,14 +691,58 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         const QImage image = window.grabWindow();
         const auto level = [&](double x, double y) { return image.pixelColor(int(x * 10), int(y * 10)).redF(); };
-        // between the tube and the collar only the body shows; the tube and the bulb are details
+        // beside the tube only the body shows; the tube and the bulb are details
         // painted over the body
         const double body = alpha * bodyOpacity;
         const double detail = alpha + body * (1 - alpha);
-        QVERIFY2(qAbs(level(10.11, 8.42) - body) < 0.04, qPrintable(QString::number(level(10.11, 8.42))));
+        QVERIFY2(qAbs(level(9.64, 11.29) - body) < 0.04, qPrintable(QString::number(level(9.64, 11.29))));
         QVERIFY2(qAbs(level(6.47, 11.87) - detail) < 0.04, qPrintable(QString::number(level(6.47, 11.87))));
         QVERIFY2(qAbs(level(14.56, 4.20) - detail) < 0.04, qPrintable(QString::number(level(14.56, 4.20))));
         QCOMPARE(level(8.83, 14.10), 0.0);
+    }
+
+    // The broken-image glyph offers its own drawing, in its current colour, as an SVG image for
+    // menus that take image URLs: 64 x 64 pixels of the 24-unit grid, the sun and the slash
+    // where the drawn glyph has them.
+    void brokenImageOffersItsDrawingAsAnImage_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<QString>("stroke");
+        QTest::newRow("default white") << QColor() << QStringLiteral("#ffffff");
+        QTest::newRow("opaque") << QColor(0x33, 0x66, 0x99) << QStringLiteral("#336699");
+        QTest::newRow("translucent, alpha first") << QColor(0x33, 0x66, 0x99, 0x80) << QStringLiteral("#80336699");
+    }
+    void brokenImageOffersItsDrawingAsAnImage()
+    {
+        QFETCH(QColor, color);
+        QFETCH(QString, stroke);
+        QQmlComponent component(m_engine.get(), QUrl(IconBase + QStringLiteral("image_broken.qml")));
+        std::unique_ptr<QObject> icon(component.create());
+        QVERIFY2(icon, qPrintable(component.errorString()));
+        if (color.isValid())
+            icon->setProperty("color", color);
+        const QString source = icon->property("nativeSource").toUrl().toString(QUrl::FullyEncoded);
+        const QString prefix = QStringLiteral("data:image/svg+xml,");
+        QVERIFY2(source.startsWith(prefix), qPrintable(source.left(40)));
+        const QByteArray encoded = source.mid(prefix.size()).toLatin1();
+        QVERIFY2(!encoded.contains('#') && !encoded.contains('<') && !encoded.contains(' '), encoded.constData());
+        const QByteArray svg = QByteArray::fromPercentEncoding(encoded);
+        QVERIFY2(svg.startsWith(
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 24 24\">"),
+                 svg.constData());
+        QVERIFY2(svg.contains("<path d=\"" + icon->property("pathData").toString().toUtf8()
+                              + "\" fill=\"none\" stroke=\"" + stroke.toUtf8() + "\" stroke-width=\"1.5\""),
+                 svg.constData());
+        if (color.isValid() && color.alpha() < 255)
+            return; // the alpha-first colour text is for menus that read it; Qt's SVG reader does not
+        const QImage image = QImage::fromData(svg, "SVG").convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(64, 64));
+        const auto alphaAt = [&](double x, double y) {
+            return qAlpha(image.pixel(int(x * 64 / 24), int(y * 64 / 24)));
+        };
+        QCOMPARE(alphaAt(17, 7), 255);  // the sun
+        QCOMPARE(alphaAt(12, 12), 255); // the slash
+        QCOMPARE(alphaAt(9, 5), 0);     // inside the frame, above the horizon
     }
 
     // A second tone derived from `color` keeps its own alpha whatever the alpha of `color`: the

@@ -4,9 +4,11 @@
 #include "test-support/LoopbackHttpsServer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
@@ -59,6 +61,36 @@ private:
     LoopbackHttpsServer m_server;
 };
 
+// What the test file changes around the window: the root context's map of the bench's switches,
+// and the desktop's motion preference as GTK's settings file under the test's own configuration
+// folder says it.
+class Surroundings : public QObject
+{
+    Q_OBJECT
+public:
+    QQmlEngine* engine = nullptr;
+
+    // An undefined value takes the map away.
+    Q_INVOKABLE void setBenchmarkOptions(const QVariant& options)
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), options);
+    }
+    // "true" or "false", or empty for no file.
+    Q_INVOKABLE void setGtkAnimations(const QString& value)
+    {
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/gtk-3.0");
+        QFile file(folder + QStringLiteral("/settings.ini"));
+        if (value.isEmpty()) {
+            file.remove();
+            return;
+        }
+        QDir().mkpath(folder);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write("[Settings]\ngtk-enable-animations=" + value.toUtf8() + "\n");
+    }
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -66,6 +98,7 @@ class Setup : public QObject
     // the AnalyticsService singleton.
     RecordingAnalytics m_analytics;
     LoopbackWeb m_web;
+    Surroundings m_surroundings;
     std::unique_ptr<TestQmlServices> m_services;
     // The runner ends the engine after the last test while the walkthrough's asynchronous
     // loaders may still be at work; the engine says so as it goes.
@@ -98,6 +131,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);
         engine->rootContext()->setContextProperty(QStringLiteral("loopbackWeb"), &m_web);
         engine->rootContext()->setContextProperty(QStringLiteral("storedSettings"), this);
+        m_surroundings.engine = engine;
+        engine->rootContext()->setContextProperty(QStringLiteral("surroundings"), &m_surroundings);
     }
 };
 

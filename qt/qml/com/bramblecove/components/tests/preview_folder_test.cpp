@@ -253,6 +253,50 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_history->rowCount(), 3, 10000);
     }
 
+    // The folder made ahead of the first capture plays its warp once, hidden off-screen at
+    // 4 x 4, and goes back to where it was; a hide request meanwhile changes nothing, and a
+    // capture landing during the run ends it at once before the folder takes its screen.
+    void aNewFolderWarmsItsWarpOffScreen()
+    {
+        QVERIFY(!folder());
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        m_windows->prewarmPreviewFolderWindow();
+        QQuickWindow* window = folder();
+        QVERIFY(window);
+        const QRect made = window->geometry();
+        QTRY_VERIFY(window->property("_prewarmingShader").toBool());
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->size(), QSize(4, 4));
+        // Beyond the screen's corner; a window manager may keep one pixel of it on the screen.
+        const QRect onScreen = window->geometry().intersected(screen);
+        QVERIFY2(window->x() < 0 && window->y() < 0 && onScreen.width() * onScreen.height() <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
+        m_windows->togglePreviewFolder(QString());
+        QVERIFY(folder() == window && window->isVisible());
+        QTRY_VERIFY(!window->property("_prewarmingShader").toBool());
+        QVERIFY(!window->isVisible());
+        // Where it was, at its size (a window made at no size may count as a pixel).
+        QCOMPARE(window->position(), made.topLeft());
+        QVERIFY(window->width() <= qMax(1, made.width()) && window->height() <= qMax(1, made.height()));
+
+        QVERIFY(QMetaObject::invokeMethod(window, "_prewarmWarpShader"));
+        QVERIFY(window->property("_prewarmingShader").toBool());
+        Document* document = saveRealDocument(QStringLiteral("during-prewarm.quillpack"));
+        QVERIFY(document);
+        m_windows->notifyCaptureCompleted(document, screen, QRect(600, 300, 640, 400));
+        QVERIFY(!window->property("_prewarmingShader").toBool());
+        QCOMPARE(window->geometry(), screen);
+        QCOMPARE(state(), QStringLiteral("incoming"));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
+        m_windows->destroyPreviewFolderWindow();
+        QTRY_VERIFY(!folder());
+        // The save folder holds the captures the later tests expect, and no more.
+        m_documents->closeDocument(document);
+        QVERIFY(QFile::remove(m_saves + QStringLiteral("/during-prewarm.quillpack")));
+        m_history->refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(m_history->rowCount(), 3, 10000);
+    }
+
     // The folder, its cards and its hit areas at interface scale 1 on a 1920 x 1080 screen,
     // in the bottom-left corner, worked out from the folder's layout rules: the folder graphic is 136 x 197,
     // 17 from the screen's left and bottom edges; a card is 0.72 of the folder high (142) at

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -336,6 +337,24 @@ private slots:
         QVERIFY(copy->isEnabled());
         m_settings->resetToDefaults();
         QVERIFY(!copy->property("checked").toBool());
+    }
+
+    // The General page's drop-down and its Reset All Settings button write in the font of the
+    // page's other controls: its text field and its number input.
+    void theGeneralPageWritesInOneFont()
+    {
+        showTab(QStringLiteral("general"));
+        const auto fontOf = [](QObject* object) { return object ? object->property("font").value<QFont>() : QFont(); };
+        const QFont field = fontOf(item(QStringLiteral("saveDirectoryField")));
+        QQuickItem* undo = item(QStringLiteral("undoLimitInput"));
+        QVERIFY(undo);
+        QCOMPARE(fontOf(items(undo, QStringLiteral("field")).value(0)).pixelSize(), field.pixelSize());
+        QQuickItem* combo = item(QStringLiteral("deleteBehaviorCombo"));
+        QVERIFY(combo);
+        QCOMPARE(fontOf(combo->property("contentItem").value<QQuickItem*>()).pixelSize(), field.pixelSize());
+        QQuickItem* reset = item(QStringLiteral("resetAllButton"));
+        QVERIFY(reset);
+        QCOMPARE(fontOf(items(reset, QStringLiteral("label")).value(0)).pixelSize(), field.pixelSize());
     }
 
     // A save folder whose path is longer than its field shows with an ellipsis in the middle,

@@ -7,6 +7,7 @@
 #include <QCborArray>
 #include <QCborValue>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QGenericMatrix>
 #include <QImage>
 #include <QMatrix4x4>
@@ -14,6 +15,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQmlListReference>
 #include <QQuaternion>
 #include <QQuickItem>
@@ -622,6 +624,50 @@ private slots:
             QCOMPARE(tracks.join(QLatin1Char(';')), QString::fromLatin1(declared.value(index)));
     }
 
+    // Beside the files the clips name, the folder holds the 120 that none names, as an asset
+    // import stores them with the body clips: each one's copy of the belly gears' and the heart's
+    // motion, which run 4166.67 and 5333.33 frames, and position tracks of bones; every one in
+    // the timeline's keyframe form on the 24-a-second grid from frame 0, and nothing loads them.
+    void unnamedKeyframeFiles()
+    {
+        QSet<QString> named;
+        for (QObject* clip : clipsOf(m_robot.get())) {
+            QQmlListReference groups(clip, "keyframeGroups");
+            for (qsizetype g = 0; g < groups.count(); ++g) {
+                const QUrl source = groups.at(g)->property("keyframeSource").toUrl();
+                if (!source.isEmpty())
+                    named.insert(source.fileName());
+            }
+        }
+        QStringList unnamed;
+        QDirIterator files(ModuleDir + QStringLiteral("ui/robot/animations"), {QStringLiteral("*.qad")}, QDir::Files);
+        while (files.hasNext()) {
+            const QString name = QFileInfo(files.next()).fileName();
+            if (!named.contains(name))
+                unnamed.append(name);
+        }
+        QCOMPARE(named.size(), 279);
+        QCOMPARE(unnamed.size(), 120);
+        int positions = 0;
+        for (const QString& name : std::as_const(unnamed)) {
+            const Keys k = readKeys(ModuleDir + QStringLiteral("ui/robot/animations/") + name);
+            QVERIFY2(k.count >= 2, qPrintable(name));
+            QVERIFY2(k.first == 0 && k.ascending && k.onGrid && k.linear, qPrintable(name));
+            QCOMPARE(k.type, name.contains(QLatin1String("_rotation_")) ? 4117 : 4115);
+            positions += name.contains(QLatin1String("_position_")) ? 1 : 0;
+            // Stored with a body clip (suffix 0 to 11), never with the accessory clip.
+            const int clip = name.section(QLatin1Char('_'), -1).section(QLatin1Char('.'), 0, 0).toInt();
+            QVERIFY2(clip >= 0 && clip <= 11, qPrintable(name));
+        }
+        QCOMPARE(positions, 96);
+        const Keys gears = readKeys(ModuleDir + QStringLiteral("ui/robot/animations/belly_Gears_rotation_9.qad"));
+        const Keys heart = readKeys(ModuleDir + QStringLiteral("ui/robot/animations/heart_scale_9.qad"));
+        QVERIFY(unnamed.contains(QStringLiteral("belly_Gears_rotation_9.qad"))
+                && unnamed.contains(QStringLiteral("heart_scale_9.qad")));
+        QVERIFY(std::abs(gears.last - 4166.67) < 0.01);
+        QVERIFY(std::abs(heart.last - 5333.33) < 0.01);
+    }
+
     // The held poses every body clip shares, and the right foot's constant in all of them.
     void robotHeldPoses()
     {
@@ -740,8 +786,8 @@ private slots:
         for (const bool reduced : {false, true}) {
             m_desk->setProperty("reducedShadows", reduced);
             QCOMPARE(node->property("receivesShadows").toBool(), desk || !reduced);
-            // The reduced tier draws the desk top without its normal map.
-            QCOMPARE(deskMaterial->property("normalMap").value<QObject*>() != nullptr, !reduced);
+            // Both tiers draw the desk top with its normal map.
+            QVERIFY(deskMaterial->property("normalMap").value<QObject*>());
         }
         m_desk->setProperty("reducedShadows", false);
         QCOMPARE(node->property("receivesReflections").toBool(), desk);
@@ -780,17 +826,51 @@ private slots:
         QCOMPARE(users, QStringList{QStringLiteral("Object_5")});
     }
 
-    // The plant's leaves ask for a depth prepass in the full tier only: one such material
-    // makes the renderer draw every opaque model twice.
+    // The plant's masked leaves take an opaque depth prepass in both tiers, so no material of
+    // the set needs sorted transparency.
     void plantDepthPrepass()
     {
         QObject* leaves = one(m_desk.get(), QStringLiteral("GLTF_Low_PolyPlant"));
         QVERIFY(leaves);
         for (const bool reduced : {false, true}) {
             m_desk->setProperty("reducedTranslucency", reduced);
-            QCOMPARE(leaves->property("depthDrawMode").toInt(), reduced ? 0 : 3); // OpaqueOnly, OpaquePrePass
+            QCOMPARE(leaves->property("depthDrawMode").toInt(), 3); // OpaquePrePass
         }
         m_desk->setProperty("reducedTranslucency", false);
+    }
+
+    // The desk top reads metalness and roughness from its packed map through the first UV set
+    // and occlusion from the same image through the second; metalness and roughness scale them
+    // at 1, and a change of that one image changes all three.
+    void deskMaterialMaps()
+    {
+        QObject* desk = one(m_desk.get(), QStringLiteral("GLTF_DeskMaterial"));
+        QVERIFY(desk);
+        const auto map = [&](const char* slot) { return desk->property(slot).value<QObject*>(); };
+        QVERIFY(map("metalnessMap") && map("occlusionMap") && map("normalMap"));
+        QCOMPARE(map("metalnessMap"), map("roughnessMap"));
+        QVERIFY(map("occlusionMap") != map("metalnessMap"));
+        QCOMPARE(map("metalnessMap")->property("indexUV").toInt(), 0);
+        QCOMPARE(map("occlusionMap")->property("indexUV").toInt(), 1);
+        QCOMPARE(desk->property("metalness").toDouble(), 1.0);
+        QCOMPARE(desk->property("roughness").toDouble(), 1.0);
+        const QUrl packed = m_desk->property("textureData45").toUrl();
+        QCOMPARE(map("metalnessMap")->property("source").toUrl(), packed);
+        QCOMPARE(map("occlusionMap")->property("source").toUrl(), packed);
+        const QUrl other = m_desk->property("textureData47").toUrl();
+        m_desk->setProperty("textureData45", other);
+        QCOMPARE(map("metalnessMap")->property("source").toUrl(), other);
+        QCOMPARE(map("occlusionMap")->property("source").toUrl(), other);
+        m_desk->setProperty("textureData45", packed);
+        // The wood holds no metal: the map's metalness channel is 0 everywhere, so the map
+        // changes nothing of the desk's look.
+        QImage orm(ModuleDir + QStringLiteral("ui/set/maps/textureData45.png"));
+        QVERIFY(!orm.isNull());
+        int metal = 0;
+        for (int y = 0; y < orm.height(); ++y)
+            for (int x = 0; x < orm.width(); ++x)
+                metal = std::max(metal, qBlue(orm.pixel(x, y)));
+        QCOMPARE(metal, 0);
     }
 
     // The exposure switch: the desk's light map and the eleven baked props follow it, the
@@ -935,6 +1015,68 @@ private slots:
         QVERIFY(tones.size() > 60);
     }
 
+    // The visor's front takes the top half of the face texture's 512 x 1024 (V 0 to 0.5): with
+    // a texture green above and red below on the face, the whole visor shows green.
+    void visorTakesTheTopHalfOfTheFaceTexture()
+    {
+        QVERIFY2(m_view && m_stage, "the render cases set the stage up");
+        auto* item = qobject_cast<QQuickItem*>(m_stage.get());
+        item->setProperty("cameraPosition", QVector3D(-124.078f, -97, 192.726f));
+        item->setProperty("cameraRotation", QQuaternion(0.317207f, -0.00789f, 0.94803f, 0.023582f));
+        item->setProperty("robotPosition", QVector3D(-626.199f, -212, 661.236f));
+        item->setProperty("robotYaw", 84.737);
+        QObject* face = one(one(m_stage.get(), QStringLiteral("robot")), QStringLiteral("Face"));
+        QVERIFY(face);
+        QQmlComponent halves(&m_engine);
+        halves.setData("import QtQuick\nimport QtQuick3D\n"
+                       "Item { id: source; x: -4096; width: 512; height: 1024\n"
+                       "  Rectangle { width: 512; height: 512; color: '#00ff00' }\n"
+                       "  Rectangle { y: 512; width: 512; height: 512; color: '#ff0000' }\n"
+                       "  property PrincipledMaterial material: PrincipledMaterial {\n"
+                       "    lighting: PrincipledMaterial.NoLighting; cullMode: Material.NoCulling\n"
+                       "    baseColorMap: Texture { sourceItem: source; flipV: false } } }",
+                       QUrl());
+        std::unique_ptr<QObject> source(halves.create());
+        QVERIFY2(source, qPrintable(halves.errorString()));
+        qobject_cast<QQuickItem*>(source.get())->setParentItem(m_view->contentItem());
+        QQmlListReference materials(face, "materials");
+        QList<QObject*> own;
+        for (qsizetype i = 0; i < materials.count(); ++i)
+            own.append(materials.at(i));
+        materials.clear();
+        materials.append(source->property("material").value<QObject*>());
+        // Down the visor's front through its middle, from a fifth below its top edge to a fifth
+        // above its bottom one, in the view's coordinates.
+        const auto along = [&](double t) {
+            QQmlExpression point(
+                qmlContext(face), face,
+                QStringLiteral("mapPositionToScene(Qt.vector3d((bounds.minimum.x + bounds.maximum.x) / 2, "
+                               "bounds.maximum.y - (bounds.maximum.y - bounds.minimum.y) * %1, "
+                               "bounds.maximum.z))")
+                    .arg(t));
+            const QVector3D scene = point.evaluate().value<QVector3D>();
+            QVector3D s;
+            QMetaObject::invokeMethod(item, "mapFrom3DScene", Q_RETURN_ARG(QVector3D, s), Q_ARG(QVector3D, scene));
+            return QPointF(s.x(), s.y());
+        };
+        const auto frames = std::make_shared<int>(0);
+        const auto counting = connect(m_view.get(), &QQuickWindow::frameSwapped, this, [frames] { ++*frames; });
+        QTRY_VERIFY_WITH_TIMEOUT((m_view->update(), *frames >= 3), 30000);
+        disconnect(counting);
+        const QImage shot = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
+        materials.clear();
+        for (QObject* m : std::as_const(own))
+            materials.append(m);
+        int green = 0, red = 0;
+        for (double t = 0.2; t <= 0.8001; t += 0.05) {
+            const QColor c = shot.pixelColor(along(t).toPoint());
+            green += c.green() > 150 && c.red() < 90 ? 1 : 0;
+            red += c.red() > 150 && c.green() < 90 ? 1 : 0;
+        }
+        QCOMPARE(red, 0);
+        QCOMPARE(green, 13);
+    }
+
     // The generator, run into an empty folder, writes exactly the files the module ships.
     void generatorWritesTheCommittedFiles()
     {
@@ -963,6 +1105,20 @@ private slots:
                          qPrintable(file + QStringLiteral(" differs from what the generator writes")));
             }
         }
+        // The module's assets folder holds files of its own beside the generator's pictures.
+        QDirIterator drawn(out.path() + QStringLiteral("/assets"), QDir::Files);
+        int pictures = 0;
+        while (drawn.hasNext()) {
+            const QString written = drawn.next();
+            const QString file = written.mid(out.path().size() + 1);
+            QFile x(ModuleDir + file), y(written);
+            QVERIFY2(x.open(QIODevice::ReadOnly), qPrintable(file + QStringLiteral(" is not committed")));
+            QVERIFY(y.open(QIODevice::ReadOnly));
+            QVERIFY2(x.readAll() == y.readAll(),
+                     qPrintable(file + QStringLiteral(" differs from what the generator writes")));
+            ++pictures;
+        }
+        QVERIFY(pictures > 0);
     }
 
     void cleanupTestCase()

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImageReader>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
@@ -332,10 +333,10 @@ private slots:
         QVERIFY2(mark.width() <= 256 && mark.height() <= 256,
                  qPrintable(QStringLiteral("%1x%2").arg(mark.width()).arg(mark.height())));
         QVERIFY(mark.width() >= 48 && mark.height() >= 48);
-        // The same picture as the drawing read as a file.
-        QCOMPARE(mark.convertToFormat(QImage::Format_ARGB32),
-                 QImage(QStringLiteral(":/qt/qml/com/bramblecove/components/icons/%1.svg").arg(name))
-                     .convertToFormat(QImage::Format_ARGB32));
+        // The same picture as the drawing read as a file at that size.
+        QImageReader file(QStringLiteral(":/qt/qml/com/bramblecove/components/icons/%1.svg").arg(name));
+        file.setScaledSize(mark.size());
+        QCOMPARE(mark.convertToFormat(QImage::Format_ARGB32), file.read().convertToFormat(QImage::Format_ARGB32));
     }
 
     void hotkeyProblemRow_data()
@@ -487,7 +488,7 @@ private slots:
         }
         QVERIFY2(icon.startsWith(QLatin1String("data:image/svg+xml")), qPrintable(icon));
         const QString warning = evaluate(QStringLiteral("String(Theme.colors.warningText)")).toString();
-        QVERIFY2(QUrl::fromPercentEncoding(icon.toUtf8()).contains(QStringLiteral("stroke='%1'").arg(warning)),
+        QVERIFY2(QUrl::fromPercentEncoding(icon.toUtf8()).contains(QStringLiteral("stroke=\"%1\"").arg(warning)),
                  qPrintable(icon));
     }
 

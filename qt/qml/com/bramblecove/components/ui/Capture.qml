@@ -255,7 +255,7 @@ Window {
         else
             visibleRegionRects = [];
         if (isWindowMode)
-            windowHighlight.requestPaint();
+            windowHighlightCanvas.requestPaint();
     }
 
     onDelayedCapturePendingChanged: {
@@ -555,8 +555,8 @@ Window {
     // hidden or not, and at the overlay's size that is a full-screen image cleared on every
     // show of a region capture.
     Canvas {
-        id: windowHighlight
-        objectName: "windowHighlight"
+        id: windowHighlightCanvas
+        objectName: "windowHighlightCanvas"
         width: visible ? parent.width : 0
         height: visible ? parent.height : 0
         z: 2
@@ -586,26 +586,27 @@ Window {
         Connections {
             target: Theme
             function onCurrentThemeChanged() {
-                if (windowHighlight.visible)
-                    windowHighlight.requestPaint();
+                if (windowHighlightCanvas.visible)
+                    windowHighlightCanvas.requestPaint();
             }
         }
     }
 
     // The hovered window's application and title, just below the window.
     Rectangle {
+        id: windowLabel
         objectName: "windowLabel"
         z: 3
-        visible: windowHighlight.visible && captureWindow.hoveredWindow !== null && captureWindow.hoveredWindow.windowId !== undefined
+        visible: windowHighlightCanvas.visible && captureWindow.hoveredWindow !== null && captureWindow.hoveredWindow.windowId !== undefined
         readonly property var win: captureWindow.hoveredWindow
         x: win ? (win.x - captureWindow.x) + (win.width - width) / 2 : 0
         y: win ? (win.y - captureWindow.y) + win.height + 4 : 0
-        width: windowLabel.implicitWidth + 16
-        height: windowLabel.implicitHeight + 8
+        width: windowLabelText.implicitWidth + 16
+        height: windowLabelText.implicitHeight + 8
         radius: 4
         color: ColorUtil.alpha(Theme.colors.background, 0.87)
         Text {
-            id: windowLabel
+            id: windowLabelText
             anchors.centerIn: parent
             color: Theme.colors.foreground
             textFormat: Text.PlainText

@@ -225,7 +225,7 @@ ApplicationWindow {
         const manager = EditorSession.toolManager();
         const hasTool = manager ? manager.hasSelectedTool : EditorSession.tools.hasSelectedTool;
         if (EditorSession.isCreating && hasTool) {
-            const metadata = AnnotationFactory.getProperties(AnnotationFactory.toolTypeToString(EditorSession.tools.selectedToolType));
+            const metadata = AnnotationFactory.getProperties(EditorTypes.toolTypeToString(EditorSession.tools.selectedToolType));
             return (metadata && metadata.requiredPoints ? metadata.requiredPoints : 0) > 1;
         }
         return true;
@@ -308,17 +308,26 @@ ApplicationWindow {
         }
     }
 
+    // The snap guides follow the annotations once for all that change in one turn of the event
+    // loop: each time they walk every annotation's bounds, and a paste adds a thousand at once.
+    function _noteAnnotationChange() {
+        Qt.callLater(editorWindow._countAnnotationChange);
+    }
+    function _countAnnotationChange() {
+        ++editorWindow.annotationChangeTrigger;
+    }
+
     Connections {
         target: editorWindow.document ? editorWindow.document.compositionModel : null
         ignoreUnknownSignals: true
         function onAnnotationAdded() {
-            ++editorWindow.annotationChangeTrigger;
+            editorWindow._noteAnnotationChange();
         }
         function onAnnotationRemoved() {
-            ++editorWindow.annotationChangeTrigger;
+            editorWindow._noteAnnotationChange();
         }
         function onAnnotationCompositionChanged() {
-            ++editorWindow.annotationChangeTrigger;
+            editorWindow._noteAnnotationChange();
         }
     }
 
@@ -501,13 +510,13 @@ ApplicationWindow {
         document: editorWindow.document
 
         // A show would make a maximised editor a normal window (on X11 it is showNormal()).
-        // While it asks, the editor is above every other window of ours, and pinned images
-        // leave that level, so that not even a click brings one over the prompt.
+        // While it asks, pinned images go below every other window, so that not even a click
+        // brings one over the prompt; the editor stays among the desktop's windows, and another
+        // program made active comes over it.
         onAboutToShow: {
             if (!editorWindow.visible)
                 editorWindow.show();
             PlatformWindows.setPromptShown(unsavedChangesDialog, true);
-            PlatformWindows.setWindowZOrder(editorWindow, PlatformWindows.AboveOverlay);
             editorWindow.raise();
             editorWindow.requestActivate();
         }
@@ -516,11 +525,9 @@ ApplicationWindow {
             editorWindow.forceClose = discard;
             editorWindow.close();
         }
-        onCancelled: {
-            PlatformWindows.setPromptShown(unsavedChangesDialog, false);
-            PlatformWindows.setWindowZOrder(editorWindow, PlatformWindows.Normal);
-            WindowManager.clearPendingOpen();
-        }
+        // However it was answered: an editor kept for the next capture keeps its prompt.
+        onClosed: PlatformWindows.setPromptShown(unsavedChangesDialog, false)
+        onCancelled: WindowManager.clearPendingOpen()
     }
 
     ToastManager {
@@ -673,7 +680,7 @@ ApplicationWindow {
             for (const key of keys)
                 pending[key] = String(ids.length);
             editorWindow._pendingAnnotationProps = pending;
-            annotationAnalyticsDebounce.restart();
+            _annotationAnalyticsDebounce.restart();
         }
         function onDocumentPropertyUpdateRequested(propertyName, value) {
             const stack = editorWindow.commandStack;
@@ -683,7 +690,7 @@ ApplicationWindow {
             const pending = Object.assign({}, editorWindow._pendingDocumentProps);
             pending[propertyName] = true;
             editorWindow._pendingDocumentProps = pending;
-            documentAnalyticsDebounce.restart();
+            _documentAnalyticsDebounce.restart();
         }
         function onAnnotationFlipRequested(annotationId, horizontal) {
             if (editorWindow.commandStack)
@@ -795,7 +802,7 @@ ApplicationWindow {
     }
 
     Timer {
-        id: annotationAnalyticsDebounce
+        id: _annotationAnalyticsDebounce
         interval: 500
         onTriggered: {
             const pending = editorWindow._pendingAnnotationProps;
@@ -809,7 +816,7 @@ ApplicationWindow {
     }
 
     Timer {
-        id: documentAnalyticsDebounce
+        id: _documentAnalyticsDebounce
         interval: 500
         onTriggered: {
             const pending = editorWindow._pendingDocumentProps;
@@ -877,6 +884,22 @@ ApplicationWindow {
         ignoreUnknownSignals: true
         function onPasteError(reason) {
             editorWindow.toast("Paste Failed", reason, EditorTypes.ToastState.Error, 4000);
+        }
+        // A long paste is read apart and arrives after the paste's call: each is recorded as it
+        // arrives.
+        function onAnnotationsPasted(ids) {
+            editorWindow.recordEvent("clipboard_operation", {
+                action: "paste_annotations",
+                annotation_count: String(ids.length)
+            });
+        }
+    }
+
+    Connections {
+        target: ClipboardPaste
+        function onReadFailed(reason) {
+            if (editorWindow.visible)
+                editorWindow.toast("Paste Failed", reason, EditorTypes.ToastState.Error, 4000);
         }
     }
 
@@ -1091,16 +1114,20 @@ ApplicationWindow {
     }
 
     // Annotations on the clipboard win over an image; without either nothing happens. A paste
-    // of annotations is recorded when it added any.
+    // of annotations is recorded when it adds any (onAnnotationsPasted). What another program
+    // holds is read ahead, without holding the editor, and pasted into the document that was
+    // shown when asked.
     function paste() {
         const doc = document;
+        ClipboardPaste.read(function () {
+            if (document === doc && doc)
+                _pasteRead(doc);
+        });
+    }
+
+    function _pasteRead(doc) {
         if (doc.clipboardManager && doc.clipboardManager.hasClipboardAnnotations()) {
-            const ids = doc.clipboardManager.pasteAnnotations(plainList(EditorSession.selection.selectedIds));
-            if (ids.length > 0)
-                recordEvent("clipboard_operation", {
-                    action: "paste_annotations",
-                    annotation_count: String(ids.length)
-                });
+            doc.clipboardManager.pasteAnnotations(plainList(EditorSession.selection.selectedIds));
         } else if (doc.assetManager && doc.assetManager.hasClipboardImage()) {
             EditorEvents.mediaPasteRequested();
             recordEvent("clipboard_operation", {

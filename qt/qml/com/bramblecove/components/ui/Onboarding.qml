@@ -127,13 +127,16 @@ ApplicationWindow {
     // ---------------------------------------------------------------- monitor sequencing
     // Worked out from the script and the current position each time.
     property url monitorRiveSource: "qrc:/qt/qml/com/bramblecove/components/assets/monitor_texture.riv"
+    // The onboarding bench's comparison switches, a map in the root context: absent or empty in
+    // normal runs.
+    readonly property var _benchmarkOptions: typeof onboardingBenchmarkOptions === "object" && onboardingBenchmarkOptions ? onboardingBenchmarkOptions : ({}) // qmllint disable unqualified
     property string _lastMonitorMachine: ""
 
     readonly property string monitorMachine: {
         if (currentStep < 1)
             return "";
-        const target = script.monitorMachineForStep(currentStep);
-        if (robotCtl.currentLine < 0 && target !== script.monitorMachineForStep(currentStep - 1))
+        const target = _monitorMachineForStep(currentStep);
+        if (robotCtl.currentLine < 0 && target !== _monitorMachineForStep(currentStep - 1))
             return "";
         return target;
     }
@@ -144,9 +147,35 @@ ApplicationWindow {
         };
         if (currentStep < 1 || robotCtl.currentLine < 0)
             return values;
-        const lineValues = script.monitorVmForLine(currentStep, robotCtl.currentLine);
+        const lineValues = _monitorVmForLine(currentStep, robotCtl.currentLine);
         for (const key in lineValues)
             values[key] = lineValues[key];
+        return values;
+    }
+
+    // The machine that stands at `step`: the last one a section up to it named.
+    function _monitorMachineForStep(step) {
+        let name = "";
+        for (let s = 0; s < step && s < stepScript.length; ++s) {
+            if (stepScript[s].monitor)
+                name = stepScript[s].monitor;
+        }
+        return name;
+    }
+
+    // The monitor values in force at a line of a section: each line's values over the earlier.
+    function _monitorVmForLine(step, line) {
+        const values = {};
+        const section = stepScript[step - 1];
+        if (!section || !section.lines)
+            return values;
+        for (let i = 0; i <= line && i < section.lines.length; ++i) {
+            const vm = section.lines[i].vm;
+            if (vm) {
+                for (const key in vm)
+                    values[key] = vm[key];
+            }
+        }
         return values;
     }
 
@@ -406,96 +435,69 @@ ApplicationWindow {
                 anchors.fill: parent
 
                 Item {
-                    id: sceneRoot
-                    width: sceneSurface.width
-                    height: sceneSurface.height
+                    id: renderedStage
+                    x: stageFrame.x
+                    y: stageFrame.y
+                    width: stageFrame.width
+                    height: stageFrame.height
+                    clip: true
 
-                    Item {
-                        id: renderedStage
-                        x: stageFrame.x
-                        y: stageFrame.y
+                    OnboardingStage {
+                        id: robotStage
                         width: stageFrame.width
                         height: stageFrame.height
-                        clip: true
-
-                        // The reduced level renders the stage at no more than a budget of
-                        // pixels (1024 x 576 at the display's density: the window's own size
-                        // at the base scale) and draws the view's texture scaled up, filtered
-                        // (the view is a smooth item). A software renderer pays for every pixel
-                        // it shades, most of a frame once the window is large: the texture goes
-                        // straight to the window, with no layer copying it first.
-                        Item {
-                            id: stageUpscale
-                            readonly property real _pixels: Math.max(1, stageFrame.width * stageFrame.height) * Screen.devicePixelRatio * Screen.devicePixelRatio
-                            readonly property real _budgetScale: Math.sqrt(1024 * 576 / _pixels)
-                            readonly property real renderScale: onboardingWindow.reducedQuality3D && _budgetScale < 0.9 ? _budgetScale : 1
-                            width: Math.max(1, Math.round(stageFrame.width * renderScale))
-                            height: Math.max(1, Math.round(stageFrame.height * renderScale))
-                            transform: Scale {
-                                xScale: stageFrame.width / stageUpscale.width
-                                yScale: stageFrame.height / stageUpscale.height
-                            }
-
-                            OnboardingStage {
-                                id: robotStage
-                                width: stageUpscale.width
-                                height: stageUpscale.height
-                                framing: framing
-                                startup: startup
-                                reducedQuality3D: onboardingWindow.reducedQuality3D
-                                loadersActive: onboardingWindow.assetLoading && startup._started && onboardingWindow.visible && onboardingWindow.sceneDisplayed
-                                faceSource: faceTextureSource
-                                monitorSource: monitorScreen
-                                visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading" && startup.phase !== "error" && startup.phase !== "cancelled"
-                                onAssetsFailedChanged: {
-                                    if (assetsFailed && startup._started)
-                                        startup.fail(qsTr("The scene could not load."));
-                                }
-                                onAssetsReadyChanged: {
-                                    if (assetsReady)
-                                        Qt.callLater(onboardingWindow._prepareScene);
-                                }
-                                onDeskLoaded: item => {
-                                    onboardingWindow._screenModel = null;
-                                    onboardingWindow._bakedScreenMaterial = null;
-                                    item.bakedExposure = Qt.binding(() => framing.bakedExposure);
-                                    onboardingWindow._applyMonitorScreen();
-                                }
-                                onRobotLoaded: item => {
-                                    item.position = Qt.binding(() => onboardingWindow.robotChildOffset);
-                                    robotCtl.ready();
-                                }
-                            }
+                        framing: framing
+                        startup: startup
+                        reducedQuality3D: onboardingWindow.reducedQuality3D
+                        loadersActive: onboardingWindow.assetLoading && startup._started && onboardingWindow.visible && onboardingWindow.sceneDisplayed
+                        faceSource: faceTextureSource
+                        monitorSource: monitorScreen
+                        visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading" && startup.phase !== "error" && startup.phase !== "cancelled"
+                        onAssetsFailedChanged: {
+                            if (assetsFailed && startup._started)
+                                startup.fail(qsTr("The scene could not load."));
+                        }
+                        onAssetsReadyChanged: {
+                            if (assetsReady)
+                                Qt.callLater(onboardingWindow._prepareScene);
+                        }
+                        onDeskLoaded: item => {
+                            onboardingWindow._screenModel = null;
+                            onboardingWindow._bakedScreenMaterial = null;
+                            item.bakedExposure = Qt.binding(() => framing.bakedExposure);
+                            onboardingWindow._applyMonitorScreen();
+                        }
+                        onRobotLoaded: item => {
+                            item.position = Qt.binding(() => onboardingWindow.robotChildOffset);
+                            robotCtl.ready();
                         }
                     }
+                }
 
-                    // The robot's face and the desk monitor's screen, parked outside the
-                    // window and visible, as the sources of the two live textures.
-                    OnboardingFaceTexture {
-                        id: faceTextureSource
-                        started: startup._started
-                        sceneActive: onboardingWindow.sceneActive && startup.ready
-                        head: speech._head
-                        cameraPosition: robotStage.stageCam.scenePosition
-                    }
+                // The robot's face and the desk monitor's screen, parked outside the
+                // window and visible, as the sources of the two live textures.
+                OnboardingFaceTexture {
+                    id: faceTextureSource
+                    started: startup._started
+                    sceneActive: onboardingWindow.sceneActive && startup.ready
+                    head: speech._head
+                    cameraPosition: robotStage.stageCam.scenePosition
+                }
 
-                    OnboardingMonitor {
-                        id: monitorScreen
-                        objectName: "monitorScreen"
-                        layer.enabled: startup._started
-                        // The reduced level's view is at most 1024 pixels wide, and the screen
-                        // never fills more than about half of it: a layer of half the size
-                        // still shows every pixel of it, at a quarter of the drawing.
-                        layer.textureSize: onboardingWindow.reducedQuality3D ? Qt.size(768, 432) : Qt.size(1536, 864)
-                        layer.mipmap: true
-                        sceneActive: onboardingWindow.sceneActive && startup.ready && !onboardingWindow.closeup
-                        source: onboardingWindow.monitorRiveSource
-                        machine: onboardingWindow.monitorMachine
-                        vm: onboardingWindow.monitorVm
-                        // The animation's square is drawn no wider than the layer that samples it
-                        // (at most 1024 pixels).
-                        textureSize: Math.min(1024, layer.textureSize.width)
-                    }
+                OnboardingMonitor {
+                    id: monitorScreen
+                    objectName: "monitorScreen"
+                    layer.enabled: startup._started
+                    // The screen's own aspect; a larger layer showed no sharper screen.
+                    layer.textureSize: Qt.size(1536, 864)
+                    layer.mipmap: true
+                    sceneActive: onboardingWindow.sceneActive && startup.ready && !onboardingWindow.closeup
+                    refreshEnabled: !("monitor-refresh-off" in onboardingWindow._benchmarkOptions)
+                    forceRefresh: "legacy-refresh" in onboardingWindow._benchmarkOptions
+                    source: onboardingWindow.monitorRiveSource
+                    machine: onboardingWindow.monitorMachine
+                    vm: onboardingWindow.monitorVm
+                    textureSize: 1024
                 }
             }
 
@@ -597,8 +599,7 @@ ApplicationWindow {
 
                 function projectScenePoint(world) {
                     const p = robotStage.mapFrom3DScene(world);
-                    const imagePoint = robotStage.mapToItem(sceneRoot, p.x, p.y);
-                    return sceneSurface.mapToItem(speech.parent, imagePoint.x, imagePoint.y);
+                    return robotStage.mapToItem(speech.parent, p.x, p.y);
                 }
 
                 function projectAnchor() {

@@ -200,12 +200,12 @@ QtObject {
             requestFrame();
             return;
         }
-        // Light frames double the batch, up to 16 entries: the view renders into a target of
-        // a few pixels behind the cover, so a batch costs what building its resources costs.
+        // About 8 to 12 ms of render work a frame: a heavy frame halves the batch, a light one
+        // lets the next carry four entries.
         if (workMs > 12)
             _batch = Math.max(1, Math.floor(_batch / 2));
         else if (workMs < 8)
-            _batch = Math.min(16, Math.max(4, _batch * 2));
+            _batch = 4;
         prepareNextBatch();
     }
 

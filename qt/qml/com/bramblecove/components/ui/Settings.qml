@@ -281,6 +281,8 @@ ApplicationWindow {
                 infoTooltip: qsTr("What deleting a capture or all captures from the preview folder does. Ticking \"Don't ask again\" in the confirmation sets this too.")
                 ThemedComboBox {
                     objectName: "deleteBehaviorCombo"
+                    // The page's controls' font, as its text field's and buttons'.
+                    font: Theme.typography.bodyMedium
                     model: [qsTr("Ask every time"), qsTr("Move to Trash"), qsTr("Delete permanently")]
                     currentIndex: SettingsManager.deleteBehavior
                     onActivated: index => SettingsManager.deleteBehavior = index
@@ -337,6 +339,7 @@ ApplicationWindow {
                     objectName: "resetAllButton"
                     text: qsTr("Reset All Settings")
                     size: TextButton.Size.Small
+                    font: Theme.typography.bodyMedium
                     sunken: true
                     iconSource: "qrc:/qt/qml/com/bramblecove/components/icons/history_arrow.qml"
                     onClicked: resetSettingsDialog.open()

@@ -216,7 +216,32 @@ Item {
         return "#" + hex(color.r) + hex(color.g) + hex(color.b);
     }
 
-    function _styled(count) {
+    // Bold is the static heavy face by its family name, not a weight request, which the
+    // rich-text engine would match against the variable face's default instance.
+    function _boldSpan(html) {
+        return "<span style=\"font-family:'" + heavyFont.name + "'\">" + html + "</span>";
+    }
+
+    // The inner span puts the text colour over the rich-text engine's own link colour.
+    function _linkSpan(html, href) {
+        return "<a href=\"" + href.replace(/"/g, "&quot;") + "\"><span style=\"color:" + _cssColor(textColor) + "\">" + html + "</span></a>";
+    }
+
+    // One segment's revealed chunk in its spans; a link is live only once its whole label is
+    // revealed, and underlined until then.
+    function _styled(seg, chunk) {
+        let html = _escape(chunk);
+        if (seg.b)
+            html = _boldSpan(html);
+        if (seg.i)
+            html = "<i>" + html + "</i>";
+        if (seg.href !== undefined)
+            html = chunk.length === seg.t.length ? _linkSpan(html, seg.href) : "<u>" + html + "</u>";
+        return html;
+    }
+
+    // The utterance as it looks with its first `count` visible characters revealed.
+    function _visibleText(count) {
         let out = "";
         let emitted = 0;
         for (const seg of _segs) {
@@ -224,26 +249,23 @@ Item {
                 break;
             const chunk = seg.t.slice(0, count - emitted);
             emitted += chunk.length;
-            let html = _escape(chunk);
-            if (seg.b)
-                html = "<span style=\"font-family:'" + Theme.archivoFont.name + "'; font-weight:800\">" + html + "</span>";
-            if (seg.i)
-                html = "<i>" + html + "</i>";
-            if (seg.href !== undefined) {
-                html = chunk.length === seg.t.length ? "<a href=\"" + seg.href.replace(/"/g, "&quot;") + "\"><span style=\"color:" + _cssColor(textColor) + "\">" + html + "</span></a>" : "<u>" + html + "</u>";
-            }
-            out += html;
+            out += _styled(seg, chunk);
         }
         return out;
     }
 
     // ------------------------------------------------------------------ drawing
+    FontLoader {
+        id: heavyFont
+        source: "qrc:/qt/qml/com/bramblecove/components/assets/Archivo-Heavy.ttf"
+    }
+
     Text {
         id: measFree
         visible: false
         textFormat: Text.RichText
         font: Theme.typography.bodyMedium
-        text: bubble._styled(bubble._plain.length)
+        text: bubble._visibleText(bubble._plain.length)
     }
     Text {
         id: meas
@@ -350,7 +372,7 @@ Item {
         wrapMode: Text.Wrap
         font: Theme.typography.bodyMedium
         color: bubble.textColor
-        text: bubble._styled(bubble._shown)
+        text: bubble._visibleText(bubble._shown)
         onLinkActivated: link => Qt.openUrlExternally(link)
         HoverHandler {
             cursorShape: label.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -4,10 +4,11 @@ import QtQuick.Shapes
 import com.bramblecove.components
 
 // The brand card shown at every launch while the application starts, and again on demand. It
-// stays at least 4 s, fades out once start-up has set `ready`, and a click dismisses it at
-// once; a replay (autoDismiss false) stays until clicked. Its colours are fixed: it shows
-// before the rest of the interface, against fixed artwork. Whoever shows it leaves it out of
-// captures (a capture taken while it is up shows the screen beneath it).
+// stays at least 4 s from its first frame on the screen, fades out once start-up has set
+// `ready`, and a click dismisses it at once; a replay (autoDismiss false) stays until clicked.
+// Its colours are fixed: it shows before the rest of the interface, against fixed artwork.
+// Whoever shows it leaves it out of captures (a capture taken while it is up shows the screen
+// beneath it).
 Window {
     id: splash
 
@@ -23,9 +24,13 @@ Window {
     readonly property int minimumDisplayMs: 4000
     property bool minimumTimeElapsed: false
     property bool animating: false
-    // Set by the splash process once the first frame is on the screen: the capture overlay's
-    // hint pill is drawn beneath the card from then until the fade.
+    // Set once the first frame is on the screen: the capture overlay's hint pill is drawn beneath
+    // the card from then until the fade.
     property bool drawsOverlayPanel: false
+    // The minimum display time counts from the first frame on the screen, not from the show: a
+    // start that is busy as the window maps draws that frame late, and the time before it is
+    // no time the splash was seen.
+    property bool _timingFromFirstFrame: false
 
     signal dismissed
 
@@ -52,13 +57,13 @@ Window {
         animating = true;
         visible = true;
         WindowGeometry.shapeToCard(splash, Qt.rect(0, 0, width, height), 12);
-        if (autoDismiss)
-            minimumTimer.start();
+        _timingFromFirstFrame = autoDismiss;
     }
 
     function dismiss() {
         if (!visible || fadeOut.running)
             return;
+        _timingFromFirstFrame = false;
         minimumTimer.stop();
         animating = false;
         fadeOut.start();
@@ -74,8 +79,22 @@ Window {
 
     Timer {
         id: minimumTimer
+        objectName: "minimumTimer"
         interval: splash.minimumDisplayMs
         onTriggered: splash.minimumTimeElapsed = true
+    }
+
+    // Listens to the frames only until the first one after a show has been swapped.
+    Connections {
+        target: splash
+        enabled: splash._timingFromFirstFrame || !splash.drawsOverlayPanel
+        function onFrameSwapped() {
+            if (splash._timingFromFirstFrame) {
+                splash._timingFromFirstFrame = false;
+                minimumTimer.start();
+            }
+            splash.drawsOverlayPanel = true;
+        }
     }
 
     NumberAnimation {

@@ -78,7 +78,7 @@ Item {
 
     function useRecentCode(payload, isUrl, actionUrl) {
         if (isUrl)
-            Qt.openUrlExternally(actionUrl);
+            CodeHistoryModel.openLink(actionUrl);
         else
             BarcodeService.copyToClipboard(payload);
         var properties = {};

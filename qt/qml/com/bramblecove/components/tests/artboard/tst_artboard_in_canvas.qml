@@ -61,14 +61,13 @@ TestCase {
         EditorSession.viewport.zoom = 1.0;
         EditorSession.viewport.pan = Qt.point(200, 150);
         EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard;
-        const holder = TestHelpers.findNamed(harness, "artboard");
-        tryVerify(() => holder.item !== null);
-        const east = TestHelpers.findNamed(holder.item, "handleEast");
+        const artboard = TestHelpers.findNamed(harness, "artboard");
+        const east = TestHelpers.findNamed(artboard, "handleEast");
         tryCompare(east, "opacity", 1);
         waitForRendering(harness);
         return {
             harness: harness,
-            artboard: holder.item,
+            artboard: artboard,
             east: east
         };
     }

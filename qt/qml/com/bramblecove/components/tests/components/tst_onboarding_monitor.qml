@@ -228,20 +228,75 @@ TestCase {
         fx.amountChanged.disconnect(note);
     }
 
-    // The texture is grabbed again only while the picture moves: a machine whose playhead
-    // stands still, though the player still plays it, costs no grabs until it moves again.
-    function test_grabFollowsThePlayhead() {
+    // The texture is grabbed again while a machine plays, also while its playhead stands
+    // still, and at rest only when forced; never with refresh off.
+    function test_refreshingRule_data() {
+        return [
+            {
+                tag: "playing",
+                machine: "shortcuts",
+                speed: 1,
+                refreshEnabled: true,
+                forceRefresh: false,
+                refreshing: true
+            },
+            {
+                tag: "playing with the playhead still",
+                machine: "shortcuts",
+                speed: 0,
+                refreshEnabled: true,
+                forceRefresh: false,
+                refreshing: true
+            },
+            {
+                tag: "resting",
+                machine: "",
+                speed: 1,
+                refreshEnabled: true,
+                forceRefresh: false,
+                refreshing: false
+            },
+            {
+                tag: "forced while resting",
+                machine: "",
+                speed: 1,
+                refreshEnabled: true,
+                forceRefresh: true,
+                refreshing: true
+            },
+            {
+                tag: "refresh off while playing",
+                machine: "shortcuts",
+                speed: 1,
+                refreshEnabled: false,
+                forceRefresh: false,
+                refreshing: false
+            },
+            {
+                tag: "refresh off while forced",
+                machine: "",
+                speed: 1,
+                refreshEnabled: false,
+                forceRefresh: true,
+                refreshing: false
+            }
+        ];
+    }
+    function test_refreshingRule(data) {
         const s = make({
             source: monitorFile,
-            machine: "shortcuts"
+            machine: data.machine,
+            refreshEnabled: data.refreshEnabled,
+            forceRefresh: data.forceRefresh
         });
-        tryVerify(() => s.player.playing && s.monitor._stateTime > 0);
-        verify(s.monitor.refreshing);
-        s.player.speed = 0;
-        tryVerify(() => !s.monitor.refreshing);
-        verify(s.player.playing);
-        s.player.speed = 1;
-        tryVerify(() => s.monitor.refreshing);
+        if (data.machine !== "")
+            tryVerify(() => s.player.playing && s.monitor._stateTime > 0);
+        else
+            tryVerify(() => s.player.animationNames.indexOf("intro") >= 0);
+        s.player.speed = data.speed;
+        // The frames owed to the load and the machine's start run out first.
+        tryCompare(s.monitor, "_refreshFrames", 0);
+        compare(s.monitor.refreshing, data.refreshing);
     }
 
     // An inactive scene stops playback and holds the reload where it is.

@@ -117,14 +117,14 @@ TestCase {
         }
     }
 
-    // Ten resources: one texture and one mesh per cube (cubes share one built-in mesh) and the
-    // cubes themselves; the batch follows the work of the frame before it.
+    // Fifteen entries: a texture per cube, the one built-in mesh they share and the cubes
+    // themselves; the batch follows the work of the frame before it, never above four.
     function test_batchesFollowTheMeasuredWork_data() {
         return [
             {
                 tag: "light frames",
                 workMs: 5,
-                batches: [1, 4, 8, 2]
+                batches: [1, 4, 4, 4, 2]
             },
             {
                 tag: "heavy frames",
@@ -187,16 +187,16 @@ TestCase {
                 after: 4
             },
             {
-                tag: "7 ms after 4 doubles",
+                tag: "7 ms after 4 stays at 4",
                 before: 4,
                 workMs: 7,
-                after: 8
+                after: 4
             },
             {
-                tag: "7 ms after 16 keeps 16",
-                before: 16,
+                tag: "7 ms after 2 sets 4",
+                before: 2,
                 workMs: 7,
-                after: 16
+                after: 4
             },
             {
                 tag: "12 ms keeps",

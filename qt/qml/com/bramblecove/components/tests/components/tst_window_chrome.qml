@@ -61,11 +61,11 @@ TestCase {
     }
     function test_lightsSizes(data) {
         const chrome = make(0, 300, data.h);
-        compare(chrome._lightSize, data.light);
-        compare(chrome._lightGap, data.gap);
-        compare(chrome._lightsLeftMargin, data.margin);
-        compare(chrome._lightsBorderWidth, data.border);
-        compare(chrome._lightsRadius, data.radius);
+        compare(chrome._macLightSize, data.light);
+        compare(chrome._macLightGap, data.gap);
+        compare(chrome._macLeftMargin, data.margin);
+        compare(chrome._macBorderWidth, data.border);
+        compare(chrome._macRadius, data.radius);
     }
 
     function test_winSizes_data() {
@@ -138,7 +138,7 @@ TestCase {
 
     function test_otherStyleDrawsNothing() {
         const chrome = make(5, 300, 28);
-        verify(!findChild(chrome, "lightsBg").visible);
+        verify(!findChild(chrome, "macBg").visible);
         verify(!findChild(chrome, "winBg").visible);
     }
 }

@@ -150,9 +150,30 @@ TestCase {
         compare(String(environment.lightProbe.source), "qrc:/ibl/studio_kontrast_04_1k.ktx");
         const key = findChild(window, "keyLight");
         verify(key.castsShadow);
-        compare(key.shadowMapQuality, Light.ShadowMapQualityLow);
+        compare(key.shadowMapQuality, Light.ShadowMapQualityMedium);
         compare(key.softShadowQuality, Light.PCF4);
         verify(!findChild(window, "fillLight").visible);
+    }
+
+    // The stage renders at the display's density from its first preparing frame on: the frames
+    // behind the cover draw into the target the revealed scene keeps, no smaller one.
+    function test_stageRendersAtTheDisplayDensityThroughout() {
+        const component = Qt.createComponent(windowUrl);
+        verify(component.status === Component.Ready, component.errorString());
+        const window = createTemporaryObject(component, testCase);
+        const startup = findChild(window, "onboardingStartup");
+        const stage = findChild(window, "robotStage");
+        const expected = () => Qt.size(Math.max(1, Math.round(stage.width * stage.renderPixelRatio)), Math.max(1, Math.round(stage.height * stage.renderPixelRatio)));
+        const targets = {};
+        startup.phaseChanged.connect(() => targets[startup.phase] = Qt.size(stage.explicitTextureWidth, stage.explicitTextureHeight));
+        window.show();
+        tryVerify(() => startup.ready, 120000);
+        compare(stage.renderPixelRatio, window.screen.devicePixelRatio);
+        const frame = findChild(window, "onboardingContent");
+        verify(stage.width > 0 && stage.height > 0);
+        compare(stage.width, frame.width);
+        for (const phase of ["preparing", "complete", "revealing", "ready"])
+            compare(targets[phase], expected(), phase);
     }
 
     // The same lights reach the shaders in every framing: a light at zero brightness drops out
@@ -534,6 +555,111 @@ TestCase {
             compare(panel.enabled, i === data.shown);
             compare(panel.width, 300);
         }
+    }
+
+    // The monitor's refresh switches follow the bench's map in the root context; without one,
+    // or with an empty one, as in normal runs, the component's own defaults hold.
+    function test_monitorRefreshFollowsTheBenchMap_data() {
+        return [
+            {
+                tag: "no map",
+                options: undefined,
+                refreshEnabled: true,
+                forceRefresh: false
+            },
+            {
+                tag: "an empty map",
+                options: {},
+                refreshEnabled: true,
+                forceRefresh: false
+            },
+            {
+                tag: "refresh off",
+                options: {
+                    "monitor-refresh-off": true
+                },
+                refreshEnabled: false,
+                forceRefresh: false
+            },
+            {
+                tag: "the old refresh",
+                options: {
+                    "legacy-refresh": true
+                },
+                refreshEnabled: true,
+                forceRefresh: true
+            },
+            {
+                tag: "a key it does not know",
+                options: {
+                    "something-else": true
+                },
+                refreshEnabled: true,
+                forceRefresh: false
+            }
+        ];
+    }
+    function test_monitorRefreshFollowsTheBenchMap(data) {
+        surroundings.setBenchmarkOptions(data.options);
+        const component = Qt.createComponent(windowUrl);
+        verify(component.status === Component.Ready, component.errorString());
+        const window = createTemporaryObject(component, testCase);
+        const monitor = findChild(window, "monitorScreen");
+        compare(monitor.refreshEnabled, data.refreshEnabled);
+        compare(monitor.forceRefresh, data.forceRefresh);
+        surroundings.setBenchmarkOptions(undefined);
+    }
+
+    Component {
+        id: glassComponent
+        OnboardingButtonMaterial {
+            width: 200
+            height: 40
+            ready: true
+        }
+    }
+    Component {
+        id: drawerComponent
+        OnboardingConfigPanel {
+            x: 40
+            width: 200
+            height: 100
+        }
+    }
+
+    // The button's running light and the settings drawer's slide follow the desktop's motion
+    // preference while they live: with reduced motion the light is an even glow that does not
+    // move and the drawer fades in place.
+    function test_motionFollowsTheDesktop() {
+        surroundings.setGtkAnimations("");
+        tryVerify(() => !PlatformDesktop.reducedMotion);
+        const glass = createTemporaryObject(glassComponent, testCase);
+        const drawer = createTemporaryObject(drawerComponent, testCase);
+        verify(!glass.reducedMotion && !drawer.reducedMotion);
+        tryVerify(() => glass._phase > 0, 5000, "the light runs round the rim");
+        drawer.expanded = true;
+        tryVerify(() => drawer.reveal > 0 && drawer.reveal < 1);
+        verify(drawer.transform[0].x < 0, "the drawer slides in");
+        tryCompare(drawer, "reveal", 1);
+
+        surroundings.setGtkAnimations("false");
+        tryVerify(() => PlatformDesktop.reducedMotion);
+        verify(glass.reducedMotion && drawer.reducedMotion);
+        tryCompare(glass, "_phase", 0);
+        const shader = glass.children[0];
+        compare(shader.moving, 0);
+        fuzzyCompare(shader.strength, 0.24, 0.001);
+        compare(glass._sweepOpacity, 0, "no moving light is left");
+        drawer.expanded = false;
+        tryVerify(() => drawer.reveal > 0 && drawer.reveal < 1);
+        compare(drawer.transform[0].x, 0, "the drawer fades in place");
+        tryCompare(drawer, "reveal", 0);
+
+        surroundings.setGtkAnimations("true");
+        tryVerify(() => !PlatformDesktop.reducedMotion);
+        verify(!glass.reducedMotion);
+        tryVerify(() => glass._phase > 0);
+        surroundings.setGtkAnimations("");
     }
 
     Component {
@@ -1150,6 +1276,42 @@ TestCase {
             }
         }
     }
+    FontLoader {
+        id: heavyFace
+        source: "qrc:/qt/qml/com/bramblecove/components/assets/Archivo-Heavy.ttf"
+    }
+    Component {
+        id: measureComponent
+        Text {
+            font: Theme.typography.bodyMedium
+        }
+    }
+
+    // A bold span is set in the static heavy face the module ships, selected by its family name
+    // alone: a face of its own, heavier and so wider than the regular text, drawn exactly as
+    // that face draws the same words.
+    function test_boldSpansTakeTheHeavyFace() {
+        tryCompare(heavyFace, "status", FontLoader.Ready);
+        compare(heavyFace.name, "Archivo Heavy");
+        verify(heavyFace.name !== Theme.archivoFont.name);
+        const bubble = createTemporaryObject(bubbleComponent, testCase).bubble;
+        const span = bubble._boldSpan("Welcome aboard");
+        compare(span, "<span style=\"font-family:'Archivo Heavy'\">Welcome aboard</span>");
+        const rich = createTemporaryObject(measureComponent, testCase, {
+            textFormat: Text.RichText,
+            text: span
+        });
+        const heavy = createTemporaryObject(measureComponent, testCase, {
+            text: "Welcome aboard"
+        });
+        heavy.font.family = heavyFace.name;
+        const regular = createTemporaryObject(measureComponent, testCase, {
+            text: "Welcome aboard"
+        });
+        fuzzyCompare(rich.implicitWidth, heavy.implicitWidth, 1);
+        verify(heavy.implicitWidth > regular.implicitWidth * 1.04, heavy.implicitWidth + " against " + regular.implicitWidth);
+    }
+
     SignalSpy {
         id: bubbleFinished
         signalName: "finished"

@@ -770,7 +770,7 @@ TestCase {
         mouseClick(slot);
         const popup = Helpers.findNamed(button, "stopColorPopup");
         tryCompare(popup, "opened", true);
-        compare(findChild(popup.contentItem, "opacitySlider").visible, false);
+        compare(findChild(popup.contentItem, "alphaSlider").visible, false);
         const hex = findChild(popup.contentItem, "hexInput");
         mouseClick(hex);
         keyClick(Qt.Key_A, Qt.ControlModifier);

@@ -82,7 +82,7 @@ TestCase {
     function test_panelOfEachTool(data) {
         Theme.setThemeMode(data.mode);
         const stage = createTemporaryObject(stageComponent, testCase);
-        EditorSession.tools.selectedToolType = data.type === "artboard" ? EditorTypes.ToolType.Artboard : AnnotationFactory.stringToToolType(data.type);
+        EditorSession.tools.selectedToolType = data.type === "artboard" ? EditorTypes.ToolType.Artboard : EditorTypes.stringToToolType(data.type);
         tryVerify(() => AnnotationToolManager.propertiesModel.count > 0, 3000, "rows of " + data.type);
         wait(50);
         const image = save(stage, "tool-options-" + data.type + "-" + data.mode + ".png");

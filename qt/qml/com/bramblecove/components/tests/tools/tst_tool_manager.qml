@@ -554,8 +554,9 @@ TestCase {
         compare(new Set(tools).size, tools.length);
     }
 
-    // Every tool's type has its texts in the catalogue and every option its class makes
-    // configurable a label and a place: a new type or option without them fails here.
+    // Every tool's type has its label in the catalogue, its tooltip and icon from its class, and
+    // every option its class makes configurable a label and a place: a new type or option without
+    // them fails here.
     function test_catalogueDescribesEveryToolAndOption() {
         let tools = 0;
         for (const registration of AnnotationFactory.registrations()) {
@@ -564,10 +565,11 @@ TestCase {
             ++tools;
             const type = registration.type;
             const entry = AnnotationCatalog.of(type);
-            verify(entry.label !== "" && entry.tooltip !== "" && entry.icon !== "", type);
+            verify(entry.label !== "", type);
             verify(["shapes", "text", "tiles", "single"].indexOf(entry.toolBarGroup) >= 0, type);
-            const metadata = AnnotationCatalog.describe(type, AnnotationFactory.getProperties(type));
-            compare(metadata.tooltip, entry.tooltip);
+            const metadata = AnnotationFactory.getProperties(type);
+            verify(metadata.tooltip !== "" && metadata.icon !== "", type);
+            compare(AnnotationToolManager.getToolTooltip(type), metadata.tooltip);
             for (const name in metadata.configurableProperties) {
                 const def = metadata.configurableProperties[name];
                 verify(def.displayName && def.tooltip, type + "." + name + " has no label");
@@ -577,8 +579,9 @@ TestCase {
         compare(tools, 12);
     }
 
-    // A type's own fields lie over the shared description; the range stays the class's.
-    function test_catalogueLayersTypeFieldsOverSharedOnes_data() {
+    // Each class describes its own options, shared ones included: the same option may read
+    // otherwise in another type.
+    function test_eachClassDescribesItsOptions_data() {
         return [
             {
                 tag: "shared width",
@@ -646,8 +649,8 @@ TestCase {
         ];
     }
 
-    function test_catalogueLayersTypeFieldsOverSharedOnes(data) {
-        const metadata = AnnotationCatalog.describe(data.type, AnnotationFactory.getProperties(data.type));
+    function test_eachClassDescribesItsOptions(data) {
+        const metadata = AnnotationFactory.getProperties(data.type);
         const def = metadata.configurableProperties[data.name];
         verify(def, data.name);
         for (const key in data.expected)

@@ -16,8 +16,8 @@ Item {
     property color baseColor: accentColor
     property bool hovered: false
     property bool pressed: false
-    // The desktop's motion preference is not reported to Qt here, so the host decides.
-    property bool reducedMotion: false
+    // The desktop's motion preference, followed while the item lives.
+    property bool reducedMotion: PlatformDesktop.reducedMotion
 
     property real _glowOpacity: ready ? 1 : 0
     Behavior on _glowOpacity {

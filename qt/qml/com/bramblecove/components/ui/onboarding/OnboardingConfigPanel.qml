@@ -11,9 +11,8 @@ Item {
     property int currentStep: 0
     property bool expanded: false
     property bool sceneActive: true
-    // Fade in place without sliding. The desktop's motion preference is not reported to Qt
-    // here, so the host decides.
-    property bool reducedMotion: false
+    // Fade in place without sliding, as the desktop's motion preference asks.
+    property bool reducedMotion: PlatformDesktop.reducedMotion
 
     property int displayedStep: 0
     property real reveal: 0

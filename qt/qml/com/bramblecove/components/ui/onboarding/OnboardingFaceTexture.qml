@@ -2,10 +2,11 @@ import QtQuick
 import com.bramblecove.components
 
 // The texture source of the robot's visor: the face rig drawn through an LED-matrix pass into
-// a 512 x 512 item, the whole texture space of the visor's front. It is parked outside the
-// window, yet visible and part of the item tree, so that it animates and its layer refreshes.
-// The 2.02 : 1 face is squeezed into a square that the visor stretches back. The dots fade to
-// the plain face as the camera recedes, since dots smaller than a screen pixel only alias.
+// a 512 x 1024 item, the whole texture space of the visor mesh, whose front takes the top half.
+// It is parked outside the window, yet visible and part of the item tree, so that it animates
+// and its layer refreshes. The 2.02 : 1 face is squeezed into a square that the visor stretches
+// back; black elsewhere emits nothing. The dots fade to the plain face as the camera recedes,
+// since dots smaller than a screen pixel only alias.
 // A focus scope from the start: a 3D texture that samples an item makes it one, which an
 // item in a window can no longer become once it has children.
 FocusScope {
@@ -30,7 +31,7 @@ FocusScope {
     x: -width * 4
     y: 0
     width: 512
-    height: 512
+    height: 1024
     visible: true
     layer.enabled: started
     layer.textureSize: Qt.size(width, height)

@@ -24,10 +24,9 @@ FocusScope {
     property bool sceneActive: true
     property bool refreshEnabled: true
     property bool forceRefresh: false
-    // A playing machine keeps the grab alive through its playhead: each frame the player
-    // draws moves it and requests a refresh, so a machine that has come to rest (its timeline
-    // played out, or waiting on the view model) costs no grabs.
-    readonly property bool refreshing: sceneActive && refreshEnabled && (forceRefresh || staticFx.amount > 0 || _refreshFrames > 0)
+    // The screen is re-grabbed during playback, while the static shows and for two frames
+    // after a change of a still picture; a resting or paused screen costs no grabs.
+    readonly property bool refreshing: sceneActive && refreshEnabled && (forceRefresh || rive.playing || staticFx.amount > 0 || _refreshFrames > 0)
     property url source
     property string machine: ""
     readonly property real progress: {
@@ -209,8 +208,6 @@ FocusScope {
         _lastStateName = "";
     }
     on_StateTimeChanged: {
-        if (rive.playing)
-            requestRefresh();
         if (_stateName !== _lastStateName) {
             _loopSeen = false;
             if (_stateName !== "")
@@ -276,7 +273,6 @@ FocusScope {
             monitor.requestRefresh();
         }
         onAnimationNamesChanged: monitor.requestRefresh()
-        onPlayingChanged: monitor.requestRefresh()
     }
 
     Rectangle {

@@ -151,30 +151,4 @@ QtObject {
         }
         return last;
     }
-
-    // The monitor scene that stands at `step`: the last one a section up to it named.
-    function monitorMachineForStep(step) {
-        let name = "";
-        for (let s = 0; s < step && s < steps.length; ++s) {
-            if (steps[s].monitor)
-                name = steps[s].monitor;
-        }
-        return name;
-    }
-
-    // The monitor values in force at a line of a section: each line's values over the earlier.
-    function monitorVmForLine(step, line) {
-        const values = {};
-        const section = steps[step - 1];
-        if (!section)
-            return values;
-        for (let i = 0; i <= line && i < section.lines.length; ++i) {
-            const vm = section.lines[i].vm;
-            if (vm) {
-                for (const key in vm)
-                    values[key] = vm[key];
-            }
-        }
-        return values;
-    }
 }

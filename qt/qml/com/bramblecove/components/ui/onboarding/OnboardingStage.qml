@@ -38,16 +38,12 @@ View3D {
     signal deskLoaded(var item)
     signal robotLoaded(var item)
 
-    // While the start-up's cover hides the view, its frames only carry textures, meshes and
-    // shaders to the renderer, none of which depends on the target's size: they render into
-    // a target of a few pixels, of the view's shape, until the frame of the last batch.
-    // Otherwise at the display's native density.
-    readonly property bool _hiddenByCover: startup?.phase === "preparing"
-    readonly property real _pixelRatio: Screen.devicePixelRatio
-    readonly property real _targetScale: _hiddenByCover ? Math.min(1, 64 / Math.max(1, width)) : _pixelRatio
+    // The scene renders at the display's native density; only a change of display or layout
+    // resizes the render target.
+    readonly property real renderPixelRatio: Screen.devicePixelRatio
     renderMode: View3D.Offscreen
-    explicitTextureWidth: Math.max(1, Math.round(width * _targetScale))
-    explicitTextureHeight: Math.max(1, Math.round(height * _targetScale))
+    explicitTextureWidth: Math.max(1, Math.round(width * renderPixelRatio))
+    explicitTextureHeight: Math.max(1, Math.round(height * renderPixelRatio))
     // The desk scene carries a camera of its own, which the view would otherwise pick.
     camera: stageCam
 
@@ -173,8 +169,7 @@ View3D {
             brightness: robotStage.lit(robotStage.framing?.keyBrightness ?? 0)
             castsShadow: true
             shadowFactor: 100
-            // The reduced level draws its shadow map at a quarter of the pixels.
-            shadowMapQuality: robotStage.reducedQuality3D ? Light.ShadowMapQualityLow : Light.ShadowMapQualityHigh
+            shadowMapQuality: robotStage.reducedQuality3D ? Light.ShadowMapQualityMedium : Light.ShadowMapQualityHigh
             shadowMapFar: 2000
             softShadowQuality: robotStage.reducedQuality3D ? Light.PCF4 : Light.PCF16
             pcfFactor: 8
@@ -231,8 +226,6 @@ View3D {
                 objectName: "faceTexture"
                 sourceItem: robotStage.startup?._started ? robotStage.faceSource : null
                 flipV: false
-                // The face's top and bottom rows never blend into each other across the edge.
-                tilingModeVertical: Texture.ClampToEdge
                 generateMipmaps: true
                 mipFilter: Texture.Linear
             }

@@ -29,6 +29,7 @@ Window {
     property bool _disabled: false
     property var _editorWindowRef: null
     property bool _wasVisibleBeforeCapture: false
+    property bool _prewarmingShader: false
     property bool _shapedToContent: false
 
     readonly property real _disabledOpacity: 0.4
@@ -134,9 +135,55 @@ Window {
         _applyPlatformOverrides();
     }
 
+    Component.onCompleted: Qt.callLater(_prewarmWarpShader)
     Component.onDestruction: {
         deleteConfirm.dismiss();
         PlatformWindows.setGlobalMouseTrackingEnabled(previewWindow, false);
+    }
+
+    // ------------------------------------------------------------------ shader prewarm
+    // The warp's first run builds its shaders for the window's graphics device: a hidden run,
+    // off-screen at 4 x 4, as the window is made, takes that cost away from the first capture.
+    // A window already shown (made for a show request) is left as it is.
+    function _prewarmWarpShader() {
+        if (_prewarmingShader || warp.overlayShown || visible)
+            return;
+        _prewarmingShader = true;
+        shaderPrewarmCleanup.origX = x;
+        shaderPrewarmCleanup.origY = y;
+        shaderPrewarmCleanup.origW = width;
+        shaderPrewarmCleanup.origH = height;
+        previewWindow.setGeometry(-10000, -10000, 4, 4);
+        previewWindow.visible = true;
+        warp.playPlaceholder();
+        shaderPrewarmCleanup.restart();
+    }
+
+    function _cleanupShaderPrewarm() {
+        if (!_prewarmingShader)
+            return;
+        warp.clear();
+        previewWindow.visible = false;
+        previewWindow.setGeometry(shaderPrewarmCleanup.origX, shaderPrewarmCleanup.origY, shaderPrewarmCleanup.origW, shaderPrewarmCleanup.origH);
+        _prewarmingShader = false;
+    }
+
+    // Before the window is used for real, a prewarm still running ends at once.
+    function _endShaderPrewarmNow() {
+        if (!_prewarmingShader)
+            return;
+        shaderPrewarmCleanup.stop();
+        _cleanupShaderPrewarm();
+    }
+
+    Timer {
+        id: shaderPrewarmCleanup
+        property real origX: 0
+        property real origY: 0
+        property real origW: 0
+        property real origH: 0
+        interval: 150
+        onTriggered: previewWindow._cleanupShaderPrewarm()
     }
 
     Connections {
@@ -168,6 +215,7 @@ Window {
 
         function onCaptureStarted() {
             deleteConfirm.dismiss();
+            previewWindow._endShaderPrewarmNow();
             previewWindow._wasVisibleBeforeCapture = previewWindow.visible;
             stage.transitionTo("condensed");
             previewWindow.visible = false;
@@ -180,6 +228,7 @@ Window {
         }
         function onCaptureCompleted(document, captureScreenGeometry, captureSource) {
             previewWindow._wasVisibleBeforeCapture = false;
+            previewWindow._endShaderPrewarmNow();
             previewWindow._captureScreen = folderScreens.screenForGeometry(captureScreenGeometry);
             warp.expect();
             stage.transitionTo("incoming");
@@ -204,6 +253,7 @@ Window {
                 PlatformWindows.setWindowZOrder(previewWindow, PlatformWindows.AboveOverlay);
         }
         function onShowPreviewFolderRequested(cursorPos) {
+            previewWindow._endShaderPrewarmNow();
             previewWindow._globalCursor = Qt.point(cursorPos.x, cursorPos.y);
             previewWindow._hasGlobalCursor = true;
             const screen = folderScreens.screenForPoint(cursorPos.x, cursorPos.y);
@@ -214,7 +264,7 @@ Window {
             previewWindow.visible = true;
         }
         function onHidePreviewFolderRequested(source) {
-            if (previewWindow._deleting || previewWindow._sharing)
+            if (previewWindow._prewarmingShader || previewWindow._deleting || previewWindow._sharing)
                 return;
             deleteConfirm.dismiss();
             folderActions.dismissFolder(source !== "" ? source : AnalyticsEvents.valSourceHotkey);
@@ -264,7 +314,7 @@ Window {
     }
 
     function _followCursorIfIdle() {
-        if (!_hasGlobalCursor || warp.playing || _disabled || _confirmingDelete)
+        if (!_hasGlobalCursor || warp.playing || _disabled || _confirmingDelete || _prewarmingShader)
             return;
         if (stage.state !== "condensed" && stage.state !== "expanded")
             return;
@@ -322,7 +372,7 @@ Window {
         id: dpiRefitTimer
         interval: 80
         onTriggered: {
-            if (!previewWindow.visible)
+            if (!previewWindow.visible || previewWindow._prewarmingShader)
                 return;
             const s = previewWindow._captureScreen;
             Logger.debug("PreviewFolder", "hopSettle: win " + Math.round(previewWindow.x) + "," + Math.round(previewWindow.y) + " " + Math.round(previewWindow.width) + "x" + Math.round(previewWindow.height) + " chromeBaseY=" + Math.round(folderLayout.chromeBaseY) + " chromeY=" + Math.round(folderChrome.y) + " chromeX=" + Math.round(folderChrome.x) + " captureScreen=" + (s ? Math.round(s.width) + "x" + Math.round(s.height) : "null") + " attachedDpr=" + Math.round(previewWindow.screen ? previewWindow.screen.devicePixelRatio : 1));

@@ -5,8 +5,8 @@ import com.bramblecove.components
 // A new capture's flight into the folder: the captured region warps from where it was taken
 // onto the top card's slot while the folder fades in, and the folder gives a small bump when it
 // lands; a folder that cannot blend a flight over the screen (`flies` false) has the capture
-// land at once. Nothing of it is drawn ahead of the first capture: the idle application holds no
-// graphics.
+// land at once. The folder window plays it once with placeholder values as it is made
+// (playPlaceholder), hidden, so that its shaders are built before the first capture.
 Item {
     id: warp
 
@@ -41,6 +41,27 @@ Item {
     function expect() {
         topCardRevealed = false;
         playing = true;
+    }
+
+    // A run with placeholder values that shows nothing: its shaders are built for the window's
+    // graphics device. clear() cuts it off, without `landed`.
+    function playPlaceholder() {
+        loader.setSource(_overlayUrl, {
+            sourceImagePath: "",
+            sourceRect: Qt.rect(0, 0, 1, 1),
+            nativeSourceRect: Qt.rect(0, 0, 1, 1),
+            targetRect: Qt.rect(0, 0, 2, 2),
+            cardRect: Qt.rect(0, 0, 2, 2),
+            windowOrigin: Qt.point(0, 0),
+            anchorCorner: 0
+        });
+        const overlay = loader.item as CaptureWarpOverlay;
+        if (overlay)
+            overlay.play();
+    }
+
+    function clear() {
+        loader.source = "";
     }
 
     function play(document, captureSource) {

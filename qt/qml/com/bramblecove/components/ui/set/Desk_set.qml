@@ -142,10 +142,11 @@ Node {
         id: gltf_DeskMaterial_material
         objectName: "GLTF_DeskMaterial"
         baseColorMap: _5_texture
+        metalnessMap: _6_texture
         roughnessMap: _6_texture
-        metalness: 0
+        metalness: 1
         roughness: 1
-        normalMap: node.reducedShadows ? null : _7_texture
+        normalMap: _7_texture
         occlusionMap: _6_texture48
         emissiveMap: _8_texture
         emissiveFactor: Qt.vector3d(node.bakedExposure, node.bakedExposure, node.bakedExposure)
@@ -266,7 +267,7 @@ Node {
         roughness: 0.5
         alphaMode: PrincipledMaterial.Mask
         alphaCutoff: 0.4556204378604889
-        depthDrawMode: node.reducedTranslucency ? PrincipledMaterial.OpaqueOnlyDepthDraw : PrincipledMaterial.OpaquePrePassDepthDraw
+        depthDrawMode: PrincipledMaterial.OpaquePrePassDepthDraw
         cullMode: PrincipledMaterial.NoCulling
     }
     PrincipledMaterial {

@@ -76,6 +76,9 @@ QtObject {
     signal setPanRequested(point position)
     signal fitToWindowRequested
     signal resetViewRequested
+    // Kept for the editor's interface: its one sender, ZoomableCanvas.centerOnSelection(), has no
+    // caller yet.
+    signal centerOnSelectionRequested(rect selectionRect, real viewWidth, real viewHeight)
     signal viewportInitializationRequested
     signal viewportSizeChanged(real width, real height)
 

@@ -279,12 +279,12 @@ QtObject {
         case EditorTypes.ToolType.Pan:
             return AnalyticsEvents.valPan;
         default:
-            return AnnotationFactory.toolTypeToString(toolType);
+            return EditorTypes.toolTypeToString(toolType);
         }
     }
 
     function isCreationTool(toolType) {
-        return AnnotationFactory.toolTypeToString(toolType) !== "";
+        return EditorTypes.toolTypeToString(toolType) !== "";
     }
 
     function startPan() {
@@ -439,7 +439,7 @@ QtObject {
     }
 
     function toolMetadata() {
-        const typeString = AnnotationFactory.toolTypeToString(tools.selectedToolType);
+        const typeString = EditorTypes.toolTypeToString(tools.selectedToolType);
         const metadata = AnnotationFactory.getProperties(typeString);
         return {
             typeString: typeString,
@@ -677,7 +677,7 @@ QtObject {
     }
 
     function editableValue(annotation) {
-        const toolType = AnnotationFactory.stringToToolType(annotation.type);
+        const toolType = EditorTypes.stringToToolType(annotation.type);
         if (toolType === EditorTypes.ToolType.Text || toolType === EditorTypes.ToolType.StickyNote)
             return {
                 editable: true,
@@ -766,6 +766,15 @@ QtObject {
             session.viewport.pan = Qt.point(0, 0);
         }
 
+        // The rectangle's centre in the middle of the view at zoom 1.0; a rectangle without area
+        // moves nothing.
+        function onCenterOnSelectionRequested(selectionRect, viewWidth, viewHeight) {
+            if (selectionRect.width <= 0 || selectionRect.height <= 0)
+                return;
+            session.viewport.zoom = 1.0;
+            session.viewport.pan = Qt.point(viewWidth / 2 - (selectionRect.x + selectionRect.width / 2), viewHeight / 2 - (selectionRect.y + selectionRect.height / 2));
+        }
+
         function onViewportSizeChanged(width, height) {
             session.viewport.viewportWidth = width;
             session.viewport.viewportHeight = height;
@@ -796,7 +805,7 @@ QtObject {
         function onEditFinished(annotationId, annotationType, value, canceled) {
             let deleted = false;
             const annotation = session.annotationObject(annotationId);
-            if (annotation && annotationType !== "" && annotation.type === annotationType && AnnotationFactory.stringToToolType(annotationType) === EditorTypes.ToolType.Text && String(value === undefined || value === null ? "" : value).trim() === "") {
+            if (annotation && annotationType !== "" && annotation.type === annotationType && EditorTypes.stringToToolType(annotationType) === EditorTypes.ToolType.Text && String(value === undefined || value === null ? "" : value).trim() === "") {
                 deleted = true;
                 EditorEvents.annotationRemoveRequested(annotationId);
             }

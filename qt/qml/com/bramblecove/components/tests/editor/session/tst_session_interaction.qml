@@ -175,6 +175,54 @@ TestCase {
         compare(EditorSession.viewport.viewportWidth, 800);
     }
 
+    function test_centre_on_a_rectangle_data() {
+        return [
+            {
+                tag: "rectangle at the origin",
+                rect: Qt.rect(0, 0, 400, 300),
+                view: Qt.size(1000, 700),
+                zoom: 1.0,
+                pan: Qt.point(300, 200)
+            },
+            {
+                tag: "rectangle away from the origin",
+                rect: Qt.rect(1200, 800, 200, 100),
+                view: Qt.size(800, 600),
+                zoom: 1.0,
+                pan: Qt.point(-900, -550)
+            },
+            {
+                tag: "rectangle larger than the view",
+                rect: Qt.rect(-50, 10, 3000, 2000),
+                view: Qt.size(640, 480),
+                zoom: 1.0,
+                pan: Qt.point(-1130, -770)
+            },
+            {
+                tag: "no width moves nothing",
+                rect: Qt.rect(10, 10, 0, 300),
+                view: Qt.size(1000, 700),
+                zoom: 2.0,
+                pan: Qt.point(40, -20)
+            },
+            {
+                tag: "negative height moves nothing",
+                rect: Qt.rect(10, 10, 100, -5),
+                view: Qt.size(1000, 700),
+                zoom: 2.0,
+                pan: Qt.point(40, -20)
+            }
+        ];
+    }
+
+    function test_centre_on_a_rectangle(data) {
+        EditorEvents.setZoomRequested(2.0, Qt.point(0, 0));
+        EditorEvents.setPanRequested(Qt.point(40, -20));
+        EditorEvents.centerOnSelectionRequested(data.rect, data.view.width, data.view.height);
+        compare(EditorSession.viewport.zoom, data.zoom);
+        compare(EditorSession.viewport.pan, data.pan);
+    }
+
     function test_marquee() {
         EditorSession.handleDragStarted(Qt.point(50, 60));
         EditorSession.handleDragUpdated(Qt.point(50, 60), Qt.point(10, 100), 56, 0);

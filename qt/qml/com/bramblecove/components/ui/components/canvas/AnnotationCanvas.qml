@@ -74,17 +74,27 @@ Item {
         if (!keeps(nearViewRegion, 2))
             nearViewRegion = Qt.rect(view.x - view.width / 8, view.y - view.height / 8, 1.25 * view.width, 1.25 * view.height);
     }
-    // The renderer of each registered annotation type, by type string.
-    readonly property var annotationComponents: {
-        const map = {};
-        for (const registration of AnnotationFactory.registrations())
-            map[registration.type] = ModuleComponents.component(registration.renderer);
-        return map;
-    }
+    // The renderer of each annotation type, by its type string.
+    readonly property var annotationComponents: ({
+            [EditorTypes.arrowType]: arrowComponent,
+            [EditorTypes.lineType]: lineComponent,
+            [EditorTypes.rectangleType]: rectangleComponent,
+            [EditorTypes.ellipseType]: ellipseComponent,
+            [EditorTypes.textType]: textComponent,
+            [EditorTypes.spotlightType]: spotlightComponent,
+            [EditorTypes.redactType]: redactComponent,
+            [EditorTypes.mediaType]: mediaComponent,
+            [EditorTypes.counterType]: counterComponent,
+            [EditorTypes.penType]: penComponent,
+            [EditorTypes.highlightType]: highlighterComponent,
+            [EditorTypes.stickyNoteType]: stickyNoteComponent
+        })
     readonly property alias annotationRepeater: annotationRepeater
+    readonly property alias overlayRepeater: overlayRepeater
     readonly property alias boundingBoxOverlay: boundingBoxOverlay
 
     // Interaction state.
+    readonly property var _selection: EditorSession.selection
     property point dragStart: Qt.point(0, 0)
     property bool isDragging: false
     property string hoveredAnnotation: ""
@@ -374,9 +384,9 @@ Item {
         _lastModifiers = modifiers;
         if (button === Qt.RightButton) {
             const id = findAnnotationAt(point);
-            if (id && annotationContextMenu.item) {
+            if (id) {
                 const annotation = _annotationObject(id);
-                annotationContextMenu.item.show(id, annotation ? annotation.type : "");
+                annotationContextMenu.show(id, annotation ? annotation.type : "");
             }
             return;
         }
@@ -388,9 +398,10 @@ Item {
         }
         const id = findAnnotationAt(point);
         if (id) {
-            const selected = EditorSession.selection.isSelected(id);
+            const selectedIds = annotationCanvas._selection.selectedIds;
+            const selected = selectedIds.indexOf(id) >= 0;
             const multiSelect = (modifiers & (Qt.ControlModifier | Qt.ShiftModifier)) !== 0;
-            const several = EditorSession.selection.selectedIds.length > 1;
+            const several = selectedIds.length > 1;
             if (multiSelect) {
                 EditorEvents.annotationClicked(id, true);
                 return;
@@ -544,8 +555,7 @@ Item {
             annotationCanvas._completeMarquee(selectionRect);
         }
         function onDismissPopupsRequested() {
-            if (annotationContextMenu.item)
-                annotationContextMenu.item.close();
+            annotationContextMenu.close();
         }
     }
 
@@ -1136,6 +1146,56 @@ Item {
         smooth: true
     }
 
+    // One renderer component per annotation type (see annotationComponents).
+    Component {
+        id: arrowComponent
+        ArrowRenderer {}
+    }
+    Component {
+        id: lineComponent
+        LineRenderer {}
+    }
+    Component {
+        id: rectangleComponent
+        RectangleRenderer {}
+    }
+    Component {
+        id: ellipseComponent
+        EllipseRenderer {}
+    }
+    Component {
+        id: textComponent
+        TextRenderer {}
+    }
+    Component {
+        id: spotlightComponent
+        SpotlightRenderer {}
+    }
+    Component {
+        id: redactComponent
+        RedactRenderer {}
+    }
+    Component {
+        id: mediaComponent
+        MediaRenderer {}
+    }
+    Component {
+        id: counterComponent
+        CounterRenderer {}
+    }
+    Component {
+        id: penComponent
+        PenRenderer {}
+    }
+    Component {
+        id: highlighterComponent
+        HighlighterRenderer {}
+    }
+    Component {
+        id: stickyNoteComponent
+        StickyNoteRenderer {}
+    }
+
     // The annotations with the spotlight layers between them, in paint order, beneath the artboard
     // tool and the overlays. While the view pans or zooms, panLayer draws them (see _notePan).
     Item {
@@ -1149,6 +1209,7 @@ Item {
             model: shownRows
 
             onCountChanged: Logger.debug("AnnotationCanvas", "Annotation count: " + count)
+            onModelChanged: Logger.debug("AnnotationCanvas", "Annotation repeater model changed")
 
             delegate: AnnotationTransformWrapper {
                 id: annotationWrapper
@@ -1173,15 +1234,9 @@ Item {
                     else if (!rendererAdmitted)
                         annotationCanvas._requestRenderer(annotationWrapper);
                 }
-                onShownChanged: {
-                    _updateRendererAdmission();
-                    _syncOverlay();
-                }
+                onShownChanged: _updateRendererAdmission()
                 on_RendererUrgentChanged: _updateRendererAdmission()
-                Component.onCompleted: {
-                    _updateRendererAdmission();
-                    _syncOverlay();
-                }
+                Component.onCompleted: _updateRendererAdmission()
                 Component.onDestruction: if (rendererQueued)
                     annotationCanvas._forgetRenderer(annotationWrapper)
                 onVisibleOnFrameChanged: Logger.debug("AnnotationCanvas", "Annotation " + annotationId + " visible on frame: " + visibleOnFrame)
@@ -1264,23 +1319,62 @@ Item {
                         }
                     }
                 }
+            }
+        }
 
-                // Its handles and outlines (rowOverlayComponent): made the first time the row is
-                // selected, hovered, edited or being drawn, kept while it is shown and gone while it
-                // is not, in the overlay layer above every renderer. The rows nobody touched make
-                // none, and no item stands in for them.
-                readonly property bool _overlayWanted: showSelection || isHovered || boundingBoxVisible || EditorSession.editing.editingAnnotationId === annotationId
+        SpotlightOutlines {
+            id: spotlightOutlines
+            z: 400
+            anchors.fill: parent
+            exportableBounds: annotationCanvas.exportableDimensions
+        }
+
+        SpotlightOverlay {
+            id: spotlightOverlay
+            z: 500
+            x: annotationCanvas.dimensions.x
+            y: annotationCanvas.dimensions.y
+            width: annotationCanvas.dimensions.width
+            height: annotationCanvas.dimensions.height
+            document: annotationCanvas.document
+            dimensions: annotationCanvas.dimensions
+        }
+    }
+
+    // The rows' handles and outlines, above every renderer and beneath the multi-selection box.
+    Item {
+        id: overlayLayer
+        objectName: "selectionOverlays"
+        z: 5000
+        anchors.fill: parent
+        opacity: EditorSession.chromeOpacity
+
+        // One overlay row per composition row, placed and turned as its annotation is. Its handles
+        // and outlines (rowOverlayComponent) are made the first time the row is selected, hovered,
+        // edited or being drawn and kept while the row is on the current frame: the rows nobody
+        // touched make none.
+        Repeater {
+            id: overlayRepeater
+            model: shownRows
+
+            delegate: AnnotationTransformWrapper {
+                id: overlayWrapper
+                compositionModel: annotationCanvas.compositionModel
+                readonly property real visualMargin: 80
+                readonly property bool _overlayWanted: showSelection || isHovered || boundingBoxVisible || EditorSession.editing.editingAnnotationId === annotationId || EditorSession.drawing.activeCreatingAnnotationId === annotationId
                 property var _overlay: null
                 property bool _overlayLatched: false
                 readonly property Item boundingBox: _overlay ? _overlay.boundingBox : null
                 on_OverlayWantedChanged: _syncOverlay()
+                onShownChanged: _syncOverlay()
+                Component.onCompleted: _syncOverlay()
                 function _syncOverlay() {
                     if (_overlayWanted)
                         _overlayLatched = true;
                     const keep = shown && _overlayLatched;
                     if (keep && !_overlay) {
-                        _overlay = rowOverlayComponent.createObject(annotationWrapper, {
-                            row: annotationWrapper
+                        _overlay = rowOverlayComponent.createObject(overlayWrapper, {
+                            row: overlayWrapper
                         });
                     } else if (!keep && _overlay) {
                         const gone = _overlay;
@@ -1296,20 +1390,11 @@ Item {
             id: rowOverlayComponent
             Item {
                 id: rowOverlay
-                // The row whose handles and outlines these are; it makes and owns them.
+                // The overlay row these handles and outlines belong to, which places and turns
+                // them with its annotation, and which makes and owns them.
                 required property AnnotationTransformWrapper row
-                parent: overlayLayer
                 readonly property alias boundingBox: singleBoundingBoxOverlay
                 readonly property real margin: 80
-                // Placed and turned as the row is, in the overlay layer.
-                visible: rowOverlay.row.visibleOnFrame
-                x: rowOverlay.row.x
-                y: rowOverlay.row.y
-                transform: Rotation {
-                    origin.x: 0
-                    origin.y: 0
-                    angle: rowOverlay.row.rotationAngle
-                }
 
                 SelectionOverlay {
                     id: selectionOverlay
@@ -1385,9 +1470,9 @@ Item {
                         height = box.height;
                         bounds = clampedVisual;
                         EditorEvents.annotationBoundsUpdateRequested(rowOverlay.row.annotationId, SizeConstraints.clampToSafeSize(newBounds), handleType);
-                        if (!annotationCanvas.compositionModel)
+                        if (!rowOverlay.row.compositionModel)
                             return;
-                        const taken = annotationCanvas.compositionModel.getLocalBounds(rowOverlay.row.annotationId);
+                        const taken = rowOverlay.row.compositionModel.getLocalBounds(rowOverlay.row.annotationId);
                         if (taken.x !== clampedVisual.x || taken.y !== clampedVisual.y || taken.width !== clampedVisual.width || taken.height !== clampedVisual.height) {
                             const synced = _boxRect(taken);
                             x = synced.x;
@@ -1418,91 +1503,59 @@ Item {
                 }
             }
         }
-
-        OptionalComponentLoader {
-            id: spotlightOutlines
-            typeName: "SpotlightOutlines"
-            z: 400
-            anchors.fill: parent
-            properties: ({
-                    exportableBounds: annotationCanvas.exportableDimensions
-                })
-        }
-
-        OptionalComponentLoader {
-            id: spotlightOverlay
-            typeName: "SpotlightOverlay"
-            z: 500
-            x: annotationCanvas.dimensions.x
-            y: annotationCanvas.dimensions.y
-            width: annotationCanvas.dimensions.width
-            height: annotationCanvas.dimensions.height
-            properties: ({
-                    document: annotationCanvas.document,
-                    dimensions: annotationCanvas.dimensions
-                })
-        }
     }
 
-    // The rows' handles and outlines, above every renderer and beneath the multi-selection box.
-    // A row makes its own here the first time it is selected, hovered, edited or being drawn.
+    // The artboard tool, faded out with the rest of the editor's chrome while an image is made
+    // ahead (the tool fades itself with the selection interface).
     Item {
-        id: overlayLayer
-        objectName: "selectionOverlays"
-        z: 5000
-        anchors.fill: parent
-        opacity: EditorSession.chromeOpacity
-    }
-
-    OptionalComponentLoader {
-        id: artboard
-        objectName: "artboard"
-        typeName: "Artboard"
         z: 1500
         anchors.fill: parent
         opacity: EditorSession.chromeOpacity
-        properties: ({
-                dimensions: annotationCanvas.dimensions,
-                backgroundDimensions: annotationCanvas.backgroundDimensions,
-                backgroundEnabled: !!EditorSession.currentDocument && EditorSession.currentDocument.backgroundEnabled === true,
-                viewportWidth: annotationCanvas.viewportWidth,
-                viewportHeight: annotationCanvas.viewportHeight,
-                snapGuides: annotationCanvas.snapGuides,
-                chromeH: annotationCanvas._chromeH
-            })
 
-        // A chrome-grown outer rectangle back to the stored one.
-        function _stripChrome(r) {
-            const h = annotationCanvas._chromeH;
-            return Qt.rect(r.x, r.y + h, r.width, Math.max(0, r.height - h));
-        }
+        // It places itself on the crop.
+        Artboard {
+            id: artboard
+            objectName: "artboard"
+            dimensions: annotationCanvas.dimensions
+            backgroundDimensions: annotationCanvas.backgroundDimensions
+            backgroundEnabled: !!EditorSession.currentDocument && EditorSession.currentDocument.backgroundEnabled === true
+            viewportWidth: annotationCanvas.viewportWidth
+            viewportHeight: annotationCanvas.viewportHeight
+            snapGuides: annotationCanvas.snapGuides
+            chromeH: annotationCanvas._chromeH
 
-        Connections {
-            target: artboard.item
-            ignoreUnknownSignals: true
-            function onBoundsStarted(originalBounds) {
-                EditorEvents.artboardDragStarted(originalBounds);
+            // A chrome-grown outer rectangle back to the stored one.
+            function _stripChrome(r) {
+                const h = annotationCanvas._chromeH;
+                return Qt.rect(r.x, r.y + h, r.width, Math.max(0, r.height - h));
             }
-            function onBoundsDragged(newBounds) {
-                EditorEvents.artboardBoundsUpdateRequested(artboard.item.dragOriginalBounds, newBounds);
-            }
-            function onBoundsMoved(newBounds) {
-                EditorEvents.artboardBoundsUpdateRequested(artboard.item.dragOriginalBounds, newBounds);
-            }
-            function onBoundsEnded(finalBounds) {
-                EditorEvents.artboardBoundsCommitted(artboard.item.dragOriginalBounds, finalBounds);
-            }
-            function onBackgroundBoundsDragged(newBounds) {
-                EditorEvents.backgroundBoundsUpdateRequested(artboard._stripChrome(artboard.item.outerDragOriginalBounds), artboard._stripChrome(newBounds));
-            }
-            function onBackgroundBoundsEnded(finalBounds) {
-                EditorEvents.backgroundBoundsCommitted(artboard._stripChrome(artboard.item.outerDragOriginalBounds), artboard._stripChrome(finalBounds));
-            }
-            function onCropRepositionCommitted(originalCrop, newCrop, fixedBackground) {
-                EditorEvents.cropRepositionCommitted(originalCrop, newCrop, fixedBackground);
-            }
-            function onCropRepositionDragEnded() {
-                EditorEvents.cropRepositionDragEnded();
+
+            Connections {
+                target: artboard
+                function onBoundsStarted(originalBounds) {
+                    EditorEvents.artboardDragStarted(originalBounds);
+                }
+                function onBoundsDragged(newBounds) {
+                    EditorEvents.artboardBoundsUpdateRequested(artboard.dragOriginalBounds, newBounds);
+                }
+                function onBoundsMoved(newBounds) {
+                    EditorEvents.artboardBoundsUpdateRequested(artboard.dragOriginalBounds, newBounds);
+                }
+                function onBoundsEnded(finalBounds) {
+                    EditorEvents.artboardBoundsCommitted(artboard.dragOriginalBounds, finalBounds);
+                }
+                function onBackgroundBoundsDragged(newBounds) {
+                    EditorEvents.backgroundBoundsUpdateRequested(artboard._stripChrome(artboard.outerDragOriginalBounds), artboard._stripChrome(newBounds));
+                }
+                function onBackgroundBoundsEnded(finalBounds) {
+                    EditorEvents.backgroundBoundsCommitted(artboard._stripChrome(artboard.outerDragOriginalBounds), artboard._stripChrome(finalBounds));
+                }
+                function onCropRepositionCommitted(originalCrop, newCrop, fixedBackground) {
+                    EditorEvents.cropRepositionCommitted(originalCrop, newCrop, fixedBackground);
+                }
+                function onCropRepositionDragEnded() {
+                    EditorEvents.cropRepositionDragEnded();
+                }
             }
         }
     }
@@ -1518,8 +1571,7 @@ Item {
         showResizeHandles: false
     }
 
-    OptionalComponentLoader {
+    AnnotationContextMenu {
         id: annotationContextMenu
-        typeName: "AnnotationContextMenu"
     }
 }

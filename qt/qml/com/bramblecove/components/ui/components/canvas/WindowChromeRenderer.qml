@@ -11,11 +11,11 @@ Item {
 
     property int style: 0
 
-    readonly property real _lightSize: _round(height * 12 / 28)
-    readonly property real _lightGap: _round(height * 8 / 28)
-    readonly property real _lightsLeftMargin: _round(height * 20 / 28)
-    readonly property int _lightsBorderWidth: Math.max(1, _round(height / 56))
-    readonly property int _lightsRadius: _round(height * 10 / 28)
+    readonly property real _macLightSize: _round(height * 12 / 28)
+    readonly property real _macLightGap: _round(height * 8 / 28)
+    readonly property real _macLeftMargin: _round(height * 20 / 28)
+    readonly property int _macBorderWidth: Math.max(1, _round(height / 56))
+    readonly property int _macRadius: _round(height * 10 / 28)
     readonly property real _winButtonWidth: _round(height * 46 / 32)
     readonly property real _winIconSize: _round(height * 10 / 32)
     readonly property int _winIconStroke: Math.max(1, _round(height / 32))
@@ -25,13 +25,13 @@ Item {
     }
 
     Rectangle {
-        id: lightsBg
-        objectName: "lightsBg"
+        id: macBg
+        objectName: "macBg"
         anchors.fill: parent
         visible: root.style === 0
         clip: true
-        topLeftRadius: root._lightsRadius
-        topRightRadius: root._lightsRadius
+        topLeftRadius: root._macRadius
+        topRightRadius: root._macRadius
         bottomLeftRadius: 0
         bottomRightRadius: 0
         gradient: Gradient {
@@ -46,32 +46,32 @@ Item {
         }
 
         Rectangle {
-            objectName: "lightsSeparator"
+            objectName: "macSeparator"
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            height: root._lightsBorderWidth
+            height: root._macBorderWidth
             color: "#BFBFBF"
         }
 
         Row {
-            objectName: "lightsButtons"
+            objectName: "macButtons"
             anchors.left: parent.left
-            anchors.leftMargin: root._lightsLeftMargin
+            anchors.leftMargin: root._macLeftMargin
             anchors.verticalCenter: parent.verticalCenter
-            spacing: root._lightGap
+            spacing: root._macLightGap
 
             Repeater {
                 model: [["#FF5F57", "#E0443E"], ["#FEBC2E", "#DEA123"], ["#28C840", "#1AAB29"]]
 
                 Rectangle {
                     required property var modelData
-                    width: root._lightSize
-                    height: root._lightSize
+                    width: root._macLightSize
+                    height: root._macLightSize
                     radius: width / 2
                     antialiasing: true
                     color: modelData[0]
-                    border.width: root._lightsBorderWidth
+                    border.width: root._macBorderWidth
                     border.color: modelData[1]
                 }
             }

@@ -148,18 +148,22 @@ Item {
         EditorEvents.setPanRequested(calculateCenterPan(zoom));
     }
 
+    // Kept for the editor's interface: nothing calls it yet.
     function resetView() {
         EditorEvents.resetViewRequested();
     }
 
+    // Kept for the editor's interface: nothing calls it yet.
     function zoomIn() {
         EditorEvents.zoomRequested(1.1, _viewportCentre());
     }
 
+    // Kept for the editor's interface: nothing calls it yet.
     function zoomOut() {
         EditorEvents.zoomRequested(0.9, _viewportCentre());
     }
 
+    // Kept for the editor's interface: nothing calls it yet.
     function centerOnSelection() {
         if (!hasDimensions || viewport.width <= 0 || viewport.height <= 0)
             return;

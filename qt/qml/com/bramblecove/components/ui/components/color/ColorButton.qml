@@ -61,7 +61,7 @@ Item {
             Image {
                 anchors.fill: parent
                 anchors.margins: 2
-                source: "qrc:/qt/qml/com/bramblecove/components/assets/checkerboard.svg"
+                source: "qrc:/qt/qml/com/bramblecove/components/icons/checkerboard.svg"
                 fillMode: Image.Tile
                 opacity: 0.3
                 layer.enabled: root.showAlpha

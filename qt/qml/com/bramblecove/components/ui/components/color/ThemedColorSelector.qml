@@ -114,7 +114,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 2
                 visible: root.showAlpha
-                source: "qrc:/qt/qml/com/bramblecove/components/assets/checkerboard.svg"
+                source: "qrc:/qt/qml/com/bramblecove/components/icons/checkerboard.svg"
                 fillMode: Image.Tile
                 opacity: 0.3
                 layer.enabled: visible

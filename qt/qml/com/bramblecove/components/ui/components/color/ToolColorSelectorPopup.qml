@@ -2,18 +2,16 @@ import QtQuick
 import QtQuick.Layouts
 import com.bramblecove.components
 
-// The fine colour controls: opacity (unless left out) and, on request, hue, saturation and
-// lightness sliders, and the colour typed as hex or as H, S, L. It never writes its own colour:
-// every new colour is reported, and the user feeds it back into selectedColor. A slider's release
-// ends the editor's drag session, or with commitOnRelease reports the colour as committed.
+// The fine colour controls: opacity (and, on request, hue, saturation and lightness) sliders
+// and the colour typed as hex or as H, S, L. It never writes its own colour: every new colour
+// is reported, and the user feeds it back into selectedColor. A slider's release ends the
+// editor's drag session.
 ToolPopover {
     id: root
 
     property color selectedColor: "#FF0000"
     property string inputMode: "Hex"
     property bool showHslSliders: false
-    property bool showAlpha: true
-    property bool commitOnRelease: false
     readonly property bool colorInputFocused: hexInput.activeFocus || hueInput.activeFocus || satInput.activeFocus || lightInput.activeFocus
     readonly property var _hsl: ColorUtil.getHsl(selectedColor)
     readonly property string _hexText: ColorUtil.toHex(selectedColor, false, false)
@@ -108,8 +106,6 @@ ToolPopover {
         onPressedChanged: {
             if (pressed)
                 root.clearInputFocus();
-            else if (root.commitOnRelease)
-                root.colorCommitted(root.selectedColor);
             else
                 root._endDragSession();
         }
@@ -206,7 +202,6 @@ ToolPopover {
             PopupSlider {
                 id: opacitySlider
                 objectName: "opacitySlider"
-                visible: root.showAlpha
                 from: 0
                 to: 1
                 stepSize: 0.01

@@ -39,7 +39,7 @@ Slider {
             Image {
                 id: checker
                 anchors.fill: parent
-                source: "qrc:/qt/qml/com/bramblecove/components/assets/checkerboard.svg"
+                source: "qrc:/qt/qml/com/bramblecove/components/icons/checkerboard.svg"
                 fillMode: Image.Tile
                 opacity: 0.3
                 layer.enabled: root.showAlphaBackground

@@ -295,6 +295,7 @@ Item {
             antialiasing: true
 
             ShapePath {
+                id: hueIndicatorTop
                 objectName: "hueIndicatorTop"
                 strokeWidth: 0
                 strokeColor: "transparent"
@@ -318,6 +319,14 @@ Item {
                     y: 0
                 }
             }
+        }
+
+        // The needle: a light half on the lower-hue side and a dark half on the higher-hue side.
+        Shape {
+            id: hueIndicatorHighlight
+            objectName: "hueIndicatorHighlight"
+            preferredRendererType: Shape.CurveRenderer
+            antialiasing: true
 
             ShapePath {
                 strokeWidth: 0

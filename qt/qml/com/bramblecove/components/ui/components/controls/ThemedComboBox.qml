@@ -6,9 +6,12 @@ import com.bramblecove.components
 
 // A drop-down list with a themed box, caret and rows; its popup is as wide as the longest
 // entry needs, within [popupMinWidth, popupMaxWidth], whatever the box's own width. The
-// selection goes through the base control, so a user's currentIndex binding survives.
+// selection goes through the base control, so a user's currentIndex binding survives. The box
+// and its rows show the control's `font` (a form sets the font of its other controls).
 ComboBox {
     id: root
+
+    font: Theme.typography.labelSmall
 
     property real popupMinWidth: Theme.s(75)
     property real popupMaxWidth: Theme.s(250)
@@ -29,7 +32,7 @@ ComboBox {
 
     TextMetrics {
         id: metrics
-        font: Theme.typography.labelSmall
+        font: root.font
     }
 
     HoverHandler {
@@ -46,7 +49,7 @@ ComboBox {
     contentItem: Text {
         text: root.displayText
         textFormat: Text.PlainText
-        font: Theme.typography.labelSmall
+        font: root.font
         color: root._hovered ? Theme.colors.foreground : Theme.colors.foregroundSubtle
         verticalAlignment: Text.AlignVCenter
         leftPadding: Theme.spacing.xs
@@ -94,7 +97,7 @@ ComboBox {
         contentItem: Text {
             text: row.text
             textFormat: Text.PlainText
-            font: Theme.typography.labelSmall
+            font: root.font
             color: row.isHighlighted ? Theme.colors.foreground : Theme.colors.foregroundSubtle
             verticalAlignment: Text.AlignVCenter
             renderType: Text.NativeRendering

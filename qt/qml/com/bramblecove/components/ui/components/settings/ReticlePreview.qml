@@ -15,6 +15,8 @@ Item {
     property color labelColor: Theme.colors.foreground
     property color labelMutedColor: Theme.colors.foregroundSubtle
     property string warningText: ""
+    // Any still picture serves; the default is a small woodblock-print seascape.
+    property url imageSource: "qrc:/qt/qml/com/bramblecove/components/assets/reticle_seascape.jpg"
 
     signal clicked
 
@@ -23,8 +25,6 @@ Item {
     readonly property real _selBuffer: Theme.s(13)
     readonly property rect sel: Qt.rect(shot.x - _selBuffer, shot.y - _selBuffer, (shot.width + 2 * _selBuffer) * _grow, (shot.height + 2 * _selBuffer) * _grow)
     readonly property bool hovered: hoverHandler.hovered
-    // The overlay's reticle of each style, by its value.
-    readonly property var _reticleNames: ["SimpleReticle", "ReticleGlowEffect", "GlassReticle", "RainbowReticle"]
 
     implicitWidth: Theme.s(118)
     implicitHeight: previewBox.y + previewBox.height + _outlineW + Theme.spacing.xs + captionRow.implicitHeight
@@ -92,58 +92,56 @@ Item {
                 }
             }
 
-            // The picture: a small window of a document, drawn so it reads at any size.
-            Rectangle {
+            // The picture, decoded small: up to eight tiles show it at once.
+            Image {
                 id: shot
                 objectName: "shot"
                 width: Math.round(previewBox.width * 0.5)
                 height: Math.round(previewBox.height * 0.5)
                 x: Math.round((previewBox.width - width) / 2)
                 y: Math.round((previewBox.height - height) / 2)
-                color: "#F4EFE6"
+                source: root.imageSource
+                fillMode: Image.PreserveAspectCrop
                 clip: true
-                Rectangle {
-                    width: parent.width
-                    height: Math.max(2, parent.height * 0.16)
-                    color: "#3A6EA5"
-                }
-                Column {
-                    x: parent.width * 0.1
-                    y: parent.height * 0.3
-                    spacing: Math.max(1, parent.height * 0.09)
-                    Repeater {
-                        model: [0.8, 0.6, 0.7]
-                        Rectangle {
-                            required property var modelData
-                            width: shot.width * modelData
-                            height: Math.max(1, shot.height * 0.07)
-                            color: "#8A8172"
-                        }
-                    }
-                }
+                sourceSize.width: Theme.s(120)
+                asynchronous: true
             }
         }
 
-        Loader {
+        SimpleReticle {
+            objectName: "reticleSimple"
             anchors.fill: parent
-            active: true
-            sourceComponent: ModuleComponents.component(root._reticleNames[root.style] ?? "") ?? simpleFrame
-            onLoaded: {
-                item.selectionBounds = Qt.binding(() => root.sel);
-                if ("sourceItem" in item)
-                    item.sourceItem = scene;
-                if ("animating" in item)
-                    item.animating = Qt.binding(() => root.hovered);
-                if ("active" in item)
-                    item.active = Qt.binding(() => root.visible);
-                if (root.style === SettingsManager.Intelligence && "glowPadding" in item) {
-                    item.glowPadding = Theme.s(16);
-                    item.glowRadius = Theme.s(6);
-                } else if (root.style === SettingsManager.Rainbow && "glowPadding" in item) {
-                    item.glowPadding = Theme.s(6);
-                    item.glowRadius = Theme.s(4);
-                }
-            }
+            visible: root.style === SettingsManager.Simple
+            selectionBounds: root.sel
+        }
+
+        ReticleGlowEffect {
+            objectName: "reticleIntelligence"
+            anchors.fill: parent
+            visible: root.style === SettingsManager.Intelligence
+            active: visible
+            animating: root.hovered
+            glowPadding: Theme.s(16)
+            glowRadius: Theme.s(6)
+            selectionBounds: root.sel
+        }
+
+        GlassReticle {
+            objectName: "reticleGlass"
+            anchors.fill: parent
+            visible: root.style === SettingsManager.Glass
+            sourceItem: scene
+            selectionBounds: root.sel
+        }
+
+        RainbowReticle {
+            objectName: "reticleRainbow"
+            anchors.fill: parent
+            visible: root.style === SettingsManager.Rainbow
+            animating: root.hovered
+            glowPadding: Theme.s(6)
+            glowRadius: Theme.s(4)
+            selectionBounds: root.sel
         }
     }
 
@@ -221,30 +219,6 @@ Item {
                 delay: 0
                 timeout: -1
                 visible: warningHover.hovered
-            }
-        }
-    }
-
-    // The plain selection frame, for a style whose reticle this build does not have.
-    Component {
-        id: simpleFrame
-        Item {
-            property rect selectionBounds
-            Rectangle {
-                x: parent.selectionBounds.x - 1
-                y: parent.selectionBounds.y - 1
-                width: parent.selectionBounds.width + 2
-                height: parent.selectionBounds.height + 2
-                color: "transparent"
-                border.width: 1
-                border.color: Qt.rgba(0, 0, 0, 0.5)
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.margins: 1
-                    color: "transparent"
-                    border.width: 1
-                    border.color: Qt.rgba(1, 1, 1, 0.5)
-                }
             }
         }
     }

@@ -23,14 +23,18 @@ Item {
     }
 
     // The wordmark icon, tinted with the foreground colour at a quarter opacity; the centre stays
-    // blank while the icon set lacks it.
-    ThemedIconLoader {
+    // blank when the icon cannot be made.
+    Loader {
         id: wordmark
+        objectName: "wordmark"
         anchors.centerIn: parent
-        iconHeight: Theme.s(13)
+        width: Theme.s(69)
+        height: Theme.s(13)
         source: "qrc:/qt/qml/com/bramblecove/components/icons/quillora_logo_wordmark.qml"
-        iconColor: Theme.colors.foreground
-        opacity: 0.25
+        onLoaded: {
+            item.color = Qt.binding(() => Theme.colors.foreground);
+            item.opacity = 0.25;
+        }
     }
 
     Text {
@@ -45,8 +49,8 @@ Item {
     }
 
     ZoomControl {
-        id: leadingZoomControl
-        objectName: "leadingZoomControl"
+        id: windowsZoomControl
+        objectName: "windowsZoomControl"
         anchors.left: parent.left
         anchors.leftMargin: strip.isMac ? 16 : 8
         anchors.verticalCenter: parent.verticalCenter
@@ -63,8 +67,8 @@ Item {
         spacing: 0
 
         ZoomControl {
-            id: trailingZoomControl
-            objectName: "trailingZoomControl"
+            id: macZoomControl
+            objectName: "macZoomControl"
             Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
             visible: strip.isMac
             captureModel: strip.captureModel

@@ -77,7 +77,7 @@ Item {
             initializeSharedProperties(ids);
             return;
         }
-        const typeString = AnnotationFactory.toolTypeToString(toolType);
+        const typeString = EditorTypes.toolTypeToString(toolType);
         if (typeString === "") {
             selectedProperties = null;
             if (toolType === EditorTypes.ToolType.Artboard)
@@ -120,19 +120,19 @@ Item {
         currentDocument = null;
     }
 
-    // The tool metadata of a type as the panel shows it: the factory's with the catalogue's texts
-    // and icons.
+    // The tool metadata of a type as its class describes it; empty for a type no class
+    // registered.
     function _metadataOf(type) {
-        return AnnotationCatalog.describe(type, factory.getProperties(type));
+        return factory.getRegisteredTypes().indexOf(type) >= 0 ? factory.getProperties(type) : ({});
     }
 
     function getToolIcon(type) {
-        const icon = AnnotationCatalog.of(type).icon;
+        const icon = _metadataOf(type).icon;
         return icon ? "qrc:/qt/qml/com/bramblecove/components/" + icon : "";
     }
 
     function getToolTooltip(type) {
-        return AnnotationCatalog.of(type).tooltip;
+        return _metadataOf(type).tooltip || "";
     }
 
     function getAvailableTools() {
@@ -689,7 +689,7 @@ Item {
 
     function getDefaultProperties() {
         const lastUsed = EditorSession.tools.lastUsedProperties || {};
-        const typeString = AnnotationFactory.toolTypeToString(EditorSession.tools.selectedToolType);
+        const typeString = EditorTypes.toolTypeToString(EditorSession.tools.selectedToolType);
         const metadata = typeString !== "" ? _metadataOf(typeString) : null;
         const group = metadata && metadata.defaultsGroup ? metadata.defaultsGroup : "";
         const toolDefs = metadata && metadata.configurableProperties ? metadata.configurableProperties : {};

@@ -575,27 +575,21 @@ Item {
         }
     }
 
-    // The popup holds the stop's colour while it is open: each new colour is written back first.
-    ToolColorSelectorPopup {
+    // The popup holds the stop's colour while it is open.
+    GradientColorPopup {
         id: colorPopup
         objectName: "stopColorPopup"
 
         property int _editingSlot: -1
 
-        showHslSliders: true
         showAlpha: false
-        commitOnRelease: true
         visible: false
         onClosed: {
             _editingSlot = -1;
             anchorItem = null;
         }
-        onColorChanged: c => {
-            selectedColor = c;
-            _writeColor(c);
-        }
+        onColorChanged: c => _writeColor(c)
         onColorCommitted: c => {
-            selectedColor = c;
             _writeColor(c);
             if (_editingSlot >= 0)
                 root.editingFinished();

@@ -77,7 +77,7 @@ Window {
             run: () => WindowManager.showWindow(WindowManager.Settings)
         }
     ]
-    property bool _everActivated: false
+    property bool _focusAskedBack: false
 
     visible: false
     color: "transparent"
@@ -88,13 +88,14 @@ Window {
 
     function showAt(cursorPos) {
         WindowGeometry.centerAt(quickAccessPanel, cursorPos);
+        _focusAskedBack = false;
         visible = true;
         raise();
         requestActivate();
     }
 
     function dismiss() {
-        _everActivated = false;
+        _focusAskedBack = false;
         visible = false;
     }
 
@@ -122,13 +123,21 @@ Window {
     onHeightChanged: if (visible)
         _shapeToCard()
 
-    // Activation arrives a moment after requestActivate(): only a window that really held the
-    // focus is dismissed when it loses it.
+    // The panel gives way when it loses the focus to another window, of this application or
+    // another. A loss of the focus to no window at all is the window manager's, not the user's
+    // (it sets the focus on nothing as windows come and go, late on a slow machine): the first
+    // time, the panel asks for the focus back rather than vanishing as it shows; should the
+    // focus go again, the panel gives way, so that it never contends with the window manager.
+    // An activation that arrives while the panel is hidden (one it asked for before) is not its.
     onActiveChanged: {
-        if (active)
-            _everActivated = true;
-        else if (_everActivated && visible)
+        if (active || !visible)
+            return;
+        if (_focusAskedBack || PlatformWindows.focusIsOnAnotherWindow(quickAccessPanel)) {
             dismiss();
+            return;
+        }
+        _focusAskedBack = true;
+        requestActivate();
     }
 
     Connections {

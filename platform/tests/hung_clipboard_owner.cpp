@@ -1,0 +1,96 @@
+// A program that takes the clipboard and hangs, for the paste tests: it owns the CLIPBOARD
+// selection, lists the types given on its command line when asked for TARGETS, and never
+// answers a request for any of them (the asking program is left waiting, as with a program that
+// has stopped answering). With --silent it does not answer TARGETS either. It prints "owning"
+// once it holds the clipboard and "asked TYPE" for each request it leaves unanswered, and runs
+// until it is ended.
+//
+//   hung_clipboard_owner [--silent] TYPE...
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+xcb_atom_t intern(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool silent = false;
+    std::vector<const char*> types;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--silent") == 0)
+            silent = true;
+        else
+            types.push_back(argv[i]);
+    }
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "hung_clipboard_owner: no display\n");
+        return 1;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t clipboard = intern(c, "CLIPBOARD");
+    const xcb_atom_t targets = intern(c, "TARGETS");
+    std::vector<xcb_atom_t> offered{targets};
+    for (const char* type : types)
+        offered.push_back(intern(c, type));
+
+    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+    const bool owning = owner && owner->owner == window;
+    std::free(owner);
+    if (!owning) {
+        std::fprintf(stderr, "hung_clipboard_owner: the clipboard was not taken\n");
+        return 1;
+    }
+    std::printf("owning\n");
+    std::fflush(stdout);
+
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+        if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST && !silent) {
+            const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+            if (request->target == targets) {
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property, XCB_ATOM_ATOM, 32,
+                                    uint32_t(offered.size()), offered.data());
+                xcb_selection_notify_event_t notify{};
+                notify.response_type = XCB_SELECTION_NOTIFY;
+                notify.time = request->time;
+                notify.requestor = request->requestor;
+                notify.selection = request->selection;
+                notify.target = request->target;
+                notify.property = request->property;
+                xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                               reinterpret_cast<const char*>(&notify));
+                xcb_flush(c);
+            } else {
+                // Never answered; said, so that a test knows the paste has asked.
+                xcb_get_atom_name_reply_t* name =
+                    xcb_get_atom_name_reply(c, xcb_get_atom_name(c, request->target), nullptr);
+                if (name) {
+                    std::printf("asked %.*s\n", xcb_get_atom_name_name_length(name), xcb_get_atom_name_name(name));
+                    std::fflush(stdout);
+                }
+                std::free(name);
+            }
+        }
+        std::free(event);
+    }
+    return 0;
+}
