@@ -677,8 +677,10 @@ Item {
     property bool _deferring: false
     // The number (FrameWatch.framesBegun) of the frame whose end the next slice waits for; 0: none.
     property int _waitedFrame: 0
-    // How long a frame must take for the next slice to wait for its end (see _deferredFrame).
-    readonly property int frameWaitMilliseconds: 250
+    // How long a frame must take for the next slice to wait for its end (see _deferredFrame): the
+    // rows a slice makes while such a frame is still drawn hold their geometry beside that
+    // frame's, which for a thousand rows is tens of megabytes held twice.
+    readonly property int frameWaitMilliseconds: 100
 
     function _startDeferredFrames() {
         if (_deferring)
