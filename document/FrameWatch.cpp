@@ -1,5 +1,6 @@
 #include "document/FrameWatch.h"
 
+#include <QDeadlineTimer>
 #include <QMetaObject>
 
 FrameWatch::FrameWatch(QObject* parent)
@@ -17,6 +18,7 @@ void FrameWatch::setWindow(QQuickWindow* window)
     m_drawing.store(false);
     if (window) {
         connect(window, &QQuickWindow::beforeFrameBegin, this, [this] {
+            m_begunAt.store(QDeadlineTimer::current().deadline());
             m_begun.fetch_add(1);
             m_drawing.store(true);
         }, Qt::DirectConnection);
@@ -35,6 +37,8 @@ void FrameWatch::setWindow(QQuickWindow* window)
 // Render thread, or the GUI thread for a window hidden. Each of a frame's ends tells of it once.
 void FrameWatch::ended()
 {
-    if (m_drawing.exchange(false))
-        QMetaObject::invokeMethod(this, &FrameWatch::frameEnded, Qt::QueuedConnection, m_begun.load());
+    if (!m_drawing.exchange(false))
+        return;
+    m_lastFrameMs.store(int(QDeadlineTimer::current().deadline() - m_begunAt.load()));
+    QMetaObject::invokeMethod(this, &FrameWatch::frameEnded, Qt::QueuedConnection, m_begun.load());
 }

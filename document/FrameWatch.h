@@ -29,6 +29,8 @@ public:
     Q_INVOKABLE bool drawing() const { return m_drawing.load(); }
     // How many frames have begun: the number of the one drawn, while one is.
     Q_INVOKABLE int framesBegun() const { return m_begun.load(); }
+    // How long the last frame that ended took, from its beginning to its end.
+    Q_INVOKABLE int lastFrameMilliseconds() const { return m_lastFrameMs.load(); }
 
 signals:
     void windowChanged();
@@ -41,4 +43,7 @@ private:
     QPointer<QQuickWindow> m_window;
     std::atomic<bool> m_drawing{false};
     std::atomic<int> m_begun{0};
+    std::atomic<int> m_lastFrameMs{0};
+    // When the frame being drawn began, on the render thread's clock (QElapsedTimer ticks).
+    std::atomic<qint64> m_begunAt{0};
 };

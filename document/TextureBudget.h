@@ -1,40 +1,88 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QSize>
 
+#include <functional>
+#include <memory>
+
 // Texture memory that the items of one kind share, counted in pixels: each takes what it draws
 // from one bound for all of them, so that a document of a thousand large annotations holds no
-// more than a few of them at their full resolution would.
+// more than a few of them at their full resolution would. Every item that asks is given a share,
+// never none: all it asks while the asks together fit, else one cap for all of them (what the
+// smaller asks leave is split evenly among the larger), so that past the bound every item is drawn
+// at a lower resolution, the thousandth as well as the first. A share is what was asked halved a
+// whole number of times, so that the shares change only as the cap crosses such a step, not with
+// every item that comes or goes. What an item gives back goes to the others once the event loop is
+// back, so that a thousand items going at once do not grow the rest a thousand times.
 //
 // GUI thread only.
 class TextureBudget
 {
 public:
-    explicit constexpr TextureBudget(qint64 limitPixels)
-        : m_limit(limitPixels)
-    {
-    }
+    class Share;
+
+    explicit TextureBudget(qint64 limitPixels);
+    TextureBudget(const TextureBudget&) = delete;
+    TextureBudget& operator=(const TextureBudget&) = delete;
 
     qint64 limit() const { return m_limit; }
-    // What the items hold now.
+    // What the shares hold now.
     qint64 granted() const { return m_granted; }
-    // What is left once `held` is given back.
-    qint64 room(qint64 held) const { return m_limit - (m_granted - held); }
-    // Gives back `held` and takes `wanted` in its place, when that fits; answers what is held from
-    // now on (`wanted`, or 0 when it does not fit).
-    qint64 exchange(qint64 held, qint64 wanted);
 
 private:
+    void join(Share* share);
+    void leave(Share* share);
+    void rebalance();
+    void rebalanceLater();
+    // The most any one share may hold for these asks (the limit or more when all fit).
+    qint64 capFor() const;
+
     qint64 m_limit;
     qint64 m_granted = 0;
+    QList<Share*> m_shares;
+    // Shares whose grant changed and that are not told yet.
+    QList<Share*> m_untold;
+    bool m_rebalancing = false;
+    bool m_again = false;
+    bool m_later = false;
+};
+
+// One item's share of a budget. `grantedChanged` is called whenever `granted()` changes, never
+// from inside the share's own destructor.
+class TextureBudget::Share
+{
+public:
+    Share(TextureBudget& budget, std::function<void()> grantedChanged);
+    ~Share();
+    Share(const Share&) = delete;
+    Share& operator=(const Share&) = delete;
+
+    // Asks for `pixels` (none for 0 or less); the grant follows at once.
+    void ask(qint64 pixels);
+    qint64 asked() const { return m_asked; }
+    qint64 granted() const { return m_granted; }
+    // What each side of what was asked is drawn at: the square root of granted / asked, 1 with all
+    // of it, 0 with nothing asked.
+    double scale() const;
+    // `size` at that scale, at least one pixel a side; empty when `size` is or nothing is granted.
+    QSize scaled(const QSize& size) const;
+
+private:
+    friend class TextureBudget;
+
+    TextureBudget& m_budget;
+    std::function<void()> m_grantedChanged;
+    qint64 m_asked = 0;
+    qint64 m_granted = 0;
+    int m_halvings = 0;
 };
 
 // The samples a redaction takes of the capture under it, from one budget for every redaction: the
-// texels it asks for at one a canvas pixel while they fit, else as many as are left when that
-// still shows the style as it is (at least `coarsest` of a side's texels), else none, and the
-// redaction is drawn solid, which needs no samples. `cost` counts the textures drawn from them
-// (a blur holds several of their size).
+// texels it asks for at one a canvas pixel while they fit, else its share of the budget, the shape
+// kept (see TextureBudget): a redaction past the budget still shows its style, at a lower
+// resolution. `cost` counts the textures drawn from them (a blur holds several of their size).
 //
 // GUI thread only.
 class RedactionSamples : public QObject
@@ -42,8 +90,9 @@ class RedactionSamples : public QObject
     Q_OBJECT
     Q_PROPERTY(QSize wanted READ wanted WRITE setWanted NOTIFY askChanged)
     Q_PROPERTY(int cost READ cost WRITE setCost NOTIFY askChanged)
-    Q_PROPERTY(double coarsest READ coarsest WRITE setCoarsest NOTIFY askChanged)
     Q_PROPERTY(QSize granted READ granted NOTIFY grantedChanged)
+    // What each side is drawn at: granted / wanted, 1 for all of it.
+    Q_PROPERTY(double scale READ scale NOTIFY grantedChanged)
     Q_PROPERTY(bool sampled READ sampled NOTIFY grantedChanged)
 
 public:
@@ -58,9 +107,8 @@ public:
     void setWanted(const QSize& wanted);
     int cost() const { return m_cost; }
     void setCost(int cost);
-    double coarsest() const { return m_coarsest; }
-    void setCoarsest(double coarsest);
     QSize granted() const { return m_granted; }
+    double scale() const { return m_scale; }
     bool sampled() const { return !m_granted.isEmpty(); }
 
     // What every redaction's samples hold now, in pixels.
@@ -71,11 +119,12 @@ signals:
     void grantedChanged();
 
 private:
-    void regrant();
+    void ask();
+    void takeGrant();
 
     QSize m_wanted;
     int m_cost = 1;
-    double m_coarsest = 1;
     QSize m_granted;
-    qint64 m_held = 0;
+    double m_scale = 0;
+    std::unique_ptr<TextureBudget::Share> m_share;
 };

@@ -7,9 +7,14 @@
 #include "document/tests/HostileDocuments.h"
 #include "platform/tests/WindowPing.h"
 #include "test-support/PeakMemory.h"
+#include "test-support/XDesktop.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -507,6 +512,76 @@ private slots:
                      qPrintable(QStringLiteral("%1 KiB after the second, %2 KiB now").arg(afterSecond).arg(now)));
         }
         QVERIFY2(quitsOnTerm(quillora), qPrintable(quillora.log.right(4000)));
+    }
+
+    // A document of a thousand spotlights each reaching far past the capture on every side, handed
+    // to a running instance: the interface answers while it comes and once it is drawn, an edit
+    // made in it is saved over it by the quit on SIGTERM, and that quit ends by itself (closing the
+    // document waits on no drawing of it) rather than by its bound.
+    void wideSpotlightsHandedOverKeepTheInterfaceAndTheQuit()
+    {
+        using namespace HostileDocuments;
+        const QList<Entry> plain =
+            plainDocumentEntries(m_scratch.filePath(QStringLiteral("plain.quillpack")), QSize(1920, 1080));
+        QVERIFY(!plain.isEmpty());
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("spotlights.quillpack"));
+        QList<Entry> entries = plain;
+        setEntry(entries, QStringLiteral("annotations.cbor"), spotlightsSpanning(1000, 65536));
+        QVERIFY(writeEntries(path, entries));
+
+        RunningQuillora quillora({}, QStringLiteral("DEBUG"));
+        expectBoundedOpens(quillora);
+        QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),
+                                  qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
+        QProcess second;
+        second.start(RunningQuillora::binary(), {path});
+        QVERIFY(second.waitForFinished(kAnswerTimeoutMs) && second.exitCode() == 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Editor drew its first frame")),
+                                  qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
+        WindowPing ping(quillora.process.processId());
+        QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
+        QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("[AnnotationCanvas] Every renderer")),
+                                  qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
+        QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
+
+        // The editor, titled by the document, once the start-up splash in the middle of the screen
+        // has gone: a click in its middle selects the spotlight on top, and Delete removes it.
+        QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Splash dismissed")),
+                                  qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
+        static const QRegularExpression shown(QStringLiteral("Showing editor for document: (.*) \\([0-9]+x[0-9]+\\)"));
+        const QString title = shown.match(quillora.log).captured(1);
+        QVERIFY2(!title.isEmpty(), qPrintable(quillora.log.right(4000)));
+        const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^%1$").arg(XDesktop::loosePattern(title)),
+                                                              XDesktop::kWindowManagerWaitMs);
+        QVERIFY(!editor.isEmpty());
+        const QRect frame = XDesktop::windowGeometry(editor);
+        const QString selected = QStringLiteral("selection_changed {count=1}");
+        const QString removed = QStringLiteral("Removing 1 annotations");
+        for (int attempt = 0; attempt < 5 && !quillora.logged(removed); ++attempt) {
+            XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+            if (!quillora.logged(selected)) {
+                XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()),
+                                   QString::number(frame.center().y())});
+                XDesktop::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+                QTRY_VERIFY_WITH_TIMEOUT(quillora.logged(selected), 10000);
+            }
+            XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
+            QTRY_VERIFY_WITH_TIMEOUT(quillora.logged(removed), 10000);
+        }
+        QVERIFY2(quillora.logged(removed), qPrintable(quillora.log.right(4000)));
+
+        QVERIFY2(quitsOnTerm(quillora), qPrintable(quillora.log.right(4000)));
+        QVERIFY2(!quillora.logged(QStringLiteral("did not quit within its bound")),
+                 qPrintable(quillora.log.right(4000)));
+        QCOMPARE(quillora.process.exitCode(), 0);
+        // What the quit saved: the spotlights but the one removed.
+        QByteArray annotations;
+        for (const Entry& entry : entriesOf(path)) {
+            if (entry.name == QLatin1String("annotations.cbor"))
+                annotations = entry.data;
+        }
+        QCOMPARE(QCborValue::fromCbor(annotations).toMap().value(QStringLiteral("annotations")).toArray().size(), 999);
     }
 
     // A FIFO named like a document, given as the first launch's argument: nothing opens it (a

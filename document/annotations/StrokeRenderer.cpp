@@ -1,7 +1,6 @@
 #include "document/annotations/StrokeRenderer.h"
 
 #include "core/Logger.h"
-#include "document/TextureBudget.h"
 #include "document/annotations/FreehandAnnotation.h"
 #include "document/annotations/StrokeMaterial.h"
 
@@ -82,15 +81,13 @@ TextureBudget s_layers(StrokeRenderer::kLayerBudgetPixels);
 
 StrokeRenderer::StrokeRenderer(QQuickItem* parent)
     : QQuickItem(parent)
+    , m_layerShare(std::make_unique<TextureBudget::Share>(s_layers, [this] { takeLayerShare(); }))
 {
     setFlag(ItemHasContents, true);
     connect(this, &StrokeRenderer::strokeBoundsChanged, this, &StrokeRenderer::updateLayerGrant);
 }
 
-StrokeRenderer::~StrokeRenderer()
-{
-    s_layers.exchange(m_layerPixels, 0);
-}
+StrokeRenderer::~StrokeRenderer() = default;
 
 qint64 StrokeRenderer::layerPixelsGranted()
 {
@@ -102,19 +99,33 @@ void StrokeRenderer::setWantsLayer(bool wants)
     if (wants == m_wantsLayer)
         return;
     m_wantsLayer = wants;
+    emit wantsLayerChanged();
     updateLayerGrant();
+}
+
+QSize StrokeRenderer::layerPixels() const
+{
+    const QRectF bounds = strokeBounds();
+    if (!m_wantsLayer || bounds.isEmpty())
+        return QSize();
+    return QSize(std::max(1, int(std::ceil(bounds.width()))), std::max(1, int(std::ceil(bounds.height()))));
 }
 
 void StrokeRenderer::updateLayerGrant()
 {
-    const QRectF bounds = strokeBounds();
-    const qint64 wanted = m_wantsLayer && !bounds.isEmpty()
-                              ? qMax<qint64>(1, qint64(std::ceil(bounds.width())) * qint64(std::ceil(bounds.height())))
-                              : 0;
-    const bool was = layerGranted();
-    m_layerPixels = s_layers.exchange(m_layerPixels, wanted);
-    if (layerGranted() != was)
-        emit layerGrantedChanged();
+    const QSize pixels = layerPixels();
+    m_layerShare->ask(pixels.isEmpty() ? 0 : qint64(pixels.width()) * pixels.height());
+    // Other bounds of the same area change no share but do change the size.
+    takeLayerShare();
+}
+
+void StrokeRenderer::takeLayerShare()
+{
+    const QSize size = m_layerShare->scale() < 1 ? m_layerShare->scaled(layerPixels()) : QSize();
+    if (size == m_layerTextureSize)
+        return;
+    m_layerTextureSize = size;
+    emit layerTextureSizeChanged();
 }
 
 void StrokeRenderer::resetLiveState()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/TextureBudget.h"
 #include "document/annotations/PerfectFreehand.h"
 
 #include <QColor>
@@ -31,10 +32,11 @@ class StrokeRenderer : public QQuickItem
     Q_PROPERTY(QRectF strokeBounds READ strokeBounds NOTIFY strokeBoundsChanged)
     // A translucent stroke (a highlighter's) is drawn opaque into a layer of its bounds and the
     // layer made translucent, so that its overlapping capsules do not darken where they meet.
-    // Layers take memory by their area, so they are granted from one budget for every stroke:
-    // a stroke that wants one beyond it is drawn translucent itself (`layerGranted` false).
-    Q_PROPERTY(bool wantsLayer READ wantsLayer WRITE setWantsLayer NOTIFY layerGrantedChanged)
-    Q_PROPERTY(bool layerGranted READ layerGranted NOTIFY layerGrantedChanged)
+    // Layers take memory by their area, so they share one budget for every stroke (see
+    // TextureBudget): a layer past it is made at a lower resolution, `layerTextureSize` (empty
+    // while the layer has all of its bounds' pixels).
+    Q_PROPERTY(bool wantsLayer READ wantsLayer WRITE setWantsLayer NOTIFY wantsLayerChanged)
+    Q_PROPERTY(QSize layerTextureSize READ layerTextureSize NOTIFY layerTextureSizeChanged)
     // The parts of the canvas that must be drawn now (the artboard, around the view), in this
     // item's coordinates: capsules wholly outside them are not made, so that a stroke whose
     // samples reach far beyond what can be seen holds only what can be. None: all are made.
@@ -61,11 +63,13 @@ public:
     QRectF strokeBounds() const;
     bool wantsLayer() const { return m_wantsLayer; }
     void setWantsLayer(bool wants);
-    bool layerGranted() const { return m_layerPixels > 0; }
+    QSize layerTextureSize() const { return m_layerTextureSize; }
     QVariantList drawnRegions() const { return m_drawnRegions; }
     void setDrawnRegions(const QVariantList& regions);
-    // The layers' budget, in pixels of stroke bounds: 128 MB of layer texture.
-    static constexpr qint64 kLayerBudgetPixels = qint64(32) << 20;
+    // The layers' budget, in pixels of stroke bounds: 64 MB of layer texture, and as much of depth
+    // and stencil. Shared by a thousand strokes, each layer costs the graphics driver more than its
+    // pixels, so that the budget holds half of what a few full-size layers would take.
+    static constexpr qint64 kLayerBudgetPixels = qint64(16) << 20;
     // What the strokes' layers hold now, in pixels.
     static qint64 layerPixelsGranted();
     int capsuleCount() const { return m_capsuleCount; }
@@ -82,7 +86,8 @@ signals:
     void annotationChanged();
     void strokeColorChanged();
     void strokeBoundsChanged();
-    void layerGrantedChanged();
+    void wantsLayerChanged();
+    void layerTextureSizeChanged();
     void drawnRegionsChanged();
 
 protected:
@@ -103,8 +108,11 @@ private:
     void handleResizeUpdate();
     void resetLiveState();
     void applyBoundsToSize();
-    // Takes this stroke's layer from the budget, or gives it back, for its wish and bounds now.
+    // Asks the budget for this stroke's layer, or gives it back, for its wish and bounds now.
     void updateLayerGrant();
+    // The layer's bounds in whole pixels (empty without a layer).
+    QSize layerPixels() const;
+    void takeLayerShare();
     // The drawn regions joined (null for none).
     QRectF drawnArea() const;
     // The area a full rebuild makes capsules in, from the drawn regions (null: everywhere).
@@ -137,7 +145,8 @@ private:
     bool m_culled = false;
 
     bool m_wantsLayer = false;
-    qint64 m_layerPixels = 0; // granted; 0 when no layer is
+    std::unique_ptr<TextureBudget::Share> m_layerShare;
+    QSize m_layerTextureSize;
 
     bool m_inResize = false;
     QRectF m_resizeStartStrokeBounds;

@@ -291,19 +291,33 @@ inline QByteArray strokes(const QString& type, int count, int points)
     return bundle(elements);
 }
 
+// `count` annotations of `type` each spanning (-extent, -extent) to (extent, extent), their
+// `style` taking the values 0 to `styles` - 1 in turn.
+inline QByteArray annotationsSpanning(const QString& type, const QString& style, int styles, int count, double extent)
+{
+    QCborArray elements;
+    for (int i = 0; i < count; ++i) {
+        const QCborMap annotation{{QStringLiteral("type"), type},
+                                  {style, i % styles},
+                                  {QStringLiteral("startPoint"), QCborArray{-extent, -extent}},
+                                  {QStringLiteral("endPoint"), QCborArray{extent, extent}}};
+        elements.append(bundleElement(type + QString::number(i), annotation));
+    }
+    return bundle(elements);
+}
+
 // `count` redactions each spanning (-extent, -extent) to (extent, extent), in the three styles
 // (pixelate, blur, solid) in turn.
 inline QByteArray redactionsSpanning(int count, double extent)
 {
-    QCborArray elements;
-    for (int i = 0; i < count; ++i) {
-        const QCborMap redact{{QStringLiteral("type"), QStringLiteral("redact")},
-                              {QStringLiteral("effectType"), i % 3},
-                              {QStringLiteral("startPoint"), QCborArray{-extent, -extent}},
-                              {QStringLiteral("endPoint"), QCborArray{extent, extent}}};
-        elements.append(bundleElement(QStringLiteral("redact%1").arg(i), redact));
-    }
-    return bundle(elements);
+    return annotationsSpanning(QStringLiteral("redact"), QStringLiteral("effectType"), 3, count, extent);
+}
+
+// `count` spotlights each spanning (-extent, -extent) to (extent, extent), ellipses and rectangles
+// in turn.
+inline QByteArray spotlightsSpanning(int count, double extent)
+{
+    return annotationsSpanning(QStringLiteral("spotlight"), QStringLiteral("shape"), 2, count, extent);
 }
 
 // `count` pen strokes of `points` samples, 4 pixels wide, each its own: x alternates between
@@ -669,6 +683,7 @@ inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captur
               strokes(QStringLiteral("highlight"), 1000, 3000));
     // Annotations that each draw much and share nothing.
     annotated("50 redactions spanning +-65536", "redactions-spanning", redactionsSpanning(50, 65536));
+    annotated("1,000 spotlights spanning +-65536", "spotlights-spanning", spotlightsSpanning(1000, 65536));
     annotated("1,000 pen strokes spread over 60,000 px", "pen-strokes-spread", spreadStrokes(1000, 3000));
     annotated("1,000 texts of 2,500 letters", "texts-1000", longTexts(1000, 2500));
 

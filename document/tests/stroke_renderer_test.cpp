@@ -81,9 +81,9 @@ private slots:
         QCOMPARE(renderer.strokeBounds(), QRectF(0, 0, 0, 0));
     }
 
-    // Translucent strokes' layers come from one budget: a stroke whose layer would pass it is
-    // drawn without one, and a layer given back leaves room for the next stroke that asks.
-    void layersAreGrantedWithinOneBudget()
+    // Translucent strokes' layers share one budget: past it every stroke still has its layer, at
+    // a lower resolution, the same for strokes of one size; a layer given back goes to the others.
+    void layersPastTheirBudgetAreMadeSmaller()
     {
         QCOMPARE(StrokeRenderer::layerPixelsGranted(), 0);
         // Strokes across 5,000 x 2,000 pixels: the budget holds a few of their layers, not eight.
@@ -97,23 +97,23 @@ private slots:
             renderers.back()->setAnnotation(strokes.back().get());
             renderers.back()->setWantsLayer(true);
         }
-        const auto granted = [&] {
-            return std::count_if(renderers.begin(), renderers.end(), [](const auto& r) { return r->layerGranted(); });
-        };
         const QRectF bounds = renderers.front()->strokeBounds();
         const qint64 each = qint64(std::ceil(bounds.width())) * qint64(std::ceil(bounds.height()));
         QVERIFY(each > StrokeRenderer::kLayerBudgetPixels / 8);
-        QCOMPARE(granted(), StrokeRenderer::kLayerBudgetPixels / each);
-        QVERIFY(!renderers.back()->layerGranted());
+        const QSize reduced = renderers.front()->layerTextureSize();
+        QVERIFY2(!reduced.isEmpty() && reduced.width() < bounds.width() && reduced.height() < bounds.height(),
+                 qPrintable(QDebug::toString(reduced)));
+        for (const auto& renderer : renderers)
+            QCOMPARE(renderer->layerTextureSize(), reduced);
         QVERIFY(StrokeRenderer::layerPixelsGranted() <= StrokeRenderer::kLayerBudgetPixels);
-        // An opaque stroke wants none; a stroke that goes gives its layer back.
+        // An opaque stroke wants none; strokes that go give theirs back, and the layers of those
+        // that stay, which now fit, are made at the strokes' own size.
         renderers.front()->setWantsLayer(false);
-        QVERIFY(!renderers.front()->layerGranted());
-        renderers.erase(renderers.begin() + 1);
-        QSignalSpy grant(renderers.back().get(), &StrokeRenderer::layerGrantedChanged);
-        renderers.back()->setWantsLayer(false);
-        renderers.back()->setWantsLayer(true);
-        QVERIFY(renderers.back()->layerGranted());
+        QVERIFY(renderers.front()->layerTextureSize().isEmpty());
+        renderers.resize(3);
+        QTRY_VERIFY(renderers.back()->layerTextureSize().isEmpty());
+        QVERIFY(renderers[1]->layerTextureSize().isEmpty());
+        QCOMPARE(StrokeRenderer::layerPixelsGranted(), 2 * each);
         renderers.clear();
         QCOMPARE(StrokeRenderer::layerPixelsGranted(), 0);
     }

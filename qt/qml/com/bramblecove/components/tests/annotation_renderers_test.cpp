@@ -11,12 +11,15 @@
 #include "document/TextureBudget.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
+#include "document/annotations/PenAnnotation.h"
+#include "document/annotations/StrokeRenderer.h"
 #include "document/format/AssetManager.h"
 #include "document/format/MediaImageProvider.h"
 
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -226,6 +229,16 @@ public:
     }
 
     QImage grab() const { return m_window->grabWindow().convertToFormat(QImage::Format_RGB32); }
+
+    // Closes the document as the editor does while its window still shows it, and waits for it
+    // to be gone.
+    void closeDocument()
+    {
+        const QPointer<Document> document = m_document;
+        QVERIFY(m_manager.closeDocument(m_document));
+        m_document = nullptr;
+        QTRY_VERIFY(document.isNull());
+    }
 
     // Waits until every probe holds (renderers load and capture asynchronously), then reports the
     // first that does not.
@@ -471,6 +484,94 @@ private slots:
         const QRgb single = image.pixel(120, 224);
         QVERIFY2(near(crossing, QColor(single), 6), qPrintable(describe(crossing) + " vs " + describe(single)));
         QVERIFY2(!near(single, ground, 30), qPrintable(describe(single)));
+    }
+
+    // A translucent pen or highlighter stroke that comes when other strokes' layers hold all but a
+    // few thousand pixels of the layers' budget still blends once: its joints are no brighter than
+    // its body.
+    void aTranslucentStrokePastTheLayersBudgetBlendsOnce_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("pen") << QStringLiteral("pen");
+        QTest::newRow("highlighter") << QStringLiteral("highlight");
+    }
+
+    void aTranslucentStrokePastTheLayersBudgetBlendsOnce()
+    {
+        QFETCH(QString, type);
+        // Strokes elsewhere, never drawn, whose layers take the budget but for a few thousand pixels.
+        std::vector<std::unique_ptr<PenAnnotation>> held;
+        std::vector<std::unique_ptr<StrokeRenderer>> holders;
+        // A straight stroke `length` long, and the pixels of its layer.
+        const auto strokeOf = [&](double length) {
+            held.push_back(std::make_unique<PenAnnotation>());
+            held.back()->setStrokeDataVariant({0, 0, 0.5, length, 0, 0.5});
+            holders.push_back(std::make_unique<StrokeRenderer>());
+            holders.back()->setAnnotation(held.back().get());
+            const QRectF bounds = holders.back()->strokeBounds();
+            return qint64(std::ceil(bounds.width())) * qint64(std::ceil(bounds.height()));
+        };
+        const qint64 budget = StrokeRenderer::kLayerBudgetPixels;
+        const qint64 piece = strokeOf(100000);
+        const double height = std::ceil(holders.back()->strokeBounds().height());
+        holders.back()->setWantsLayer(true);
+        while (StrokeRenderer::layerPixelsGranted() + piece <= budget) {
+            strokeOf(100000);
+            holders.back()->setWantsLayer(true);
+        }
+        // The last one as long as leaves about a thousand pixels of the budget.
+        const qint64 left = budget - StrokeRenderer::layerPixelsGranted();
+        double length = double(left - 1000) / height;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const qint64 area = strokeOf(length);
+            if (area <= left - 500 && area >= left - 20000)
+                break;
+            length -= double(area - (left - 1000)) / height;
+            holders.pop_back();
+            held.pop_back();
+        }
+        holders.back()->setWantsLayer(true);
+        QVERIFY2(budget - StrokeRenderer::layerPixelsGranted() < 20000,
+                 qPrintable(QString::number(budget - StrokeRenderer::layerPixelsGranted())));
+
+        Stage stage;
+        // A zigzag on the plain ground, each turn a joint of its capsules.
+        QList<QPointF> zigzag;
+        for (int turn = 0; turn < 6; ++turn)
+            zigzag += straightStroke({60.0 + 40 * turn, turn % 2 ? 250.0 : 150.0},
+                                     {100.0 + 40 * turn, turn % 2 ? 150.0 : 250.0}, 10);
+        const QColor colour(255, 240, 31, 102);
+        stage.add(
+            type,
+            {{"strokeWidth", 16}, {"color", colour}, {"shadowEnabled", false}, {"strokeData", strokeData(zigzag)}});
+        QVERIFY(stage.show());
+        const QColor ground("#d8d0c0");
+        const double alpha = colour.alphaF();
+        // Blended once, the blue falls from the ground's to this; twice, well below it.
+        const double once = alpha * colour.blue() + (1 - alpha) * ground.blue();
+        const QRect area(40, 130, 280, 140);
+        QImage image;
+        const auto strokeShown = [&] {
+            image = stage.grab().copy(area);
+            int body = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    body += std::abs(qBlue(image.pixel(x, y)) - once) <= 6 ? 1 : 0;
+            }
+            return body > 2000;
+        };
+        QTRY_VERIFY2(strokeShown(), "the stroke is not drawn");
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                QVERIFY2(qBlue(pixel) >= once - 8, qPrintable(QStringLiteral("%1 at (%2, %3), blended once %4")
+                                                                  .arg(describe(pixel))
+                                                                  .arg(area.x() + x)
+                                                                  .arg(area.y() + y)
+                                                                  .arg(once)));
+            }
+        }
+        QVERIFY(StrokeRenderer::layerPixelsGranted() <= budget);
     }
 
     // A stroke draws through a layer only while its colour is translucent.
@@ -1053,6 +1154,42 @@ private slots:
                                 .arg(darkness(image, lastColumn))
                                 .arg(spread)
                                 .arg(darkness(image, shadowAt))));
+    }
+
+    // Spotlights that each cover the whole artboard and reach far past it, as a document of a
+    // thousand of them holds: nothing is dimmed, the mask draws one cut-out over the artboard
+    // rather than every shape over its whole texture, and as the document closes each spotlight
+    // withdraws its cut-out once and publishes no other.
+    void spotlightsCoveringTheArtboardAreDrawnAndClosedCheaply()
+    {
+        Stage stage;
+        constexpr int count = 40;
+        for (int i = 0; i < count; ++i) {
+            stage.add(QStringLiteral("spotlight"),
+                      {{"startPoint", QPointF(-65536, -65536)}, {"endPoint", QPointF(65536, 65536)}, {"shape", i % 2}});
+        }
+        QVERIFY(stage.show());
+        const QString failure =
+            stage.check({{{20, 20}, Expect::Source}, {{320, 200}, Expect::Source}, {{620, 380}, Expect::Source}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QQuickItem* mask = findItem(stage.window()->contentItem(), "spotlightMaskContent");
+        QVERIFY(mask);
+        QList<QQuickItem*> items{mask};
+        int shapesDrawn = 0;
+        while (!items.isEmpty()) {
+            QQuickItem* item = items.takeLast();
+            shapesDrawn += item->inherits("QQuickShape") && item->isVisible() ? 1 : 0;
+            items.append(item->childItems());
+        }
+        QCOMPARE(shapesDrawn, 0);
+
+        QObject* events = stage.engine()->singletonInstance<QObject*>("com.bramblecove.components", "EditorEvents");
+        QVERIFY(events);
+        QSignalSpy published(events, SIGNAL(spotlightMaskUpdated(QString, QRectF, double, int, bool)));
+        QSignalSpy withdrawn(events, SIGNAL(spotlightMaskRemoved(QString)));
+        stage.closeDocument();
+        QCOMPARE(published.size(), 0);
+        QCOMPARE(withdrawn.size(), count);
     }
 
     // A rotated spotlight publishes its rotation and its turned top-left corner, and the cut-out

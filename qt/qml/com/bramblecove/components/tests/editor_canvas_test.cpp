@@ -6,6 +6,7 @@
 #include "document/BackgroundFill.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
+#include "document/TextureBudget.h"
 #include "document/ToggleOption.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
@@ -24,6 +25,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointingDevice>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -36,6 +38,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 // The editor canvas on the test's private X server: a real document with a captured image, the
@@ -866,6 +869,56 @@ private slots:
         QCOMPARE(repeater->property("count").toInt(), count + 1);
     }
 
+    // While something else keeps the window drawing (an animation here, as a drop shadow's own
+    // frames do), a long document's rows, renderers and shadows still come with the frames: the
+    // canvas does not wait out frame after frame for one in which nothing else is drawn.
+    void aLongDocumentComesWhileAnAnimationDraws()
+    {
+        constexpr int count = 600;
+        openImage(QSize(1600, 1000));
+        root()->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
+        for (int i = 0; i < count; ++i) {
+            addAnnotation(QStringLiteral("rectangle"),
+                          {{QStringLiteral("position"), QPointF((i % 40) * 40, (i / 40) * 40)},
+                           {QStringLiteral("endPoint"), QPointF(24, 24)},
+                           {QStringLiteral("fillStyle"), 1},
+                           {QStringLiteral("shadowEnabled"), true}},
+                          1);
+        }
+        QQmlComponent spinner(m_view->engine());
+        spinner.setData(
+            "import QtQuick\n"
+            "Rectangle { width: 16; height: 16; color: \"green\"\n"
+            "    RotationAnimation on rotation { from: 0; to: 360; duration: 500; loops: Animation.Infinite }\n"
+            "}\n",
+            QUrl());
+        std::unique_ptr<QQuickItem> spinning(qobject_cast<QQuickItem*>(spinner.create()));
+        QVERIFY2(spinning, qPrintable(spinner.errorString()));
+        spinning->setParentItem(m_view->contentItem());
+
+        // What is still to come, as each frame is swapped. The frames' ends come queued from the
+        // render thread: the watcher goes before the list, and the ends still on their way with it.
+        QList<int> pending;
+        auto watcher = std::make_unique<QObject>();
+        connect(m_view.get(), &QQuickWindow::frameSwapped, watcher.get(), [&] {
+            pending.append(canvas()->property("pendingRenderers").toInt()
+                           + canvas()->property("pendingShadows").toInt());
+        });
+        root()->setProperty("document", QVariant::fromValue<QObject*>(m_document.get()));
+        QVERIFY(QMetaObject::invokeMethod(root(), "initializeView"));
+        QTRY_VERIFY_WITH_TIMEOUT(!canvas()->property("drawingDeferred").toBool(), 120000);
+        watcher.reset();
+        // The longest run of frames in which nothing came while something was still to come.
+        int idle = 0;
+        int longest = 0;
+        for (qsizetype i = 1; i < pending.size(); ++i) {
+            idle = pending.at(i) > 0 && pending.at(i) == pending.at(i - 1) ? idle + 1 : 0;
+            longest = std::max(longest, idle);
+        }
+        QVERIFY2(longest <= 2,
+                 qPrintable(QStringLiteral("%1 frames without anything made, of %2").arg(longest).arg(pending.size())));
+    }
+
     // Panning draws the annotations from one layer that moves with the view: the window shows
     // what it showed without it, moved by the pan, an annotation moved meanwhile takes its shadow
     // along, a zoom scales it, and a pause, a grab and a resize each end it, the grab drawn from
@@ -1507,6 +1560,144 @@ private slots:
         const QImage exported(path);
         QCOMPARE(ahead.size(), exported.size());
         QCOMPARE(ahead.convertToFormat(QImage::Format_ARGB32), exported.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // While the artboard tool shows the blurred backdrop, the artboard's canvas-colour fill stays
+    // hidden in the document's own thumbnail, as the editor shows it, and is back in every export
+    // and in the picture made ahead of one.
+    void theBlurredBackdropIsLeftOutOfExportsOnly()
+    {
+        openImage(QSize(640, 400), 16);
+        zoomable()->setProperty("blurBackgroundActive", true);
+        const auto restore = qScopeGuard([&] { zoomable()->setProperty("blurBackgroundActive", false); });
+        auto* background = zoomable()->findChild<QQuickItem*>(QStringLiteral("artboardBackground"));
+        QVERIFY(background);
+        const auto backdropShowing = [&] {
+            const auto* renderer = background->property("item").value<QObject*>();
+            return renderer && renderer->property("blurBackdropShowing").toBool();
+        };
+        QTRY_VERIFY(backdropShowing());
+
+        auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
+        QVERIFY(content);
+        int grabs = 0;
+        bool showingInThumbnail = false;
+        const QMetaObject::Connection grabbing =
+            connect(m_document.get(), &Document::isCapturingThumbnailChanged, this, [&] {
+            if (m_document->isCapturingThumbnail()) {
+                ++grabs;
+                showingInThumbnail = backdropShowing();
+            }
+        });
+        const auto stopWatchingGrabs = qScopeGuard([&] { disconnect(grabbing); });
+        m_document->saveWithThumbnailAsync(content, m_files.filePath(QStringLiteral("backdrop.quillpack")));
+        QTRY_VERIFY(!m_document->isCapturingThumbnail() && !m_document->isSaving());
+        QCOMPARE(grabs, 1);
+        QVERIFY(showingInThumbnail);
+
+        auto* exports = m_view->engine()->singletonInstance<ExportManager*>(Uri, QStringLiteral("ExportManager"));
+        QVERIFY(exports);
+        exports->setActiveDocument(m_document.get());
+        const auto detach = qScopeGuard([&] { exports->setActiveDocument(nullptr); });
+        int exporting = 0;
+        bool showingInExport = true;
+        const QMetaObject::Connection watching = connect(exports, &ExportManager::isExportingChanged, this, [&] {
+            if (exports->isExporting()) {
+                ++exporting;
+                showingInExport = backdropShowing();
+            }
+        });
+        const auto stopWatchingExports = qScopeGuard([&] { disconnect(watching); });
+        QSignalSpy completed(exports, &ExportManager::exportCompleted);
+        exports->exportToFile(content, 1.0, QStringLiteral("PNG"), m_files.filePath(QStringLiteral("backdrop.png")));
+        QVERIFY(completed.wait(30000));
+        QCOMPARE(exporting, 1);
+        QVERIFY(!showingInExport);
+        QVERIFY(backdropShowing());
+    }
+
+    // Three blur redactions over the thirds of a 7680 x 4320 capture, whose samples at full size
+    // would take the redactions' budget twice over or more: each blurs what lies under it, on the
+    // screen and in the exported picture, none is drawn black; once one goes, the others take the
+    // samples it gave back.
+    void blurRedactionsPastTheirBudgetStillBlur()
+    {
+        const QSize size(7680, 4320);
+        openImage(size);
+        const double third = size.width() / 3.0;
+        QStringList redactions;
+        for (int i = 0; i < 3; ++i) {
+            redactions.append(addAnnotation(QStringLiteral("redact"),
+                                            {{QStringLiteral("position"), QPointF(i * third, 0)},
+                                             {QStringLiteral("endPoint"), QPointF(third, size.height())},
+                                             {QStringLiteral("effectType"), 1}},
+                                            1));
+        }
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) <= 30 && std::abs(a.green() - b.green()) <= 30
+                   && std::abs(a.blue() - b.blue()) <= 30;
+        };
+        const QColor yellow(230, 180, 40);
+        const QColor blue(40, 120, 200);
+        // Under each redaction a point of the capture's yellow quarter or of its blue part, far
+        // from their edges.
+        QList<std::pair<QPointF, QColor>> probes{{{third / 2, size.height() / 4.0}, yellow},
+                                                 {{third * 1.5, size.height() * 0.75}, blue},
+                                                 {{third * 2.5, size.height() / 2.0}, blue}};
+        QImage shown;
+        QString seen;
+        const auto showsTheColours = [&] {
+            shown = m_view->grabWindow();
+            seen.clear();
+            bool all = true;
+            for (const auto& [at, colour] : probes) {
+                const QColor pixel = shown.pixelColor(viewportPointOf(at));
+                seen += pixel.name() + u' ';
+                all = all && near(pixel, colour);
+            }
+            return all;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(showsTheColours(), qPrintable(seen), 30000);
+        // Blurred: under the first, the yellow quarter meets the blue below it in a band of mixed
+        // colours, not at a line.
+        const QColor mixed = shown.pixelColor(viewportPointOf(QPointF(third / 2, size.height() / 2.0)));
+        QVERIFY2(!near(mixed, yellow) && !near(mixed, blue), qPrintable(mixed.name()));
+
+        auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
+        auto* exports = m_view->engine()->singletonInstance<ExportManager*>(Uri, QStringLiteral("ExportManager"));
+        QVERIFY(content && exports);
+        exports->setActiveDocument(m_document.get());
+        const auto detach = qScopeGuard([&] { exports->setActiveDocument(nullptr); });
+        const QString path = m_files.filePath(QStringLiteral("redacted.png"));
+        QSignalSpy completed(exports, &ExportManager::exportCompleted);
+        exports->exportToFile(content, 0.25, QStringLiteral("PNG"), path);
+        QVERIFY(completed.wait(60000));
+        const QImage exported(path);
+        QVERIFY(!exported.isNull());
+        const double scale = double(exported.width()) / size.width();
+        for (const auto& [at, colour] : probes) {
+            const QColor pixel = exported.pixelColor((at * scale).toPoint());
+            QVERIFY2(near(pixel, colour), qPrintable(pixel.name()));
+        }
+
+        // The fewest samples a redaction has.
+        const auto leastSamples = [&] {
+            qint64 least = std::numeric_limits<qint64>::max();
+            QList<QQuickItem*> items{canvas()};
+            while (!items.isEmpty()) {
+                QQuickItem* item = items.takeLast();
+                for (const auto* samples : item->findChildren<RedactionSamples*>(Qt::FindDirectChildrenOnly))
+                    least = std::min(least, qint64(samples->granted().width()) * samples->granted().height());
+                items.append(item->childItems());
+            }
+            return least;
+        };
+        const qint64 shared = leastSamples();
+        QVERIFY2(shared > 0 && shared < qint64(size.width()) * size.height(), qPrintable(QString::number(shared)));
+        m_document->removeAnnotation(redactions.first());
+        QTRY_VERIFY(leastSamples() > shared);
+        probes.removeFirst();
+        QTRY_VERIFY2(showsTheColours(), qPrintable(seen));
     }
 
     // The canvas with a capture and a selected annotation, saved for review.

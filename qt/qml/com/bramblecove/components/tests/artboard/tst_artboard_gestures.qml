@@ -209,6 +209,49 @@ TestCase {
         compare(toolSpy.count, 1);
     }
 
+    // Where a handle's reach lies over what another handle draws (a background a little larger
+    // than the crop brings its corner-radius knob onto the crop corner's bracket), a press on the
+    // bracket crops and one on the knob sets the radius: a press on what a handle draws is that
+    // handle's. Points are in canvas pixels from the crop's corner.
+    function test_pressOnWhatAHandleDrawsIsThatHandles_data() {
+        return [
+            {
+                tag: "on the bracket's arm, within the knob's reach",
+                at: [-2, 3],
+                crops: true
+            },
+            {
+                tag: "on the knob, over the bracket's corner",
+                at: [-4, -4],
+                crops: false
+            }
+        ];
+    }
+    function test_pressOnWhatAHandleDrawsIsThatHandles(data) {
+        const host = makeHost();
+        const artboard = host.artboard;
+        artboard.backgroundDimensions = Qt.rect(-16, -16, 432, 332);
+        artboard.backgroundEnabled = true;
+        const knob = TestHelpers.findNamed(artboard, "outerRadiusHandle0");
+        tryCompare(knob, "opacity", 1);
+        // The knob's centre lies on the bracket's corner, half a handle off the crop's corner.
+        fuzzyCompare(knob.x + knob.width / 2, -artboard.handleSize / 2, 1e-6);
+        fuzzyCompare(knob.y + knob.height / 2, -artboard.handleSize / 2, 1e-6);
+        const radius = createTemporaryObject(spyComponent, testCase, {
+            target: EditorEvents,
+            signalName: "documentPropertyUpdateRequested"
+        });
+        drag(host, 100 + data.at[0], 80 + data.at[1], 30, 20);
+        if (data.crops) {
+            compare(crop(), [30, 20, 370, 280]);
+            compare(radius.count, 0);
+        } else {
+            compare(crop(), [0, 0, 400, 300]);
+            verify(radius.count > 0);
+            compare(radius.signalArguments[0][0], "backgroundCornerRadius");
+        }
+    }
+
     function test_screenshotOfTheCropHandles() {
         testDocument.captureModel.updateCurrentSelection(40, 30, 320, 240);
         const host = makeHost();

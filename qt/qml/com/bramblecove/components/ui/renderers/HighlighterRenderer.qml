@@ -4,8 +4,8 @@ import com.bramblecove.components
 // A highlighter stroke: the native stroke renderer placed over the stroke's bounds. A translucent
 // stroke is drawn opaque, and its colour's translucency applied once to the whole stroke through
 // a layer the size of those bounds, so the overlapping capsule ends do not darken the joints.
-// Layers come from one budget for every stroke (a document of a thousand large highlighters would
-// otherwise hold a thousand textures): a stroke beyond it is drawn translucent itself.
+// Layers share one budget for every stroke (a document of a thousand large highlighters would
+// otherwise hold a thousand textures at full size): past it a layer is made at a lower resolution.
 Item {
     id: root
 
@@ -19,9 +19,11 @@ Item {
     y: stroke.strokeBounds.y
     width: stroke.strokeBounds.width
     height: stroke.strokeBounds.height
-    opacity: stroke.layerGranted ? highlightColor.a : 1.0
-    layer.enabled: stroke.layerGranted
+    opacity: highlightColor.a
+    layer.enabled: highlightColor.a < 1.0
     layer.smooth: true
+    // Past the strokes' shared budget the layer is made at a lower resolution (see StrokeRenderer).
+    layer.textureSize: stroke.layerTextureSize
 
     StrokeRenderer {
         id: stroke
@@ -31,6 +33,6 @@ Item {
         drawnRegions: root.wrapperRef && typeof root.wrapperRef.localNearRegions === "function" ? root.wrapperRef.localNearRegions() : []
         annotation: root.annotation
         wantsLayer: root.highlightColor.a < 1.0
-        strokeColor: stroke.layerGranted ? Qt.rgba(root.highlightColor.r, root.highlightColor.g, root.highlightColor.b, 1.0) : root.highlightColor
+        strokeColor: Qt.rgba(root.highlightColor.r, root.highlightColor.g, root.highlightColor.b, 1.0)
     }
 }

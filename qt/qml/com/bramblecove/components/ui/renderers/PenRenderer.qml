@@ -3,8 +3,9 @@ import com.bramblecove.components
 
 // A pen stroke: the native stroke renderer placed over the stroke's bounds. The stroke itself
 // is drawn opaque; a translucent colour is applied once to the whole stroke through a layer the
-// size of those bounds, so the overlapping capsule ends do not darken the joints, while the
-// strokes' layers fit their budget.
+// size of those bounds, so the overlapping capsule ends do not darken the joints. The layers of
+// every pen and highlighter stroke share one budget, past which a layer is made at a lower
+// resolution.
 Item {
     id: root
 
@@ -36,11 +37,11 @@ Item {
     y: stroke.strokeBounds.y
     width: stroke.strokeBounds.width
     height: stroke.strokeBounds.height
-    // A translucent stroke's layer comes from the strokes' budget (see StrokeRenderer); beyond
-    // it the stroke is drawn translucent itself.
-    opacity: stroke.layerGranted ? penColor.a : 1.0
-    layer.enabled: stroke.layerGranted
+    opacity: penColor.a
+    layer.enabled: penColor.a < 1.0
     layer.smooth: true
+    // Past the strokes' shared budget the layer is made at a lower resolution (see StrokeRenderer).
+    layer.textureSize: stroke.layerTextureSize
 
     StrokeRenderer {
         id: stroke
@@ -50,6 +51,6 @@ Item {
         drawnRegions: root.wrapperRef && typeof root.wrapperRef.localNearRegions === "function" ? root.wrapperRef.localNearRegions() : []
         annotation: root.annotation
         wantsLayer: root.penColor.a < 1.0
-        strokeColor: stroke.layerGranted ? Qt.rgba(root.penColor.r, root.penColor.g, root.penColor.b, 1.0) : root.penColor
+        strokeColor: Qt.rgba(root.penColor.r, root.penColor.g, root.penColor.b, 1.0)
     }
 }

@@ -50,15 +50,18 @@ Item {
     readonly property real _shadedX: sampledRect.x - wrapperX
     readonly property real _shadedY: sampledRect.y - wrapperY
     // One texel per canvas pixel, whatever the zoom, up to the largest redaction the editor makes,
-    // while every redaction's samples fit their budget (see RedactionSamples); the solid style
-    // samples nothing.
+    // while every redaction's samples fit their budget; past it, fewer, so that each redaction
+    // still shows its style (see RedactionSamples). The solid style samples nothing.
     readonly property bool _samplesCapture: effectType === 0 || effectType === 1
     readonly property size _wantedSamples: _samplesCapture && !_sampledEmpty ? Qt.size(Math.ceil(Math.min(sampledRect.width, SizeConstraints.maxAnnotationWidth)), Math.ceil(Math.min(sampledRect.height, SizeConstraints.maxAnnotationHeight))) : Qt.size(0, 0)
-    // A style whose samples the budget cannot take is drawn solid: it still hides all it covers.
-    readonly property int _drawnStyle: _samplesCapture && !samples.sampled ? 2 : effectType
     readonly property size _grantedSamples: samples.granted
-    // The blur's textures, at the screen's pixels, unless its samples are fewer.
-    readonly property size blurTextureSize: samples.sampled && (samples.granted.width < sampledRect.width || samples.granted.height < sampledRect.height) ? samples.granted : Qt.size(0, 0)
+    // With fewer samples than the region has pixels the blur is made at their size and drawn
+    // magnified over the region, its radius scaled with it, so that every texture it holds is of
+    // that size: it looks as it does at full size, only softer.
+    readonly property bool _blurReduced: samples.sampled && (samples.granted.width < sampledRect.width || samples.granted.height < sampledRect.height)
+    readonly property real _blurStageWidth: _blurReduced ? samples.granted.width : sampledRect.width
+    readonly property real _blurStageHeight: _blurReduced ? samples.granted.height : sampledRect.height
+    readonly property size blurTextureSize: _blurReduced ? samples.granted : Qt.size(0, 0)
 
     // The intensity as a fraction; a stored value outside 0 to 100 is held inside it.
     readonly property real intensityFraction: annotation ? Math.min(1, Math.max(0, annotation.intensity / 100)) : 0.5
@@ -74,8 +77,6 @@ Item {
         wanted: root._wantedSamples
         // The blur holds its capture, the levels of its blur and its layer.
         cost: root.effectType === 1 ? 3 : 1
-        // A mosaic shows at least a texel every half block; a blur, every fourth pixel.
-        coarsest: root.effectType === 1 ? 0.25 : Math.min(1, 2 / (4 + 60 * root.intensityFraction))
     }
 
     function scheduleSourceUpdates() {
@@ -96,7 +97,7 @@ Item {
         sourceRect: root.sampledRect
         live: false
         visible: false
-        textureSize: root._drawnStyle === 0 ? root._grantedSamples : Qt.size(1, 1)
+        textureSize: root.effectType === 0 ? root._grantedSamples : Qt.size(1, 1)
     }
 
     Connections {
@@ -148,7 +149,7 @@ Item {
     // The region beyond the artboard, opaque black as the shader draws it there.
     Item {
         id: beyondArtboard
-        visible: root.sourceImage !== null && root._drawnStyle !== 1 && root._hasExportable && (root._sampledEmpty || root.sampledRect.width < root.rectWidth || root.sampledRect.height < root.rectHeight)
+        visible: root.sourceImage !== null && root.effectType !== 1 && root._hasExportable && (root._sampledEmpty || root.sampledRect.width < root.rectWidth || root.sampledRect.height < root.rectHeight)
         x: root.localMinX
         y: root.localMinY
         width: root.rectWidth
@@ -191,10 +192,10 @@ Item {
         y: root._shadedY
         width: root.sampledRect.width
         height: root.sampledRect.height
-        visible: root.sourceImage !== null && root._drawnStyle !== 1 && !root._sampledEmpty
+        visible: root.sourceImage !== null && root.effectType !== 1 && !root._sampledEmpty
 
         property var source: imageSource
-        property int effectType: root._drawnStyle
+        property int effectType: root.effectType
         property real intensity: root.intensityFraction
         property vector2d regionSize: Qt.vector2d(root.sampledRect.width, root.sampledRect.height)
         property vector2d regionOffset: Qt.vector2d(root.sampledRect.x, root.sampledRect.y)
@@ -213,32 +214,42 @@ Item {
         width: root.sampledRect.width
         height: root.sampledRect.height
         clip: true
-        visible: root.sourceImage !== null && root._drawnStyle === 1 && !root._sampledEmpty
+        visible: root.sourceImage !== null && root.effectType === 1 && !root._sampledEmpty
 
-        ShaderEffectSource {
-            id: blurImageSource
-            anchors.fill: parent
-            sourceItem: root._sampledImage
-            sourceRect: root.sampledRect
-            wrapMode: ShaderEffectSource.ClampToEdge
-            live: false
-            visible: false
-            textureSize: root.blurTextureSize
-        }
+        Item {
+            id: blurStage
+            width: root._blurStageWidth
+            height: root._blurStageHeight
+            transform: Scale {
+                xScale: blurContainer.width / Math.max(1, blurStage.width)
+                yScale: blurContainer.height / Math.max(1, blurStage.height)
+            }
 
-        MultiEffect {
-            anchors.fill: parent
-            source: blurImageSource
-            blurEnabled: true
-            // Padding would fade the blur's alpha towards the edges and let the sharp image show.
-            autoPaddingEnabled: false
-            blur: root.blurAmount
-            blurMax: 64
-            layer.enabled: blurContainer.visible
-            layer.textureSize: root.blurTextureSize
-            layer.effect: ShaderEffect {
-                property var originalSource: blurImageSource
-                fragmentShader: "qrc:/shaders/ui/shaders/redactblur.frag.qsb"
+            ShaderEffectSource {
+                id: blurImageSource
+                anchors.fill: parent
+                sourceItem: root._sampledImage
+                sourceRect: root.sampledRect
+                wrapMode: ShaderEffectSource.ClampToEdge
+                live: false
+                visible: false
+                textureSize: root.blurTextureSize
+            }
+
+            MultiEffect {
+                anchors.fill: parent
+                source: blurImageSource
+                blurEnabled: true
+                // Padding would fade the blur's alpha towards the edges and let the sharp image show.
+                autoPaddingEnabled: false
+                blur: root.blurAmount
+                blurMax: root._blurReduced ? Math.max(1, Math.round(64 * blurStage.width / Math.max(1, blurContainer.width))) : 64
+                layer.enabled: blurContainer.visible
+                layer.textureSize: root.blurTextureSize
+                layer.effect: ShaderEffect {
+                    property var originalSource: blurImageSource
+                    fragmentShader: "qrc:/shaders/ui/shaders/redactblur.frag.qsb"
+                }
             }
         }
     }

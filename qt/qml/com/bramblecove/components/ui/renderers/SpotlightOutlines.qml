@@ -12,24 +12,23 @@ Item {
     required property rect exportableBounds
 
     property ListModel outlineModel: ListModel {}
+    // The entries as plain values, in the list's order, kept beside the model: a document of a
+    // thousand spotlights looks an entry up, and bounds the visible ones, a thousand times as it
+    // opens and as it closes, and the model's own entries are far slower to read. The guide
+    // bounds are worked out again once for all the changes of one pass of the event loop.
+    property var _ids: []
+    property var _entries: []
+    property int _visibleCount: 0
     property int _revision: 0
 
-    readonly property bool hasActiveOutlines: {
-        _revision;
-        for (let i = 0; i < outlineModel.count; ++i) {
-            if (outlineModel.get(i).outlineVisible)
-                return true;
-        }
-        return false;
-    }
+    readonly property bool hasActiveOutlines: _visibleCount > 0
 
     // The area the visible outlines can touch, grown by 2 for the stroke and its soft edge.
     readonly property rect guideBounds: {
         _revision;
         let left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity;
         let any = false;
-        for (let i = 0; i < outlineModel.count; ++i) {
-            const e = outlineModel.get(i);
+        for (const e of _entries) {
             if (!e.outlineVisible)
                 continue;
             any = true;
@@ -45,6 +44,14 @@ Item {
         if (!any)
             return Qt.rect(0, 0, 0, 0);
         return Qt.rect(left - 2, top - 2, right - left + 4, bottom - top + 4);
+    }
+
+    property bool _alive: true
+    Component.onDestruction: _alive = false
+
+    function _boundsChanged() {
+        if (_alive)
+            ++_revision;
     }
 
     // Top, bottom, left and right strips: disjoint, together the guide bounds minus the exportable
@@ -67,11 +74,7 @@ Item {
     visible: hasActiveOutlines
 
     function findOutlineIndex(annotationId) {
-        for (let i = 0; i < outlineModel.count; ++i) {
-            if (outlineModel.get(i).annotationId === annotationId)
-                return i;
-        }
-        return -1;
+        return _ids.indexOf(annotationId);
     }
 
     Connections {
@@ -88,18 +91,30 @@ Item {
                 outlineVisible: visible
             };
             const index = root.findOutlineIndex(annotationId);
-            if (index >= 0)
+            if (index >= 0) {
+                const was = root._entries[index];
+                if (was.boundsX === entry.boundsX && was.boundsY === entry.boundsY && was.boundsWidth === entry.boundsWidth && was.boundsHeight === entry.boundsHeight && was.angle === entry.angle && was.shape === entry.shape && was.outlineVisible === entry.outlineVisible)
+                    return;
+                root._visibleCount += (visible ? 1 : 0) - (root._entries[index].outlineVisible ? 1 : 0);
+                root._entries[index] = entry;
                 root.outlineModel.set(index, entry);
-            else
+            } else {
+                root._ids.push(annotationId);
+                root._entries.push(entry);
+                root._visibleCount += visible ? 1 : 0;
                 root.outlineModel.append(entry);
-            root._revision++;
+            }
+            Qt.callLater(root._boundsChanged);
         }
         function onSpotlightMaskRemoved(annotationId) {
             const index = root.findOutlineIndex(annotationId);
             if (index < 0)
                 return;
+            root._visibleCount -= root._entries[index].outlineVisible ? 1 : 0;
+            root._ids.splice(index, 1);
+            root._entries.splice(index, 1);
             root.outlineModel.remove(index);
-            root._revision++;
+            Qt.callLater(root._boundsChanged);
         }
     }
 

@@ -24,14 +24,34 @@ Item {
 
     // The id published last, so the withdrawal names it even when the id has been cleared.
     property string _publishedId: ""
+    property bool _withdrawn: false
+
+    function _onCanvas() {
+        for (let item = parent; item; item = item.parent) {
+            if (item === canvasRef)
+                return true;
+        }
+        return false;
+    }
 
     function emitMaskUpdate() {
+        // An annotation that has gone, or a renderer taken off the canvas (its document closing),
+        // takes its cut-out with it at once, rather than publish the stand-in corners or a
+        // hidden cut-out for every spotlight of the document only to withdraw each right after.
+        if (_publishedId !== "" && (!annotation || !_onCanvas())) {
+            if (!_withdrawn) {
+                _withdrawn = true;
+                EditorEvents.spotlightMaskRemoved(_publishedId);
+            }
+            return;
+        }
         if (annotationId === "" || !canvasRef)
             return;
         const topLeft = root.mapToItem(canvasRef, minX, minY);
         const topRight = root.mapToItem(canvasRef, maxX, minY);
         const angle = Math.atan2(topRight.y - topLeft.y, topRight.x - topLeft.x) * 180 / Math.PI;
         _publishedId = annotationId;
+        _withdrawn = false;
         EditorEvents.spotlightMaskUpdated(annotationId, Qt.rect(topLeft.x, topLeft.y, rectWidth, rectHeight), angle, shape, visible);
     }
 
@@ -54,9 +74,10 @@ Item {
     }
 
     Component.onCompleted: Qt.callLater(emitMaskUpdate)
+    onAnnotationChanged: emitMaskUpdate()
     Component.onDestruction: {
         const id = annotationId !== "" ? annotationId : _publishedId;
-        if (id !== "")
+        if (id !== "" && !_withdrawn)
             EditorEvents.spotlightMaskRemoved(id);
     }
 }

@@ -37,13 +37,12 @@ QtObject {
 
     // What a picture of the document (an export, the picture made ahead of one, the thumbnail a
     // save stores) leaves out: the editor's chrome over the content (hover and selection
-    // outlines, handles, the artboard tool and its guide lines) and the view's own backdrop
-    // behind it. For an export or a thumbnail the chrome is hidden; while the picture is made
-    // ahead it is only drawn transparent, so that a pointer on it keeps its hover, press and drag
-    // and nothing on the screen says that a picture is being made.
+    // outlines, handles, the artboard tool and its guide lines). For an export or a thumbnail the
+    // chrome is hidden; while the picture is made ahead it is only drawn transparent, so that a
+    // pointer on it keeps its hover, press and drag and nothing on the screen says that a picture
+    // is being made.
     readonly property bool showSelectionUI: !isExporting && !(currentDocument && currentDocument.isCapturingThumbnail)
     readonly property real chromeOpacity: ExportManager.isRenderingAhead ? 0 : 1
-    readonly property bool drawsDocumentOnly: !showSelectionUI || ExportManager.isRenderingAhead
 
     // Height of the decorative title bar drawn above the crop, in capture pixels.
     readonly property int chromeHeight: {

@@ -677,6 +677,10 @@ Item {
     property bool _deferring: false
     // The number (FrameWatch.framesBegun) of the frame whose end the next slice waits for; 0: none.
     property int _waitedFrame: 0
+    // How long a frame must take for the next slice to wait for its end (see _deferredFrame): the
+    // rows a slice makes while such a frame is still drawn hold their geometry beside that
+    // frame's, which for a thousand rows is tens of megabytes held twice.
+    readonly property int frameWaitMilliseconds: 100
 
     function _startDeferredFrames() {
         if (_deferring)
@@ -689,6 +693,7 @@ Item {
         _lastFrameAt = 0;
         _frameInterval = 0;
         _sliceMilliseconds = rendererMillisecondsPerFrame;
+        _waitedFrame = 0;
         _deferring = true;
         if (Window.window)
             Window.window.update();
@@ -729,10 +734,15 @@ Item {
     // swapped.
     function _deferredFrame(afterWait) {
         // A frame that began since the one swapped (something else asked for it) holds the scene:
-        // what this frame would make waits for that one's end rather than block the interface
-        // until then, and once only, so that frames drawn one after another (an animation) do not
-        // keep it waiting.
-        if (!afterWait && frameWatch.drawing()) {
+        // while frames take frameWaitMilliseconds or more, what this frame would make waits for
+        // that one's end rather than block the interface until then; a shorter one is waited out
+        // by the next frame's hand-over, which costs less than a frame without anything made. And
+        // once only: the frames swapped while it waits wait with it, rather than each for the
+        // frame begun after it, which frames drawn one after another (an animation, or a drop
+        // shadow's own frames) would put off for as long as they come.
+        if (!afterWait && _waitedFrame > 0)
+            return;
+        if (!afterWait && frameWatch.drawing() && frameWatch.lastFrameMilliseconds() >= frameWaitMilliseconds) {
             _waitedFrame = frameWatch.framesBegun();
             return;
         }

@@ -967,6 +967,38 @@ Item {
         }
     }
 
+    // Where handles meet, a press on what one of them draws is that handle's, wherever the reach
+    // of another lies over it: a corner-radius knob near a crop corner, the background's corner
+    // over the crop's. Elsewhere in a handle's reach (its drawing grown by half a handle) the press
+    // is the topmost's. `x`, `y`: the point in `handle`'s coordinates.
+    function _takesPressAt(handle, x, y) {
+        if (handle.drawnContains(x, y))
+            return true;
+        const reach = handleSize / 2;
+        if (x < -reach || y < -reach || x > handle.width + reach || y > handle.height + reach)
+            return false;
+        const atX = handle.x + x, atY = handle.y + y;
+        for (const other of children) {
+            if (other !== handle && other.takesPress === true && typeof other.drawnContains === "function" && other.drawnContains(atX - other.x, atY - other.y))
+                return false;
+        }
+        return true;
+    }
+
+    // Whether (dx, dy) from a corner bracket's corner lies on one of its two arms, `length` long
+    // and `halfWidth` either side, turned by `rotation` degrees clockwise from down and right.
+    function _onBracket(dx, dy, rotation, length, halfWidth) {
+        const a = rotation * Math.PI / 180;
+        const c = Math.cos(a), s = Math.sin(a);
+        // Turned back into the unrotated bracket, whose arms run along +x and +y.
+        const ux = dx * c + dy * s, uy = -dx * s + dy * c;
+        const along = (u, v) => {
+            const t = Math.max(0, Math.min(length, u));
+            return (u - t) * (u - t) + v * v <= halfWidth * halfWidth;
+        };
+        return along(ux, uy) || along(uy, ux);
+    }
+
     // Crop resize handles: corners as brackets outside the crop's corners, edges as bars on the
     // middle of each side, spanning the whole side for grabbing.
     ResizeHandle {
@@ -1249,9 +1281,31 @@ Item {
         readonly property bool _isHorizontalEdge: handleType === EditorTypes.ResizeSource.North || handleType === EditorTypes.ResizeSource.South
         readonly property bool _tooSmallForEdge: isCorner ? false : (_isHorizontalEdge ? spanWidth < 3 * handleSize : spanHeight < 3 * handleSize)
 
+        // What the handle draws (see drawnContains): "bracket" (a corner's L), "bar" (a pill along
+        // its side), "square" or "dot".
+        property string drawnShape: "bar"
+        // Whether a press may be this handle's now.
+        readonly property bool takesPress: visible && _uiActive
+
         signal dragStarted
         signal dragMoved(real dx, real dy, bool shift)
         signal dragEnded
+
+        // Whether the point (x, y) of the handle's own coordinates lies on what it draws.
+        function drawnContains(x, y) {
+            const dx = x - width / 2, dy = y - height / 2;
+            const t = root.cropHandleThickness;
+            switch (drawnShape) {
+            case "bracket":
+                return root._onBracket(dx, dy, cornerRotation, root.cornerArmLength, t / 2);
+            case "bar":
+                return Math.abs(dx) <= (_isHorizontalEdge ? root.edgeLengthHorizontal : t) / 2 && Math.abs(dy) <= (_isHorizontalEdge ? t : root.edgeLengthVertical) / 2;
+            case "square":
+                return Math.abs(dx) <= 0.6 * t && Math.abs(dy) <= 0.6 * t;
+            default:
+                return dx * dx + dy * dy <= t * t / 4;
+            }
+        }
 
         // Whether the crop's handles are up: once another tool is chosen, a handle on its way out
         // takes no press. One too small for its edge fades too, but a drag that made it so goes on.
@@ -1275,11 +1329,19 @@ Item {
         }
 
         MouseArea {
+            id: dragArea
             anchors.fill: parent
-            anchors.margins: -dragHandle.handleSize / 2
+            // A corner's area reaches over all of its L, which its mask keeps to the L and the
+            // handle's own reach.
+            anchors.margins: dragHandle.drawnShape === "bracket" ? -Math.max(dragHandle.handleSize / 2, root.cornerArmLength + root.cropHandleThickness / 2 - dragHandle.handleSize / 2) : -dragHandle.handleSize / 2
             enabled: dragHandle._uiActive
             hoverEnabled: true
             cursorShape: dragHandle.cursorShape
+            containmentMask: QtObject {
+                function contains(point: point): bool {
+                    return root._takesPressAt(dragHandle, point.x + dragArea.x, point.y + dragArea.y);
+                }
+            }
 
             onPressed: mouse => {
                 dragHandle.pressPosition = mapToGlobal(mouse.x, mouse.y);
@@ -1306,6 +1368,7 @@ Item {
         dragging: root.outerActiveHandle === handleType
         z: isCorner ? 21 : 20
         visible: outerArtboardBorder.shown && !_tooSmallForEdge
+        drawnShape: isCorner ? "square" : "dot"
 
         onDragStarted: {
             root.outerActiveHandle = outerHandle.handleType;
@@ -1402,6 +1465,12 @@ Item {
         readonly property bool _hiddenByNoBg: isOuter && !root.backgroundEnabled
         readonly property bool shown: root.toolActive && root.visible && !_tooSmall && !_hiddenByChrome && !_hiddenByNoBg
         property point pressPosition: Qt.point(0, 0)
+        readonly property bool takesPress: visible
+
+        function drawnContains(x, y) {
+            const dx = x - handleRadius, dy = y - handleRadius;
+            return dx * dx + dy * dy <= handleRadius * handleRadius;
+        }
 
         x: cornerX + diagX * inset - handleRadius
         y: cornerY + diagY * inset - handleRadius
@@ -1453,10 +1522,16 @@ Item {
         }
 
         MouseArea {
+            id: knobArea
             anchors.fill: parent
             anchors.margins: -root.handleSize / 2
             hoverEnabled: true
             cursorShape: knob.corner === 0 || knob.corner === 2 ? Qt.SizeFDiagCursor : Qt.SizeBDiagCursor
+            containmentMask: QtObject {
+                function contains(point: point): bool {
+                    return root._takesPressAt(knob, point.x + knobArea.x, point.y + knobArea.y);
+                }
+            }
 
             onPressed: mouse => {
                 knob.pressPosition = mapToGlobal(mouse.x, mouse.y);
@@ -1547,6 +1622,7 @@ Item {
         }
         readonly property real edgeRotation: handleType === EditorTypes.ResizeSource.East || handleType === EditorTypes.ResizeSource.West ? 90 : 0
 
+        drawnShape: isCorner ? "bracket" : "bar"
         z: isCorner ? 11 : 10
         visible: opacity > 0
 

@@ -559,7 +559,7 @@ Item {
                             exportableBounds: exportableContent.bounds,
                             captureImageUrl: root.backgroundImageUrl,
                             dimmed: root.dimArtboardBackground,
-                            blurBackdropShowing: blurBackdrop.visible && !EditorSession.drawsDocumentOnly
+                            blurBackdropShowing: blurBackdrop.visible && !ExportManager.isExporting && !ExportManager.isRenderingAhead
                         })
                 }
 
