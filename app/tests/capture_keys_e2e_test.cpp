@@ -326,14 +326,17 @@ private slots:
         QVERIFY2(!folder.isEmpty(), qPrintable(log()));
 
         const qsizetype cancelled = m_app->count(kCancelled), frames = m_app->count(kFramesReady),
-                        held = m_app->count(kPointerHeld), countdowns = m_app->count(kCountdownEscape),
-                        scrolls = m_app->count(kScrollStarted);
+                        held = m_app->count(kPointerHeld), keys = m_app->count(kKeyboardHeld),
+                        countdowns = m_app->count(kCountdownEscape), scrolls = m_app->count(kScrollStarted);
         pressHotkey(hotkey);
         QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(folder), qPrintable(log()), kAnswerMs);
         if (hotkey == u"8") {
             QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kCountdownEscape) > countdowns, qPrintable(log()), kAnswerMs);
         } else {
-            QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kFramesReady) > frames && m_app->count(kPointerHeld) > held,
+            // The overlay has the keys once it holds the keyboard: the grab may be refused at
+            // first while another client still holds it, and is taken again.
+            QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kFramesReady) > frames && m_app->count(kPointerHeld) > held
+                                          && m_app->count(kKeyboardHeld) > keys,
                                       qPrintable(log()), kAnswerMs);
             if (ending != u"choosing") {
                 dragRegion();
