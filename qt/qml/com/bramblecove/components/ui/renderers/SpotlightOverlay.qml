@@ -123,56 +123,62 @@ Item {
         objectName: "spotlightMaskContent"
         anchors.fill: parent
 
-        Repeater {
-            model: root.maskModel
+        // The cut-outs one by one, while none of them covers the whole artboard.
+        Item {
+            anchors.fill: parent
+            visible: root._coveringCount === 0
 
-            delegate: Item {
-                id: maskDelegate
-                required property real boundsX
-                required property real boundsY
-                required property real boundsWidth
-                required property real boundsHeight
-                required property real angle
-                required property int shape
-                required property bool maskVisible
+            Repeater {
+                model: root.maskModel
 
-                x: boundsX - root.dimensions.x
-                y: boundsY - root.dimensions.y
-                width: boundsWidth
-                height: boundsHeight
-                visible: maskVisible && root._coveringCount === 0
-                transform: Rotation {
-                    origin.x: 0
-                    origin.y: 0
-                    angle: maskDelegate.angle
-                }
+                delegate: Item {
+                    id: maskDelegate
+                    required property real boundsX
+                    required property real boundsY
+                    required property real boundsWidth
+                    required property real boundsHeight
+                    required property real angle
+                    required property int shape
+                    required property bool maskVisible
 
-                Rectangle {
-                    anchors.fill: parent
-                    visible: maskDelegate.shape === 1
-                    color: "white"
-                }
+                    x: boundsX - root.dimensions.x
+                    y: boundsY - root.dimensions.y
+                    width: boundsWidth
+                    height: boundsHeight
+                    visible: maskVisible
+                    transform: Rotation {
+                        origin.x: 0
+                        origin.y: 0
+                        angle: maskDelegate.angle
+                    }
 
-                Shape {
-                    anchors.fill: parent
-                    visible: maskDelegate.shape === 0
-                    preferredRendererType: Shape.CurveRenderer
-                    antialiasing: true
-                    smooth: true
-                    vendorExtensionsEnabled: true
+                    Rectangle {
+                        anchors.fill: parent
+                        visible: maskDelegate.shape === 1
+                        color: "white"
+                    }
 
-                    ShapePath {
-                        strokeColor: "transparent"
-                        strokeWidth: 0
-                        fillColor: "white"
+                    Shape {
+                        anchors.fill: parent
+                        visible: maskDelegate.shape === 0
+                        preferredRendererType: Shape.CurveRenderer
+                        antialiasing: true
+                        smooth: true
+                        vendorExtensionsEnabled: true
 
-                        PathAngleArc {
-                            centerX: maskDelegate.boundsWidth / 2
-                            centerY: maskDelegate.boundsHeight / 2
-                            radiusX: maskDelegate.boundsWidth / 2
-                            radiusY: maskDelegate.boundsHeight / 2
-                            startAngle: 0
-                            sweepAngle: 360
+                        ShapePath {
+                            strokeColor: "transparent"
+                            strokeWidth: 0
+                            fillColor: "white"
+
+                            PathAngleArc {
+                                centerX: maskDelegate.boundsWidth / 2
+                                centerY: maskDelegate.boundsHeight / 2
+                                radiusX: maskDelegate.boundsWidth / 2
+                                radiusY: maskDelegate.boundsHeight / 2
+                                startAngle: 0
+                                sweepAngle: 360
+                            }
                         }
                     }
                 }

@@ -1277,6 +1277,11 @@ Item {
         property bool dragging
         // The side of a corner's square and the thickness of a side's bar.
         readonly property real handleSize: root.handleSize
+        // The thickness of what it draws, a corner bracket's arms and a side's bars.
+        readonly property real thickness: root.cropHandleThickness
+        readonly property real armLength: root.cornerArmLength
+        readonly property real edgeLengthHorizontal: root.edgeLengthHorizontal
+        readonly property real edgeLengthVertical: root.edgeLengthVertical
         readonly property bool isCorner: handleType === EditorTypes.ResizeSource.NorthWest || handleType === EditorTypes.ResizeSource.NorthEast || handleType === EditorTypes.ResizeSource.SouthWest || handleType === EditorTypes.ResizeSource.SouthEast
         readonly property bool _isHorizontalEdge: handleType === EditorTypes.ResizeSource.North || handleType === EditorTypes.ResizeSource.South
         readonly property bool _tooSmallForEdge: isCorner ? false : (_isHorizontalEdge ? spanWidth < 3 * handleSize : spanHeight < 3 * handleSize)
@@ -1294,12 +1299,12 @@ Item {
         // Whether the point (x, y) of the handle's own coordinates lies on what it draws.
         function drawnContains(x, y) {
             const dx = x - width / 2, dy = y - height / 2;
-            const t = root.cropHandleThickness;
+            const t = thickness;
             switch (drawnShape) {
             case "bracket":
-                return root._onBracket(dx, dy, cornerRotation, root.cornerArmLength, t / 2);
+                return root._onBracket(dx, dy, cornerRotation, armLength, t / 2);
             case "bar":
-                return Math.abs(dx) <= (_isHorizontalEdge ? root.edgeLengthHorizontal : t) / 2 && Math.abs(dy) <= (_isHorizontalEdge ? t : root.edgeLengthVertical) / 2;
+                return Math.abs(dx) <= (_isHorizontalEdge ? edgeLengthHorizontal : t) / 2 && Math.abs(dy) <= (_isHorizontalEdge ? t : edgeLengthVertical) / 2;
             case "square":
                 return Math.abs(dx) <= 0.6 * t && Math.abs(dy) <= 0.6 * t;
             default:
@@ -1333,7 +1338,7 @@ Item {
             anchors.fill: parent
             // A corner's area reaches over all of its L, which its mask keeps to the L and the
             // handle's own reach.
-            anchors.margins: dragHandle.drawnShape === "bracket" ? -Math.max(dragHandle.handleSize / 2, root.cornerArmLength + root.cropHandleThickness / 2 - dragHandle.handleSize / 2) : -dragHandle.handleSize / 2
+            anchors.margins: dragHandle.drawnShape === "bracket" ? -Math.max(dragHandle.handleSize / 2, dragHandle.armLength + dragHandle.thickness / 2 - dragHandle.handleSize / 2) : -dragHandle.handleSize / 2
             enabled: dragHandle._uiActive
             hoverEnabled: true
             cursorShape: dragHandle.cursorShape
@@ -1384,7 +1389,7 @@ Item {
 
         Rectangle {
             anchors.centerIn: parent
-            width: outerHandle.isCorner ? 1.2 * root.cropHandleThickness : root.cropHandleThickness
+            width: outerHandle.isCorner ? 1.2 * outerHandle.thickness : outerHandle.thickness
             height: width
             radius: outerHandle.isCorner ? 1 / root._zoom : width / 2
             color: Theme.colors.foregroundMuted
@@ -1639,9 +1644,9 @@ Item {
         Rectangle {
             visible: !handle.isCorner
             anchors.centerIn: parent
-            width: handle._isHorizontalEdge ? root.edgeLengthHorizontal : root.cropHandleThickness
-            height: handle._isHorizontalEdge ? root.cropHandleThickness : root.edgeLengthVertical
-            radius: root.cropHandleThickness / 2
+            width: handle._isHorizontalEdge ? handle.edgeLengthHorizontal : handle.thickness
+            height: handle._isHorizontalEdge ? handle.thickness : handle.edgeLengthVertical
+            radius: handle.thickness / 2
             color: Theme.colors.foreground
             border.color: Theme.colors.accentActive
             border.width: Theme.s(1)
@@ -1659,18 +1664,18 @@ Item {
             preferredRendererType: Shape.CurveRenderer
             ShapePath {
                 strokeColor: Theme.colors.accentActive
-                strokeWidth: root.cropHandleThickness
+                strokeWidth: handle.thickness
                 fillColor: "transparent"
                 capStyle: ShapePath.RoundCap
                 joinStyle: ShapePath.RoundJoin
                 startX: 0
-                startY: root.cornerArmLength
+                startY: handle.armLength
                 PathLine {
                     x: 0
                     y: 0
                 }
                 PathLine {
-                    x: root.cornerArmLength
+                    x: handle.armLength
                     y: 0
                 }
             }
