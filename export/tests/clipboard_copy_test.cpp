@@ -1,5 +1,7 @@
 #include "export/ExportManager.h"
 
+#include "test-support/ReadClipboard.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,21 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Reads one target of the clipboard as another client does, from a second process, while this
-// process keeps serving the selection from its event loop.
-QByteArray readClipboard(const QString& target)
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                          QStringLiteral("-t"), target, QStringLiteral("-o")});
-    if (!xclip.waitForStarted())
-        return {};
-    QSignalSpy finished(&xclip, &QProcess::finished);
-    if (!finished.wait(10000))
-        return {};
-    return xclip.readAllStandardOutput();
-}
 
 // Lets every background encoding end and its outcome settle on this thread (a superseded one
 // discards its file there).

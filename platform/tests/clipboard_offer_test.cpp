@@ -5,6 +5,8 @@
 // place keep the offer that another program's copy then takes over.
 #include "platform/ClipboardOffer.h"
 
+#include "test-support/ReadClipboard.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
@@ -13,19 +15,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readClipboard(const QString& target)
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                          QStringLiteral("-t"), target, QStringLiteral("-o")});
-    if (!xclip.waitForStarted())
-        return {};
-    QSignalSpy finished(&xclip, &QProcess::finished);
-    if (!finished.wait(10000))
-        return {};
-    return xclip.readAllStandardOutput();
-}
 
 std::shared_ptr<ClipboardOffer::Contents> textContents(const QByteArray& bytes)
 {

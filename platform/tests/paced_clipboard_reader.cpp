@@ -6,6 +6,8 @@
 // the clipboard between a program's first request and its later ones.
 //
 //   paced_clipboard_reader OUTDIR TYPE...
+#include "XcbIntern.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -15,15 +17,6 @@
 #include <vector>
 
 namespace {
-
-xcb_atom_t intern(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
 
 std::string atomName(xcb_connection_t* c, xcb_atom_t atom)
 {

@@ -1,0 +1,18 @@
+#pragma once
+
+// The atom named `name` on the connection, XCB_ATOM_NONE when the server gives none; for the
+// tests' small X clients, which speak to the server without the platform layer.
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+inline xcb_atom_t intern(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
