@@ -46,8 +46,9 @@ constexpr qint64 kMaxDrawnPeakMemoryKiB = kMemoryFactor * (qint64(1024) << 10);
 // What a document of 2.5 million letters, every one of them shown, may cost: Qt Quick draws each
 // letter as a quad of its own, whose geometry the scene graph, its graphics layer and the software
 // renderer each hold a copy of (Qt Quick alone, drawing these texts in a window of nothing else,
-// takes 1 GB more than the empty window), some 500 bytes a letter.
-constexpr qint64 kMaxDrawnLettersPeakMemoryKiB = kMemoryFactor * (qint64(2048) << 10);
+// takes 1 GB more than the empty window), some 500 to 600 bytes a letter: 1.7 to 2.1 GB in all
+// from one run to the next, as the slices and the frames drawn between them fall.
+constexpr qint64 kMaxDrawnLettersPeakMemoryKiB = kMemoryFactor * (qint64(2560) << 10);
 
 // Asks the application to quit as the desktop does, and whether it then ends normally. Quitting
 // closes the documents it opened; a loaded machine makes that slow, a hang never ends.
