@@ -47,6 +47,9 @@ QThreadPool* FrameThreadRetirement::pool()
         qAddPostRoutine([] {
             FrameThreadRetirement::waitForAll();
             CaptureStorage::workerPool()->waitForDone();
+            // The frame threads they let go of are deleted by the GUI thread's event loop, which
+            // has ended by now.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         });
         return p;
     }();
