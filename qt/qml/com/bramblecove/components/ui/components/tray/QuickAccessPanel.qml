@@ -78,6 +78,8 @@ Window {
         }
     ]
     property bool _focusAskedBack: false
+    // Whether the panel has held the focus since it last showed.
+    property bool _heldFocus: false
 
     visible: false
     color: "transparent"
@@ -89,6 +91,7 @@ Window {
     function showAt(cursorPos) {
         WindowGeometry.centerAt(quickAccessPanel, cursorPos);
         _focusAskedBack = false;
+        _heldFocus = false;
         visible = true;
         raise();
         requestActivate();
@@ -96,6 +99,7 @@ Window {
 
     function dismiss() {
         _focusAskedBack = false;
+        _heldFocus = false;
         visible = false;
     }
 
@@ -125,19 +129,40 @@ Window {
 
     // The panel gives way when it loses the focus to another window, of this application or
     // another. A loss of the focus to no window at all is the window manager's, not the user's
-    // (it sets the focus on nothing as windows come and go, late on a slow machine): the first
-    // time, the panel asks for the focus back rather than vanishing as it shows; should the
-    // focus go again, the panel gives way, so that it never contends with the window manager.
-    // An activation that arrives while the panel is hidden (one it asked for before) is not its.
+    // (it sets the focus on nothing as windows come and go, late on a slow machine, and on the
+    // way from one window to another): the first time, and once the focus has stayed on nothing
+    // a moment, the panel asks for the focus back rather than vanishing as it shows; should the
+    // focus go again, the panel gives way, so that it never contends with the window manager or
+    // takes the focus back from a window the user turned to. An activation that arrives while
+    // the panel is hidden (one it asked for before) is not its, nor is a loss of the focus that
+    // comes before the panel has held it since it showed (that of an earlier show, late).
     onActiveChanged: {
-        if (active || !visible)
+        if (active && visible)
+            _heldFocus = true;
+        if (active || !visible || !_heldFocus) {
+            focusRecheck.stop();
             return;
+        }
         if (_focusAskedBack || PlatformWindows.focusIsOnAnotherWindow(quickAccessPanel)) {
             dismiss();
             return;
         }
-        _focusAskedBack = true;
-        requestActivate();
+        focusRecheck.restart();
+    }
+
+    Timer {
+        id: focusRecheck
+        interval: 250
+        onTriggered: {
+            if (quickAccessPanel.active || !quickAccessPanel.visible)
+                return;
+            if (PlatformWindows.focusIsOnAnotherWindow(quickAccessPanel)) {
+                quickAccessPanel.dismiss();
+                return;
+            }
+            quickAccessPanel._focusAskedBack = true;
+            quickAccessPanel.requestActivate();
+        }
     }
 
     Connections {
