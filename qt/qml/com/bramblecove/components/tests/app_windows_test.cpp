@@ -671,9 +671,12 @@ private slots:
         QTest::keyClick(panel, Qt::Key_Escape);
         QTRY_VERIFY(!panel->isVisible());
 
-        // Another program the user turns to takes its place.
+        // Another program the user turns to takes its place, once the panel is on the screen (the
+        // toolkit asks for the focus of a window it shows once the window is exposed, which can
+        // come after the window manager has already given it the focus).
+        QSignalSpy drawn(panel, &QQuickWindow::frameSwapped);
         m_windows->showQuickAccessPanel();
-        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->isActive(), kWindowManagerWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->isActive() && !drawn.isEmpty(), kWindowManagerWaitMs);
         XDesktop::OtherProgram other(QRect(40, 40, 300, 120));
         QVERIFY(!other.focus(kWindowManagerWaitMs).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), kWindowManagerWaitMs);
@@ -827,6 +830,9 @@ private slots:
                 m_idle->updater().prompt()->close();
             else
                 shown->hide();
+            // A window destroyed goes with the next turn of an event loop: this one's last case
+            // has none after it.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         });
         const QColor colour = beneath ? kBackdrop : shown->color();
         QVERIFY(beneath ? shown->color().alpha() == 0 : !coloursNear(colour, kBackdrop, 24));
