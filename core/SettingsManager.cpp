@@ -1,7 +1,6 @@
 #include "core/SettingsManager.h"
 
 #include "core/BuildInfo.h"
-#include "core/FilePaths.h"
 #include "core/HotkeyTable.h"
 #include "core/Logger.h"
 #include "core/UserFileGuard.h"
@@ -126,8 +125,9 @@ bool isTextLine(QByteArrayView line)
 
 // A settings file with bytes that are no text (a NUL, a byte that is no UTF-8) would read as
 // nothing and be rewritten with defaults. Its lines that are text are kept: the file as it was
-// is copied aside and the rest written back in its place. Returns what the user is told, or
-// nothing when the file is text throughout.
+// is copied aside and the rest written back in its place. A file the guard refuses (no regular
+// file, far too large) is moved aside whole. Returns what the user is told, or nothing when the
+// file is missing or text throughout.
 QString keepTextLines(const QString& path)
 {
     const UserFileGuard::Read read = UserFileGuard::readWhole(path, kMaxSettingsFileBytes);
@@ -169,8 +169,8 @@ QString keepTextLines(const QString& path)
 }
 
 // The settings as QSettings reads them, after a look at the file (the guard of every file of the
-// user's own read whole): a file QSettings cannot parse would be rewritten with defaults. `notice` receives what the
-// user is to be told, if anything.
+// user's own read whole): a file QSettings cannot parse would be rewritten with defaults.
+// `notice` receives what the user is to be told, if anything.
 QSettings* openSettings(QObject* parent, QString* notice)
 {
     // Where QSettings keeps the user's file on this system; asked of QSettings itself it would
@@ -181,10 +181,7 @@ QSettings* openSettings(QObject* parent, QString* notice)
     const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
                          + (application.isEmpty() ? organization : organization + QLatin1Char('/') + application)
                          + QStringLiteral(".conf");
-    if (const QString refused = UserFileGuard::refusal(path, kMaxSettingsFileBytes); !refused.isEmpty())
-        *notice = keepAside(path, refused);
-    else if (QFileInfo::exists(path))
-        *notice = keepTextLines(path);
+    *notice = keepTextLines(path);
     auto* settings = new QSettings(parent);
     if (settings->status() == QSettings::FormatError) {
         delete settings;

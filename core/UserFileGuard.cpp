@@ -18,7 +18,7 @@ QString tooLarge(qint64 maxBytes)
     return QStringLiteral("is larger than %1 MB").arg(maxBytes >> 20);
 }
 
-// What refusal() says of a file of this kind and size.
+// Why a file of this kind and size must not be read whole; empty when it may be.
 QString refusalOf(const struct stat& info, qint64 maxBytes)
 {
     if (!S_ISREG(info.st_mode))
@@ -29,14 +29,6 @@ QString refusalOf(const struct stat& info, qint64 maxBytes)
 }
 
 } // namespace
-
-QString refusal(const QString& path, qint64 maxBytes)
-{
-    struct stat info{};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return refusalOf(info, maxBytes);
-}
 
 Read readWhole(const QString& path, qint64 maxBytes)
 {

@@ -10,17 +10,14 @@
 // holds stays, and the caller tells the user.
 namespace UserFileGuard {
 
-// Why the file at `path` must not be read whole ("is no regular file", "is larger than 1 MB"),
-// or an empty text when it may be read or does not exist. A link counts as what it names.
-QString refusal(const QString& path, qint64 maxBytes);
-
 // The outcome of reading a guarded file whole.
 struct Read
 {
     enum Outcome { Missing, Whole, Refused, Failed };
     Outcome outcome = Missing;
     QByteArray bytes;
-    // For Refused, the refusal (as refusal() words it); for Failed, the system's error.
+    // For Refused, why the file must not be read whole ("is no regular file", "is larger than
+    // 1 MB"); for Failed, the system's error.
     QString reason;
 };
 

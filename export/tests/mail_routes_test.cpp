@@ -162,10 +162,10 @@ void MailRoutesTest::everyRouteAttachesTheOneFile()
     QDir().mkpath(path(QStringLiteral("export")));
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
-    QVERIFY(image.save(path(QStringLiteral("export/") + shareFileName(title + QStringLiteral(".png"))), "PNG"));
+    const QString exported = path(QStringLiteral("export/") + shareFileName(title + QStringLiteral(".png")));
+    QVERIFY(image.save(exported, "PNG"));
     // As the composer resolves it.
-    const QString file =
-        QFileInfo(path(QStringLiteral("export/") + shareFileName(title + QStringLiteral(".png")))).canonicalFilePath();
+    const QString file = QFileInfo(exported).canonicalFilePath();
     writeFile(path(QStringLiteral("default")), mailProgram.toUtf8() + ".desktop\n");
     QFile::remove(path(receiver + QStringLiteral(".args")));
     QDir(path(QStringLiteral("run"))).removeRecursively();

@@ -36,7 +36,6 @@ public:
 
     virtual void raise(quint64 window) = 0;
     virtual void stackBelow(quint64 window, quint64 sibling) = 0;
-    virtual void lowerToBottom(quint64 window) = 0;
     // The viewable top-level windows, front to back.
     virtual QList<quint64> stackingFrontToBack() = 0;
     // The window that has the keyboard focus, 0 when none does (the focus is on nothing, on the

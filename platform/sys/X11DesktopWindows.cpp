@@ -260,17 +260,12 @@ void X11DesktopWindows::stackBelow(quint64 window, quint64 sibling)
     restack(static_cast<xcb_window_t>(window), static_cast<xcb_window_t>(sibling), XCB_STACK_MODE_BELOW);
 }
 
-void X11DesktopWindows::lowerToBottom(quint64 window)
-{
-    restack(static_cast<xcb_window_t>(window), XCB_WINDOW_NONE, XCB_STACK_MODE_BELOW);
-}
-
 quint64 X11DesktopWindows::focusedWindow()
 {
     xcb_connection_t* c = m_x.connection();
     Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
-    constexpr xcb_window_t kPointerRoot = 1;
-    if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == kPointerRoot || focus->focus == m_x.root())
+    if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT
+        || focus->focus == m_x.root())
         return 0;
     const QList<quint32> manager = m_x.cardinalList(m_x.root(), m_x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
     if (!manager.isEmpty() && manager.first() == focus->focus)

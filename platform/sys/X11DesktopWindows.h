@@ -26,7 +26,6 @@ public:
     bool isOnCurrentDesktop(quint64 window) override;
     void raise(quint64 window) override;
     void stackBelow(quint64 window, quint64 sibling) override;
-    void lowerToBottom(quint64 window) override;
     QList<quint64> stackingFrontToBack() override;
     quint64 focusedWindow() override;
     bool compositingManagerRunning() override;
