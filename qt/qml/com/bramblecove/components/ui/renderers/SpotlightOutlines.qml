@@ -95,7 +95,7 @@ Item {
                 const was = root._entries[index];
                 if (was.boundsX === entry.boundsX && was.boundsY === entry.boundsY && was.boundsWidth === entry.boundsWidth && was.boundsHeight === entry.boundsHeight && was.angle === entry.angle && was.shape === entry.shape && was.outlineVisible === entry.outlineVisible)
                     return;
-                root._visibleCount += (visible ? 1 : 0) - (root._entries[index].outlineVisible ? 1 : 0);
+                root._visibleCount += (visible ? 1 : 0) - (was.outlineVisible ? 1 : 0);
                 root._entries[index] = entry;
                 root.outlineModel.set(index, entry);
             } else {
