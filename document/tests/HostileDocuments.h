@@ -566,13 +566,27 @@ struct HostileFile
     Answer answer = Opens;
 };
 
+// What the documents of a hostile set are made from: the file each is written to in turn under
+// `scratch`, and the entries of a real saved capture of `captureSize` (none when it could not be
+// saved).
+struct HostileMaking
+{
+    QString work;
+    QList<Entry> plain;
+};
+
+inline HostileMaking hostileMaking(const QString& scratch, const QSize& captureSize = QSize(64, 48))
+{
+    const QString work = scratch + QStringLiteral("/making.quillpack");
+    return {work, plainDocumentEntries(work, captureSize)};
+}
+
 // Documents and images that each once took gigabytes, minutes or the process, each a small file
 // made from a real saved capture of `captureSize`. `scratch` is a folder for the making.
 inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captureSize = QSize(1920, 1080))
 {
     QList<HostileFile> set;
-    const QString work = scratch + QStringLiteral("/making.quillpack");
-    const QList<Entry> plain = plainDocumentEntries(work, captureSize);
+    const auto [work, plain] = hostileMaking(scratch, captureSize);
     if (plain.isEmpty())
         return set;
     const auto document = [&](const char* tag, const char* name, const QList<Entry>& entries,
@@ -769,8 +783,7 @@ inline QList<HostileFile> undecodedPictures(const QString& scratch, const QStrin
                                             const QSize& captureSize = QSize(1920, 1080))
 {
     QList<HostileFile> set;
-    const QString work = scratch + QStringLiteral("/making.quillpack");
-    const QList<Entry> plain = plainDocumentEntries(work, captureSize);
+    const auto [work, plain] = hostileMaking(scratch, captureSize);
     if (plain.isEmpty())
         return set;
     const auto document = [&](const QString& tag, const QString& name, const QList<Entry>& entries,
@@ -837,8 +850,7 @@ inline QList<HostileFile> undecodedPictures(const QString& scratch, const QStrin
 inline QList<HostileFile> thumbnailBombs(const QString& scratch)
 {
     QList<HostileFile> set;
-    const QString work = scratch + QStringLiteral("/making.quillpack");
-    const QList<Entry> plain = plainDocumentEntries(work);
+    const auto [work, plain] = hostileMaking(scratch);
     if (plain.isEmpty())
         return set;
     const auto bomb = [&](const char* tag, const char* name, const QByteArray& jpeg) {
@@ -915,8 +927,7 @@ inline QCborValue allMinusOne(const QCborValue& value)
 inline QList<HostileFile> damagedFrameRecords(const QString& scratch, const QSize& captureSize = QSize(1920, 1080))
 {
     QList<HostileFile> set;
-    const QString work = scratch + QStringLiteral("/making.quillpack");
-    QList<Entry> plain = plainDocumentEntries(work, captureSize);
+    auto [work, plain] = hostileMaking(scratch, captureSize);
     if (plain.isEmpty())
         return set;
     plain.removeIf([](const Entry& e) { return e.name.startsWith(QLatin1String("frames/")); });
@@ -990,8 +1001,7 @@ inline QByteArray withLongestComment(QByteArray archive)
 inline QList<HostileFile> smallFilesHoldingMuch(const QString& scratch, const QSize& captureSize = QSize(1920, 1080))
 {
     QList<HostileFile> set;
-    const QString work = scratch + QStringLiteral("/making.quillpack");
-    const QList<Entry> plain = plainDocumentEntries(work, captureSize);
+    const auto [work, plain] = hostileMaking(scratch, captureSize);
     if (plain.isEmpty())
         return set;
     const auto without = [&plain](const QString& name) {
