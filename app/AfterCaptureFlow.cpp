@@ -64,6 +64,9 @@ AfterCaptureFlow::AfterCaptureFlow(DocumentManager* documents, SettingsManager* 
     , m_analytics(analytics)
     , m_windows(windows)
 {
+    // A reveal that settles starts the work of every capture waiting for it.
+    if (m_windows)
+        connect(m_windows, &WindowManager::captureRevealSettled, this, &AfterCaptureFlow::startPostCaptureWorkNow);
 }
 
 QList<Document*> AfterCaptureFlow::failedSaves() const
@@ -339,41 +342,22 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
 
 void AfterCaptureFlow::waitForReveal(Document* document)
 {
-    auto wait = std::make_shared<RevealWait>();
-    wait->document = document;
-    m_revealWaits.removeIf([](const std::weak_ptr<RevealWait>& waiting) { return waiting.expired(); });
-    m_revealWaits.append(wait);
-    if (m_windows) {
-        wait->settled = connect(m_windows, &WindowManager::captureRevealSettled, document, [this, wait] {
-            QObject::disconnect(wait->settled);
-            startWaitingWork(*wait);
-        });
-    }
-    QTimer::singleShot(kRevealFallbackMs, Qt::CoarseTimer, document, [this, wait] {
-        if (wait->started)
+    m_awaitingReveal.removeAll(QPointer<Document>());
+    m_awaitingReveal.append(document);
+    QTimer::singleShot(kRevealFallbackMs, Qt::CoarseTimer, document, [this, document] {
+        if (!m_awaitingReveal.removeOne(document))
             return;
-        QObject::disconnect(wait->settled);
         LOG_INFO("Main", QStringLiteral("Reveal never settled — starting post-capture work via fallback timer"));
-        startWaitingWork(*wait);
+        startPostCaptureWork(document);
     });
-}
-
-void AfterCaptureFlow::startWaitingWork(RevealWait& wait)
-{
-    if (wait.started || !wait.document)
-        return;
-    wait.started = true;
-    startPostCaptureWork(wait.document);
 }
 
 void AfterCaptureFlow::startPostCaptureWorkNow()
 {
-    const QList<std::weak_ptr<RevealWait>> waits = std::exchange(m_revealWaits, {});
-    for (const std::weak_ptr<RevealWait>& waiting : waits) {
-        if (const std::shared_ptr<RevealWait> wait = waiting.lock()) {
-            QObject::disconnect(wait->settled);
-            startWaitingWork(*wait);
-        }
+    const QList<QPointer<Document>> waiting = std::exchange(m_awaitingReveal, {});
+    for (const QPointer<Document>& document : waiting) {
+        if (document)
+            startPostCaptureWork(document);
     }
 }
 

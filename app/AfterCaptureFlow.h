@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class AnalyticsService;
 class CaptureInitializer;
 class CaptureLifecycle;
@@ -50,7 +48,8 @@ public:
     QList<Document*> failedSaves() const;
 
     // Captures waiting for the preview folder's reveal start their post-capture work now (the
-    // application quits: their frames are stored and saved before it ends).
+    // reveal has settled, or the application quits: their frames are stored and saved before it
+    // ends).
     void startPostCaptureWorkNow();
 
     // The scrolling session whose stitched height and size limit a scrolling capture reports.
@@ -79,18 +78,8 @@ signals:
     void saveNoticeRequested(const QString& text, const QRect& screenGeometry);
 
 private:
-    // A preview-mode capture waiting for the reveal of its card; the reveal and the fallback
-    // timer share it, and the first of them starts the work.
-    struct RevealWait
-    {
-        bool started = false;
-        QPointer<Document> document;
-        QMetaObject::Connection settled;
-    };
-
     void onCaptureConfirmed(Document* document, const QRect& captureSource, const QRect& editorGeometry);
     void waitForReveal(Document* document);
-    void startWaitingWork(RevealWait& wait);
     void startPostCaptureWork(Document* document);
     void sweepDisplacedDocuments(Document* keep);
     bool heldElsewhere(Document* document) const;
@@ -112,5 +101,7 @@ private:
     ScrollSession* m_scrollSession = nullptr;
     QMetaObject::Connection m_showEditorConnection;
     QList<QPointer<Document>> m_failedSaves;
-    QList<std::weak_ptr<RevealWait>> m_revealWaits;
+    // Preview-mode captures waiting for the reveal of their cards: the reveal or each one's
+    // fallback timer, whichever comes first, starts the work.
+    QList<QPointer<Document>> m_awaitingReveal;
 };

@@ -217,15 +217,21 @@ int toneAtShare(const std::array<quint64, 256>& tones, double share)
     return 255;
 }
 
+// The tone most of a line of `count` pixels from `first`, `step` bytes apart, holds.
+int lineTone(const uchar* first, int count, qsizetype step)
+{
+    std::array<quint64, 256> tones{};
+    for (int i = 0; i < count; ++i)
+        ++tones[first[i * step]];
+    return toneAtShare(tones, 0.5);
+}
+
 // The tone of a line of `count` pixels from `first`, `step` bytes apart, when it is one even tone
 // that stands out from `background` and that nothing crosses: a frame, a border, a separator or
 // the desktop running along the edge. -1 for any other line, one that text crosses among them.
 int edgeLineTone(const uchar* first, int count, qsizetype step, int background)
 {
-    std::array<quint64, 256> tones{};
-    for (int i = 0; i < count; ++i)
-        ++tones[first[i * step]];
-    const int median = toneAtShare(tones, 0.5);
+    const int median = lineTone(first, count, step);
     if (qAbs(median - background) < kEdgeLineContrast)
         return -1;
     const auto even = [&](int i) { return qAbs(int(first[i * step]) - median) <= kEdgeLineSpread; };
@@ -242,15 +248,6 @@ int edgeLineTone(const uchar* first, int count, qsizetype step, int background)
             return -1;
     }
     return median;
-}
-
-// The tone most of a line of `count` pixels from `first`, `step` bytes apart, holds.
-int lineTone(const uchar* first, int count, qsizetype step)
-{
-    std::array<quint64, 256> tones{};
-    for (int i = 0; i < count; ++i)
-        ++tones[first[i * step]];
-    return toneAtShare(tones, 0.5);
 }
 
 // Paints the lines along the edges of `gray` that no text crosses in the background's tone: a
@@ -282,21 +279,21 @@ void removeEdgeLines(QImage& gray, int background)
     };
     for (const Side& side : sides) {
         const auto line = [&side](int depth) { return side.first + depth * side.inward; };
-        int painted = 0, depth = 0;
-        while (depth < side.lines / 2) {
-            const int tone = edgeLineTone(line(depth), side.length, side.along, background);
-            if (tone < 0)
-                break;
-            int inside = depth + 1;
+        // The line that ends a band is the first of the next: its tone is read once.
+        int painted = 0;
+        int tone = edgeLineTone(line(0), side.length, side.along, background);
+        while (tone >= 0 && painted < side.lines / 2) {
+            int inside = painted + 1, next = -1;
             while (inside < side.lines / 2) {
-                const int next = edgeLineTone(line(inside), side.length, side.along, background);
+                next = edgeLineTone(line(inside), side.length, side.along, background);
                 if (next < 0 || qAbs(next - tone) > kEdgeLineSpread)
                     break;
                 ++inside;
             }
             if (qAbs(lineTone(line(inside), side.length, side.along) - tone) <= kEdgeLineSpread)
                 break;
-            painted = depth = inside;
+            painted = inside;
+            tone = next;
         }
         for (int d = 0; d < painted; ++d)
             for (int i = 0; i < side.length; ++i)

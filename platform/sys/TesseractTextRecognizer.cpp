@@ -234,13 +234,19 @@ QRect boxOf(const Engine::Line& line)
     return QRect(QPoint(line.left, line.top), QPoint(line.right, line.bottom));
 }
 
+// The median of `values`, which are not empty.
+int medianOf(std::vector<int> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 int medianHeight(const Lines& lines, const std::vector<size_t>& of)
 {
     std::vector<int> heights;
     for (size_t i : of)
         heights.push_back(lines[i].bottom - lines[i].top + 1);
-    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-    return heights[heights.size() / 2];
+    return medianOf(std::move(heights));
 }
 
 // The gaps of at least `widest` pixels, left to right, between the words of `lines` (`of` them)
@@ -581,8 +587,7 @@ Lines withLeftOutText(Engine& engine, const QImage& image, Lines lines, JobDeadl
     std::erase_if(lines, [](const Engine::Line& line) { return !holdsText(line); });
     int lineHeight = 0;
     if (!heights.empty()) {
-        std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-        lineHeight = heights[heights.size() / 2];
+        lineHeight = medianOf(std::move(heights));
         std::erase_if(lines, [lineHeight, &areas](const Engine::Line& line) {
             const QRect box = boxOf(line);
             const bool column = box.height() >= kColumnLines * lineHeight && box.height() >= 2 * box.width()

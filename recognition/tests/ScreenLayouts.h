@@ -264,20 +264,26 @@ inline Layout sectionedSettings()
     return layout;
 }
 
+// The numbered lines of a listing in a monospace font, whose words stand in columns.
+inline QStringList listingLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines.append(QStringLiteral("Line %1 the quick brown fox jumps over the lazy dog %2")
+                         .arg(i, 4, 10, QLatin1Char('0'))
+                         .arg(7 * i));
+    return lines;
+}
+
 // A listing in a monospace font whose words stand in columns, as a log or a terminal shows it.
 inline Layout alignedMonospace()
 {
-    Layout layout{QStringLiteral("aligned monospace lines"), canvas(QSize(620, 220), Qt::white), {}};
+    Layout layout{QStringLiteral("aligned monospace lines"), canvas(QSize(620, 220), Qt::white),
+                  listingLines(9).mid(1)};
     QPainter painter(&layout.image);
     painter.setFont(font(15, false, QStringLiteral("DejaVu Sans Mono")));
     painter.setPen(QColor(0x20, 0x21, 0x24));
-    for (int i = 1; i <= 8; ++i) {
-        const QString line = QStringLiteral("Line %1 the quick brown fox jumps over the lazy dog %2")
-                                 .arg(i + 1, 4, 10, QLatin1Char('0'))
-                                 .arg(7 * (i + 1));
-        painter.drawText(20, 12 + i * 24, line);
-        layout.lines.append(line);
-    }
+    drawLines(painter, layout.lines, 20, 36, 24);
     return layout;
 }
 
@@ -648,11 +654,7 @@ inline Layout listingClippingTheNextLine(int clipped, int pixelSize,
     const QFont type = font(pixelSize, false, family);
     const QFontMetrics metrics(type);
     const int pitch = pixelSize * 8 / 5;
-    QStringList lines;
-    for (int i = 2; i <= 10; ++i)
-        lines.append(QStringLiteral("Line %1 the quick brown fox jumps over the lazy dog %2")
-                         .arg(i, 4, 10, QLatin1Char('0'))
-                         .arg(7 * i));
+    QStringList lines = listingLines(10).mid(1);
     QImage window = canvas(QSize(40 + metrics.horizontalAdvance(lines.last()), 40 + 10 * pitch), Qt::white);
     QPainter painter(&window);
     painter.setFont(type);
@@ -724,16 +726,6 @@ struct Desktop
     QList<QRect> listingLineRects; // where each of them stands
     QStringList otherLines;        // the other windows' and the label's text
 };
-
-inline QStringList listingLines(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines.append(QStringLiteral("Line %1 the quick brown fox jumps over the lazy dog %2")
-                         .arg(i, 4, 10, QLatin1Char('0'))
-                         .arg(7 * i));
-    return lines;
-}
 
 inline Desktop desktopWithListing(bool listingActive, const QSize& size = QSize(1280, 800), int monoSize = 14)
 {

@@ -41,7 +41,7 @@ def _curve(points, steps=24):
 
 def _outlined(c, pts, fill, width=2.2):
     c.poly(pts, fill)
-    c.d.line([(x * SS, y * SS) for x, y in pts + [pts[0]]], fill=KEY, width=int(width * SS), joint="curve")
+    c.line(pts + [pts[0]], KEY, width, joint="curve")
 
 
 def _sky(c):
@@ -71,7 +71,7 @@ def _sea(c):
     c.poly(pts, WAVE)
     for row, y0 in enumerate(range(246, HEIGHT, 11)):
         line = [(x, y0 + 2.5 * math.sin(x / 11.0 + row)) for x in range(-10, WIDTH + 11, 6)]
-        c.d.line([(x * SS, y * SS) for x, y in line], fill=WAVE_LIGHT, width=int(1.6 * SS))
+        c.line(line, WAVE_LIGHT, 1.6)
 
 
 def _great_wave(c):
@@ -87,7 +87,7 @@ def _great_wave(c):
         t = k / 4
         a = _curve([(60 + 30 * t, 300), (74 + 36 * t, 240 - 20 * t), (104 + 34 * t, 188 - 28 * t),
                     (140 + 28 * t, 160 - 22 * t)], 12)
-        c.d.line([(x * SS, y * SS) for x, y in a], fill=WAVE_LIGHT, width=int(1.4 * SS))
+        c.line(a, WAVE_LIGHT, 1.4)
     # The crest's foam: a row of claws curling over the trough.
     for i in range(9):
         a = math.radians(200 + i * 17)

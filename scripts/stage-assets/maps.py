@@ -39,6 +39,9 @@ class Canvas:
     def poly(self, pts, fill):
         self.d.polygon([(x * SS, y * SS) for x, y in pts], fill=fill)
 
+    def line(self, pts, fill, width, **kw):
+        self.d.line([(x * SS, y * SS) for x, y in pts], fill=fill, width=int(width * SS), **kw)
+
     def done(self):
         return self.img.resize((self.w, self.h), Image.LANCZOS)
 
