@@ -82,8 +82,11 @@ public:
     // The peak resident memory of a process in KiB (VmHWM), or -1 when it cannot be read.
     static qint64 peakMemoryKiB(qint64 pid) { return ::peakMemoryKiB(pid); }
 
+    // Reads what the program has written so far, the pipe included: a file it wrote after a line
+    // is never seen before that line.
     bool logged(const QString& text)
     {
+        while (process.waitForReadyRead(0)) {}
         log += QString::fromUtf8(process.readAll());
         return log.contains(text);
     }
