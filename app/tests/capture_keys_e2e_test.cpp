@@ -225,9 +225,10 @@ private slots:
                          0);
                 break;
             default:
-                // Another client holds the keyboard as the overlay comes up, and lets it go.
-                afterHotkey = [this] {
-                    const qsizetype shown = m_app->count(kPointerHeld);
+                // Another client holds the keyboard as the overlay comes up, and lets it go once
+                // the overlay holds the pointer (counted from before the hotkey: it may hold it
+                // before the other client takes the keyboard).
+                afterHotkey = [this, shown = m_app->count(kPointerHeld)] {
                     std::unique_ptr<sys::KeyboardCapture> other =
                         sys::KeyboardCapture::take(0, [](const sys::KeyboardCapture::KeyEvent&) {});
                     QTRY_VERIFY_WITH_TIMEOUT(m_app->count(kPointerHeld) > shown, kAnswerMs);
