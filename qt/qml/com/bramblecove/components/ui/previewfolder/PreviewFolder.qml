@@ -159,21 +159,15 @@ Window {
         shaderPrewarmCleanup.restart();
     }
 
+    // As its time is up, or at once before the window is used for real.
     function _cleanupShaderPrewarm() {
         if (!_prewarmingShader)
             return;
+        shaderPrewarmCleanup.stop();
         warp.clear();
         previewWindow.visible = false;
         previewWindow.setGeometry(shaderPrewarmCleanup.origX, shaderPrewarmCleanup.origY, shaderPrewarmCleanup.origW, shaderPrewarmCleanup.origH);
         _prewarmingShader = false;
-    }
-
-    // Before the window is used for real, a prewarm still running ends at once.
-    function _endShaderPrewarmNow() {
-        if (!_prewarmingShader)
-            return;
-        shaderPrewarmCleanup.stop();
-        _cleanupShaderPrewarm();
     }
 
     Timer {
@@ -215,7 +209,7 @@ Window {
 
         function onCaptureStarted() {
             deleteConfirm.dismiss();
-            previewWindow._endShaderPrewarmNow();
+            previewWindow._cleanupShaderPrewarm();
             previewWindow._wasVisibleBeforeCapture = previewWindow.visible;
             stage.transitionTo("condensed");
             previewWindow.visible = false;
@@ -228,7 +222,7 @@ Window {
         }
         function onCaptureCompleted(document, captureScreenGeometry, captureSource) {
             previewWindow._wasVisibleBeforeCapture = false;
-            previewWindow._endShaderPrewarmNow();
+            previewWindow._cleanupShaderPrewarm();
             previewWindow._captureScreen = folderScreens.screenForGeometry(captureScreenGeometry);
             warp.expect();
             stage.transitionTo("incoming");
@@ -253,7 +247,7 @@ Window {
                 PlatformWindows.setWindowZOrder(previewWindow, PlatformWindows.AboveOverlay);
         }
         function onShowPreviewFolderRequested(cursorPos) {
-            previewWindow._endShaderPrewarmNow();
+            previewWindow._cleanupShaderPrewarm();
             previewWindow._globalCursor = Qt.point(cursorPos.x, cursorPos.y);
             previewWindow._hasGlobalCursor = true;
             const screen = folderScreens.screenForPoint(cursorPos.x, cursorPos.y);
