@@ -93,9 +93,7 @@ PortalDesktopPreferences::~PortalDesktopPreferences() = default;
 
 quint64 PortalDesktopPreferences::onReducedMotionChanged(std::function<void()> callback)
 {
-    const quint64 handle = m_nextHandle++;
-    m_callbacks.insert(handle, std::move(callback));
-    return handle;
+    return m_callbacks.add(std::move(callback));
 }
 
 void PortalDesktopPreferences::remove(quint64 handle)
@@ -220,11 +218,7 @@ void PortalDesktopPreferences::update()
     if (reduced == m_reducedMotion)
         return;
     m_reducedMotion = reduced;
-    // A callback may remove itself or another.
-    const QHash<quint64, std::function<void()>> callbacks = m_callbacks;
-    for (auto it = callbacks.cbegin(); it != callbacks.cend(); ++it)
-        if (m_callbacks.contains(it.key()))
-            it.value()();
+    m_callbacks.run();
 }
 
 DesktopPreferences* DesktopPreferences::instance()

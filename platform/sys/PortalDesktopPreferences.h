@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/sys/CallbackList.h"
 #include "platform/sys/DesktopPreferences.h"
 
 #include <QDBusVariant>
 #include <QFileSystemWatcher>
-#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -54,8 +54,7 @@ private:
     std::optional<bool> m_portalAnimations;
     std::optional<bool> m_gtkAnimations;
     bool m_reducedMotion = false;
-    QHash<quint64, std::function<void()>> m_callbacks;
-    quint64 m_nextHandle = 1;
+    CallbackList m_callbacks;
 };
 
 } // namespace sys

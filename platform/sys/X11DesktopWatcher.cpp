@@ -23,9 +23,7 @@ X11DesktopWatcher::~X11DesktopWatcher() = default;
 
 quint64 X11DesktopWatcher::onActiveDesktopChanged(std::function<void()> callback)
 {
-    const quint64 handle = m_nextHandle++;
-    m_callbacks.insert(handle, std::move(callback));
-    return handle;
+    return m_callbacks.add(std::move(callback));
 }
 
 void X11DesktopWatcher::remove(quint64 handle)
@@ -45,17 +43,8 @@ void X11DesktopWatcher::readEvents()
     }
     if (xcb_connection_has_error(m_x->connection()))
         m_reader->stop();
-    if (!changed)
-        return;
-    // A callback may remove itself or others: run over a copy, checking each is still there.
-    const QList<quint64> handles = m_callbacks.keys();
-    for (quint64 handle : handles) {
-        auto it = m_callbacks.constFind(handle);
-        if (it != m_callbacks.constEnd()) {
-            const std::function<void()> callback = it.value();
-            callback();
-        }
-    }
+    if (changed)
+        m_callbacks.run();
 }
 
 DesktopWatcher* DesktopWatcher::instance()

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/sys/CallbackList.h"
 #include "platform/sys/DesktopWatcher.h"
-
-#include <QHash>
 
 #include <memory>
 
@@ -26,8 +25,7 @@ private:
 
     std::unique_ptr<X11Connection> m_x;
     std::unique_ptr<X11EventReader> m_reader;
-    QHash<quint64, std::function<void()>> m_callbacks;
-    quint64 m_nextHandle = 1;
+    CallbackList m_callbacks;
     quint32 m_currentDesktopAtom = 0;
 };
 

@@ -162,8 +162,7 @@ void X11DesktopWindows::setBackground(quint64 window, QRgb colour)
     xcb_connection_t* c = m_x.connection();
     const auto id = static_cast<xcb_window_t>(window);
     // A true-colour pixel: the colour's channels, with an opaque alpha where the window has one.
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &free);
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &std::free);
     if (!geometry)
         return;
     uint32_t pixel = colour & 0xFFFFFF;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -70,13 +71,11 @@ int main(int argc, char** argv)
                 xcb_flush(c);
             } else {
                 // Never answered; said, so that a test knows the paste has asked.
-                xcb_get_atom_name_reply_t* name =
-                    xcb_get_atom_name_reply(c, xcb_get_atom_name(c, request->target), nullptr);
-                if (name) {
-                    std::printf("asked %.*s\n", xcb_get_atom_name_name_length(name), xcb_get_atom_name_name(name));
+                const std::string name = atomName(c, request->target);
+                if (!name.empty()) {
+                    std::printf("asked %s\n", name.c_str());
                     std::fflush(stdout);
                 }
-                std::free(name);
             }
         }
         std::free(event);

@@ -18,15 +18,6 @@
 
 namespace {
 
-std::string atomName(xcb_connection_t* c, xcb_atom_t atom)
-{
-    xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
-    std::string name = reply ? std::string(xcb_get_atom_name_name(reply), size_t(xcb_get_atom_name_name_length(reply)))
-                             : std::string();
-    std::free(reply);
-    return name;
-}
-
 // The next event of `type` (the others are dropped).
 xcb_generic_event_t* waitFor(xcb_connection_t* c, uint8_t type)
 {
