@@ -381,10 +381,13 @@ QList<QPoint> areaWithHoles(const QImage& gray, int dark, const std::vector<int>
     return pixels;
 }
 
+// What each pixel of a filled control's bounding box is.
+enum class ControlPixel : uint8_t { Outside, Fill, Text, Other };
+
 // The thickness of the thickest part of the cells of a `width` × `height` field that hold
 // `value`: twice the greatest distance from one of them to the nearest cell that does not (or to
 // the field's edge), measured along 3-4 chamfer steps.
-double thickestPart(const std::vector<uint8_t>& field, int width, int height, uint8_t value)
+double thickestPart(const std::vector<ControlPixel>& field, int width, int height, ControlPixel value)
 {
     std::vector<int> distance(field.size(), 0);
     const auto at = [&](int x, int y) {
@@ -410,9 +413,6 @@ double thickestPart(const std::vector<uint8_t>& field, int width, int height, ui
     return 2.0 * deepest / 3.0;
 }
 
-// What each pixel of a filled control's bounding box is.
-enum class ControlPixel : uint8_t { Outside, Fill, Text, Other };
-
 // Whether the light pixels of a fill are text on a control rather than the counter of a bold
 // glyph (the fill being its stem): the fill several times thicker than their strokes, and they
 // several times taller than their strokes are thick. `kinds` covers `box`.
@@ -429,10 +429,8 @@ bool enclosesText(const std::vector<ControlPixel>& kinds, const QRect& box)
     }
     if (bottom < top)
         return false;
-    std::vector<uint8_t> field(kinds.size());
-    std::transform(kinds.cbegin(), kinds.cend(), field.begin(), [](ControlPixel kind) { return uint8_t(kind); });
-    const double stroke = thickestPart(field, box.width(), box.height(), uint8_t(ControlPixel::Text));
-    const double fill = thickestPart(field, box.width(), box.height(), uint8_t(ControlPixel::Fill));
+    const double stroke = thickestPart(kinds, box.width(), box.height(), ControlPixel::Text);
+    const double fill = thickestPart(kinds, box.width(), box.height(), ControlPixel::Fill);
     return fill >= kFillStrokes * stroke && bottom - top + 1 >= kTextStrokes * stroke;
 }
 

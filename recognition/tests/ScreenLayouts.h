@@ -721,10 +721,8 @@ struct Desktop
 {
     QImage screen;
     QRect listingWindow; // the listing's window, its title bar included
-    QRect listing;       // the listing's own area inside it
     QStringList listingLines;
     QList<QRect> listingLineRects; // where each of them stands
-    QStringList otherLines;        // the other windows' and the label's text
 };
 
 inline Desktop desktopWithListing(bool listingActive, const QSize& size = QSize(1280, 800), int monoSize = 14)
@@ -760,7 +758,6 @@ inline Desktop desktopWithListing(bool listingActive, const QSize& size = QSize(
         desktop.listingLineRects.append(QRect(listing.left() + 12, listing.top() + 12 + i * pitch,
                                               monoMetrics.horizontalAdvance(desktop.listingLines.at(i)),
                                               monoMetrics.height()));
-    desktop.listing = listing;
 
     // The QR code's window: modules of a fixed pseudo-random pattern inside three finder squares.
     const QRect code = window(QRect(720, 40, 300, 330), QStringLiteral("Code"), !listingActive);
@@ -793,7 +790,6 @@ inline Desktop desktopWithListing(bool listingActive, const QSize& size = QSize(
     painter.setFont(font(15));
     painter.setPen(QColor(0x20, 0x21, 0x24));
     drawLines(painter, noteLines, notes.left() + 16, notes.top() + 36, 28);
-    desktop.otherLines = QStringList{QStringLiteral("Code"), label, QStringLiteral("Notes")} + noteLines;
     return desktop;
 }
 
@@ -818,6 +814,19 @@ inline double wordsInOrder(const QStringList& expectedLines, const QString& text
         std::swap(previous, current);
     }
     return expected.isEmpty() ? 0.0 : double(previous.back()) / double(expected.size());
+}
+
+// How many of `lines` `text` reads, each as a line of it or a cell of one: the recogniser
+// misreads a digit of a few line numbers, so nine words in ten in order are enough.
+inline int linesReadIn(const QStringList& lines, const QString& text)
+{
+    QStringList cells;
+    for (const QString& row : text.split(QLatin1Char('\n')))
+        cells += row.split(QLatin1Char('\t'));
+    return int(std::count_if(lines.cbegin(), lines.cend(), [&cells](const QString& line) {
+        return std::any_of(cells.cbegin(), cells.cend(),
+                           [&line](const QString& cell) { return wordsInOrder({line}, cell) >= 0.9; });
+    }));
 }
 
 } // namespace ScreenLayouts

@@ -359,20 +359,13 @@ private slots:
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         const QString text = recognise(service, desktop.screen.copy(area));
         QCOMPARE(completed.size(), 1);
-        QStringList cells;
-        for (const QString& row : text.split(QLatin1Char('\n')))
-            cells += row.split(QLatin1Char('\t'));
-        int held = 0, read = 0;
+        QStringList heldLines;
         for (int i = 0; i < desktop.listingLines.size(); ++i) {
-            if (!area.contains(desktop.listingLineRects.at(i)))
-                continue;
-            ++held;
-            // The recogniser misreads a digit of a few of the line numbers.
-            const QString& line = desktop.listingLines.at(i);
-            read += std::any_of(cells.cbegin(), cells.cend(), [&line](const QString& cell) {
-                return ScreenLayouts::wordsInOrder({line}, cell) >= 0.9;
-            });
+            if (area.contains(desktop.listingLineRects.at(i)))
+                heldLines.append(desktop.listingLines.at(i));
         }
+        const int held = int(heldLines.size());
+        const int read = ScreenLayouts::linesReadIn(heldLines, text);
         QVERIFY(held >= 15);
         QVERIFY2(read == held, qPrintable(QStringLiteral("%1 of %2 lines in: %3").arg(read).arg(held).arg(text)));
     }

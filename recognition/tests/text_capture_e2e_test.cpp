@@ -16,7 +16,6 @@
 #include <QSettings>
 #include <QTest>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -181,15 +180,7 @@ private slots:
             wholeScreen ? screen.adjusted(0, 0, -1, -1) : desktop.listingWindow.adjusted(-60, -30, 60, 60);
         const QString text = captureText(area, false);
         QVERIFY2(!text.isEmpty(), qPrintable(m_app->log.right(3000)));
-        QStringList cells;
-        for (const QString& row : text.split(QLatin1Char('\n')))
-            cells += row.split(QLatin1Char('\t'));
-        int read = 0;
-        for (const QString& line : desktop.listingLines) {
-            read += std::any_of(cells.cbegin(), cells.cend(), [&line](const QString& cell) {
-                return ScreenLayouts::wordsInOrder({line}, cell) >= 0.9;
-            });
-        }
+        const int read = ScreenLayouts::linesReadIn(desktop.listingLines, text);
         QVERIFY2(
             read == desktop.listingLines.size(),
             qPrintable(QStringLiteral("%1 of %2 lines in: %3").arg(read).arg(desktop.listingLines.size()).arg(text)));
