@@ -247,17 +247,24 @@ QString AssetManager::importAssetFromPath(const QString& sourcePath)
 
 AssetManager::Decoded AssetManager::readImportedFile(const QString& path)
 {
-    Decoded decoded = withinMaxSide(BoundedImageReader::readFile(path, fileImportLimits()));
-    const QByteArray format = decoded.read.header.format;
-    if (!decoded.read.ok() || decoded.originalSize != decoded.read.image.size()
-        || (format != "png" && format != "jpeg"))
-        return decoded;
+    const ImageReadLimits limits = fileImportLimits();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > BoundedImageReader::kMaxFileBytes)
-        return decoded;
+    const BoundedImageReader::Result head =
+        file.open(QIODevice::ReadOnly) && file.size() <= BoundedImageReader::kMaxFileBytes
+            ? BoundedImageReader::check(ImageHeader::headOf([&file](qint64 bytes) { return file.peek(bytes); }), limits)
+            : BoundedImageReader::Result();
+    const QByteArray format = head.header.format;
+    if (!head.ok() || (format != "png" && format != "jpeg"))
+        return withinMaxSide(BoundedImageReader::readFile(path, limits));
+    // A PNG or a JPEG is decoded whole from memory: its bytes are read once, for the decode and
+    // for what the asset keeps.
     const QByteArray bytes = file.readAll();
+    file.close();
+    Decoded decoded = withinMaxSide(BoundedImageReader::read(bytes, limits));
+    if (!decoded.read.ok() || decoded.originalSize != decoded.read.image.size())
+        return decoded;
     QByteArray kept = format == "png" ? pngWithoutMetadata(bytes) : jpegWithoutMetadata(bytes);
-    // The bytes are kept only for the picture decoded: a file changed since is held as decoded.
+    // The bytes are kept only while, stripped, they still hold the picture decoded.
     const BoundedImageReader::Result checked = BoundedImageReader::check(kept);
     if (checked.ok() && checked.header.format == format && checked.header.canvas == decoded.read.image.size())
         decoded.keptBytes = std::move(kept);
