@@ -54,10 +54,13 @@ Read readWhole(const QString& path, qint64 maxBytes)
         read.reason = QString::fromLocal8Bit(std::strerror(errno));
         return read;
     }
+    // A descriptor that cannot be described is judged as no regular file.
     struct stat opened{};
-    if (::fstat(fd, &opened) != 0 || !refusalOf(opened, maxBytes).isEmpty()) {
+    if (::fstat(fd, &opened) != 0)
+        opened = {};
+    if (const QString refused = refusalOf(opened, maxBytes); !refused.isEmpty()) {
         read.outcome = Read::Refused;
-        read.reason = refusalOf(opened, maxBytes);
+        read.reason = refused;
         ::close(fd);
         return read;
     }
