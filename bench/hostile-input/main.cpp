@@ -176,12 +176,12 @@ void print(const QString& tag, const Figures& f, qint64 capKiB)
     std::fflush(stdout);
 }
 
-bool start(App& app, const QProcessEnvironment& env)
+bool start(App& app, const QProcessEnvironment& env, const QStringList& arguments = {})
 {
     app.log.clear();
     app.process.setProcessEnvironment(env);
     app.process.setProcessChannelMode(QProcess::MergedChannels);
-    app.process.start(kBinary, {});
+    app.process.start(kBinary, arguments);
     return app.process.waitForStarted(10000) && app.waitFor({"Event loop running"}, 0, 60000);
 }
 
@@ -194,6 +194,16 @@ void stop(App& app)
         app.process.kill();
         app.process.waitForFinished(5000);
     }
+}
+
+// The peak memory of a watched process: what it holds at its highest while it runs, the last
+// peak seen once it has ended, or -1 for one killed at the cap.
+qint64 peakKiB(const App& app, const Watch& watch)
+{
+    if (watch.capped())
+        return -1;
+    return app.process.state() == QProcess::Running ? processStatusKiB(app.process.processId(), "VmHWM")
+                                                    : watch.lastPeakKiB();
 }
 
 // Sends SIGTERM: the time until the process ended and how (its exit code, or "not ended").
@@ -236,10 +246,7 @@ Figures startUp(const QProcessEnvironment& env, qint64 capKiB, qint64 answerTime
             figures.answer = QStringLiteral("no answer");
         }
         figures.longestPingMs = watch.longestMs();
-        figures.peakKiB = watch.capped() ? -1
-                          : app.process.state() == QProcess::Running
-                              ? processStatusKiB(app.process.processId(), "VmHWM")
-                              : watch.lastPeakKiB();
+        figures.peakKiB = peakKiB(app, watch);
         if (watch.capped())
             figures.answer = QStringLiteral("killed");
     }
@@ -277,9 +284,7 @@ Figures measured(App& app, qint64 capKiB, const QList<QByteArray>& answers, cons
     if (watch.capped())
         app.process.waitForFinished(10000);
     figures.longestPingMs = watch.longestMs();
-    figures.peakKiB = watch.capped()                             ? -1
-                      : app.process.state() == QProcess::Running ? processStatusKiB(pid, "VmHWM")
-                                                                 : watch.lastPeakKiB();
+    figures.peakKiB = peakKiB(app, watch);
     return figures;
 }
 
@@ -358,11 +363,7 @@ void hungClipboardCases(const QString& display, qint64 capKiB)
             image.fill(QColor(40, 110, 160));
             image.save(picture);
             App app;
-            app.log.clear();
-            app.process.setProcessEnvironment(env);
-            app.process.setProcessChannelMode(QProcess::MergedChannels);
-            app.process.start(kBinary, {picture});
-            if (!app.process.waitForStarted(10000) || !app.waitFor({"Editor drew its first frame"}, 0, 60000)) {
+            if (!start(app, env, {picture}) || !app.waitFor({"Editor drew its first frame"}, 0, 60000)) {
                 std::printf("%-44s Quillora did not open the picture\n", qPrintable(tag));
                 stop(app);
                 continue;
@@ -428,35 +429,17 @@ const QList<QByteArray> kPasteAnswers{"Successfully pasted",
                                       "No annotations in clipboard data"};
 
 // The editor's window of a running instance: the process's window that shows, the largest.
-QString editorWindow(const QProcessEnvironment& env, qint64 pid)
+QString editorWindow(qint64 pid)
 {
-    QProcess search;
-    search.setProcessEnvironment(env);
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--pid"), QString::number(pid)});
-    if (!search.waitForFinished(10000))
-        return {};
     QString largest;
     qint64 largestArea = -1;
-    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        QProcess geometry;
-        geometry.setProcessEnvironment(env);
-        geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                                                   QString::fromLatin1(line.trimmed())});
-        geometry.waitForFinished(10000);
-        qint64 width = 0;
-        qint64 height = 0;
-        for (const QByteArray& field : geometry.readAllStandardOutput().split('\n')) {
-            if (field.startsWith("WIDTH="))
-                width = field.mid(6).toLongLong();
-            else if (field.startsWith("HEIGHT="))
-                height = field.mid(7).toLongLong();
-        }
-        if (width * height > largestArea) {
-            largestArea = width * height;
-            largest = QString::fromLatin1(line.trimmed());
+    for (const QString& window : XDesktop::xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                          QStringLiteral("--pid"), QString::number(pid)})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRect frame = XDesktop::windowGeometry(window);
+        if (qint64(frame.width()) * frame.height() > largestArea) {
+            largestArea = qint64(frame.width()) * frame.height();
+            largest = window;
         }
     }
     return largest;
@@ -487,7 +470,7 @@ Figures paste(const QProcessEnvironment& env, const QString& document, const QSt
         stop(app);
         return figures;
     }
-    const QString window = editorWindow(env, app.process.processId());
+    const QString window = editorWindow(app.process.processId());
     figures = measured(app, capKiB, kPasteAnswers, [&] {
         xdotool(env, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"),
                       QStringLiteral("ctrl+v")});
