@@ -56,13 +56,9 @@ QSize GPUInfo::layerTextureSize(double width, double height) const
     return QSize(side(width), side(height));
 }
 
-bool GPUInfo::useFallback(const QString& message, bool untilDrawn)
+bool GPUInfo::useFallback(const QString& message)
 {
-    // A window not drawn yet has no graphics device to ask: a later query of a drawn one tells.
-    if (untilDrawn)
-        LOG_INFO("GPUInfo", message.arg(FallbackTextureSize));
-    else
-        LOG_WARN("GPUInfo", message.arg(FallbackTextureSize));
+    LOG_WARN("GPUInfo", message.arg(FallbackTextureSize));
     m_maxTextureSize = FallbackTextureSize;
     calculateSafeSize();
     emit maxTextureSizeChanged();
@@ -82,7 +78,7 @@ bool GPUInfo::queryGPUCapabilities(QObject* window)
         return useFallback(QStringLiteral("No renderer interface available, using fallback texture size: %1"));
     auto* rhi = static_cast<QRhi*>(renderer->getResource(quickWindow, QSGRendererInterface::RhiResource));
     if (!rhi)
-        return useFallback(QStringLiteral("No RHI available, using fallback texture size: %1"), true);
+        return useFallback(QStringLiteral("No RHI available, using fallback texture size: %1"));
     const int size = rhi->resourceLimit(QRhi::TextureSizeMax);
     if (size <= 0)
         return useFallback(QStringLiteral("Invalid RHI TextureSizeMax query result, using fallback: %1"));

@@ -54,7 +54,7 @@ private:
     static constexpr int FallbackTextureSize = TextureLimits::kFallbackTextureSize;
 
     void calculateSafeSize();
-    bool useFallback(const QString& message, bool untilDrawn = false);
+    bool useFallback(const QString& message);
 
     int m_maxTextureSize = FallbackTextureSize;
     TextureLimits m_limits;
