@@ -13,7 +13,7 @@ RepositionCropCommand::RepositionCropCommand(Document* document, DocumentCommand
 {
 }
 
-void RepositionCropCommand::apply(const QRect& crop)
+void RepositionCropCommand::applyCropWithFixedBackground(const QRect& crop)
 {
     if (!m_document || !m_document->captureModel())
         return;

@@ -16,7 +16,8 @@ public:
     int id() const override { return CommandId::RepositionCrop; }
 
 private:
-    void apply(const QRect& crop) override;
+    void apply(const QRect& crop) override { applyCropWithFixedBackground(crop); }
+    void applyCropWithFixedBackground(const QRect& crop);
 
     QRect m_fixedBackground;
 };
