@@ -205,9 +205,8 @@ void StrokeRenderer::onStrokeDataChanged()
     }
     if (n > 1) {
         if (m_needsFullRebuild) {
+            LOG_DEBUG("StrokeRenderer", QStringLiteral("full rebuild — %1 points").arg(n));
             rebuildFullGeometry();
-            LOG_DEBUG("StrokeRenderer",
-                      QStringLiteral("full rebuild — %1 points, %2 capsules").arg(n).arg(m_capsuleCount));
         } else if (m_vertices.size() < 4 * qsizetype(m_capsuleCount)) {
             // The capsules went to the scene graph: a stroke drawn on from here keeps them.
             rebuildFullGeometry();
@@ -444,7 +443,7 @@ void StrokeRenderer::onResizingChanged()
         LOG_DEBUG("StrokeRenderer", QStringLiteral("resize started — bounds: %1x%2, vertices: %3")
                                         .arg(m_resizeStartAnnotationBounds.width(), 0, 'f', 1)
                                         .arg(m_resizeStartAnnotationBounds.height(), 0, 'f', 1)
-                                        .arg(m_capsuleCount));
+                                        .arg(4 * qsizetype(m_capsuleCount)));
     } else if (!m_annotation->resizing() && m_inResize) {
         LOG_DEBUG("StrokeRenderer",
                   QStringLiteral("resize ended after %1 frames — triggering rebuild").arg(m_resizeFrames));
