@@ -196,9 +196,6 @@ void FreehandAnnotation::invalidateOutline()
     emit strokeDataChanged();
 }
 
-// A Ramer-Douglas-Peucker pass whose distance also weighs the pressure difference. The ranges
-// still to split are kept on an explicit stack: a long stroke would otherwise recurse once per
-// sample and can exhaust the thread's stack.
 void FreehandAnnotation::simplifyPath(double epsilon)
 {
     const qsizetype n = m_points.size();
@@ -207,23 +204,39 @@ void FreehandAnnotation::simplifyPath(double epsilon)
     QVector<bool> keep(n, false);
     keep[0] = true;
     keep[n - 1] = true;
+    rdpSimplify(m_points, epsilon, 0, n - 1, keep);
+    QList<StrokePoint> kept;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (keep[i])
+            kept.append(m_points[i]);
+    }
+    m_points = std::move(kept);
+    emitStrokeChanged();
+}
+
+// A Ramer-Douglas-Peucker pass whose distance also weighs the pressure difference. The ranges
+// still to split are kept on an explicit stack, the first half taken before the second: a long
+// stroke would otherwise recurse once per sample and can exhaust the thread's stack.
+void FreehandAnnotation::rdpSimplify(const QList<StrokePoint>& points, double epsilon, qsizetype first,
+                                     qsizetype last, QVector<bool>& keep) const
+{
     QVector<std::pair<qsizetype, qsizetype>> ranges;
-    ranges.append({0, n - 1});
+    ranges.append({first, last});
     while (!ranges.isEmpty()) {
-        const auto [first, last] = ranges.takeLast();
-        if (first >= last - 1)
+        const auto [from, to] = ranges.takeLast();
+        if (from >= to - 1)
             continue;
-        const StrokePoint& a = m_points[first];
-        const StrokePoint& b = m_points[last];
+        const StrokePoint& a = points[from];
+        const StrokePoint& b = points[to];
         const double dx = b.x - a.x;
         const double dy = b.y - a.y;
         const double length = std::hypot(dx, dy);
         const PerfectFreehand::StrokeOptions options = getFreehandOptions();
         const double pressureWeight = 2.0 * options.size * options.thinning;
-        qsizetype candidate = first;
+        qsizetype candidate = from;
         double worst = 0.0;
-        for (qsizetype i = first + 1; i < last; ++i) {
-            const StrokePoint& p = m_points[i];
+        for (qsizetype i = from + 1; i < to; ++i) {
+            const StrokePoint& p = points[i];
             double gap;
             double reference;
             if (length < 0.001) {
@@ -243,17 +256,10 @@ void FreehandAnnotation::simplifyPath(double epsilon)
         }
         if (worst > epsilon) {
             keep[candidate] = true;
-            ranges.append({candidate, last});
-            ranges.append({first, candidate});
+            ranges.append({candidate, to});
+            ranges.append({from, candidate});
         }
     }
-    QList<StrokePoint> kept;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (keep[i])
-            kept.append(m_points[i]);
-    }
-    m_points = std::move(kept);
-    emitStrokeChanged();
 }
 
 void FreehandAnnotation::finalizeCreation()

@@ -71,6 +71,8 @@ signals:
     void constrainedChanged();
 
 private:
+    void rdpSimplify(const QList<StrokePoint>& points, double epsilon, qsizetype first, qsizetype last,
+                     QVector<bool>& keep) const;
     void applyPendingBounds();
     void emitStrokeChanged();
     // The samples of a stored stroke, three numbers each (x, y, pressure), as strokeData takes them.
