@@ -190,40 +190,6 @@ bool CompositionModel::addAnnotationWithId(const QString& id, Annotation* annota
     return true;
 }
 
-QStringList CompositionModel::addAnnotationsWithIds(const QList<NewAnnotation>& annotations)
-{
-    QList<NewAnnotation> taken;
-    QSet<QString> ids;
-    for (const NewAnnotation& item : annotations) {
-        if (!item.annotation || item.id.isEmpty() || m_annotations.contains(item.id) || ids.contains(item.id)) {
-            LOG_WARN("CompositionModel",
-                     QStringLiteral("Cannot add annotation with invalid or taken ID %1").arg(item.id));
-            delete item.annotation;
-            continue;
-        }
-        ids.insert(item.id);
-        clampToSafeSize(item.id, item.annotation, item.composition);
-        item.annotation->setParent(this);
-        taken.append(item);
-    }
-    if (taken.isEmpty())
-        return {};
-    const int row = rowCount();
-    beginInsertRows(QModelIndex(), row, row + int(taken.size()) - 1);
-    QStringList added;
-    for (const NewAnnotation& item : std::as_const(taken)) {
-        m_annotations.insert(item.id, AnnotationRecord{item.annotation, item.composition, {}});
-        m_annotationOrder.append(item.id);
-        connectAnnotation(item.id, item.annotation);
-        added.append(item.id);
-    }
-    endInsertRows();
-    for (const NewAnnotation& item : std::as_const(taken))
-        emit annotationAdded(item.id, item.annotation);
-    emit annotationsChanged();
-    return added;
-}
-
 QList<Annotation*> CompositionModel::annotationsFromStored(const QStringList& types, const QList<QCborMap>& data)
 {
     QList<Annotation*> annotations;

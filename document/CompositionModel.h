@@ -69,16 +69,6 @@ public:
 
     QString addAnnotation(Annotation* annotation, const AnnotationComposition& composition);
     bool addAnnotationWithId(const QString& id, Annotation* annotation, const AnnotationComposition& composition);
-    struct NewAnnotation
-    {
-        QString id;
-        Annotation* annotation = nullptr;
-        AnnotationComposition composition;
-    };
-    // Adds the annotations in their order, as rows inserted together, so that a view taking its
-    // rows a few at a time takes these so too. Those refused (null, an empty or taken id) are
-    // deleted; returns the ids added.
-    QStringList addAnnotationsWithIds(const QList<NewAnnotation>& annotations);
     // A new annotation of each type read from its stored data (null where the factory makes no
     // such type), unparented: the texts among them are laid out together, their measuring shared
     // out among the cores, which is most of the time a long text takes to read. Each data is

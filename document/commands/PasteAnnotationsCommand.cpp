@@ -5,6 +5,7 @@
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/annotations/Annotation.h"
+#include "document/annotations/AnnotationFactory.h"
 #include "document/commands/BaseAnnotationCommand.h"
 #include "document/commands/DocumentCommandStack.h"
 
@@ -33,42 +34,6 @@ PasteAnnotationsCommand::~PasteAnnotationsCommand()
         m_stack->notifyAssetReleased(assetId);
 }
 
-void PasteAnnotationsCommand::createAll()
-{
-    CompositionModel* model = m_document->compositionModel();
-    QStringList types;
-    QList<QCborMap> data;
-    for (const AnnotationData& item : std::as_const(m_data)) {
-        if (item.type.isEmpty()) {
-            LOG_WARN("PasteAnnotationsCommand", QStringLiteral("Annotation data missing type, skipping"));
-            continue;
-        }
-        types.append(item.type);
-        data.append(item.annotationData);
-    }
-    // Made together, as a document's annotations are read, and added as rows inserted together.
-    const QList<Annotation*> annotations = CompositionModel::annotationsFromStored(types, data);
-    QList<CompositionModel::NewAnnotation> added;
-    qsizetype next = 0;
-    for (const AnnotationData& item : std::as_const(m_data)) {
-        if (item.type.isEmpty())
-            continue;
-        Annotation* annotation = annotations.at(next++);
-        if (!annotation) {
-            LOG_ERROR("PasteAnnotationsCommand",
-                      QStringLiteral("Failed to create annotation of type: %1").arg(item.type));
-            continue;
-        }
-        AnnotationComposition composition;
-        composition.fromCbor(item.compositionData);
-        // Each pasted annotation lands above everything present.
-        composition.layer = model->count() + int(added.size());
-        added.append({QUuid::createUuid().toString(QUuid::WithoutBraces), annotation, composition});
-    }
-    m_createdIds = model->addAnnotationsWithIds(added);
-    LOG_DEBUG("PasteAnnotationsCommand", QStringLiteral("Pasted %1 annotations").arg(m_createdIds.size()));
-}
-
 void PasteAnnotationsCommand::redo()
 {
     if (!m_document)
@@ -78,7 +43,33 @@ void PasteAnnotationsCommand::redo()
         return;
     }
     if (m_createdIds.isEmpty()) {
-        createAll();
+        CompositionModel* model = m_document->compositionModel();
+        for (const AnnotationData& item : std::as_const(m_data)) {
+            if (item.type.isEmpty()) {
+                LOG_WARN("PasteAnnotationsCommand", QStringLiteral("Annotation data missing type, skipping"));
+                continue;
+            }
+            const QString newId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            Annotation* annotation = AnnotationFactory::instance()->createAnnotation(item.type);
+            if (!annotation) {
+                LOG_ERROR("PasteAnnotationsCommand",
+                          QStringLiteral("Failed to create annotation of type: %1").arg(item.type));
+                continue;
+            }
+            annotation->fromCbor(item.annotationData);
+            AnnotationComposition composition;
+            composition.fromCbor(item.compositionData);
+            // Each pasted annotation lands above everything present.
+            composition.layer = model->count();
+            if (!model->addAnnotationWithId(newId, annotation, composition)) {
+                LOG_ERROR("PasteAnnotationsCommand", QStringLiteral("Failed to add annotation %1").arg(newId));
+                delete annotation;
+                continue;
+            }
+            m_createdIds.append(newId);
+            LOG_DEBUG("PasteAnnotationsCommand",
+                      QStringLiteral("Pasted annotation %1 of type %2").arg(newId, item.type));
+        }
     } else {
         const qsizetype count = qMin(m_createdIds.size(), m_states.size());
         for (qsizetype i = 0; i < count; ++i) {

@@ -36,8 +36,6 @@ public:
     bool refersToAsset(const QString& assetId) const { return m_assetIds.contains(assetId); }
 
 private:
-    void createAll();
-
     Document* m_document;
     QPointer<DocumentCommandStack> m_stack;
     QList<AnnotationData> m_data;
