@@ -504,34 +504,50 @@ private slots:
     }
 
     // A quit asked for by the system takes the same way; once quitting, it passes.
-    // The notice that a handed-over file could not be opened comes up with the keys, and goes
-    // with Return or Enter as with its one button or Escape; a later notice shows again.
-    void documentErrorNoticeGoesWithItsKeys_data()
+    // The notice that a handed-over file could not be opened comes up with the keys; Return and
+    // Enter leave it open, Escape closes it, and a later notice shows again.
+    void documentErrorNoticeAnswersItsKeys_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("return") << int(Qt::Key_Return);
-        QTest::newRow("enter") << int(Qt::Key_Enter);
-        QTest::newRow("escape") << int(Qt::Key_Escape);
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("return") << int(Qt::Key_Return) << false;
+        QTest::newRow("enter") << int(Qt::Key_Enter) << false;
+        QTest::newRow("escape") << int(Qt::Key_Escape) << true;
     }
-    void documentErrorNoticeGoesWithItsKeys()
+    void documentErrorNoticeAnswersItsKeys()
     {
         QFETCH(int, key);
+        QFETCH(bool, closes);
         const auto notice = [] {
             for (QWindow* window : QGuiApplication::topLevelWindows()) {
                 if (window->title() == QStringLiteral("Couldn't open capture"))
-                    return window;
+                    return qobject_cast<QQuickWindow*>(window);
             }
-            return static_cast<QWindow*>(nullptr);
+            return static_cast<QQuickWindow*>(nullptr);
         };
         for (int round = 0; round < 2; ++round) {
             m_windows->showDocumentLoadError(QStringLiteral("This file is not a capture."));
             QTRY_VERIFY(notice() && notice()->isVisible());
             QVERIFY(QTest::qWaitForWindowActive(notice(), kWindowManagerWaitMs));
+            QObject* prompt = notice()->findChild<QObject*>(QStringLiteral("documentErrorPrompt"));
+            QVERIFY(prompt);
+            QTRY_VERIFY(prompt->property("opened").toBool());
             QQuickItem* message = findItem(notice(), QStringLiteral("confirmMessage"));
             QVERIFY(message);
-            QTRY_VERIFY_WITH_TIMEOUT(message->hasActiveFocus() || message->parentItem()->hasActiveFocus(),
-                                     kWindowManagerWaitMs);
+            // The prompt holds the focus: the focus item is the message or one around it.
+            const auto promptHasFocus = [&] {
+                QQuickItem* focus = notice()->activeFocusItem();
+                for (QQuickItem* item = message; item && item != notice()->contentItem(); item = item->parentItem())
+                    if (item == focus)
+                        return true;
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(promptHasFocus(), kWindowManagerWaitMs);
+            // The key is handled when the click returns: a close would have begun by then.
             QTest::keyClick(notice(), Qt::Key(key));
+            QCOMPARE(!prompt->property("opened").toBool(), closes);
+            if (!closes)
+                QTest::keyClick(notice(), Qt::Key_Escape);
             QTRY_VERIFY(!notice()->isVisible());
         }
     }

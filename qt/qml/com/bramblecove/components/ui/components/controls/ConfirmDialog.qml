@@ -40,17 +40,6 @@ Basic.Popup {
     onAboutToShow: dontAskAgain = false
     onClosed: cancelled()
 
-    // A notice (one button, nothing to choose) is dismissed with Return or Enter as with its
-    // button; a question waits for a click, or Escape.
-    function acknowledge(event) {
-        if (root.cancelText !== "" || root.saveText !== "" || !root.confirmEnabled) {
-            event.accepted = false;
-            return;
-        }
-        root.confirmed();
-        root.close();
-    }
-
     Basic.Overlay.modal: Rectangle {
         color: Theme.colors.background
         opacity: 0.7
@@ -89,9 +78,6 @@ Basic.Popup {
 
     contentItem: Column {
         spacing: Theme.spacing.xs
-        focus: true
-        Keys.onReturnPressed: event => root.acknowledge(event)
-        Keys.onEnterPressed: event => root.acknowledge(event)
 
         Text {
             objectName: "confirmTitle"
