@@ -237,7 +237,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_mediaProvider(new MediaImageProvider(nullptr))
     , m_documents(std::make_unique<DocumentManager>(m_platform.get()))
     , m_windows(std::make_unique<WindowManager>())
-    , m_captureHistory(std::make_unique<CaptureHistoryModel>(m_settings->saveDirectory()))
+    , m_captureHistory(std::make_unique<CaptureHistoryModel>(m_settings))
     , m_codeHistory(
           std::make_unique<CodeHistoryModel>(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
                                              + QStringLiteral("/code_history.json")))
@@ -276,8 +276,6 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     m_windows->setEngine(m_engine.get());
     qApp->installEventFilter(m_windows.get());
 
-    connect(m_settings, &SettingsManager::saveDirectoryChanged, m_captureHistory.get(),
-            [this] { m_captureHistory->setSaveDirectory(m_settings->saveDirectory()); });
     m_codeHistory->setEnabled(m_settings->codeHistoryEnabled());
     connect(m_settings, &SettingsManager::codeHistoryEnabledChanged, m_codeHistory.get(),
             [this] { m_codeHistory->setEnabled(m_settings->codeHistoryEnabled()); });

@@ -4,6 +4,7 @@
 #include "core/JpegImage.h"
 #include "core/Logger.h"
 #include "core/NormalizeFilePath.h"
+#include "core/SettingsManager.h"
 #include "core/QuillpackFormat.h"
 #include "document/format/ManifestCompatibility.h"
 #include "document/format/ZipArchive.h"
@@ -52,10 +53,12 @@ QImage toSrgb(QImage image)
 
 } // namespace
 
-CaptureHistoryModel::CaptureHistoryModel(const QString& saveDirectory, QObject* parent)
+CaptureHistoryModel::CaptureHistoryModel(SettingsManager* settings, QObject* parent)
     : QAbstractListModel(parent)
-    , m_saveDirectory(saveDirectory)
+    , m_settings(settings)
 {
+    if (m_settings)
+        connect(m_settings, &SettingsManager::saveDirectoryChanged, this, &CaptureHistoryModel::onSaveDirectoryChanged);
     m_rescanTimer.setSingleShot(true);
     m_rescanTimer.setInterval(75);
     connect(&m_rescanTimer, &QTimer::timeout, this, &CaptureHistoryModel::refresh);
@@ -254,11 +257,13 @@ void CaptureHistoryModel::removePendingEntry(const QString& path)
     emit countChanged();
 }
 
-void CaptureHistoryModel::setSaveDirectory(const QString& directory)
+QString CaptureHistoryModel::saveDirectory() const
 {
-    if (directory == m_saveDirectory)
-        return;
-    m_saveDirectory = directory;
+    return m_settings ? m_settings->saveDirectory() : QString();
+}
+
+void CaptureHistoryModel::onSaveDirectoryChanged()
+{
     m_extractedThumbs.clear();
     m_menuIcons.clear();
     rewatchSaveDirectory();

@@ -18,6 +18,7 @@
 #include <memory>
 
 class QFileInfo;
+class SettingsManager;
 
 // The list of capture documents (".quillpack" files) in the save directory, newest first:
 // the source of the Open Recent menus and of the preview folder. It watches the directory and
@@ -66,8 +67,9 @@ public:
         QString loadError;
     };
 
-    // Lists the documents of `saveDirectory` (none for an empty one).
-    explicit CaptureHistoryModel(const QString& saveDirectory, QObject* parent = nullptr);
+    // Lists the documents of the store's save directory (none without a store or for an empty
+    // one), and lists anew whenever the store announces another.
+    explicit CaptureHistoryModel(SettingsManager* settings, QObject* parent = nullptr);
     ~CaptureHistoryModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -77,9 +79,7 @@ public:
     int count() const { return int(m_entries.size()); }
     qlonglong totalBytes() const { return m_totalBytes; }
     QString totalSizeText() const;
-    QString saveDirectory() const { return m_saveDirectory; }
-    // Another save directory: the caches are dropped, the folder watched and listed anew.
-    void setSaveDirectory(const QString& directory);
+    QString saveDirectory() const;
     int scanGeneration() const { return m_scanGeneration; }
 
     Q_INVOKABLE void refresh();
@@ -123,6 +123,10 @@ signals:
     // Nothing on the desktop opened the save folder: no file manager is installed, or the one
     // there could not open it.
     void saveDirectoryOpenFailed(const QString& folder, bool noFileManager);
+
+private slots:
+    // Another save directory: the caches are dropped, the folder watched and listed anew.
+    void onSaveDirectoryChanged();
 
 private:
     struct FrameCountRecord
@@ -179,7 +183,7 @@ private:
 
     bool m_deleteInFlight = false;
     std::shared_ptr<std::atomic_int> m_deleteCancel;
-    QString m_saveDirectory;
+    QPointer<SettingsManager> m_settings;
     QList<Entry> m_entries;
     qint64 m_totalBytes = 0;
     QSet<QString> m_pendingPaths;

@@ -4,6 +4,7 @@
 // single pass over the same files that opens each archive once and reads the same entries.
 
 #include "core/Logger.h"
+#include "core/SettingsManager.h"
 #include "document/format/ZipArchive.h"
 #include "history/CaptureHistoryModel.h"
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -67,6 +69,8 @@ void writeDocuments(const QString& dir, int count)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    // The bench's settings store is a test one: the user's own save folder stays as it is.
+    QStandardPaths::setTestModeEnabled(true);
     Logger::s_logLevel = Logger::Error;
     constexpr int kDocuments = 1000;
     QTemporaryDir dir;
@@ -96,7 +100,9 @@ int main(int argc, char** argv)
     const double passRef = timer.nsecsElapsed() / 1e6;
 
     timer.restart();
-    CaptureHistoryModel model(dir.path());
+    SettingsManager settings;
+    settings.setSaveDirectory(dir.path());
+    CaptureHistoryModel model(&settings);
     const double listing = timer.nsecsElapsed() / 1e6;
     const int rows = model.count();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SettingsManager.h"
 #include "document/format/ZipArchive.h"
 
 #include <QBuffer>
@@ -14,6 +15,15 @@
 // Writes document archives as the document writer lays them out: "manifest.cbor" with its
 // format versions, "frames/metadata.cbor" with one record per frame and "thumbnail.jpg".
 namespace HistoryFixture {
+
+// The application's settings store with `folder` as its save directory: what a history model
+// made with it lists.
+inline SettingsManager* savingTo(const QString& folder)
+{
+    SettingsManager* settings = SettingsManager::instance();
+    settings->setSaveDirectory(folder);
+    return settings;
+}
 
 struct Spec
 {

@@ -151,7 +151,7 @@ private slots:
         const QString name = QStringLiteral("gone-%1.quillpack").arg(disposition);
         const QStringList kept = writeDocuments(2);
         QVERIFY(HistoryFixture::writeDocument(path(name)));
-        CaptureHistoryModel model(m_dir->path());
+        CaptureHistoryModel model(HistoryFixture::savingTo(m_dir->path()));
         QCOMPARE(model.count(), 3);
         const qlonglong keptBytes = QFileInfo(kept.at(0)).size() + QFileInfo(kept.at(1)).size();
         BatchLog log(&model);
@@ -175,7 +175,7 @@ private slots:
     {
         const QStringList files = writeDocuments(60);
         QVERIFY(!files.isEmpty());
-        CaptureHistoryModel model(m_dir->path());
+        CaptureHistoryModel model(HistoryFixture::savingTo(m_dir->path()));
         // A capture still being saved: nothing of it is on disk yet.
         const QString pending = path(QStringLiteral("still-saving.quillpack"));
         model.addPendingEntry(pending);
@@ -214,7 +214,7 @@ private slots:
     {
         const int total = 1000;
         QVERIFY(writeDocuments(total).size() == total);
-        CaptureHistoryModel model(m_dir->path());
+        CaptureHistoryModel model(HistoryFixture::savingTo(m_dir->path()));
         QCOMPARE(model.count(), total);
         BatchLog log(&model);
         // Asked as soon as the first chunk's rows go, while later chunks are still to come.
@@ -245,7 +245,7 @@ private slots:
     void refusedRequestsEmitNothing()
     {
         const QStringList files = writeDocuments(30);
-        CaptureHistoryModel model(m_dir->path());
+        CaptureHistoryModel model(HistoryFixture::savingTo(m_dir->path()));
         BatchLog log(&model);
 
         QTest::ignoreMessage(QtDebugMsg,
@@ -266,7 +266,7 @@ private slots:
     void filesThatCannotBeRemovedAreCountedAndKeepTheirRows()
     {
         const QStringList files = writeDocuments(2);
-        CaptureHistoryModel model(m_dir->path());
+        CaptureHistoryModel model(HistoryFixture::savingTo(m_dir->path()));
         // A capture still being saved goes even so.
         model.addPendingEntry(path(QStringLiteral("still-saving.quillpack")));
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
@@ -284,7 +284,7 @@ private slots:
     void revealsAndOpensThroughTheFileManagerOrItsFolder()
     {
         const QStringList files = writeDocuments(1);
-        CaptureHistoryModel model(m_dir->path());
+        CaptureHistoryModel model(HistoryFixture::savingTo(m_dir->path()));
         OpenedUrls opened;
 
         // No session bus here: the file's folder opens instead.
@@ -300,14 +300,14 @@ private slots:
     void openingTheSaveFolderWithoutAFileManagerSaysSo()
     {
         const NothingOpens desktop;
-        CaptureHistoryModel model(m_dir->path());
+        CaptureHistoryModel model(HistoryFixture::savingTo(m_dir->path()));
         QSignalSpy failed(&model, &CaptureHistoryModel::saveDirectoryOpenFailed);
         model.openSaveDirectory();
         QVERIFY(failed.wait(30000));
         QCOMPARE(failed.first().first().toString(), m_dir->path());
         QVERIFY(failed.first().at(1).toBool());
 
-        CaptureHistoryModel storeless((QString()));
+        CaptureHistoryModel storeless(nullptr);
         QSignalSpy storelessFailed(&storeless, &CaptureHistoryModel::saveDirectoryOpenFailed);
         // Without a save folder there is nothing to open and nothing to report.
         storeless.openSaveDirectory();

@@ -65,7 +65,7 @@ private slots:
         QVERIFY(QDir(m_dir->path()).mkdir("folder.quillpack"));
         QVERIFY(HistoryFixture::writeDocument(path("other.zip")));
 
-        CaptureHistoryModel model(m_dir->path());
+        CaptureHistoryModel model(HistoryFixture::savingTo(m_dir->path()));
         QCOMPARE(model.count(), 5);
         const QStringList order = {"new", "nothumb", "future", "damaged", "old"};
         for (int row = 0; row < order.size(); ++row)
@@ -104,7 +104,7 @@ private slots:
     void followsFilesAddedAndRemovedWithoutResettingForNothing()
     {
         QVERIFY(HistoryFixture::writeDocument(path("a.quillpack")));
-        CaptureHistoryModel model(m_dir->path());
+        CaptureHistoryModel model(HistoryFixture::savingTo(m_dir->path()));
         QCOMPARE(model.count(), 1);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         model.refresh();
@@ -128,7 +128,7 @@ private slots:
 
     void aPendingRowIsAdoptedInPlaceWhenItsFileLands()
     {
-        CaptureHistoryModel model(m_dir->path());
+        CaptureHistoryModel model(HistoryFixture::savingTo(m_dir->path()));
         const QString doc = path("capture.quillpack");
         model.addPendingEntry(doc);
         model.addPendingEntry(doc);
@@ -198,7 +198,7 @@ private slots:
             spec.thumbnailBytes = QByteArrayLiteral("\xFF\xD8\xFF no picture follows");
         }
         QVERIFY(document == "damaged" ? HistoryFixture::writeDamaged(doc) : HistoryFixture::writeDocument(doc, spec));
-        CaptureHistoryModel model(m_dir->path());
+        CaptureHistoryModel model(HistoryFixture::savingTo(m_dir->path()));
         QCOMPARE(model.count(), 1);
         if (document == "removed")
             QVERIFY(QFile::remove(doc));
@@ -249,12 +249,12 @@ private slots:
     void aNewSaveDirectoryResetsTheList()
     {
         QVERIFY(HistoryFixture::writeDocument(path("a.quillpack")));
-        CaptureHistoryModel model(m_dir->path());
+        CaptureHistoryModel model(HistoryFixture::savingTo(m_dir->path()));
         QTemporaryDir other;
         QVERIFY(HistoryFixture::writeDocument(other.filePath("z.quillpack")));
         const int generation = model.scanGeneration();
         QSignalSpy dirChanged(&model, &CaptureHistoryModel::saveDirectoryChanged);
-        model.setSaveDirectory(other.path());
+        HistoryFixture::savingTo(other.path());
         QCOMPARE(dirChanged.count(), 1);
         QCOMPARE(model.scanGeneration(), generation + 1);
         QCOMPARE(roleOf(model, 0, CaptureHistoryModel::DisplayNameRole).toString(), QStringLiteral("z"));
@@ -271,7 +271,7 @@ private slots:
                 QVERIFY(HistoryFixture::writeDocument(p));
             HistoryFixture::setMtime(p, base.addSecs(100 - i)); // doc0 is the newest
         }
-        CaptureHistoryModel model(m_dir->path());
+        CaptureHistoryModel model(HistoryFixture::savingTo(m_dir->path()));
         RecentCapturesProxyModel proxy;
         proxy.setSourceModel(&model);
         QCOMPARE(proxy.rowCount(), 5);

@@ -29,7 +29,7 @@ class TestQmlServices
 public:
     TestQmlServices()
         : m_documents(&m_platform)
-        , m_captureHistory(SettingsManager::instance()->saveDirectory())
+        , m_captureHistory(SettingsManager::instance())
         , m_codeHistory(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
                         + QStringLiteral("/code_history.json"))
         , m_ocr(&m_platform)

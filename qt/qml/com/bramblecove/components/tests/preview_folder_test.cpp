@@ -232,7 +232,7 @@ private slots:
         m_windows->setPlatformManager(m_platform.get());
         auto* captures = new CaptureImageProvider;
         m_windows->setImageProviders(captures, nullptr);
-        m_history = std::make_unique<CaptureHistoryModel>(m_saves);
+        m_history = std::make_unique<CaptureHistoryModel>(settings);
         m_engine = std::make_unique<QQmlApplicationEngine>();
         auto* provider = new CaptureHistoryImageProvider;
         m_engine->addImageProvider(QStringLiteral("capturehistory"), provider);
