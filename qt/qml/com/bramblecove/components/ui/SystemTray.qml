@@ -15,6 +15,7 @@ Item {
     signal showWindow(int windowType)
     signal startCapture(int mode, string source)
 
+    readonly property bool _updaterAvailable: AppUpdater !== null
     readonly property bool _ocrAvailable: OcrService.available
 
     readonly property string trayAutosaveName: "com.bramblecove.quillora.tray"
@@ -87,8 +88,7 @@ Item {
         AnalyticsService.recordEvent(AnalyticsEvents.barcodeScanUsed, properties);
     }
 
-    // One definition per command; the menu items only refer to it. The capture commands are
-    // the capture modes' table (CaptureModeItem).
+    // One definition per command; the menu items only refer to it.
     readonly property QtObject act: QtObject {
         readonly property QtObject openDoc: QtObject {
             readonly property string text: qsTr("Open...")
@@ -106,6 +106,105 @@ Item {
             readonly property bool visible: true
             function trigger() {
                 CaptureHistoryModel.openSaveDirectory();
+            }
+        }
+        readonly property QtObject captureRegion: QtObject {
+            readonly property string text: qsTr("Capture Region")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.regionCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() {
+                root._capture(0);
+            }
+        }
+        readonly property QtObject captureFrozenRegion: QtObject {
+            readonly property string text: qsTr("Capture Region (Frozen)")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.frozenRegionCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() {
+                root._capture(9);
+            }
+        }
+        readonly property QtObject captureWindow: QtObject {
+            readonly property string text: qsTr("Capture Window")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.windowCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() {
+                root._capture(1);
+            }
+        }
+        readonly property QtObject captureScreen: QtObject {
+            readonly property string text: qsTr("Capture Screen")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.screenCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() {
+                root._capture(2);
+            }
+        }
+        readonly property QtObject ocrCapture: QtObject {
+            readonly property string text: qsTr("OCR Capture")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.ocrCapture)
+            readonly property bool enabled: root._ocrAvailable
+            readonly property bool visible: true
+            function trigger() {
+                root._capture(4);
+            }
+        }
+        readonly property QtObject scanCodes: QtObject {
+            readonly property string text: qsTr("Scan codes (QR / barcode)")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.scanCodes)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() {
+                root._capture(10);
+            }
+        }
+        readonly property QtObject scrollingCapture: QtObject {
+            readonly property string text: qsTr("Scrolling Capture")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.scrollCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() {
+                root._capture(8);
+            }
+        }
+        readonly property QtObject delayedRegion: QtObject {
+            readonly property string text: qsTr("Delayed Region")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.delayedCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() {
+                root._capture(5);
+            }
+        }
+        readonly property QtObject delayedScreen: QtObject {
+            readonly property string text: qsTr("Delayed Screen")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.delayedScreenCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() {
+                root._capture(6);
+            }
+        }
+        readonly property QtObject delayedWindow: QtObject {
+            readonly property string text: qsTr("Delayed Window")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.delayedWindowCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() {
+                root._capture(7);
+            }
+        }
+        readonly property QtObject compositeScreen: QtObject {
+            readonly property string text: qsTr("🧪 Capture Composite Screen")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.compositeScreen)
+            readonly property bool enabled: true
+            readonly property bool visible: SettingsManager.experimentalFeatures
+            function trigger() {
+                root._capture(3);
             }
         }
         readonly property QtObject quickAccessPanel: QtObject {
@@ -149,9 +248,11 @@ Item {
         readonly property QtObject checkForUpdates: QtObject {
             readonly property string text: qsTr("Check for Updates...")
             readonly property var shortcut: ""
-            readonly property bool enabled: AppUpdater.canCheckForUpdates
-            readonly property bool visible: true
+            readonly property bool enabled: root._updaterAvailable && AppUpdater.canCheckForUpdates
+            readonly property bool visible: root._updaterAvailable
             function trigger() {
+                if (!root._updaterAvailable)
+                    return;
                 AnalyticsService.recordEvent(AnalyticsEvents.updateCheckManual, {});
                 AppUpdater.checkForUpdates();
             }
@@ -280,45 +381,16 @@ Item {
         onTriggered: action.trigger()
     }
 
-    // The item of one capture mode, from its row of the capture modes' table.
-    component CaptureModeItem: Platform.MenuItem {
-        required property int modelData
-        readonly property captureModeEntry entry: CaptureModes.traits(modelData)
-        text: entry.menuText
-        shortcut: root.hotkeyShortcut(entry.hotkeyId)
-        enabled: !entry.recognisesText || root._ocrAvailable
-        visible: !entry.experimental || SettingsManager.experimentalFeatures
-        onTriggered: root._capture(entry.mode)
-    }
-
-    // The items of the capture modes of `groups`, in the table's order, put into `menu` ahead of
-    // `before` (at the end when it is null).
-    component CaptureModeItems: Instantiator {
-        required property Platform.Menu menu
-        property QtObject before: null
-        property list<int> groups
-        model: CaptureModes.modesInMenuGroups(groups)
-        delegate: CaptureModeItem {}
-        onObjectAdded: (index, object) => menu.insertItem(indexOf(before), object)
-        onObjectRemoved: (index, object) => menu.removeItem(object)
-
-        // Where `anchor` (an item or a submenu) stands in the menu, or its end.
-        function indexOf(anchor) {
-            for (var i = 0; i < menu.items.length; ++i) {
-                var item = menu.items[i];
-                if (anchor && (item === anchor || item.subMenu === anchor))
-                    return i;
-            }
-            return menu.items.length;
-        }
-    }
-
     component DelayMenu: Platform.Menu {
-        id: delayMenu
         title: qsTr("Capture with Delay")
-        property Instantiator modes: CaptureModeItems {
-            menu: delayMenu
-            groups: [CaptureModes.MenuGroup.Delayed]
+        ActionItem {
+            action: root.act.delayedRegion
+        }
+        ActionItem {
+            action: root.act.delayedScreen
+        }
+        ActionItem {
+            action: root.act.delayedWindow
         }
     }
 
@@ -417,31 +489,33 @@ Item {
             ActionItem {
                 action: root.act.quickAccessPanel
             }
-            // The Captures group here, then the delay submenu, Experimental, and Codes apart.
-            property Instantiator captureModes: CaptureModeItems {
-                menu: trayMenu
-                before: trayDelayMenu
-                groups: [CaptureModes.MenuGroup.Captures]
+            ActionItem {
+                action: root.act.captureRegion
             }
-            DelayMenu {
-                id: trayDelayMenu
+            ActionItem {
+                action: root.act.captureFrozenRegion
             }
-            property Instantiator experimentalModes: CaptureModeItems {
-                menu: trayMenu
-                before: trayCodesSeparator
-                groups: [CaptureModes.MenuGroup.Experimental]
+            ActionItem {
+                action: root.act.captureWindow
             }
-            Platform.MenuSeparator {
-                id: trayCodesSeparator
+            ActionItem {
+                action: root.act.captureScreen
             }
-            property Instantiator codeModes: CaptureModeItems {
-                menu: trayMenu
-                before: trayRecentCodes
-                groups: [CaptureModes.MenuGroup.Codes]
+            ActionItem {
+                action: root.act.ocrCapture
             }
-            RecentCodesMenu {
-                id: trayRecentCodes
+            ActionItem {
+                action: root.act.scrollingCapture
             }
+            DelayMenu {}
+            ActionItem {
+                action: root.act.compositeScreen
+            }
+            Platform.MenuSeparator {}
+            ActionItem {
+                action: root.act.scanCodes
+            }
+            RecentCodesMenu {}
             Platform.MenuSeparator {}
             ActionItem {
                 action: root.act.showFolderPane
@@ -514,22 +588,32 @@ Item {
                 }
             }
             Platform.Menu {
-                id: captureMenu
                 title: qsTr("Capture")
-                // The Captures and Codes groups in the table's order, then the delay submenu and
-                // Experimental.
-                property Instantiator captureModes: CaptureModeItems {
-                    menu: captureMenu
-                    before: captureMenuSeparator
-                    groups: [CaptureModes.MenuGroup.Captures, CaptureModes.MenuGroup.Codes]
+                ActionItem {
+                    action: root.act.captureRegion
                 }
-                Platform.MenuSeparator {
-                    id: captureMenuSeparator
+                ActionItem {
+                    action: root.act.captureFrozenRegion
                 }
+                ActionItem {
+                    action: root.act.captureWindow
+                }
+                ActionItem {
+                    action: root.act.captureScreen
+                }
+                ActionItem {
+                    action: root.act.ocrCapture
+                }
+                ActionItem {
+                    action: root.act.scanCodes
+                }
+                ActionItem {
+                    action: root.act.scrollingCapture
+                }
+                Platform.MenuSeparator {}
                 DelayMenu {}
-                property Instantiator experimentalModes: CaptureModeItems {
-                    menu: captureMenu
-                    groups: [CaptureModes.MenuGroup.Experimental]
+                ActionItem {
+                    action: root.act.compositeScreen
                 }
             }
             Platform.Menu {
