@@ -217,8 +217,8 @@ void FreehandAnnotation::simplifyPath(double epsilon)
 // A Ramer-Douglas-Peucker pass whose distance also weighs the pressure difference. The ranges
 // still to split are kept on an explicit stack, the first half taken before the second: a long
 // stroke would otherwise recurse once per sample and can exhaust the thread's stack.
-void FreehandAnnotation::rdpSimplify(const QList<StrokePoint>& points, double epsilon, qsizetype first,
-                                     qsizetype last, QVector<bool>& keep) const
+void FreehandAnnotation::rdpSimplify(const QList<StrokePoint>& points, double epsilon, qsizetype first, qsizetype last,
+                                     QVector<bool>& keep) const
 {
     QVector<std::pair<qsizetype, qsizetype>> ranges;
     ranges.append({first, last});
