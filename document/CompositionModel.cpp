@@ -6,7 +6,6 @@
 #include "document/TransformHelper.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
-#include "document/annotations/TextAnnotation.h"
 #include "document/format/CborSerializationUtils.h"
 #include "document/format/LoadedAnnotationBounds.h"
 
@@ -193,22 +192,15 @@ bool CompositionModel::addAnnotationWithId(const QString& id, Annotation* annota
 QList<Annotation*> CompositionModel::annotationsFromStored(const QStringList& types, const QList<QCborMap>& data)
 {
     QList<Annotation*> annotations;
-    QList<TextAnnotation*> texts;
-    QList<QCborMap> textMaps;
     for (qsizetype i = 0; i < types.size() && i < data.size(); ++i) {
         Annotation* annotation =
             types.at(i).isEmpty() ? nullptr : AnnotationFactory::instance()->createAnnotation(types.at(i));
         if (!annotation && !types.at(i).isEmpty())
             LOG_WARN("CompositionModel", QStringLiteral("Unknown annotation type: %1").arg(types.at(i)));
-        if (auto* text = qobject_cast<TextAnnotation*>(annotation)) {
-            texts.append(text);
-            textMaps.append(data.at(i));
-        } else if (annotation) {
+        if (annotation)
             annotation->fromCbor(data.at(i));
-        }
         annotations.append(annotation);
     }
-    TextAnnotation::restoreAll(texts, textMaps);
     return annotations;
 }
 

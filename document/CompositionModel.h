@@ -70,9 +70,8 @@ public:
     QString addAnnotation(Annotation* annotation, const AnnotationComposition& composition);
     bool addAnnotationWithId(const QString& id, Annotation* annotation, const AnnotationComposition& composition);
     // A new annotation of each type read from its stored data (null where the factory makes no
-    // such type), unparented: the texts among them are laid out together, their measuring shared
-    // out among the cores, which is most of the time a long text takes to read. Each data is
-    // read as it is: a caller bounds what comes from outside first.
+    // such type), unparented. Each data is read as it is: a caller bounds what comes from
+    // outside first.
     static QList<Annotation*> annotationsFromStored(const QStringList& types, const QList<QCborMap>& data);
     void removeAnnotation(const QString& annotationId);
 

@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QtMath>
 
 #include <algorithm>
@@ -509,17 +508,4 @@ void TextAnnotation::fromCbor(const QCborMap& map)
 {
     readStoredState(map);
     updateBoundsFromFontSize();
-}
-
-void TextAnnotation::restoreAll(const QList<TextAnnotation*>& texts, const QList<QCborMap>& maps)
-{
-    Q_ASSERT(texts.size() == maps.size());
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        texts[i]->readStoredState(maps[i]);
-    // Each text is measured by one thread (its caches are its own); the calling thread takes
-    // its share, so the fitting ends even where every thread of the pool is busy.
-    const QList<std::optional<QSizeF>> sizes = QtConcurrent::blockingMapped<QList<std::optional<QSizeF>>>(
-        texts, [](const TextAnnotation* text) { return text->fittedBoxSize(); });
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        texts[i]->placeFittedBox(sizes[i]);
 }

@@ -20,8 +20,7 @@
 // the user fixes it (`widthCommitted`), after which the text wraps inside it and only the height
 // follows. The sticky note shares its option lists, hit tests and text limit.
 //
-// GUI thread only: every measurement uses the font system synchronously. Only restoreAll fits
-// the boxes of the texts it reads on other threads as well, each text on one of them.
+// GUI thread only: every measurement uses the font system synchronously.
 class TextAnnotation : public Annotation
 {
     Q_OBJECT
@@ -124,10 +123,6 @@ public:
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;
     void fromCbor(const QCborMap& map) override;
-    // fromCbor for each text with its map, the measuring of all of them spread over the
-    // processor's cores: a document of long texts is read in a fraction of the time. Called
-    // before the texts are finalised, while nothing but the calling thread knows them.
-    static void restoreAll(const QList<TextAnnotation*>& texts, const QList<QCborMap>& maps);
     using Annotation::containsPoint;
     using Annotation::updateFromBounds;
 

@@ -1,5 +1,6 @@
 #include "AnnotationRoundTrip.h"
 
+#include "document/CompositionModel.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/StickyNoteAnnotation.h"
 #include "document/annotations/TextAnnotation.h"
@@ -438,10 +439,9 @@ private slots:
         QCOMPARE(restored.variableAxes().weight, 700.0);
     }
 
-    // Texts read together, their measuring shared among threads, come out as each read alone:
-    // every kind of box (following its text, fixed, wrapping anywhere, clamped, empty), in
-    // more of them than there are threads, and each box measured once.
-    void restoringTogetherMeasuresEachAsAlone()
+    // Texts read as a document's come out as each read alone: every kind of box (following
+    // its text, fixed, wrapping anywhere, clamped, empty).
+    void textsReadAsADocumentsAreMeasuredAsAlone()
     {
         QList<QCborMap> states;
         for (int i = 0; i < 64; ++i) {
@@ -463,21 +463,17 @@ private slots:
             state.insert(QStringLiteral("endPoint"), QCborArray{400.0, 300.0});
             states.append(state);
         }
-        std::vector<std::unique_ptr<TextAnnotation>> together;
+        const QList<Annotation*> made =
+            CompositionModel::annotationsFromStored(QStringList(states.size(), QStringLiteral("text")), states);
+        std::vector<std::unique_ptr<Annotation>> owned(made.begin(), made.end());
         QList<TextAnnotation*> texts;
-        std::vector<std::unique_ptr<QSignalSpy>> geometry;
-        for (qsizetype i = 0; i < states.size(); ++i) {
-            together.push_back(std::make_unique<TextAnnotation>());
-            texts.append(together.back().get());
-            geometry.push_back(std::make_unique<QSignalSpy>(texts.back(), &Annotation::geometryChanged));
-        }
-        TextAnnotation::restoreAll(texts, states);
+        for (Annotation* annotation : made)
+            texts.append(qobject_cast<TextAnnotation*>(annotation));
         for (qsizetype i = 0; i < states.size(); ++i) {
             TextAnnotation alone;
             alone.fromCbor(states[i]);
             QCOMPARE(texts[i]->toCbor(), alone.toCbor());
             QCOMPARE(texts[i]->isHeightClamped(), alone.isHeightClamped());
-            QCOMPARE(geometry[i]->count(), 2);
         }
         QVERIFY(texts[1]->isHeightClamped());
     }
