@@ -19,18 +19,18 @@ namespace {
 
 const QString kViewEvent = QStringLiteral("[CLY]_view");
 
-// The server address the service sends to, or empty: an http or https origin, and an
-// application key to go with it.
+// The server address the service sends to, or empty: an https origin, and an application key
+// to go with it.
 QString usableServerUrl(const QString& appKey, const QString& serverUrl)
 {
     if (serverUrl.isEmpty())
         return {};
     const QUrl url(serverUrl, QUrl::StrictMode);
     const QString path = url.path();
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
+    if (!url.isValid() || url.scheme() != QLatin1String("https")
         || url.host().isEmpty() || (!path.isEmpty() && path != QLatin1String("/")) || url.hasQuery()
         || url.hasFragment() || !url.userInfo().isEmpty()) {
-        LOG_WARN("Analytics", QStringLiteral("The analytics server address \"%1\" is not an http or https origin; "
+        LOG_WARN("Analytics", QStringLiteral("The analytics server address \"%1\" is not an https origin; "
                                              "nothing is sent")
                                   .arg(serverUrl));
         return {};

@@ -41,7 +41,7 @@ public:
     static constexpr int kEventBatchSize = 100;
     static constexpr int kFinishMs = 2000;
 
-    // `serverUrl`: an http or https address of the analytics server, without a path; an empty
+    // `serverUrl`: an https address of the analytics server, without a path; an empty
     // or unusable one (logged) sends nothing. `queueFile`: where waiting requests are kept.
     CountlyAnalyticsService(const QString& appKey, const QString& serverUrl, const QString& queueFile,
                             QObject* parent = nullptr);

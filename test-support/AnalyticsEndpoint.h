@@ -1,10 +1,15 @@
 #pragma once
 
-// An analytics server on loopback for tests: a real HTTP/1.1 listener that records every
-// request it is sent (method, path, headers, body and the body's form parameters, decoded) and
-// answers as the test tells it: success with a JSON body, an HTTP error, a body that is not
+// An analytics server on loopback for tests: a real HTTP/1.1 listener over TLS that records
+// every request it is sent (method, path, headers, body and the body's form parameters, decoded)
+// and answers as the test tells it: success with a JSON body, an HTTP error, a body that is not
 // JSON, or no answer at all (the connection is held open). It serves from a thread of its own,
 // so that it answers while the test's thread waits (for a process, or for a service's worker).
+// Its certificate is signed by an authority made for it: this process trusts the authority at
+// once; a program the test starts trusts it through environment(), which names it in
+// SSL_CERT_FILE.
+
+#include "test-support/LoopbackHttpsServer.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -15,9 +20,14 @@
 #include <QMap>
 #include <QMutex>
 #include <QPointer>
+#include <QProcessEnvironment>
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QUrlQuery>
@@ -48,10 +58,12 @@ public:
 
     explicit AnalyticsEndpoint(quint16 port = 0)
     {
+        if (const QString failure = secure(); !failure.isEmpty())
+            qCritical("The analytics endpoint has no certificate: %s", qPrintable(failure));
         m_thread.start();
         m_server.moveToThread(&m_thread);
         onServerThread([this] {
-            QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this] {
                 while (QTcpSocket* socket = m_server.nextPendingConnection())
                     serve(socket);
             });
@@ -86,7 +98,16 @@ public:
         onServerThread([this] { m_server.close(); });
     }
 
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QString url() const { return QStringLiteral("https://127.0.0.1:%1").arg(m_port); }
+    // The file of the authority that signed the server's certificate.
+    QString authorityFile() const { return m_certificates.filePath(QStringLiteral("authority.pem")); }
+    // The environment of a program the test starts, trusting this server's authority.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SSL_CERT_FILE"), authorityFile());
+        return environment;
+    }
     quint16 port() const { return m_port; }
 
     void setAnswer(Answer answer)
@@ -146,6 +167,32 @@ public:
     }
 
 private:
+    // The server's certificate, signed by an authority this process trusts from now on.
+    QString secure()
+    {
+        if (!m_certificates.isValid())
+            return QStringLiteral("no folder for the certificates");
+        if (const QString failure = LoopbackHttpsServer::makeCertificates(m_certificates.path()); !failure.isEmpty())
+            return failure;
+        QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+        if (!trusting.addCaCertificates(authorityFile()))
+            return QStringLiteral("the test authority could not be read");
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        const QList<QSslCertificate> chain = QSslCertificate::fromPath(m_certificates.filePath(QStringLiteral("server.pem")));
+        QFile keyFile(m_certificates.filePath(QStringLiteral("server.key")));
+        if (chain.isEmpty() || !keyFile.open(QIODevice::ReadOnly))
+            return QStringLiteral("the server certificate could not be read");
+        const QSslKey key(keyFile.readAll(), QSsl::Ec);
+        if (key.isNull())
+            return QStringLiteral("the server key could not be read");
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificateChain(chain);
+        configuration.setPrivateKey(key);
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_server.setSslConfiguration(configuration);
+        return QString();
+    }
+
     struct Connection
     {
         QByteArray buffer;
@@ -231,8 +278,9 @@ private:
         socket->disconnectFromHost();
     }
 
+    QTemporaryDir m_certificates;
     QThread m_thread;
-    QTcpServer m_server;
+    QSslServer m_server;
     mutable QMutex m_mutex;
     quint16 m_port = 0;
     Answer m_answer = Answer::Success;

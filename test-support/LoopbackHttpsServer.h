@@ -110,6 +110,10 @@ private:
         return QString();
     }
 
+public:
+    // Makes in `folder` a certificate authority ("authority.pem") and a certificate for
+    // localhost and 127.0.0.1 signed by it ("server.pem", key "server.key"), with the openssl
+    // command. Returns the reason when it could not, else an empty text.
     static QString makeCertificates(const QString& folder)
     {
         const QStringList newKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
@@ -144,6 +148,7 @@ private:
         return failure;
     }
 
+private:
     void serve(QSslSocket* socket)
     {
         QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);

@@ -47,9 +47,9 @@ class AnalyticsE2ETest : public QObject
 
     // Starts the application, captures the screen with its hotkey and lets the application
     // quit, while this test's event loop keeps the server answering.
-    void startCaptureAndQuit()
+    void startCaptureAndQuit(const AnalyticsEndpoint& server)
     {
-        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        RunningQuillora app({}, QStringLiteral("DEBUG"), server.environment());
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
@@ -65,7 +65,7 @@ private slots:
     {
         AnalyticsEndpoint server;
         prepareSettings(true, server.url());
-        startCaptureAndQuit();
+        startCaptureAndQuit(server);
 
         const QList<AnalyticsEndpoint::Request>& requests = server.requests();
         QVERIFY(!requests.isEmpty());
@@ -114,7 +114,7 @@ private slots:
     {
         AnalyticsEndpoint server;
         prepareSettings(false, server.url());
-        startCaptureAndQuit();
+        startCaptureAndQuit(server);
         QCOMPARE(server.connections(), 0);
         QVERIFY(!QFile::exists(queueFile()));
     }

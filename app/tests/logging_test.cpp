@@ -3,6 +3,7 @@
 #include "app/CrashHandlers.h"
 #include "core/Logger.h"
 #include "core/SettingsManager.h"
+#include "services/CertificateAuthorities.h"
 #include "services/CountlyAnalyticsService.h"
 #include "test-support/AnalyticsEndpoint.h"
 
@@ -45,7 +46,9 @@ int runChild(const QByteArray& scenario, int argc, char** argv)
     // Every child shares the test's settings file: each one states the switch it runs with.
     QSettings().setValue(QStringLiteral("analytics/enabled"),
                          !qEnvironmentVariableIsSet("QUILLORA_TEST_ANALYTICS_OFF"));
-    // The crash report waits in the queue file for the next run, which sends it.
+    // The crash report waits in the queue file for the next run, which sends it, trusting the
+    // authorities the application trusts.
+    CertificateAuthorities::trustCertificateFile();
     CountlyAnalyticsService analytics(QStringLiteral("0123456789abcdef0123456789abcdef01234567"),
                                       qEnvironmentVariable("QUILLORA_TEST_ANALYTICS_SERVER"),
                                       qEnvironmentVariable("QUILLORA_TEST_ANALYTICS_QUEUE"));
@@ -252,6 +255,7 @@ void LoggingTest::crashIsReportedThenProcessEnds()
     server.close();
     QProcessEnvironment env;
     env.insert(QStringLiteral("QUILLORA_TEST_ANALYTICS_SERVER"), server.url());
+    env.insert(QStringLiteral("SSL_CERT_FILE"), server.authorityFile());
     env.insert(QStringLiteral("QUILLORA_TEST_ANALYTICS_QUEUE"), folder.filePath(QStringLiteral("queue.json")));
     if (!analyticsOn)
         env.insert(QStringLiteral("QUILLORA_TEST_ANALYTICS_OFF"), QStringLiteral("1"));

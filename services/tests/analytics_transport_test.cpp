@@ -303,8 +303,9 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::newRow("no server") << QString() << kAppKey << QString();
         QTest::newRow("no key") << "SERVER" << QString() << "No application key";
-        QTest::newRow("other scheme") << "ftp://127.0.0.1:21" << kAppKey << "not an http or https origin";
-        QTest::newRow("with a path") << "SERVER/collect" << kAppKey << "not an http or https origin";
+        QTest::newRow("plain http") << "http://127.0.0.1:1" << kAppKey << "not an https origin";
+        QTest::newRow("other scheme") << "ftp://127.0.0.1:21" << kAppKey << "not an https origin";
+        QTest::newRow("with a path") << "SERVER/collect" << kAppKey << "not an https origin";
     }
 
     void withoutAUsableServerNothingIsSent()
