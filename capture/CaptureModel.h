@@ -206,9 +206,6 @@ public:
     // maps between the two).
     QImage loadFrameImage(int index) const;
     QImage loadSelectionImage() const;
-    // The pixels decoded for the frame shown, shared; null when that is another frame or they are
-    // not decoded (yet). Never decodes.
-    QImage decodedFrame(int index) const { return decodedFrameImage(index, resolveFramePath(index)); }
     // Whether the frame shown is being decoded on a worker; currentFrameDecoded follows.
     bool isDecodingCurrentFrame() const { return m_frameLoad.running(); }
 

@@ -6,8 +6,6 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
-#include <QRect>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -18,12 +16,10 @@ class CrossPlatformManager;
 Q_MOC_INCLUDE("capture/CaptureModel.h")
 
 // The text lines of a capture's frames, for the highlighter to snap to. Each frame is recognised
-// once, in the fast mode and off the GUI thread, within what the artboard shows of it (the
-// capture's selection: a small region capture keeps the whole screen as its frame); its line
-// rectangles (pixels of the frame image, which are canvas coordinates) stay cached by frame index
-// until clear(), which the application calls whenever the current document changes, or until the
-// artboard shows another part of the frame. One recognition runs at a time; a request made while
-// one runs is dropped. Lives on the GUI thread.
+// once, whole, in the fast mode and off the GUI thread; its line rectangles (pixels of the frame
+// image, which are canvas coordinates) stay cached by frame index until clear(), which the
+// application calls whenever the current document changes. One recognition runs at a time; a
+// request made while one runs is dropped. Lives on the GUI thread.
 class TextDetectionCache : public QObject
 {
     Q_OBJECT
@@ -39,7 +35,7 @@ public:
     bool isAvailable() const;
 
     Q_INVOKABLE void detectForFrame(int frameIndex, CaptureModel* captureModel);
-    // Whether the frame's lines are cached for what the artboard shows of it now.
+    // Whether the frame's lines are cached (also when it has none).
     Q_INVOKABLE bool hasResults(int frameIndex) const;
     // The line whose vertical middle is nearest to (x, y), below `threshold` away, among the
     // lines whose extent widened by their own height on each side holds x; empty for none.
@@ -55,18 +51,9 @@ private slots:
     void onDetectionFinished();
 
 private:
-    struct Lines
-    {
-        QRect region; // the part of the frame recognised
-        QList<TextLineRegion> lines;
-    };
-    QRect regionShown(int frameIndex) const;
-
     CrossPlatformManager* m_platformManager = nullptr;
-    QPointer<CaptureModel> m_captureModel; // whose frames the results are
-    QHash<int, Lines> m_resultsByFrame;
+    QHash<int, QList<TextLineRegion>> m_resultsByFrame;
     bool m_detecting = false;
     int m_pendingFrame = -1;
-    QRect m_pendingRegion;
     QFutureWatcher<QList<TextLineRegion>> m_watcher;
 };

@@ -98,9 +98,9 @@ private slots:
         QVERIFY(!cache.isDetecting());
     }
 
-    // A small region capture keeps the whole screen as its frame: only what the artboard shows
-    // is recognised, its lines in the frame's pixels, and another crop is recognised anew.
-    void recognisesWhatTheArtboardShows()
+    // A small region capture keeps the whole screen as its frame: the whole frame is recognised,
+    // once, whatever part of it the artboard shows, its lines in the frame's pixels.
+    void recognisesTheWholeFrameOnce()
     {
         QImage screen(1920, 1080, QImage::Format_RGB32);
         screen.fill(Qt::white);
@@ -126,22 +126,24 @@ private slots:
         cache.detectForFrame(0, &capture);
         QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 120000);
         QVERIFY(cache.hasResults(0));
-        QCOMPARE(completed.last().at(1).toInt(), 1);
-        const QRectF harbour = rectOf(cache.getRegions(0).first());
-        QVERIFY2(QRectF(1250, 725, 360, 45).contains(harbour), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                              .arg(harbour.x())
-                                                                              .arg(harbour.y())
-                                                                              .arg(harbour.width())
-                                                                              .arg(harbour.height())));
+        const QVariantList regions = cache.getRegions(0);
+        QCOMPARE(completed.last().at(1).toInt(), regions.size());
+        const auto found = [&regions](const QRectF& area) {
+            for (const QVariant& region : regions)
+                if (area.contains(rectOf(region)))
+                    return true;
+            return false;
+        };
+        QVERIFY(found(QRectF(1250, 725, 360, 45)));
+        QVERIFY(found(QRectF(40, 80, 1800, 60 * TextImages::sentences().size() + 60)));
 
-        // The artboard moved to the sentences: the cached lines are not its lines.
+        // The artboard moved to the sentences: the frame's lines answer at once.
         capture.updateCurrentSelection(40, 80, 900, 200);
-        QVERIFY(!cache.hasResults(0));
+        QVERIFY(cache.hasResults(0));
         cache.detectForFrame(0, &capture);
-        QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 2, 120000);
-        QCOMPARE(completed.last().at(1).toInt(), 3);
-        for (const QVariant& region : cache.getRegions(0))
-            QVERIFY(QRectF(40, 80, 900, 200).contains(rectOf(region)));
+        QVERIFY(!cache.isDetecting());
+        QCOMPARE(completed.count(), 2);
+        QCOMPARE(completed.last().at(1).toInt(), regions.size());
     }
 
     void clearingWhileDetectingDropsTheResult()
