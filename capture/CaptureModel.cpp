@@ -238,16 +238,6 @@ void CaptureModel::connectCaptureThreadSignals()
     });
 }
 
-void CaptureModel::setLiveThumbnailWanted(bool wanted)
-{
-    if (wanted == m_liveThumbnailWanted)
-        return;
-    m_liveThumbnailWanted = wanted;
-    if (m_captureThread)
-        m_captureThread->setThumbnailsWanted(wanted);
-    emit liveThumbnailWantedChanged();
-}
-
 void CaptureModel::setLiveFramesWanted(bool wanted)
 {
     if (wanted == m_liveFramesWanted)
@@ -338,7 +328,7 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
         return;
     if (!m_captureThread)
         m_captureThread = new CaptureThread(m_platform, this);
-    m_captureThread->setThumbnailsWanted(m_liveThumbnailWanted);
+    m_captureThread->setThumbnailsWanted(true);
     m_captureThread->setLiveFramesWanted(m_liveFramesWanted);
 
     ++m_frameThreadGeneration;

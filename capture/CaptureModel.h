@@ -81,9 +81,6 @@ class CaptureModel : public QObject
     Q_PROPERTY(bool framesReady READ framesReady NOTIFY framesReadyChanged)
     Q_PROPERTY(bool spaceRefreshPending READ spaceRefreshPending NOTIFY framesReadyChanged)
     Q_PROPERTY(int liveThumbnailVersion READ liveThumbnailVersion NOTIFY liveThumbnailVersionChanged)
-    // Set while the preview card shows the live thumbnail: only then are frames scaled for it.
-    Q_PROPERTY(bool liveThumbnailWanted READ liveThumbnailWanted WRITE setLiveThumbnailWanted NOTIFY
-                   liveThumbnailWantedChanged)
     Q_PROPERTY(int mediaWidth READ mediaWidth NOTIFY currentFrameChanged)
     Q_PROPERTY(int mediaHeight READ mediaHeight NOTIFY currentFrameChanged)
     Q_PROPERTY(int livePreviewVersion READ livePreviewVersion NOTIFY livePreviewVersionChanged)
@@ -94,11 +91,11 @@ class CaptureModel : public QObject
     Q_PROPERTY(bool frozen READ frozen NOTIFY frozenChanged)
     Q_PROPERTY(QString frozenFrameUrl READ frozenFrameUrl NOTIFY frozenChanged)
     Q_PROPERTY(bool freezePending READ freezePending NOTIFY freezePendingChanged)
+    Q_PROPERTY(QVariantList harmonizedPalette READ harmonizedPalette NOTIFY harmonizedPaletteChanged)
     Q_PROPERTY(QPoint mousePosition READ getMousePosition)
     Q_PROPERTY(QSize screenSize READ getScreenSize NOTIFY screenSizeChanged)
     Q_PROPERTY(QRect screenGeometry READ getScreenGeometry NOTIFY screenGeometryChanged)
     Q_PROPERTY(bool hasMouseData READ hasMouseData NOTIFY hasMouseDataChanged)
-    Q_PROPERTY(QVariantList harmonizedPalette READ harmonizedPalette NOTIFY harmonizedPaletteChanged)
     Q_PROPERTY(QVariantList verticalSnapGuides READ verticalSnapGuides NOTIFY snapGuidesChanged)
     Q_PROPERTY(QVariantList horizontalSnapGuides READ horizontalSnapGuides NOTIFY snapGuidesChanged)
 
@@ -165,8 +162,6 @@ public:
     bool framesReady() const { return m_framesReady && !m_frozen->isRefreezing(); }
     bool spaceRefreshPending() const { return m_frozen->isRefreezing(); }
     int liveThumbnailVersion() const { return m_liveThumbnailVersion; }
-    bool liveThumbnailWanted() const { return m_liveThumbnailWanted; }
-    void setLiveThumbnailWanted(bool wanted);
     int livePreviewVersion() const { return m_livePreviewVersion; }
     bool liveFramesWanted() const { return m_liveFramesWanted; }
     void setLiveFramesWanted(bool wanted);
@@ -271,7 +266,6 @@ signals:
     void imageProviderUrlChanged();
     void framesReadyChanged();
     void liveThumbnailVersionChanged();
-    void liveThumbnailWantedChanged();
     void livePreviewVersionChanged();
     void liveFramesWantedChanged();
     void liveFrameVersionChanged();
@@ -279,10 +273,10 @@ signals:
     void freezePendingChanged();
     void captureFramesFinalized();
     void captureFinalizationPendingChanged();
+    void harmonizedPaletteChanged();
     void screenSizeChanged();
     void screenGeometryChanged();
     void hasMouseDataChanged();
-    void harmonizedPaletteChanged();
     void snapGuidesChanged();
     // The frame shown was decoded on a worker and is in the image provider.
     void currentFrameDecoded();
@@ -407,7 +401,6 @@ private:
     // Live: the rolling buffer and its first frame.
     bool m_framesReady = false;
     int m_liveThumbnailVersion = 0;
-    bool m_liveThumbnailWanted = false;
     int m_livePreviewVersion = 0;
     bool m_liveFramesWanted = false;
     int m_liveFrameVersion = 0;

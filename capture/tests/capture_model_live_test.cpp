@@ -279,7 +279,6 @@ private slots:
         model.setImageProvider(&m_provider);
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         QSignalSpy finalized(&model, &CaptureModel::captureFramesFinalized);
-        model.setLiveThumbnailWanted(true);
         QSignalSpy grabbed(&model, &CaptureModel::liveThumbnailVersionChanged);
         model.startAsyncCapture(false, true);
         QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);

@@ -693,14 +693,6 @@ Window {
         })
     }
 
-    // The frame thread scales frames down for the preview card only while the card shows them.
-    Binding {
-        target: captureWindow.captureModel
-        property: "liveThumbnailWanted"
-        when: !!captureWindow.captureModel
-        value: !!captureWindow.captureModel && !captureWindow.captureModel.frozen && (capturePreview._shouldShow || capturePreview.visible)
-    }
-
     // While aiming the preview's pointer is sampled: one full-window repaint per sample rather
     // than per mouse event.
     Timer {
