@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QPromise>
 #include <QtConcurrent>
 
@@ -145,11 +144,7 @@ CaptureModel::ImageFileFrame CaptureModel::readImageFile(const QString& imagePat
     }
     QDir().mkpath(framesDir);
     frame.framePath = framesDir + QStringLiteral("/0.png");
-    // A PNG is the frame file as it is; anything else is stored as a PNG of the pixels decoded.
-    QFile::remove(frame.framePath);
-    const bool written = frame.read.header.format == "png" ? QFile::copy(imagePath, frame.framePath)
-                                                           : frame.read.image.save(frame.framePath, "PNG", -1);
-    if (!written)
+    if (!frame.read.image.save(frame.framePath, "PNG", -1))
         frame.error = QStringLiteral("Failed to save image to: %1").arg(frame.framePath);
     return frame;
 }
