@@ -747,8 +747,7 @@ void CaptureModel::runCollapse(const QRect& crop, const QList<int>& indices, qui
     }
     QElapsedTimer timer;
     timer.start();
-    const int delayMs =
-        qBound(0, qEnvironmentVariableIntValue("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS"), kMaxDebugDelayMs);
+    const int delayMs = qEnvironmentVariableIntValue("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS");
     // The indices cover the confirmed frames; a list replaced since then is cut to what exists.
     whenFinished(FrameCollapse::signatures(&m_privatePool, paths, sizes, crop, indices, delayMs), this,
                  [this, frames, generation, timer](const QFuture<QList<QImage>>& signatures) {

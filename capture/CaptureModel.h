@@ -100,9 +100,6 @@ class CaptureModel : public QObject
     Q_PROPERTY(QVariantList horizontalSnapGuides READ horizontalSnapGuides NOTIFY snapGuidesChanged)
 
 public:
-    // Bound of the post-capture debug delay taken from the environment.
-    static constexpr int kMaxDebugDelayMs = 60000;
-
     // What the creator decides for the captures of this model: how frames are stored, how
     // long the rolling buffer reaches back and what the grabs show besides the screen.
     struct Options
