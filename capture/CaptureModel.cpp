@@ -352,8 +352,6 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
 
     if (!m_frozen->takeFrozenAtOpen())
         clearFrozenSnapshot();
-    else if (std::exchange(m_writeStillAtStart, false))
-        writeStillUnlessWritten(m_frozen->image(), m_frozen->frame().diskIndex);
 
     m_capturedScreenIndex = getScreenIndexAtCursor();
     QScreen* screen = getScreenAtMouse();
@@ -1099,10 +1097,8 @@ bool CaptureModel::freezeOnOpen(bool persistToDisk)
     if (persistToDisk)
         QDir().mkpath(dir);
     applyFrozenSnapshot(image, QCursor::pos(), diskIndex);
-    // Written once the overlay's first frame is on the screen (the frame thread's start), so
-    // that its encode does not compete with that frame for the processor; a confirmation that
-    // comes first writes it itself.
-    m_writeStillAtStart = persistToDisk;
+    if (persistToDisk)
+        queueDeferredFrameWrite(image, diskIndex);
     m_frozen->setFrozenAtOpen();
     LOG_DEBUG("CaptureModel", QStringLiteral("Screen frozen at capture open (hover-preserving pre-show grab)"));
     return true;

@@ -425,7 +425,6 @@ private:
     bool m_postCaptureHeld = false;
     Options m_options;
     CaptureStoragePass* m_storagePass = new CaptureStoragePass(this);
-    bool m_writeStillAtStart = false; // the still frozen at open is written as the frame thread starts
     QElapsedTimer m_finalizationTimer;
     int m_providerRevision = 0;
 

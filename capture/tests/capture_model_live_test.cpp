@@ -482,8 +482,8 @@ private slots:
         QVERIFY(near(colourAt(model, model.loadFrameImage(0), m_windowRect.center()), Qt::yellow));
     }
 
-    // The still frozen as the overlay opens is written once, after the overlay's first frame
-    // (the frame thread's start), and the confirmation stores that write.
+    // The still frozen as the overlay opens is written at once, and the confirmation stores
+    // that write.
     void stillFrozenAtOpenIsWrittenOnce()
     {
         ColourWindow window(Qt::blue, m_windowRect);
@@ -492,12 +492,10 @@ private slots:
         FrameWriteCount writes(1000000001);
         QVERIFY(model.freezeOnOpen(true));
         const QString file = model.ensureTempFramesDir() + QStringLiteral("/1000000001.png");
-        QVERIFY(backgroundWorkSettled());
-        QVERIFY(!QFile::exists(file));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 5000);
 
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         model.startAsyncCapture(false, true);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
         window.setColour(Qt::red);
         model.setSelection(m_windowRect.x(), m_windowRect.y(), 50, 50);
