@@ -27,9 +27,9 @@ QString usableServerUrl(const QString& appKey, const QString& serverUrl)
         return {};
     const QUrl url(serverUrl, QUrl::StrictMode);
     const QString path = url.path();
-    if (!url.isValid() || url.scheme() != QLatin1String("https")
-        || url.host().isEmpty() || (!path.isEmpty() && path != QLatin1String("/")) || url.hasQuery()
-        || url.hasFragment() || !url.userInfo().isEmpty()) {
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()
+        || (!path.isEmpty() && path != QLatin1String("/")) || url.hasQuery() || url.hasFragment()
+        || !url.userInfo().isEmpty()) {
         LOG_WARN("Analytics", QStringLiteral("The analytics server address \"%1\" is not an https origin; "
                                              "nothing is sent")
                                   .arg(serverUrl));

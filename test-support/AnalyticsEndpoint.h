@@ -178,7 +178,8 @@ private:
         if (!trusting.addCaCertificates(authorityFile()))
             return QStringLiteral("the test authority could not be read");
         QSslConfiguration::setDefaultConfiguration(trusting);
-        const QList<QSslCertificate> chain = QSslCertificate::fromPath(m_certificates.filePath(QStringLiteral("server.pem")));
+        const QList<QSslCertificate> chain =
+            QSslCertificate::fromPath(m_certificates.filePath(QStringLiteral("server.pem")));
         QFile keyFile(m_certificates.filePath(QStringLiteral("server.key")));
         if (chain.isEmpty() || !keyFile.open(QIODevice::ReadOnly))
             return QStringLiteral("the server certificate could not be read");
