@@ -54,7 +54,6 @@
 #include "scroll/ScrollPreviewImageProvider.h"
 #include "scroll/ScrollSession.h"
 #include "services/AnalyticsService.h"
-#include "services/CertificateAuthorities.h"
 #include "services/ChangelogService.h"
 #include "services/FeedUpdater.h"
 #include "services/RemoteFileCache.h"
@@ -769,8 +768,6 @@ void Application::loadInterface()
         if (tray)
             QMetaObject::invokeMethod(tray, "buildMenus");
     },
-        // The extra authorities are trusted before anything goes out over the network.
-        [] { CertificateAuthorities::trustCertificateFile(); },
         [this] { m_windows->setWindowRoot(WindowManager::Capture, loadRoot(QStringLiteral("ui/Capture.qml"))); },
         [this] {
         m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay,

@@ -13,6 +13,7 @@
 #include "platform/HotkeySequence.h"
 #include "platform/linux/PermissionProbe.h"
 #include "services/AnalyticsService.h"
+#include "services/CertificateAuthorities.h"
 #include "services/MachineFingerprint.h"
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/WindowGeometry.h"
@@ -112,6 +113,8 @@ int main(int argc, char* argv[])
     sweepTemporaryFoldersOfEndedProcesses();
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
 
+    // The extra authorities are trusted before the analytics service's first request goes out.
+    CertificateAuthorities::trustCertificateFile();
     Application application(createAnalyticsService());
     // Before the splash takes its first events: a file handed over meanwhile finds its way.
     application.serveLaterLaunches(&gate);
