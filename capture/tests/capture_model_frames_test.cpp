@@ -26,7 +26,7 @@ class CaptureModelFramesTest : public QObject
         "\\[CaptureModel\\] (Failed to load frame \\d+ from disk|Failed to load image: .*/in\\.txt"
         "|Failed to read frame \\d+ dimensions from image data|Frame count mismatch: )",
         "No screenshot data in CBOR", "Import completed with issues", "Loading newer capture format version",
-        "frames failed to export"};
+        "frames failed to export", "\\[CaptureStorage\\] Cannot read capture frame: ; keeping original PNG"};
 
 private:
     static QImage solid(QSize size, QColor colour)
@@ -228,6 +228,26 @@ private slots:
         if (qualityKey == QLatin1String("lossless"))
             QCOMPARE(back.convertToFormat(QImage::Format_RGB32), pattern);
         QCOMPARE(model.toCbor().value(QStringLiteral("version")).toInteger(), storedFile ? 2 : 1);
+    }
+
+    // A frame kept as the PNG the frame thread wrote, whose file is gone by the storage pass, is
+    // a failure with its reason, not a frame stored.
+    void aKeptPngThatIsGoneCountsAsAFailure()
+    {
+        CaptureImageProvider provider;
+        CaptureModel model(nullptr, pngStorage());
+        model.setImageProvider(&provider);
+        const QList<FrameData> frames = writeFrames(model, {solid(QSize(320, 200), Qt::red)}, 7);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        QSignalSpy stats(&model, &CaptureModel::captureStorageCompleted);
+        QSignalSpy finalized(&model, &CaptureModel::captureFramesFinalized);
+        model.finishAsyncCapture(frames, QImage(), false);
+        QVERIFY(editor.wait(5000) || editor.count() == 1);
+        QVERIFY(QFile::remove(model.ensureTempFramesDir() + QStringLiteral("/7.png")));
+        model.beginPostCaptureWork();
+        QVERIFY(finalized.wait(10000) || finalized.count() == 1);
+        QCOMPARE(stats.count(), 1);
+        QCOMPARE(stats.first().first().toMap().value(QStringLiteral("failure_count")).toInt(), 1);
     }
 
     // A lossy frame is shown as stored once it is decoded, which comes after the save may start.
