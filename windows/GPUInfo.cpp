@@ -67,9 +67,6 @@ bool GPUInfo::useFallback(const QString& message)
 
 bool GPUInfo::queryGPUCapabilities(QObject* window)
 {
-    // One device serves the process: what a window told once holds for every later one.
-    if (m_queried)
-        return true;
     auto* quickWindow = qobject_cast<QQuickWindow*>(window);
     if (!quickWindow)
         return useFallback(QStringLiteral("No QQuickWindow available, using fallback texture size: %1"));
@@ -97,7 +94,6 @@ bool GPUInfo::queryGPUCapabilities(QObject* window)
                             .arg(m_maxTextureSize)
                             .arg(m_graphicsApi, m_deviceName));
     calculateSafeSize();
-    m_queried = true;
     emit maxTextureSizeChanged();
     return true;
 }

@@ -59,7 +59,6 @@ private:
     int m_maxTextureSize = FallbackTextureSize;
     TextureLimits m_limits;
     QString m_graphicsApi;
-    bool m_queried = false;
     QString m_deviceName;
 
     static GPUInfo* s_instance;
