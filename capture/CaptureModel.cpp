@@ -67,7 +67,11 @@ CaptureModel::CaptureModel(CrossPlatformManager* platform, const Options& option
     connect(m_storagePass, &CaptureStoragePass::completed, this, &CaptureModel::completeStoragePass);
     m_privatePool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() / 4));
     connect(this, &CaptureModel::currentFrameChanged, this, &CaptureModel::schedulePaletteExtraction);
-    connect(this, &CaptureModel::screenshotChanged, this, &CaptureModel::schedulePaletteExtraction);
+    connect(this, &CaptureModel::screenshotChanged, this, [this] {
+        m_paletteFrame = -1;
+        m_paletteValid = false;
+        schedulePaletteExtraction();
+    });
     // Stored frames replace the in-memory image the first request may have lacked.
     connect(this, &CaptureModel::captureFramesFinalized, this, &CaptureModel::schedulePaletteExtraction);
     connect(m_snapGuides, &SnapGuideGenerator::guidesGenerated, this, [this] { emit snapGuidesChanged(); });

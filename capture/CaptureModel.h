@@ -453,5 +453,7 @@ private:
     // while one runs is run after it.
     void schedulePaletteExtraction();
     QVariantList m_harmonizedPalette;
+    bool m_paletteValid = false; // an extraction delivered colours since the frames were set
+    int m_paletteFrame = -1;     // the frame those colours came from
     SerialJob m_palette;
 };

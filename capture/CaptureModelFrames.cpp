@@ -121,6 +121,9 @@ QVariantList CaptureModel::harmonizedPalette() const
 
 void CaptureModel::schedulePaletteExtraction()
 {
+    // Back on the frame whose colours the palette holds: nothing to extract.
+    if (m_paletteValid && m_paletteFrame == m_record.currentFrameIndex)
+        return;
     if (!m_palette.start())
         return;
     const int index = m_record.currentFrameIndex;
@@ -145,13 +148,17 @@ void CaptureModel::schedulePaletteExtraction()
         return cached.isNull() ? extractHarmonizedPalette(path, selection, size)
                                : PaletteExtraction::paletteOfFrameImage(cached, selection, size);
     });
-    whenFinished(extraction, this, [this](const QFuture<QVariantList>& extracted) {
+    whenFinished(extraction, this, [this, index](const QFuture<QVariantList>& extracted) {
         const QVariantList palette = extracted.result();
         const bool again = m_palette.finish();
         // No colours (a frame too small or that does not decode) leave the last ones.
-        if (!palette.isEmpty() && palette != m_harmonizedPalette) {
-            m_harmonizedPalette = palette;
-            emit harmonizedPaletteChanged();
+        if (!palette.isEmpty()) {
+            m_paletteValid = true;
+            m_paletteFrame = index;
+            if (palette != m_harmonizedPalette) {
+                m_harmonizedPalette = palette;
+                emit harmonizedPaletteChanged();
+            }
         }
         if (again)
             schedulePaletteExtraction();
