@@ -25,8 +25,11 @@ class CaptureModelFramesTest : public QObject
     const QuilloraTest::AllowedWarnings m_provoked{
         "\\[CaptureModel\\] (Failed to load frame \\d+ from disk|Failed to load image: .*/in\\.txt"
         "|Failed to read frame \\d+ dimensions from image data|Frame count mismatch: )",
-        "No screenshot data in CBOR", "Import completed with issues", "Loading newer capture format version",
-        "frames failed to export", "\\[CaptureStorage\\] Cannot read capture frame: ; keeping original PNG"};
+        "No screenshot data in CBOR",
+        "Import completed with issues",
+        "Loading newer capture format version",
+        "frames failed to export",
+        "\\[CaptureStorage\\] Cannot read capture frame: ; keeping original PNG"};
 
 private:
     static QImage solid(QSize size, QColor colour)
