@@ -1197,37 +1197,18 @@ void CaptureModel::completeStoragePass(quint64 generation, const CaptureStorageP
     m_record.frames = stored.frames;
     m_pendingWrites.clear();
     m_cachedCurrentFrame = QImage();
-    // The save starts first: it takes the stored files, not the pixels shown.
-    finalizationStep();
-    if (stored.currentDiffers)
-        showCurrentFrameAsStored(generation);
-    // The pass's encodings and the frames it replaced are freed by now.
-    QThreadPool::globalInstance()->start(sys::returnFreedMemory);
-}
-
-void CaptureModel::showCurrentFrameAsStored(quint64 generation)
-{
-    const int index = m_record.currentFrameIndex;
-    const QString path = resolveFramePath(index);
     // While the frame as captured is held, it stays what is shown and drawn.
-    if (!m_imageProvider || m_providerId.isEmpty() || path.isEmpty() || !heldFrameImage(index).isNull())
-        return;
-    const FrameData& frame = m_record.frames.at(index);
-    const QSize size(frame.width, frame.height);
-    const QFuture<QImage> load = QtConcurrent::run(QThreadPool::globalInstance(),
-                                                   [path, size] { return CaptureStorage::readFrame(path, size); });
-    whenFinished(load, this, [this, generation, index, path, id = m_providerId](const QFuture<QImage>& loaded) {
-        // Shown only where the grab it replaces still is: not once the capture is cleared, another
-        // began or another frame is shown.
-        const QImage image = loaded.resultCount() > 0 ? loaded.result() : QImage();
-        if (image.isNull() || generation != m_captureGeneration || m_cancelled || !m_imageProvider
-            || index != m_record.currentFrameIndex || id != m_providerId || !m_imageProvider->hasScreenshot(id))
-            return;
-        m_imageProvider->setScreenshot(image, id);
-        m_providerFramePath = path;
+    const int current = m_record.currentFrameIndex;
+    if (m_imageProvider && !stored.currentImage.isNull() && m_providerId == frameProviderId(current)
+        && heldFrameImage(current).isNull()) {
+        m_imageProvider->setScreenshot(stored.currentImage, m_providerId);
+        m_providerFramePath = resolveFramePath(current);
         ++m_providerRevision;
         emit imageProviderUrlChanged();
-    });
+    }
+    finalizationStep();
+    // The pass's encodings and the frames it replaced are freed by now.
+    QThreadPool::globalInstance()->start(sys::returnFreedMemory);
 }
 
 void CaptureModel::captureDevicePixelRatio()

@@ -377,9 +377,6 @@ private:
     void enterPhase(Phase next);
     void runCollapse(const QRect& crop, const QList<int>& indices, quint64 generation);
     void completeStoragePass(quint64 generation, const CaptureStoragePass::StoredFrames& stored);
-    // Swaps the grab shown for the current frame's stored pixels once they are decoded, unless
-    // the grab is held (HeldFrames).
-    void showCurrentFrameAsStored(quint64 generation);
     // The frame's pixels as captured while they are held, else a null image.
     QImage heldFrameImage(int index) const;
     // Queues the write of a still, unless one of it is queued already: a still is written once.

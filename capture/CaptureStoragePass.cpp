@@ -16,7 +16,7 @@ struct FrameResult
 {
     FrameData frame;
     QString warning;
-    bool currentDiffers = false;
+    QImage image; // the current frame as stored, when that differs from its grab
     CaptureStorage::Result result;
 };
 
@@ -116,8 +116,8 @@ FrameResult storeOneFrame(const CaptureStoragePass::FrameJob& job, const std::sh
         out.frame.storageFormat = out.result.format;
         out.frame.storageQuality = out.result.qualityMode;
     }
-    out.currentDiffers =
-        job.isCurrent && (out.result.qualityMode == QLatin1String("lossy") || !options.originalResolution);
+    if (job.isCurrent && (out.result.qualityMode == QLatin1String("lossy") || !options.originalResolution))
+        out.image = CaptureStorage::readFrame(out.result.path, QSize(job.frame.width, job.frame.height));
     return out;
 }
 
@@ -153,7 +153,8 @@ void CaptureStoragePass::start(const QList<FrameJob>& jobs, const std::shared_pt
         stored.results.append(result.result);
         if (!result.warning.isEmpty())
             stored.warnings.append(result.warning);
-        stored.currentDiffers = stored.currentDiffers || result.currentDiffers;
+        if (!result.image.isNull())
+            stored.currentImage = result.image;
     }, QtConcurrent::OrderedReduce | QtConcurrent::SequentialReduce);
     whenFinished(m_future, this, [this, ticket](const QFuture<StoredFrames>& pass) {
         emit completed(ticket, pass.resultCount() > 0 ? pass.result() : StoredFrames());

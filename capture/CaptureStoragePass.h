@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QSize>
@@ -42,7 +43,7 @@ public:
     struct StoredFrames
     {
         QList<FrameData> frames;
-        bool currentDiffers = false; // the current frame as stored differs from its grab
+        QImage currentImage; // the current frame as stored, when that differs from its grab
         QList<QString> warnings;
         QList<CaptureStorage::Result> results;
     };

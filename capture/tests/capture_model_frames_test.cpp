@@ -253,7 +253,8 @@ private slots:
         QCOMPARE(stats.first().first().toMap().value(QStringLiteral("failure_count")).toInt(), 1);
     }
 
-    // A lossy frame is shown as stored once it is decoded, which comes after the save may start.
+    // A lossy frame is shown as stored when its storage pass completes, before the frames are
+    // final.
     void currentFrameIsShownAsStored()
     {
         CaptureImageProvider provider;
@@ -265,7 +266,7 @@ private slots:
         const QImage stored = model.loadFrameImage(0).convertToFormat(QImage::Format_RGB32);
         QVERIFY(stored != pattern);
         const QString id = model.imageProviderUrl().section(u'/', -1).section(u'?', 0, 0);
-        QTRY_COMPARE(provider.requestImage(id, nullptr, QSize()).convertToFormat(QImage::Format_RGB32), stored);
+        QCOMPARE(provider.requestImage(id, nullptr, QSize()).convertToFormat(QImage::Format_RGB32), stored);
     }
 
     // A capture whose frame as captured is held: the frame the collapse keeps for it, stored
