@@ -504,7 +504,9 @@ LinuxCaptureEngine::Grab LinuxCaptureEngine::grabBounded(const CaptureScope& sco
     auto call = std::make_shared<BoundedCall>();
     auto declined = m_permissionDeclined;
     m_backend->grabber->grab(scope, format, [call, declined](QImage image, CaptureFailure result) {
-        if (result.kind == CaptureFailure::AccessDenied)
+        // The server refuses a read for more than a withdrawn permission (a picture it cannot
+        // hand over): only a screen that a fresh connection cannot read either was withdrawn.
+        if (result.kind == CaptureFailure::AccessDenied && !sys::probeDisplayAccess().screenReadable)
             declined->store(true);
         if (call->waiting.load()) {
             call->image = image;
