@@ -266,6 +266,14 @@ private slots:
                               || (overlay.types.at(i) == QEvent::MouseMove && overlay.buttons.at(i) == Qt::LeftButton);
         QVERIFY(draggedWithLeft);
         QCOMPARE(overlay.lastGlobal, QPointF(320, 220));
+        // An event of a panel that is not this session's (one closed before) is dropped.
+        const qsizetype seen = overlay.types.size();
+        sys::PanelPointerEvent stray;
+        stray.type = sys::PanelPointerEvent::Down;
+        stray.button = Qt::LeftButton;
+        stray.globalLogical = QPointF(330, 230);
+        session->forward(0, stray);
+        QCOMPARE(overlay.types.size(), seen);
 
         // Click-through: the panels close and the pointer is given back.
         overlay.setFlag(Qt::WindowTransparentForInput, true);
