@@ -112,6 +112,19 @@ QImage textListing(int width, int height, bool grid)
     return page;
 }
 
+// What the last append of a frame scrolled to `offset` found, for a failure's message.
+QString attempt(const Stitcher& stitcher, int offset, Stitcher::AppendResult result)
+{
+    return QStringLiteral("scroll to %1: %2 dy %3 avg %4 verify %5 fixed %6/%7")
+        .arg(offset)
+        .arg(Stitcher::resultName(result))
+        .arg(stitcher.lastDy())
+        .arg(stitcher.lastPrimaryAvg())
+        .arg(stitcher.lastVerifyAvg())
+        .arg(stitcher.fixedTopRows())
+        .arg(stitcher.fixedBottomRows());
+}
+
 QImage frameAt(const QImage& page, int offset)
 {
     return page.copy(0, offset, page.width(), FrameHeight);
@@ -342,15 +355,7 @@ private slots:
         for (int step : {40, 70, 25, 90, 60, 33, 80}) {
             offset += step;
             const Stitcher::AppendResult result = stitcher.appendFrame(frame(offset));
-            QVERIFY2(result == Stitcher::Appended,
-                     qPrintable(QStringLiteral("scroll to %1: %2 dy %3 avg %4 verify %5 fixed %6/%7")
-                                    .arg(offset)
-                                    .arg(Stitcher::resultName(result))
-                                    .arg(stitcher.lastDy())
-                                    .arg(stitcher.lastPrimaryAvg())
-                                    .arg(stitcher.lastVerifyAvg())
-                                    .arg(stitcher.fixedTopRows())
-                                    .arg(stitcher.fixedBottomRows())));
+            QVERIFY2(result == Stitcher::Appended, qPrintable(attempt(stitcher, offset, result)));
         }
         QCOMPARE(stitcher.fixedTopRows(), header);
         QCOMPARE(stitcher.fixedBottomRows(), footer);
@@ -393,14 +398,7 @@ private slots:
         while (offset + step + frameHeight <= page.height()) {
             offset += step;
             const Stitcher::AppendResult result = stitcher.appendFrame(page.copy(0, offset, width, frameHeight));
-            QVERIFY2(result == Stitcher::Appended,
-                     qPrintable(QStringLiteral("scroll to %1: %2 dy %3 avg %4 fixed %5/%6")
-                                    .arg(offset)
-                                    .arg(Stitcher::resultName(result))
-                                    .arg(stitcher.lastDy())
-                                    .arg(stitcher.lastPrimaryAvg())
-                                    .arg(stitcher.fixedTopRows())
-                                    .arg(stitcher.fixedBottomRows())));
+            QVERIFY2(result == Stitcher::Appended, qPrintable(attempt(stitcher, offset, result)));
         }
         QCOMPARE(stitcher.image(), page.copy(0, 0, width, offset + frameHeight));
         // The end of the listing: the same frame again adds nothing.
