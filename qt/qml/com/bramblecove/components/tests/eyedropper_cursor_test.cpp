@@ -165,6 +165,7 @@ private slots:
                              QRegularExpression("Screen pointer heartbeat stopped; releasing the pointer"));
         QTRY_VERIFY_WITH_TIMEOUT(!grab->isHeld(), 20000);
         QVERIFY(other.canGrabPointer());
+        grab->setHeartbeatTimeoutMs(600000);
         QVERIFY(grab->take()); // the holder takes it again once it is back
         QVERIFY(!other.canGrabPointer());
     }
