@@ -338,10 +338,6 @@ void CaptureSession::onDisplayChanged()
 void CaptureSession::onHealthTick()
 {
     m_mouse.heartbeat();
-    if (m_startModifiers != Qt::NoModifier && !(QGuiApplication::queryKeyboardModifiers() & m_startModifiers)) {
-        m_startModifiers = Qt::NoModifier;
-        queueRefresh();
-    }
     if (isLive() && !m_mouse.isHealthy())
         applyOwnership(false, QCursor::pos());
 }
@@ -350,6 +346,13 @@ bool CaptureSession::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window) {
         switch (event->type()) {
+        case QEvent::KeyRelease:
+            // The overlay holds the keyboard: a modifier let go of is its key event.
+            if (m_startModifiers != Qt::NoModifier && !(QGuiApplication::queryKeyboardModifiers() & m_startModifiers)) {
+                m_startModifiers = Qt::NoModifier;
+                queueRefresh();
+            }
+            break;
         case QEvent::Show: queueRefresh(); break;
         case QEvent::Hide: closePanels(); break;
         case QEvent::PlatformSurface:
