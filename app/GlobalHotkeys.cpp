@@ -62,7 +62,6 @@ void GlobalHotkeys::registerGlobalHotkeys(const QHash<QString, Action>& actions)
             } else {
                 const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::NativeText);
                 registered = m_platform->hotkeys()->registerHotkey(sequence);
-                binding.hotkey = m_platform->hotkeys()->registeredHotkey();
                 LOG_INFO("Main", QStringLiteral("Hotkey [%1] %2: %3")
                                      .arg(def.id, registered ? QStringLiteral("registered") : QStringLiteral("FAILED"),
                                           portable(sequence)));
@@ -194,7 +193,6 @@ void GlobalHotkeys::reregisterHotkey(const QString& id, const QString& value)
             if (open) {
                 const QKeySequence sequence = QKeySequence::fromString(value, QKeySequence::NativeText);
                 outcome = m_platform->hotkeys()->registerHotkey(sequence);
-                binding->hotkey = m_platform->hotkeys()->registeredHotkey();
                 wanted = true;
                 LOG_INFO("Main",
                          QStringLiteral("Region hotkey re-registered: %1 for: %2")

@@ -459,10 +459,6 @@ void CaptureModel::endLiveCapture(bool selectionCommitted)
         }
     }
 
-    m_confirmImageInLastFrame = false;
-    if (!frozenStill && !confirmImage.isNull())
-        frames = withoutRepeatsOfTheConfirmedScreen(frames, confirmImage);
-
     markFinalizationPending();
 
     m_phase = Phase::Confirming;
@@ -536,7 +532,7 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
             writeStillUnlessWritten(m_fullImage, frames.first().diskIndex);
         } else {
             m_fullImage = confirmImage;
-            storeConfirmImage(m_fullImage, frames.first());
+            queueDeferredFrameWrite(m_fullImage, frames.first().diskIndex);
         }
         finalizeCaptureAndShowEditor(frames);
         completeConfirmation();
@@ -558,7 +554,7 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
                  QStringLiteral("Confirm: synchronous finalize from engine cached frame (%1 frames, uncollapsed)")
                      .arg(frames.size()));
         finalizeCaptureAndShowEditor(frames);
-        storeConfirmImage(confirmImage, frames.last());
+        queueDeferredFrameWrite(confirmImage, frames.last().diskIndex);
     } else {
         QElapsedTimer timer;
         timer.start();
@@ -819,56 +815,16 @@ FrameData CaptureModel::singleFrameRecord(const QImage& image)
     return frame;
 }
 
-QList<FrameData> CaptureModel::withoutRepeatsOfTheConfirmedScreen(QList<FrameData> frames, const QImage& confirmImage)
-{
-    if (frames.isEmpty())
-        return frames;
-    const size_t confirmed = CaptureThread::pixelHash(confirmImage);
-    qsizetype first = frames.size();
-    while (first > 0 && frames.at(first - 1).pixelHash == confirmed)
-        --first;
-    if (first == frames.size())
-        return frames;
-    // The first of the run stays, as the collapse would keep it; its own write stores the very
-    // pixels confirmed. The others would be encoded only to be collapsed into it.
-    for (qsizetype i = first + 1; i < frames.size(); ++i)
-        QFuture<void>(frames.at(i).writeFuture).cancel();
-    LOG_INFO("CaptureModel", QStringLiteral("The newest %1 of %2 frames show the confirmed screen: the first of them "
-                                            "stands for them, the others' writes are dropped")
-                                 .arg(frames.size() - first)
-                                 .arg(frames.size()));
-    frames.erase(frames.begin() + first + 1, frames.end());
-    m_confirmImageInLastFrame = true;
-    return frames;
-}
-
-void CaptureModel::storeConfirmImage(const QImage& image, const FrameData& frame)
-{
-    if (m_confirmImageInLastFrame)
-        return;
-    // The frame's own write is superseded: it goes, and the image the user confirmed is written
-    // at once, beside the buffer's other writes rather than after them, under a name of its own
-    // (the frame's write may be under way still).
-    QFuture<void>(frame.writeFuture).cancel();
-    queueFrameWrite(image, frame.diskIndex, QStringLiteral("%1-confirmed").arg(frame.diskIndex), QFuture<void>());
-}
-
 void CaptureModel::queueDeferredFrameWrite(const QImage& image, int diskIndex)
 {
-    queueFrameWrite(image, diskIndex, QString::number(diskIndex), m_lastFrameWrite);
-}
-
-void CaptureModel::queueFrameWrite(const QImage& image, int diskIndex, const QString& fileStem,
-                                   const QFuture<void>& after)
-{
     const QString dir = ensureTempFramesDir();
-    const QString basePath = dir + QLatin1Char('/') + fileStem;
+    const QString basePath = dir + QStringLiteral("/%1").arg(diskIndex);
     const QRect& g = m_capturedScreenGeometry;
     const QSize targetSize(g.right() - g.left() + 1, g.bottom() - g.top() + 1);
     // Counted in the frame thread's holds: a still written as the overlay opens is converted
     // while the thread buffers its first frames, and together they stay within the bound.
     const QFuture<CaptureStorage::Result> write =
-        CaptureStorage::writeFrame(image, basePath, targetSize, m_options.storage, after,
+        CaptureStorage::writeFrame(image, basePath, targetSize, m_options.storage, m_lastFrameWrite,
                                    m_captureThread ? m_captureThread->pixelHolds() : CaptureStorage::PixelHolds());
     m_pendingWrites.insert(diskIndex, write);
     const DirShare share = m_tempDir;

@@ -337,14 +337,6 @@ private:
     QList<FrameData> dropDuplicateFrames(const QList<FrameData>& frames, const QList<QImage>& signatures);
     void applyFrameCollapse(const QList<FrameData>& frames, const QList<QImage>& signatures);
     void queueDeferredFrameWrite(const QImage& image, int diskIndex);
-    // Writes `image` as the frame of `diskIndex` to the file `fileStem` (and the format's
-    // extension) in the frames folder, once `after` has finished.
-    void queueFrameWrite(const QImage& image, int diskIndex, const QString& fileStem, const QFuture<void>& after);
-    // The newest frames that show the confirmed image pixel for pixel, but the first of them, go
-    // with their writes: that one stands for them and for the confirmed image.
-    QList<FrameData> withoutRepeatsOfTheConfirmedScreen(QList<FrameData> frames, const QImage& confirmImage);
-    // The confirmed image becomes the frame's file, unless the frame shows it already.
-    void storeConfirmImage(const QImage& image, const FrameData& frame);
     void applyFrozenSnapshot(const QImage& image, const QPoint& cursor, int diskIndex);
     void clearFrozenSnapshot();
     void prepareCaptureStorage();
@@ -429,8 +421,6 @@ private:
     QThreadPool m_privatePool;
     QImage m_cachedCurrentFrame;
     QImage m_fullImage;
-    // The newest frame of the confirmation shows the confirmed image: no rewrite of it is due.
-    bool m_confirmImageInLastFrame = false;
 
     // Background load of the current frame into the image provider.
     SerialJob m_frameLoad;

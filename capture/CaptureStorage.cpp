@@ -256,14 +256,8 @@ QFuture<CaptureStorage::Result> CaptureStorage::writeFrame(const QImage& image, 
     // Every copy of the job shares the one frame, whose pixels the run takes.
     auto frame = std::make_shared<HeldFrame>(image, holds);
     auto job = [promise, timer, frame, pathBase, targetSize, options] {
-        if (promise->isCanceled()) {
-            frame->letGo();
-            promise->finish();
-            return;
-        }
         const qint64 queueMs = timer->elapsed();
-        Result result = storeOwned(frame->take(), pathBase, targetSize, options, [frame] { frame->letGo(); },
-                                   [promise] { return promise->isCanceled(); });
+        Result result = storeOwned(frame->take(), pathBase, targetSize, options, [frame] { frame->letGo(); });
         frame->letGo();
         result.queueMs = queueMs;
         promise->addResult(result);
@@ -295,8 +289,7 @@ CaptureStorage::Result CaptureStorage::storeFrame(const QImage& source, const QS
 }
 
 CaptureStorage::Result CaptureStorage::storeOwned(QImage image, const QString& pathBase, const QSize& targetSize,
-                                                  const Options& options, const std::function<void()>& letGo,
-                                                  const std::function<bool()>& dropped)
+                                                  const Options& options, const std::function<void()>& letGo)
 {
     QElapsedTimer timer;
     timer.start();
@@ -325,15 +318,9 @@ CaptureStorage::Result CaptureStorage::storeOwned(QImage image, const QString& p
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok && useWebP) {
         const QByteArray bytes =
-            encodeWebPOwned(image, options.quality > 99, 100, quality, 1, options.convertInBands, letGo, dropped);
+            encodeWebPOwned(image, options.quality > 99, 100, quality, 1, options.convertInBands, letGo);
         if (bytes.isEmpty()) {
             file.cancelWriting();
-            if (dropped && dropped()) {
-                result.error = QStringLiteral("Capture frame no longer wanted: %1").arg(result.path);
-                result.path.clear();
-                result.encodeMs = timer.elapsed();
-                return result;
-            }
             if (image.isNull()) {
                 result.error = QStringLiteral("Cannot encode capture frame: %1").arg(result.path);
                 result.path.clear();
@@ -402,10 +389,9 @@ QByteArray CaptureStorage::encodeWebP(const QImage& image, bool lossless, int ne
 }
 
 QByteArray CaptureStorage::encodeWebPOwned(QImage& image, bool lossless, int nearLossless, int quality,
-                                           int losslessLevel, bool inBands, const std::function<void()>& converted,
-                                           const std::function<bool()>& dropped)
+                                           int losslessLevel, bool inBands, const std::function<void()>& converted)
 {
-    if (image.isNull() || image.width() >= kWebPMaxSide || image.height() >= kWebPMaxSide || (dropped && dropped()))
+    if (image.isNull() || image.width() >= kWebPMaxSide || image.height() >= kWebPMaxSide)
         return {};
     WebPConfig config;
     WebPPicture picture;
@@ -466,13 +452,6 @@ QByteArray CaptureStorage::encodeWebPOwned(QImage& image, bool lossless, int nea
     WebPMemoryWriterInit(&writer);
     picture.writer = WebPMemoryWrite;
     picture.custom_ptr = &writer;
-    if (dropped) {
-        // The encoder asks as it goes; a write no longer wanted ends it there.
-        picture.user_data = const_cast<std::function<bool()>*>(&dropped);
-        picture.progress_hook = [](int, const WebPPicture* current) {
-            return (*static_cast<const std::function<bool()>*>(current->user_data))() ? 0 : 1;
-        };
-    }
     QByteArray result;
     if (WebPEncode(&config, &picture)) {
         if (profile.isEmpty()) {

@@ -62,8 +62,7 @@ public:
     // Stores the image on the pool once after has finished; a cancelled after cancels the write.
     // The job lets go of its copy of the pixels as early as it can, counted in holds when given
     // (see PixelHolds); a lossy WebP encode that fails after that reports an error where
-    // storeFrame writes a PNG. Cancelling the returned future drops the write: a job not yet
-    // started writes nothing, a WebP encode under way stops, and no file is left.
+    // storeFrame writes a PNG.
     static QFuture<Result> writeFrame(const QImage& image, const QString& pathBase, const QSize& targetSize,
                                       const Options& options, const QFuture<void>& after, const PixelHolds& holds = {});
     static Result storeFrame(const QImage& image, const QString& pathBase, const QSize& targetSize,
@@ -82,15 +81,12 @@ public:
 private:
     // storeFrame over pixels no caller keeps. Given letGo, a lossy WebP encode drops them once
     // they are converted and calls it; a PNG fall-back after that has nothing to write.
-    // `dropped`, when given, tells that the write is no longer wanted: the encode stops and
-    // nothing is written.
     static Result storeOwned(QImage image, const QString& pathBase, const QSize& targetSize, const Options& options,
-                             const std::function<void()>& letGo, const std::function<bool()>& dropped = {});
+                             const std::function<void()>& letGo);
     // encodeWebP, which given converted clears image once the encoder no longer reads it and
-    // calls converted; inBands as in Options; an encode stops, giving nothing, once `dropped`.
+    // calls converted; inBands as in Options.
     static QByteArray encodeWebPOwned(QImage& image, bool lossless, int nearLossless, int quality, int losslessLevel,
-                                      bool inBands, const std::function<void()>& converted,
-                                      const std::function<bool()>& dropped = {});
+                                      bool inBands, const std::function<void()>& converted);
 };
 
 Q_DECLARE_METATYPE(CaptureStorage::Result)

@@ -393,7 +393,6 @@ FrameData CaptureThread::captureSingleFrame()
     frame.width = image.width();
     frame.height = image.height();
     frame.diskIndex = diskIndex;
-    frame.pixelHash = pixelHash(image);
     if (!m_framesPath.isEmpty()) {
         const QString stem = m_framesPath + QStringLiteral("/%1").arg(diskIndex);
         const int requested = m_requestedScreen.load();
@@ -407,16 +406,6 @@ FrameData CaptureThread::captureSingleFrame()
         m_pendingWrites.insert(diskIndex, frame.writeFuture);
     }
     return frame;
-}
-
-size_t CaptureThread::pixelHash(const QImage& image)
-{
-    // Row by row: the padding at the end of a row holds no pixel.
-    const size_t rowBytes = (size_t(image.width()) * size_t(image.depth()) + 7) / 8;
-    size_t hash = qHash(image.size()) ^ qHash(int(image.format()));
-    for (int y = 0; y < image.height(); ++y)
-        hash = qHashBits(image.constScanLine(y), rowBytes, hash);
-    return hash == 0 ? 1 : hash;
 }
 
 void CaptureThread::adjustAdaptiveFPS(qint64 frameMs)

@@ -66,10 +66,6 @@ public:
     CaptureStorage::Options storageOptions;
     CaptureOptions captureOptions;
 
-    // A hash of every pixel of an image, never 0: equal for images that show the same pixels.
-    // Any thread.
-    static size_t pixelHash(const QImage& image);
-
     int currentFps() const { return m_fps.load(); }
     // How many writes still hold their full-size pixels: the buffered frames' (the thread grabs
     // no further frame while CaptureStorage::pixelHoldLimit() do) and the capture model's, which

@@ -29,9 +29,6 @@ struct FrameData
     QString storageFormat;     // "webp" or "png" once stored
     QString storageQuality;    // "lossless" or "lossy" once stored
     QFuture<void> writeFuture; // the write of the live file
-    // A hash of the grabbed pixels (CaptureThread::pixelHash), 0 when none was taken: frames of
-    // one hash show the same screen pixel for pixel.
-    size_t pixelHash = 0;
 
     bool isValid() const { return width >= 0 && height >= 0 && diskIndex >= 0; }
 };

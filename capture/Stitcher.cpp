@@ -181,13 +181,22 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
                                               ? meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, 0, band, 1)
                                               : std::numeric_limits<double>::max();
     const bool atTheTop = unchangedOnEveryColumn <= unchanged + FullTieMargin;
-    if (atTheTop
+    // A band that also matches where a still frame has it is a frame that did not move, unless
+    // the search below finds it exactly elsewhere: sparse text (glyphs of a listing between
+    // blank rows) differs from itself moved by a line by less than the threshold on the sampled
+    // columns, and a scroll shows its band there exactly.
+    const bool looksStill =
+        atTheTop
         && meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, moving.height() - band, band, columnStep)
-               <= m_config.primaryThreshold) {
+               <= m_config.primaryThreshold;
+    const auto still = [&] {
         m_lastDy = 0;
         m_lastPrimaryAvg = unchanged;
+        m_lastVerifyAvg = -1.0;
         return finish(NoScroll);
-    }
+    };
+    if (looksStill && unchanged <= FullTieMargin)
+        return still();
 
     QList<int> positions;
     if (atTheTop && firstDy > 0)
@@ -210,6 +219,10 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
         if (c.avg <= best.avg)
             best = c;
     }
+    if (looksStill
+        && (best.dy < 1 || best.dy >= moving.height() - band || best.avg > FullTieMargin
+            || meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, best.dy, band, 1) > FullTieMargin))
+        return still();
     m_lastDy = best.dy;
     m_lastPrimaryAvg = best.avg;
     if (best.dy < 0 || best.avg > m_config.primaryThreshold)

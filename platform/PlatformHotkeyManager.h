@@ -7,12 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-class GlobalHotkey;
-
 // One global hotkey of the platform. Sequences pass in the stored hotkey convention, in which
 // "Meta" is the Command (Super) key and "Ctrl" the Control key. A press of the registered
-// combination is the activated() signal of registeredHotkey(), which the application core
-// connects as it connects every other global hotkey of its own. GUI thread.
+// combination is hotkeyActivated(). GUI thread.
 class PlatformHotkeyManager : public QObject
 {
     Q_OBJECT
@@ -31,9 +28,6 @@ public slots:
     virtual bool registerHotkey(const QKeySequence& sequence) = 0;
     virtual void unregisterHotkey() = 0;
     virtual bool isHotkeyRegistered() const = 0;
-    // The hotkey that holds the registered combination; null while none is registered. Every
-    // registration makes a new one.
-    virtual GlobalHotkey* registeredHotkey() const = 0;
     // Whether the sequence is one of the platform's fixed system shortcuts.
     virtual bool isSystemShortcut(const QKeySequence& sequence) = 0;
     // Whether the platform currently uses the sequence itself (a live test).

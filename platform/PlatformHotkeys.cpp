@@ -75,11 +75,6 @@ void PlatformHotkeys::unregisterHotkey()
         m_hotkeyManager->unregisterHotkey();
 }
 
-GlobalHotkey* PlatformHotkeys::registeredHotkey() const
-{
-    return m_hotkeyManager ? m_hotkeyManager->registeredHotkey() : nullptr;
-}
-
 bool PlatformHotkeys::conflictsWithSystemShortcut(const QString& sequence)
 {
     if (!m_hotkeyManager)

@@ -9,7 +9,6 @@
 
 #include <memory>
 
-class GlobalHotkey;
 class PlatformHotkeyManager;
 class QKeyEvent;
 
@@ -31,11 +30,9 @@ public:
     explicit PlatformHotkeys(PlatformHotkeyManager* hotkeyManager, QObject* parent = nullptr);
     ~PlatformHotkeys() override;
 
-    // A press of the registered combination is hotkeyActivated(). registeredHotkey() is the
-    // hotkey that holds it, null while nothing is registered; every registration makes a new one.
+    // A press of the registered combination is hotkeyActivated().
     bool registerHotkey(const QKeySequence& sequence);
     void unregisterHotkey();
-    GlobalHotkey* registeredHotkey() const;
 
     Q_INVOKABLE bool conflictsWithSystemShortcut(const QString& sequence);
     // The key code a modifier key has in stored hotkeys; any other key unchanged.

@@ -46,7 +46,7 @@ ScrollSession::ScrollSession(CrossPlatformManager* platform, ScrollPreviewImageP
 ScrollSession::~ScrollSession()
 {
     m_timer.stop();
-    if (m_platform && m_active)
+    if (m_platform)
         m_platform->capture()->stopCapture();
     m_stitcher.clear();
     if (m_preview)

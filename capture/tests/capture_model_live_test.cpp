@@ -265,10 +265,10 @@ private slots:
         QVERIFY(qAbs(model.captureScaleFactor() - QGuiApplication::primaryScreen()->devicePixelRatio()) < 0.01);
     }
 
-    // A screen that stays as it is: the buffer's frames that show the confirmed screen pixel for
-    // pixel are one frame, the first of them, whose own write stores it; the others' writes are
-    // dropped and the confirmed image is not written a second time.
-    void aStillScreenIsStoredFromOneFrame()
+    // A screen that stays as it is: the buffer's frames go to the editor as they are, the last
+    // one's file is written again from the confirmed screen, and the post-capture collapse makes
+    // them one frame that shows it, with no frame file left over.
+    void aStillScreenIsStoredAsOneFrame()
     {
         ColourWindow window(Qt::red, m_windowRect);
         window.showAndWait();
@@ -291,7 +291,7 @@ private slots:
 
         model.setSelection(m_windowRect.x(), m_windowRect.y(), m_windowRect.width(), m_windowRect.height());
         QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
-        QCOMPARE(model.frameCount(), 1);
+        QVERIFY(model.frameCount() >= 1);
         QVERIFY(near(colourAt(model, currentImage(model), m_windowRect.center()), Qt::red));
 
         model.beginPostCaptureWork();
@@ -299,8 +299,6 @@ private slots:
         QCOMPARE(model.frameCount(), 1);
         QVERIFY(near(colourAt(model, model.loadFrameImage(0), m_windowRect.center()), Qt::red));
         QTRY_VERIFY_WITH_TIMEOUT(!CaptureModelLiveTest::hasStrayFrameFiles(model), 5000);
-        QCOMPARE(QDir(model.ensureTempFramesDir()).entryList({QStringLiteral("*-confirmed.*")}, QDir::Files),
-                 QStringList());
     }
 
     // A busy machine holds the stream's grabs back while earlier frames are still being written:

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPromise>
 #include <QRandomGenerator>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -449,45 +448,6 @@ private slots:
         QCOMPARE(CaptureStorage::readFrame(stored.path, QSize(60, 40)).size(), QSize(60, 40));
         QCOMPARE(CaptureStorage::readFrame(stored.path, QSize(100, 100)).size(), QSize(100, 80));
         QCOMPARE(CaptureStorage::readFrame(stored.path, QSize(960, 640)).size(), QSize(120, 80));
-    }
-
-    // A write no longer wanted (its future cancelled) leaves no file, whether it had not begun
-    // yet or its encode was under way.
-    void aDroppedWriteLeavesNoFile_data()
-    {
-        QTest::addColumn<bool>("underWay");
-        QTest::newRow("not begun") << false;
-        QTest::newRow("encoding") << true;
-    }
-
-    void aDroppedWriteLeavesNoFile()
-    {
-        QFETCH(bool, underWay);
-        QTemporaryDir dir;
-        const CaptureStorage::Options lossy{QStringLiteral("webp"), 85, true, false};
-        // Every writer held until the write is queued behind them.
-        QSemaphore release;
-        const int workers = CaptureStorage::workerPool()->maxThreadCount();
-        if (!underWay) {
-            for (int i = 0; i < workers; ++i)
-                CaptureStorage::workerPool()->start([&release] { release.acquire(); });
-        }
-        const CaptureStorage::PixelHolds holds = std::make_shared<std::atomic<int>>(0);
-        QFuture<CaptureStorage::Result> write =
-            CaptureStorage::writeFrame(noiseImage(underWay ? 4096 : 64, underWay ? 4096 : 48, 7),
-                                       dir.filePath("dropped"), QSize(-1, -1), lossy, QFuture<void>(), holds);
-        if (underWay) {
-            // The frame's colours are converted (its pixels let go): the encode has begun.
-            QTRY_COMPARE_WITH_TIMEOUT(holds->load(), 0, 30000);
-        }
-        write.cancel();
-        release.release(workers);
-        write.waitForFinished();
-        QVERIFY(CaptureStorage::workerPool()->waitForDone(30000));
-        QVERIFY(write.isCanceled());
-        QCOMPARE(write.resultCount(), 0);
-        QCOMPARE(holds->load(), 0);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void writeFrameWaitsForItsPrerequisite()

@@ -63,6 +63,68 @@ QImage shadedPage(int width, int height)
     return page;
 }
 
+// A text listing as a terminal shows it: light glyphs on a dark ground, lines of varied length
+// with blank rows between them. On a character grid every glyph takes one 9-pixel cell; without
+// one, glyphs advance by their own widths and lines by 19 rows. The glyphs are fixed patterns of
+// thin strokes, one per letter of a small alphabet, so lines of like words look alike.
+QImage textListing(int width, int height, bool grid)
+{
+    QImage page(width, height, QImage::Format_RGB32);
+    page.fill(QColor(24, 26, 30));
+    quint32 seed = 777;
+    const auto next = [&seed](int limit) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % quint32(limit));
+    };
+    constexpr int Letters = 40;
+    QList<QList<QRect>> glyphs;
+    QList<int> advances;
+    for (int letter = 0; letter < Letters; ++letter) {
+        QList<QRect> strokes;
+        const int glyphWidth = grid ? 7 : 4 + next(6);
+        for (int stroke = 0; stroke < 3; ++stroke) {
+            if (next(2) == 0)
+                strokes.append(QRect(next(glyphWidth - 1), next(4), 1, 5 + next(7))); // a stem
+            else
+                strokes.append(QRect(next(3), 2 + next(9), 2 + next(glyphWidth - 3), 1)); // a bar
+        }
+        glyphs.append(strokes);
+        advances.append(grid ? 9 : glyphWidth + 2);
+    }
+    const int lineHeight = grid ? 18 : 19;
+    QPainter painter(&page);
+    for (int top = 6; top + lineHeight <= height; top += lineHeight) {
+        if (next(9) == 0)
+            continue; // an empty line
+        int x = 12;
+        const int end = 12 + next(width - 24);
+        while (x + 12 < end) {
+            const int word = 2 + next(9);
+            for (int i = 0; i < word && x + 12 < end; ++i) {
+                const int letter = next(Letters);
+                for (const QRect& stroke : glyphs[letter])
+                    painter.fillRect(stroke.translated(x, top + 3), QColor(200, 204, 208));
+                x += advances[letter];
+            }
+            x += grid ? 9 : 5; // the space
+        }
+    }
+    return page;
+}
+
+// What the last append of a frame scrolled to `offset` found, for a failure's message.
+QString attempt(const Stitcher& stitcher, int offset, Stitcher::AppendResult result)
+{
+    return QStringLiteral("scroll to %1: %2 dy %3 avg %4 verify %5 fixed %6/%7")
+        .arg(offset)
+        .arg(Stitcher::resultName(result))
+        .arg(stitcher.lastDy())
+        .arg(stitcher.lastPrimaryAvg())
+        .arg(stitcher.lastVerifyAvg())
+        .arg(stitcher.fixedTopRows())
+        .arg(stitcher.fixedBottomRows());
+}
+
 QImage frameAt(const QImage& page, int offset)
 {
     return page.copy(0, offset, page.width(), FrameHeight);
@@ -293,15 +355,7 @@ private slots:
         for (int step : {40, 70, 25, 90, 60, 33, 80}) {
             offset += step;
             const Stitcher::AppendResult result = stitcher.appendFrame(frame(offset));
-            QVERIFY2(result == Stitcher::Appended,
-                     qPrintable(QStringLiteral("scroll to %1: %2 dy %3 avg %4 verify %5 fixed %6/%7")
-                                    .arg(offset)
-                                    .arg(Stitcher::resultName(result))
-                                    .arg(stitcher.lastDy())
-                                    .arg(stitcher.lastPrimaryAvg())
-                                    .arg(stitcher.lastVerifyAvg())
-                                    .arg(stitcher.fixedTopRows())
-                                    .arg(stitcher.fixedBottomRows())));
+            QVERIFY2(result == Stitcher::Appended, qPrintable(attempt(stitcher, offset, result)));
         }
         QCOMPARE(stitcher.fixedTopRows(), header);
         QCOMPARE(stitcher.fixedBottomRows(), footer);
@@ -312,6 +366,43 @@ private slots:
         painter.drawImage(QPoint(0, header + offset + view), frame(0), QRect(0, FrameHeight - footer, 500, footer));
         painter.end();
         QCOMPARE(stitcher.image(), expected);
+    }
+
+    // A listing scrolled by whole lines is followed through, however its glyphs fall on the
+    // sampled columns: a band that looks unchanged on them never hides the position where it
+    // matches exactly.
+    void aTextListingIsFollowedThrough_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<int>("frameHeight");
+        QTest::addColumn<int>("lines");
+        for (int width : {1200, 1366, 1600, 1920}) {
+            QTest::addRow("%d px on a character grid", width) << width << true << 588 << 3;
+            QTest::addRow("%d px, a line a step", width) << width << true << 588 << 1;
+            QTest::addRow("%d px without a grid", width) << width << false << 588 << 3;
+        }
+        QTest::newRow("1920 px, a short view") << 1920 << true << 300 << 5;
+    }
+    void aTextListingIsFollowedThrough()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, grid);
+        QFETCH(int, frameHeight);
+        QFETCH(int, lines);
+        const QImage page = textListing(width, 3000, grid);
+        const int step = lines * (grid ? 18 : 19);
+        Stitcher stitcher;
+        QCOMPARE(stitcher.appendFrame(page.copy(0, 0, width, frameHeight)), Stitcher::Seeded);
+        int offset = 0;
+        while (offset + step + frameHeight <= page.height()) {
+            offset += step;
+            const Stitcher::AppendResult result = stitcher.appendFrame(page.copy(0, offset, width, frameHeight));
+            QVERIFY2(result == Stitcher::Appended, qPrintable(attempt(stitcher, offset, result)));
+        }
+        QCOMPARE(stitcher.image(), page.copy(0, 0, width, offset + frameHeight));
+        // The end of the listing: the same frame again adds nothing.
+        QCOMPARE(stitcher.appendFrame(page.copy(0, offset, width, frameHeight)), Stitcher::NoScroll);
     }
 
     void theHeightLimitCutsTheLastRowsAndThenStops()

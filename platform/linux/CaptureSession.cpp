@@ -4,6 +4,7 @@
 #include "platform/sys/DesktopWatcher.h"
 #include "platform/sys/DisplayRegistry.h"
 #include "platform/sys/InputPanelHost.h"
+#include "platform/sys/PointerMonitor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -13,6 +14,8 @@
 #include <QPointingDevice>
 #include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,6 +115,11 @@ void CaptureSession::start()
         session->m_mouse.release();
         session->queueRefresh();
     });
+    m_motion = sys::PointerMonitor::start(sys::PointerMonitor::Kind::Motion, [generation] {
+        std::shared_ptr<CaptureSession> session = currentSession();
+        if (session && session->generation() == generation && !session->m_mouse.isOwned())
+            session->queueRefresh();
+    });
 
     auto displayChanged = [generation] {
         std::shared_ptr<CaptureSession> session = currentSession();
@@ -144,6 +152,7 @@ void CaptureSession::stop()
     if (m_desktopHandle != 0)
         sys::DesktopWatcher::instance()->remove(m_desktopHandle);
     m_desktopHandle = 0;
+    m_motion.reset();
     m_cursor = QImage();
 }
 
@@ -279,8 +288,11 @@ void CaptureSession::followCursorDisplay(const QPointF& position)
 
 void CaptureSession::forward(quint64 panel, const sys::PanelPointerEvent& event)
 {
-    Q_UNUSED(panel);
-    if (!isLive())
+    // Only this session's panels speak for it: an event that one closed before still delivers
+    // is dropped.
+    const bool ours = std::any_of(m_panels.cbegin(), m_panels.cend(),
+                                  [panel](const Panel& candidate) { return candidate.window == panel; });
+    if (!ours || !isLive())
         return;
     const QPointF global = event.globalLogical;
     applyOwnership(false, global);
@@ -326,10 +338,6 @@ void CaptureSession::onDisplayChanged()
 void CaptureSession::onHealthTick()
 {
     m_mouse.heartbeat();
-    if (m_startModifiers != Qt::NoModifier && !(QGuiApplication::queryKeyboardModifiers() & m_startModifiers)) {
-        m_startModifiers = Qt::NoModifier;
-        queueRefresh();
-    }
     if (isLive() && !m_mouse.isHealthy())
         applyOwnership(false, QCursor::pos());
 }
@@ -338,6 +346,13 @@ bool CaptureSession::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window) {
         switch (event->type()) {
+        case QEvent::KeyRelease:
+            // The overlay holds the keyboard: a modifier let go of is its key event.
+            if (m_startModifiers != Qt::NoModifier && !(QGuiApplication::queryKeyboardModifiers() & m_startModifiers)) {
+                m_startModifiers = Qt::NoModifier;
+                queueRefresh();
+            }
+            break;
         case QEvent::Show: queueRefresh(); break;
         case QEvent::Hide: closePanels(); break;
         case QEvent::PlatformSurface:

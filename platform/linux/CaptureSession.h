@@ -12,12 +12,15 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 class QScreen;
 class QWindow;
 
 namespace sys {
 struct PanelPointerEvent;
-}
+class PointerMonitor;
+} // namespace sys
 
 // The native capture input session: while the capture overlay lets the user choose, transparent
 // input panels cover every screen, the panel under the cursor holds the pointer grab (and the
@@ -91,6 +94,8 @@ private:
     quint64 m_generation;
     Qt::KeyboardModifiers m_startModifiers;
     quint64 m_desktopHandle = 0;
+    // The pointer moving over other programs' windows while the capture does not hold it.
+    std::unique_ptr<sys::PointerMonitor> m_motion;
     QList<QMetaObject::Connection> m_connections;
     QList<QMetaObject::Connection> m_screenConnections;
 };

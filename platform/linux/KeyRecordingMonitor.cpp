@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
 
@@ -48,8 +49,14 @@ struct KeyRecordingMonitor
 
     void onKey(const sys::KeyboardCapture::KeyEvent& event)
     {
-        if (!isRecordableKey(event.qtKey))
+        // Keys of another application are not ours to record; keys it cannot record are the
+        // application's, as if the keyboard had not been taken.
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive)
             return;
+        if (!isRecordableKey(event.qtKey)) {
+            passOn(event);
+            return;
+        }
         if (event.pressed) {
             if (pressedKeyCode != -1 || delivered || event.autoRepeat)
                 return;
@@ -68,6 +75,17 @@ struct KeyRecordingMonitor
                                   [callback = callback, key = recordedKey, modifiers = recordedModifiers] {
             callback(key, modifiers);
         }, Qt::QueuedConnection);
+    }
+
+    // The key as the window with the focus would have had it.
+    static void passOn(const sys::KeyboardCapture::KeyEvent& event)
+    {
+        QWindow* focus = QGuiApplication::focusWindow();
+        if (!focus)
+            return;
+        QWindowSystemInterface::handleExtendedKeyEvent(focus, event.pressed ? QEvent::KeyPress : QEvent::KeyRelease,
+                                                       event.qtKey, event.modifiers, event.nativeKey, 0, 0, QString(),
+                                                       event.autoRepeat);
     }
 };
 

@@ -13,7 +13,9 @@ class KeyboardCapture;
 // the key went down, to the callback on the GUI thread (through the application's event
 // queue). Keys it can record: letters and digits of the current layout, Escape, Space,
 // Return, Enter, Tab, Backspace, Delete, Home, End, PageUp, PageDown, the arrows and F1 to F12;
-// every other key, and every key after the delivery, is swallowed unrecorded. Modifiers:
+// every other key reaches the application's focus window as if the keyboard had not been taken,
+// and every recordable key after the delivery is swallowed. While another application is
+// active nothing is recorded. Modifiers:
 // Super gives Qt::MetaModifier, Control Qt::ControlModifier, Alt Qt::AltModifier, Shift
 // Qt::ShiftModifier.
 //

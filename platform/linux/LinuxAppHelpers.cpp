@@ -11,7 +11,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QPointer>
@@ -126,20 +125,24 @@ std::unique_ptr<sys::X11ScreenPointerGrab> s_eyedropperGrab;
 // The eyedropper cursor drawn at `side` device pixels square.
 QImage eyedropperCursorImage(int side)
 {
-    QImageReader reader(QStringLiteral(":/qt/qml/com/bramblecove/components/assets/eyedropper_cursor.svg"));
-    reader.setScaledSize(QSize(side, side));
-    return reader.read();
+    const QImage image(QStringLiteral(":/qt/qml/com/bramblecove/components/assets/eyedropper_cursor.png"));
+    if (image.isNull() || image.size() == QSize(side, side))
+        return image;
+    return image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void holdPointerForEyedropper()
 {
     if (!s_eyedropperGrab) {
-        // 16 points in the screen's device pixels, the tip at the lower-left corner.
-        const int side = qMax(1, qRound(16 * qGuiApp->devicePixelRatio()));
+        // 16 points in the screen's device pixels, the hot spot at (0.5, 15.5) points: the tip at
+        // the lower-left corner.
+        const qreal ratio = qGuiApp->devicePixelRatio();
+        const int side = qMax(1, qRound(16 * ratio));
         const QImage image = eyedropperCursorImage(side);
         if (image.isNull())
             return;
-        s_eyedropperGrab = sys::X11ScreenPointerGrab::create(image, QPoint(0, side - 1));
+        const QPoint hotSpot(qMin(side - 1, int(0.5 * ratio)), qMin(side - 1, int(15.5 * ratio)));
+        s_eyedropperGrab = sys::X11ScreenPointerGrab::create(image, hotSpot);
         if (!s_eyedropperGrab)
             return;
     }
@@ -246,7 +249,8 @@ void linuxSetEyedropperCursor(QWindow* window, bool on)
         QPixmap pixmap = QPixmap::fromImage(eyedropperCursorImage(32));
         if (pixmap.isNull())
             return;
-        // 32 device pixels drawn as 16 points, the tip at the lower-left corner.
+        // 32 device pixels drawn as 16 points, the tip at the lower-left corner: the hot spot
+        // (0.5, 15.5) in the whole points a cursor takes.
         pixmap.setDevicePixelRatio(2.0);
         s_eyedropperCursor = QCursor(pixmap, 0, 15);
     }
@@ -260,8 +264,11 @@ void linuxReapplyEyedropperCursor()
 {
     if (s_eyedropperCursor && s_eyedropperCursorPushed) {
         QGuiApplication::changeOverrideCursor(*s_eyedropperCursor);
-        if (s_eyedropperGrab && !s_eyedropperGrab->isHeld())
-            s_eyedropperGrab->take();
+        if (s_eyedropperGrab) {
+            s_eyedropperGrab->heartbeat();
+            if (!s_eyedropperGrab->isHeld())
+                s_eyedropperGrab->take();
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
@@ -40,6 +41,12 @@ struct BoundedCall
     QImage image;
     CaptureFailure failure;
 };
+
+// A number in its shortest general decimal form.
+QString shortest(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
 
 // The scaled preview size: each side to the nearest integer, halves away from zero.
 QSize scaledSize(const QSize& size, float scale)
@@ -331,8 +338,6 @@ void LinuxCaptureEngine::stopFrameStream()
         LOG_DEBUG("LinuxCaptureEngine", QStringLiteral("Frame stream stopped"));
     }
     m_streamScreen = -1;
-    if (m_backend->available())
-        m_backend->grabber->releaseSpareMemory(1);
     m_cachedFilter.reset();
     m_cachedConfig.reset();
     m_cachedScreen = -1;
@@ -443,7 +448,8 @@ QImage LinuxCaptureEngine::captureFrameImage()
     }
     if (!scope || !format)
         return getLatestFrame();
-    const Grab grab = grabBounded(*scope, *format);
+    // A grab of the prepared screen, with no permission test of its own.
+    const Grab grab = grabBounded(*scope, *format, false);
     const QImage image = grab.image;
     if (grab.timedOut || image.isNull())
         return QImage();
@@ -494,7 +500,8 @@ void LinuxCaptureEngine::clearPreviewCallback()
 
 // --- one-shot captures -----------------------------------------------------------------
 
-LinuxCaptureEngine::Grab LinuxCaptureEngine::grabBounded(const CaptureScope& scope, const FrameFormat& format)
+LinuxCaptureEngine::Grab LinuxCaptureEngine::grabBounded(const CaptureScope& scope, const FrameFormat& format,
+                                                         bool tracksPermission)
 {
     Grab grab;
     if (!m_backend->available()) {
@@ -502,9 +509,11 @@ LinuxCaptureEngine::Grab LinuxCaptureEngine::grabBounded(const CaptureScope& sco
         return grab;
     }
     auto call = std::make_shared<BoundedCall>();
-    auto declined = m_permissionDeclined;
+    auto declined = tracksPermission ? m_permissionDeclined : nullptr;
     m_backend->grabber->grab(scope, format, [call, declined](QImage image, CaptureFailure result) {
-        if (result.kind == CaptureFailure::AccessDenied)
+        // The server refuses a read for more than a withdrawn permission (a picture it cannot
+        // hand over): only a screen that a fresh connection cannot read either was withdrawn.
+        if (declined && result.kind == CaptureFailure::AccessDenied && !sys::probeDisplayAccess().screenReadable)
             declined->store(true);
         if (call->waiting.load()) {
             call->image = image;
@@ -514,7 +523,8 @@ LinuxCaptureEngine::Grab LinuxCaptureEngine::grabBounded(const CaptureScope& sco
     });
     const bool finished = call->done.tryAcquire(1, kCallTimeoutMs);
     call->waiting = false;
-    screenPermissionCurrentlyGranted();
+    if (tracksPermission)
+        screenPermissionCurrentlyGranted();
     if (!finished) {
         grab.timedOut = true;
         return grab;
@@ -608,12 +618,33 @@ QImage LinuxCaptureEngine::captureWindow(qint64 windowId, const CaptureOptions& 
 
 QImage LinuxCaptureEngine::captureWindowNative(qint64 windowId, const CaptureOptions& options)
 {
+    std::optional<sys::ContentWindow> target;
+    if (m_backend->available()) {
+        for (const sys::ContentWindow& window : m_backend->content->windowsFrontToBack()) {
+            if (quint32(window.id) == quint32(windowId)) {
+                target = window;
+                break;
+            }
+        }
+    }
+    if (!target) {
+        LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Window with ID %1 not found").arg(windowId));
+        return QImage();
+    }
+    const QRectF frame = target->logicalFrame;
+    const double scale = frame.width() > 0 ? target->nativeFrame.width() / frame.width() : 1.0;
+    LOG_DEBUG("LinuxCaptureEngine", QStringLiteral("Window capture: frame %1,%2 %3x%4, scale %5, output %6x%7")
+                                        .arg(shortest(frame.x()), shortest(frame.y()), shortest(frame.width()),
+                                             shortest(frame.height()), shortest(scale))
+                                        .arg(target->nativeFrame.width())
+                                        .arg(target->nativeFrame.height()));
     CaptureScope scope;
     scope.mode = CaptureScope::OnlyWindow;
     scope.window = quint64(quint32(windowId));
     const Grab grab = grabBounded(scope, frameFormat(options, false));
     const QImage image = grab.image;
     if (grab.timedOut) {
+        LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Window capture timed out"));
         emit captureError(QStringLiteral("Window capture timed out"), CaptureErrorKind::GrabFailed);
         return QImage();
     }
@@ -622,10 +653,7 @@ QImage LinuxCaptureEngine::captureWindowNative(qint64 windowId, const CaptureOpt
             LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Window with ID %1 not found").arg(windowId));
         else
             LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Failed to capture window: %1").arg(grab.failure.text));
-        return QImage();
     }
-    LOG_DEBUG("LinuxCaptureEngine",
-              QStringLiteral("Window capture: output %1x%2").arg(image.width()).arg(image.height()));
     return image;
 }
 
@@ -682,6 +710,7 @@ QImage LinuxCaptureEngine::captureAreaNative(const QRect& rect, const CaptureOpt
         LOG_WARN("LinuxCaptureEngine", QStringLiteral("Area not found on any display, using first display"));
     const Grab grab = grabBounded(displayExceptOwn(display, options), frameFormat(options, true, native));
     if (grab.timedOut) {
+        LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Area capture timed out"));
         emit captureError(QStringLiteral("Area capture timed out"), CaptureErrorKind::GrabFailed);
         return QImage();
     }

@@ -96,7 +96,9 @@ private:
         bool timedOut = false;
         sys::CaptureFailure failure;
     };
-    Grab grabBounded(const sys::CaptureScope& scope, const sys::FrameFormat& format);
+    // tracksPermission: a refusal the server gives for a withdrawn permission marks it declined,
+    // and the permission is checked once the wait ends.
+    Grab grabBounded(const sys::CaptureScope& scope, const sys::FrameFormat& format, bool tracksPermission = true);
     QList<WindowInfo> passingWindows(QList<sys::ContentWindow>* raw = nullptr);
     QRect logicalToNative(const QRect& rect) const;
     // Whether the running stream shows `screen` as `options` ask.

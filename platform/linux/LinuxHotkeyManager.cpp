@@ -57,7 +57,7 @@ bool LinuxHotkeyManager::grabHotkey(const QKeySequence& sequence)
     if (!hotkey->isRegistered())
         return false;
     m_hotkey = hotkey.release();
-    connect(m_hotkey, &GlobalHotkey::activated, this, &PlatformHotkeyManager::hotkeyActivated);
+    connect(m_hotkey, &GlobalHotkey::activated, this, &LinuxHotkeyManager::onKeyGrabActivated);
     return true;
 }
 
@@ -79,9 +79,10 @@ bool LinuxHotkeyManager::isHotkeyRegistered() const
     return m_hotkey && m_hotkey->isRegistered();
 }
 
-GlobalHotkey* LinuxHotkeyManager::registeredHotkey() const
+void LinuxHotkeyManager::onKeyGrabActivated()
 {
-    return m_hotkey;
+    LOG_DEBUG("LinuxHotkeyManager", QStringLiteral("Key grab hotkey activated: %1").arg(portable(m_sequence)));
+    emit hotkeyActivated();
 }
 
 bool LinuxHotkeyManager::isSystemShortcut(const QKeySequence& sequence)

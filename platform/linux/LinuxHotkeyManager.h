@@ -25,13 +25,16 @@ public:
     bool registerHotkey(const QKeySequence& sequence) override;
     void unregisterHotkey() override;
     bool isHotkeyRegistered() const override;
-    GlobalHotkey* registeredHotkey() const override;
     bool isSystemShortcut(const QKeySequence& sequence) override;
     bool conflictsWithSystemShortcut(const QKeySequence& sequence) override;
     QStringList getConflictingApps(const QKeySequence& sequence) override;
     int normalizeModifierKey(int qtKey) const override;
     QStringList suggestAlternatives(const QKeySequence& sequence) override;
     QKeySequence suggestOptimalHotkey(const QKeySequence& sequence) override;
+
+private slots:
+    // A press of the registered combination, from its key grab.
+    void onKeyGrabActivated();
 
 private:
     bool grabHotkey(const QKeySequence& sequence);

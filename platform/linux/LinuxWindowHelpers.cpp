@@ -35,7 +35,7 @@ constexpr unsigned kFullScreenAuxiliary = 0x100;
 constexpr int kSharingNone = 0;
 constexpr int kSharingReadOnly = 1;
 
-const char* const kLevelProperty = "quilloraWindowLevel";
+const char* const kLevelProperty = sys::kWindowLevelProperty;
 const char* const kBehaviorProperty = "quilloraCollectionBehavior";
 const char* const kSharingProperty = "quilloraSharingType";
 const char* const kHidesOnDeactivateProperty = "quilloraHidesOnDeactivate";

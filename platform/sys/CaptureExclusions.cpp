@@ -108,7 +108,11 @@ const char* const kFollowerName = "quillora_capture_exclusion";
 const char* const kTrayIconWindowName = "QSystemTrayIconSysWindow";
 
 // Follows the native surface of every top-level window of the process (an application-wide
-// event filter on the GUI thread): each id is among the own windows while its surface exists.
+// event filter on the GUI thread): each id is among the own windows while its surface exists and
+// the window is above the normal layer. Windows on the normal layer (a document's editor, the
+// settings) are the user's work and stay in captures like any other program's; the capture
+// interface, panels, overlays and pins, which keep above them, stay out. A window is placed
+// again when it is shown, when its level changes and when it comes back with a new surface.
 class OwnWindowFollower : public QObject
 {
 public:
@@ -124,8 +128,10 @@ public:
 
     ~OwnWindowFollower() override
     {
-        for (quint64 id : std::as_const(m_ids))
-            CaptureExclusions::setOwnWindowId(id, false);
+        for (const Followed& followed : std::as_const(m_windows)) {
+            if (followed.counted)
+                CaptureExclusions::setOwnWindowId(followed.id, false);
+        }
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -138,15 +144,27 @@ public:
                 follow(window);
             else
                 forget(window);
-        } else if (mayFollowNewNativeWindow(event)) {
-            const auto found = m_ids.constFind(window);
-            if (found != m_ids.cend() && *found != quint64(window->winId()))
-                follow(window);
+            return false;
         }
+        const auto found = m_windows.constFind(window);
+        if (found == m_windows.cend())
+            return false;
+        const bool levelChanged =
+            event->type() == QEvent::DynamicPropertyChange
+            && static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kWindowLevelProperty;
+        if (levelChanged || event->type() == QEvent::Show
+            || (mayFollowNewNativeWindow(event) && found->id != quint64(window->winId())))
+            follow(window);
         return false;
     }
 
 private:
+    struct Followed
+    {
+        quint64 id = 0;
+        bool counted = false; // among the own windows left out
+    };
+
     static bool isOwnTopLevel(QWindow* window)
     {
         const Qt::WindowType type = window->type();
@@ -154,26 +172,37 @@ private:
                && window->objectName() != QLatin1String(kTrayIconWindowName);
     }
 
+    // A plain window or dialog that keeps to the stacking of ordinary windows.
+    static bool onNormalLayer(QWindow* window)
+    {
+        const Qt::WindowType type = window->type();
+        const Qt::WindowFlags above = Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint;
+        return (type == Qt::Window || type == Qt::Dialog) && !(window->flags() & above)
+               && window->property(kWindowLevelProperty).toInt() == 0;
+    }
+
     void follow(QWindow* window)
     {
         forget(window);
         if (!isOwnTopLevel(window))
             return;
-        const quint64 id = quint64(window->winId());
-        m_ids.insert(window, id);
-        CaptureExclusions::setOwnWindowId(id, true);
+        const Followed followed{quint64(window->winId()), !onNormalLayer(window)};
+        m_windows.insert(window, followed);
+        if (followed.counted)
+            CaptureExclusions::setOwnWindowId(followed.id, true);
     }
 
     void forget(QWindow* window)
     {
-        const auto found = m_ids.constFind(window);
-        if (found == m_ids.cend())
+        const auto found = m_windows.constFind(window);
+        if (found == m_windows.cend())
             return;
-        CaptureExclusions::setOwnWindowId(*found, false);
-        m_ids.erase(found);
+        if (found->counted)
+            CaptureExclusions::setOwnWindowId(found->id, false);
+        m_windows.erase(found);
     }
 
-    QHash<QWindow*, quint64> m_ids;
+    QHash<QWindow*, Followed> m_windows;
 };
 
 } // namespace

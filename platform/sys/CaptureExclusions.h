@@ -7,13 +7,18 @@ class QWindow;
 
 namespace sys {
 
+// The dynamic property of a window that holds its stacking level: 0 for the normal layer, more
+// for the levels kept above it, less for those below.
+inline constexpr char kWindowLevelProperty[] = "quilloraWindowLevel";
+
 // The native windows of this process that are left out of every capture (grabs and stream
 // frames). The capture engine composes frames without them whenever they intersect the area.
 //
 // Two kinds: windows excluded one by one (setExcluded, setExcludedId), and the process's own
 // windows as a whole: once followOwnWindows() has run, every top-level window the process shows
-// (the tray icon, which the tray host shows inside its own window, apart), each counted by its
-// id (setOwnWindowId), is left out unless setOwnWindowsIncluded(true) keeps them in.
+// above the normal layer (the tray icon, which the tray host shows inside its own window, apart),
+// each counted by its id (setOwnWindowId), is left out unless setOwnWindowsIncluded(true) keeps
+// them in. Plain windows and dialogs on the normal layer stay in captures.
 //
 // Thread-safe: windows are added and removed on the GUI thread (followOwnWindows only there);
 // the capture workers read snapshots from any thread.

@@ -1,5 +1,7 @@
 #include "platform/sys/X11Capturer.h"
 
+#include "core/ImageLimits.h"
+#include "core/Logger.h"
 #include "platform/sys/X11Connection.h"
 
 #include <QPainter>
@@ -19,6 +21,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -79,6 +82,27 @@ void populate(uchar* data, size_t size)
         const size_t from = slice * kSlice;
         madvise(data + from, std::min(kSlice, size - from), MADV_POPULATE_WRITE);
     });
+}
+
+// The part of a window's area a grab reads: all of it when the picture is one the application
+// can open again, else its top-left part within that bound (at most the bound's side wide, as tall
+// as the rest allows). Any program can map a window far larger than the screen, and a window
+// read whole would cost gigabytes here and make a capture that no editor opens.
+QRect openablePart(xcb_window_t window, const QRect& area)
+{
+    if (ImageLimits::fits(area.size()))
+        return area;
+    const int side = int(std::sqrt(double(ImageLimits::kMaxPixels)));
+    const int width = std::min(area.width(), side);
+    const int height = std::min<qint64>(area.height(), ImageLimits::kMaxPixels / width);
+    LOG_INFO("X11Capturer", QStringLiteral("Window %1 is %2x%3 pixels; its top-left %4x%5 is captured, the most "
+                                           "Quillora can open")
+                                .arg(window)
+                                .arg(area.width())
+                                .arg(area.height())
+                                .arg(width)
+                                .arg(height));
+    return QRect(area.topLeft(), QSize(width, height));
 }
 
 // Spare segments kept attached: a screen grab, a window part being composed and the frames
@@ -893,7 +917,7 @@ QImage X11Capturer::grabWindow(xcb_window_t window, CaptureFailure* failure)
     free(geometry);
     int depth = 0;
     if (!m_x->hasComposite())
-        return readDrawable(window, QRect(QPoint(0, 0), size), true, &depth, failure);
+        return readDrawable(window, openablePart(window, QRect(QPoint(0, 0), size)), true, &depth, failure);
 
     QPoint offset(0, 0);
     if (top != window) {
@@ -914,7 +938,7 @@ QImage X11Capturer::grabWindow(xcb_window_t window, CaptureFailure* failure)
     const int border = topGeometry->border_width;
     const QRect topRect(0, 0, topGeometry->width + 2 * border, topGeometry->height + 2 * border);
     free(topGeometry);
-    const QRect area = QRect(offset + QPoint(border, border), size).intersected(topRect);
+    const QRect area = openablePart(window, QRect(offset + QPoint(border, border), size).intersected(topRect));
 
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     xcb_generic_error_t* error = xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, top, pixmap));

@@ -1,11 +1,26 @@
 #include "platform/sys/X11ScreenPointerGrab.h"
 
+#include "core/Logger.h"
+#include "platform/sys/SerialQueue.h"
 #include "platform/sys/X11Connection.h"
 #include "platform/sys/X11Cursor.h"
+
+#include <QDeadlineTimer>
 
 #include <cstdlib>
 
 namespace sys {
+
+namespace {
+
+constexpr int kWatchIntervalMs = 100;
+
+qint64 monotonicMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
+
+} // namespace
 
 std::unique_ptr<X11ScreenPointerGrab> X11ScreenPointerGrab::create(const QImage& cursor, const QPoint& hotSpot)
 {
@@ -19,11 +34,15 @@ std::unique_ptr<X11ScreenPointerGrab> X11ScreenPointerGrab::create(const QImage&
 
 X11ScreenPointerGrab::X11ScreenPointerGrab(std::unique_ptr<X11Connection> connection)
     : m_x(std::move(connection))
+    , m_lastHeartbeatMs(monotonicMs())
+    , m_watch(std::make_unique<SerialQueue>(QStringLiteral("quillora.screen-pointer-watch")))
 {
+    m_watch->armTimer(kWatchIntervalMs, kWatchIntervalMs, [this] { watch(); });
 }
 
 X11ScreenPointerGrab::~X11ScreenPointerGrab()
 {
+    m_watch.reset(); // its last tick has ended
     release();
     if (m_cursor != XCB_NONE) {
         xcb_free_cursor(m_x->connection(), m_cursor);
@@ -35,6 +54,7 @@ bool X11ScreenPointerGrab::take()
 {
     if (m_held)
         return true;
+    heartbeat();
     xcb_connection_t* c = m_x->connection();
     // No event is selected: the grab only holds the pointer and shows the cursor.
     auto* reply = xcb_grab_pointer_reply(c,
@@ -50,11 +70,24 @@ bool X11ScreenPointerGrab::take()
 
 void X11ScreenPointerGrab::release()
 {
-    if (!m_held)
+    if (!m_held.exchange(false))
         return;
     xcb_ungrab_pointer(m_x->connection(), XCB_CURRENT_TIME);
     xcb_flush(m_x->connection());
-    m_held = false;
+}
+
+void X11ScreenPointerGrab::heartbeat()
+{
+    m_lastHeartbeatMs = monotonicMs();
+}
+
+// On the watch's thread; xcb is thread-safe.
+void X11ScreenPointerGrab::watch()
+{
+    if (!m_held.load() || monotonicMs() - m_lastHeartbeatMs.load() <= m_heartbeatTimeoutMs.load())
+        return;
+    LOG_WARN("Linux", QStringLiteral("Screen pointer heartbeat stopped; releasing the pointer"));
+    release();
 }
 
 } // namespace sys

@@ -5,11 +5,13 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <memory>
 
 namespace sys {
 
 class X11Connection;
+class SerialQueue;
 
 // The pointer held for the whole screen with a cursor of our own, on a connection of its own:
 // the cursor shows over every window, other programs' too, and their windows get no pointer
@@ -27,16 +29,26 @@ public:
 
     // Takes the pointer (again); true while it is held.
     bool take();
-    bool isHeld() const { return m_held; }
+    bool isHeld() const { return m_held.load(); }
     // Gives the pointer back.
     void release();
 
+    // The holder's sign of life, on its GUI-thread timer. An X grab never expires: when the
+    // heartbeats stop for the time-out (the GUI thread hangs), a watch on a thread of its own
+    // gives the pointer back, so that a hung program never keeps the desktop's pointer.
+    void heartbeat();
+    void setHeartbeatTimeoutMs(qint64 timeoutMs) { m_heartbeatTimeoutMs = timeoutMs; }
+
 private:
     explicit X11ScreenPointerGrab(std::unique_ptr<X11Connection> connection);
+    void watch();
 
     std::unique_ptr<X11Connection> m_x;
     xcb_cursor_t m_cursor = XCB_NONE;
-    bool m_held = false;
+    std::atomic<bool> m_held{false};
+    std::atomic<qint64> m_lastHeartbeatMs{0};
+    std::atomic<qint64> m_heartbeatTimeoutMs{10000};
+    std::unique_ptr<SerialQueue> m_watch;
 };
 
 } // namespace sys

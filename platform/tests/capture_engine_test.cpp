@@ -1,6 +1,7 @@
 // The capture engine against a real X server: windows drawn by the test in known colours are
 // grabbed as screens, areas, single windows and stream frames; our excluded windows never show.
 
+#include "core/ImageLimits.h"
 #include "platform/linux/LinuxCaptureEngine.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "platform/sys/CaptureExclusions.h"
@@ -15,6 +16,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <memory>
@@ -107,6 +110,48 @@ QRect placed(const QWindow& window)
     return QRect(window.mapToGlobal(QPoint(0, 0)), window.size());
 }
 
+// A window of another program, as large as it likes (beyond the screen too): red, with a green
+// square at its top-left corner. Mapped over its own connection; shown once the server has
+// drawn both.
+class PlainWindow
+{
+public:
+    explicit PlainWindow(const QSize& size)
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        const quint32 values[] = {0xc80000u, 1u, XCB_EVENT_MASK_EXPOSURE};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, quint16(size.width()),
+                          quint16(size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        const xcb_window_t corner = xcb_generate_id(m_connection);
+        const quint32 cornerValues[] = {0x00c800u, XCB_EVENT_MASK_EXPOSURE};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, corner, m_window, 0, 0, 40, 40, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                          cornerValues);
+        xcb_map_subwindows(m_connection, m_window);
+        xcb_map_window(m_connection, m_window);
+        xcb_flush(m_connection);
+        QSet<xcb_window_t> exposed;
+        while (exposed.size() < 2) {
+            xcb_generic_event_t* event = xcb_wait_for_event(m_connection);
+            if (!event)
+                break;
+            if ((event->response_type & 0x7f) == XCB_EXPOSE)
+                exposed.insert(reinterpret_cast<xcb_expose_event_t*>(event)->window);
+            free(event);
+        }
+    }
+    ~PlainWindow() { xcb_disconnect(m_connection); }
+
+    qint64 id() const { return qint64(m_window); }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window = XCB_NONE;
+};
+
 } // namespace
 
 class CaptureEngineTest : public QObject
@@ -129,6 +174,8 @@ private slots:
     void invalidAreaAndEmptyStateGiveNullImages();
     void screenSwitchesFromManyThreadsLeaveOneStream();
     void declinedAccessRevokesOnceUntilAProbeRestores();
+    void windowsBeyondWhatOpensAreCapturedWithinIt_data();
+    void windowsBeyondWhatOpensAreCapturedWithinIt();
 
 private:
     std::unique_ptr<LinuxCaptureEngine> m_engine;
@@ -521,6 +568,41 @@ void CaptureEngineTest::declinedAccessRevokesOnceUntilAProbeRestores()
     QTRY_COMPARE(restored.count(), 1);
     QTest::qWait(100);
     QCOMPARE(restored.count(), 1);
+    QVERIFY(!m_engine->captureScreen(0).isNull());
+}
+
+// A window larger than the application opens is captured as its top-left part within that
+// bound, read no larger; the capture fails or succeeds, and the permission stays as it was.
+void CaptureEngineTest::windowsBeyondWhatOpensAreCapturedWithinIt_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QSize>("captured");
+    QTest::newRow("larger than the screen, within the bound") << QSize(3000, 2000) << QSize(3000, 2000);
+    QTest::newRow("square beyond the bound") << QSize(9000, 8000) << QSize(8192, 8000);
+    QTest::newRow("wide beyond the bound") << QSize(30000, 2300) << QSize(8192, 2300);
+    QTest::newRow("tall beyond the bound") << QSize(2300, 30000) << QSize(2300, int(ImageLimits::kMaxPixels / 2300));
+}
+
+void CaptureEngineTest::windowsBeyondWhatOpensAreCapturedWithinIt()
+{
+    QFETCH(QSize, window);
+    QFETCH(QSize, captured);
+    QSignalSpy errors(m_engine.get(), &PlatformCaptureEngine::captureError);
+    QSignalSpy revoked(m_engine.get(), &PlatformCaptureEngine::screenRecordingPermissionRevoked);
+    QImage image;
+    {
+        const PlainWindow plain(window);
+        image = m_engine->captureWindow(plain.id());
+    }
+    QCOMPARE(image.size(), captured);
+    QVERIFY(ImageLimits::fits(image.size()));
+    QVERIFY(hasColour(image, QPoint(20, 20), QColor(0, 200, 0)));
+    QVERIFY(hasColour(image, QPoint(60, 20), QColor(200, 0, 0)));
+    QVERIFY(hasColour(image, QPoint(image.width() - 1, image.height() - 1), QColor(200, 0, 0)));
+    image = QImage();
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(revoked.count(), 0);
+    QVERIFY(m_engine->screenPermissionCurrentlyGranted());
     QVERIFY(!m_engine->captureScreen(0).isNull());
 }
 

@@ -266,6 +266,14 @@ private slots:
                               || (overlay.types.at(i) == QEvent::MouseMove && overlay.buttons.at(i) == Qt::LeftButton);
         QVERIFY(draggedWithLeft);
         QCOMPARE(overlay.lastGlobal, QPointF(320, 220));
+        // An event of a panel that is not this session's (one closed before) is dropped.
+        const qsizetype seen = overlay.types.size();
+        sys::PanelPointerEvent stray;
+        stray.type = sys::PanelPointerEvent::Down;
+        stray.button = Qt::LeftButton;
+        stray.globalLogical = QPointF(330, 230);
+        session->forward(0, stray);
+        QCOMPARE(overlay.types.size(), seen);
 
         // Click-through: the panels close and the pointer is given back.
         overlay.setFlag(Qt::WindowTransparentForInput, true);
@@ -384,6 +392,46 @@ private slots:
         linuxStopCaptureCursorTracking();
         QVERIFY(!session->holdsKeyboard());
         QTRY_VERIFY(anotherClientCanTakeTheKeyboard());
+    }
+
+    // A modifier held when the session starts (the hotkey's) and let go of while the overlay
+    // holds the keyboard arrives as the overlay's key release: the session takes the pointer
+    // afresh then.
+    void aStartModifierLetGoOfRefreshesTheHold()
+    {
+        Overlay overlay;
+        overlay.setFlag(Qt::WindowDoesNotAcceptFocus);
+        overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay, 30000));
+        QVERIFY(run(QStringLiteral("xdotool"), {"keydown", "shift"}));
+        auto letGo = qScopeGuard([] { run(QStringLiteral("xdotool"), {"keyup", "shift"}); });
+        QTRY_VERIFY(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+
+        static std::atomic<int> acquired{0};
+        static QtMessageHandler previous = nullptr;
+        acquired = 0;
+        qputenv("QUILLORA_CAPTURE_CURSOR_TRACE", "1");
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.contains(QLatin1String("capture-session acquired")))
+                ++acquired;
+            previous(type, context, text);
+        });
+        const auto restore = qScopeGuard([] {
+            qInstallMessageHandler(previous);
+            qunsetenv("QUILLORA_CAPTURE_CURSOR_TRACE");
+            linuxStopCaptureCursorTracking();
+        });
+
+        linuxStartCaptureCursorTracking(&overlay);
+        std::shared_ptr<CaptureSession> session = CaptureSession::current();
+        QVERIFY(session);
+        QTRY_VERIFY(overlay.nativeCaptureInputActive);
+        QTRY_VERIFY(session->holdsKeyboard());
+        QTRY_VERIFY(acquired.load() >= 1);
+        const int before = acquired.load();
+        letGo.dismiss();
+        QVERIFY(run(QStringLiteral("xdotool"), {"keyup", "shift"}));
+        QTRY_VERIFY(acquired.load() > before);
     }
 
     void sessionSwitchedOffByTheEnvironment()

@@ -62,8 +62,7 @@ void GlobalHotkeysTest::registeredHotkeyFiresOnKeyPress()
     LinuxHotkeyManager manager;
     QVERIFY(manager.registerHotkey(QKeySequence(hotkey, QKeySequence::PortableText)));
     QVERIFY(manager.isHotkeyRegistered());
-    QVERIFY(manager.registeredHotkey());
-    QSignalSpy activated(manager.registeredHotkey(), &GlobalHotkey::activated);
+    QSignalSpy activated(&manager, &PlatformHotkeyManager::hotkeyActivated);
 
     XTestClient other;
     if (lockKey)
@@ -163,7 +162,6 @@ void GlobalHotkeysTest::unregisterReleasesTheGrab()
         QVERIFY(!other.grab(Qt::Key_J, Qt::MetaModifier | Qt::AltModifier));
         manager.unregisterHotkey();
         QVERIFY(!manager.isHotkeyRegistered());
-        QVERIFY(!manager.registeredHotkey());
         QVERIFY(other.grab(Qt::Key_J, Qt::MetaModifier | Qt::AltModifier));
         other.ungrab(Qt::Key_J, Qt::MetaModifier | Qt::AltModifier);
         QVERIFY(manager.registerHotkey(sequence("Meta+Alt+J")));

@@ -1,9 +1,10 @@
-// Once the application leaves its own windows out of captures, no window of the process shows in
-// any grab, stream frame or window list: a Qt Quick panel and a widget window made before and
-// after, a decorated normal window (inside the window manager's frame), an override-redirect
-// window, and a window whose surface was made again. Another program's window below them shows
-// exactly, pixel for pixel, as if they were not there; with the capture interface included they
-// are back. The tray icon, which the tray host shows inside its own window, stays in captures.
+// Once the application leaves its own windows out of captures, no window of the process above the
+// normal layer shows in any grab, stream frame or window list: a Qt Quick panel and a widget
+// window made before and after, an override-redirect window, and a window whose surface was made
+// again. Another program's window below them shows exactly, pixel for pixel, as if they were not
+// there; with the capture interface included they are back. A decorated normal window (an
+// editor, inside the window manager's frame) is the user's work: it stays in every capture and
+// in the window list. The tray icon, which the tray host shows inside its own window, stays in captures.
 // Runs under a window manager with and without a compositing manager, and on a bare server with
 // a tray host.
 #include "platform/CrossPlatformManager.h"
@@ -125,10 +126,25 @@ class OwnWindowsCaptureTest : public QObject
     }
 
     // The pixels of an image (of `area` of the screen) within the other program's window that
-    // are not its picture.
+    // are not its picture, but where the editor stays: its frame as the window manager draws it,
+    // and inside it the editor's own colour.
     qint64 foreignPixels(const QImage& image, const QRect& area) const
     {
-        return Pattern::foreignPixels(image, area, m_otherRect);
+        if (image.size() != area.size())
+            return Pattern::foreignPixels(image, area, m_otherRect);
+        QImage rest = image.convertToFormat(QImage::Format_RGB32);
+        const QRect client = placed(m_editor.get());
+        const QRect frame = m_editor->frameGeometry().united(client).intersected(area).intersected(m_otherRect);
+        qint64 wrong = 0;
+        for (int y = frame.top(); y <= frame.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(rest.scanLine(y - area.y()));
+            for (int x = frame.left(); x <= frame.right(); ++x) {
+                QRgb& pixel = line[x - area.x()];
+                wrong += client.contains(x, y) && (pixel | 0xff000000u) != kEditor.rgb();
+                pixel = Pattern::at(x - m_otherRect.x(), y - m_otherRect.y());
+            }
+        }
+        return wrong + Pattern::foreignPixels(rest, area, m_otherRect);
     }
 
     // Whether `image` (of `area`) shows every one of our windows that lies in it (but `overlay`).
@@ -222,9 +238,10 @@ private slots:
         // The tool tip stands for an overlay: above all of them.
         m_tip->raise();
 
-        for (QWindow* window : {static_cast<QWindow*>(m_folder.get()), m_pin->windowHandle(),
-                                static_cast<QWindow*>(m_editor.get()), static_cast<QWindow*>(m_tip.get())})
+        for (QWindow* window :
+             {static_cast<QWindow*>(m_folder.get()), m_pin->windowHandle(), static_cast<QWindow*>(m_tip.get())})
             QVERIFY(sys::CaptureExclusions::isExcluded(window->winId()));
+        QVERIFY(!sys::CaptureExclusions::isExcluded(m_editor->winId()));
         // Where the other program's window is (a window manager may have moved it).
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
             for (const WindowInfo& window : m_platform->capture()->listWindows()) {
@@ -284,23 +301,30 @@ private slots:
         QCOMPARE(foreign, 0);
     }
 
-    // Window captures and the window list: none of ours is listed or found under the pointer,
-    // and a window of the other program grabbed where ours cover it shows only itself.
+    // Window captures and the window list: none of ours above the normal layer is listed or
+    // found under the pointer, the editor is, and a window of the other program grabbed where
+    // ours cover it shows only itself.
     void theWindowListHasNoneOfOurs()
     {
         const QList<quint64> ours{quint64(m_folder->winId()), quint64(m_pin->windowHandle()->winId()),
-                                  quint64(m_editor->winId()), quint64(m_tip->winId()), quint64(m_remade->winId())};
-        for (const WindowInfo& window : m_platform->capture()->listWindows())
+                                  quint64(m_tip->winId()), quint64(m_remade->winId())};
+        bool editorListed = false;
+        for (const WindowInfo& window : m_platform->capture()->listWindows()) {
             QVERIFY2(!ours.contains(quint64(window.windowId)), qPrintable(window.title));
+            editorListed = editorListed || quint64(window.windowId) == quint64(m_editor->winId());
+        }
+        QVERIFY(editorListed);
         PlatformCaptureEngine* engine = m_platform->capture()->getCaptureEngine();
-        for (const auto& [colour, rect] : ownWindows())
-            QCOMPARE(quint64(engine->getWindowAtPoint(rect.center()).windowId), m_otherWindow);
+        for (const auto& [colour, rect] : ownWindows()) {
+            const quint64 expected = colour == kEditor ? quint64(m_editor->winId()) : m_otherWindow;
+            QCOMPARE(quint64(engine->getWindowAtPoint(rect.center()).windowId), expected);
+        }
 
         const QImage window = m_platform->capture()->captureWindow(qint64(m_otherWindow));
         QCOMPARE(window.size(), m_otherRect.size());
-        QCOMPARE(foreignPixels(window, m_otherRect), 0);
+        QCOMPARE(Pattern::foreignPixels(window, m_otherRect, m_otherRect), 0); // the editor over it too
 
-        // The editor, a normal window, is listed and found while the interface is included.
+        // The editor is listed and found while the interface is included too.
         m_platform->windows()->setCaptureUiIncluded(true);
         QCOMPARE(quint64(engine->getWindowAtPoint(placed(m_editor.get()).center()).windowId),
                  quint64(m_editor->winId()));

@@ -69,6 +69,8 @@ void PlatformFacadeTest::recordsKeysFromTheKeyboard_data()
     QTest::newRow("Ctrl+Alt+Super+K") << int(Qt::Key_K) << QList<int>{Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta}
                                       << "Ctrl+Meta+Alt+K";
     QTest::newRow("F5 alone") << int(Qt::Key_F5) << QList<int>{} << "F5";
+    // a key the keyboard's taker cannot record reaches the application, which records it
+    QTest::newRow("Print alone") << int(Qt::Key_Print) << QList<int>{} << "Print";
     QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << QList<int>{} << "";
 }
 

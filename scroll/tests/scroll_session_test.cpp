@@ -3,11 +3,14 @@
 // cap, Done, cancel and late calls; the preview provider.
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "capture/CaptureRecordCodec.h"
+#include "core/ImageLimits.h"
 #include "document/Document.h"
 #include "platform/CrossPlatformManager.h"
 #include "scroll/ScrollPreviewImageProvider.h"
 #include "scroll/ScrollSession.h"
 #include "scroll/tests/ScrollingPage.h"
+#include "windows/GPUInfo.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -238,6 +241,28 @@ private slots:
         m_session->finalize(m_lifecycle.generation());
         CaptureModel::waitForBackgroundWork();
         QCOMPARE(m_document->captureModel()->loadFrameImage(0).height(), 500);
+    }
+
+    // However wide the region and whatever the graphics allow, the stitched image is one the
+    // program can store and open again.
+    void theHeightCapKeepsTheImageOpenable_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("full HD") << 1920 << 1.0;
+        QTest::newRow("4K") << 3840 << 1.0;
+        QTest::newRow("4K at twice the pixels") << 3840 << 2.0;
+        QTest::newRow("8K") << 7680 << 1.0;
+    }
+    void theHeightCapKeepsTheImageOpenable()
+    {
+        QFETCH(int, width);
+        QFETCH(double, ratio);
+        const int cap = ScrollSession::heightCapFor(width, ratio);
+        QVERIFY(cap > 0);
+        QVERIFY(ImageLimits::fits(QSize(width, cap)));
+        QVERIFY(cap <= CaptureRecordCodec::kMaxFrameSide);
+        QVERIFY(cap <= GPUInfo::instance()->logicalMaxTextureSize(ratio));
     }
 
     void cancelThrowsTheCaptureAwayOnce()

@@ -1,19 +1,22 @@
 // The eyedropper's cursor on the test's X server: while it samples, the cursor the server shows
 // over another client's window is the eyedropper (read back with XFixes, as a screen recorder
-// reads it), and once it ends the window's own cursor is back.
+// reads it), and once it ends the window's own cursor is back. The pointer it holds for the whole
+// screen goes back by itself when the program stops showing signs of life.
 #include "QmlTestSetup.h"
 
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
+#include "platform/sys/X11ScreenPointerGrab.h"
 
 #include <QGuiApplication>
-#include <QImageReader>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -68,6 +71,23 @@ public:
         return over;
     }
 
+    // Whether this client can take the pointer now (and gives it back at once).
+    bool canGrabPointer() const
+    {
+        auto* reply =
+            xcb_grab_pointer_reply(m_c,
+                                   xcb_grab_pointer(m_c, 0, m_window, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                    XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                   nullptr);
+        const bool taken = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        free(reply);
+        if (taken) {
+            xcb_ungrab_pointer(m_c, XCB_CURRENT_TIME);
+            xcb_flush(m_c);
+        }
+        return taken;
+    }
+
     CursorShown cursor() const
     {
         CursorShown shown;
@@ -106,10 +126,10 @@ private slots:
         QVERIFY(own.width > 0);
 
         CrossPlatformManager platform;
-        QImageReader reader(QStringLiteral(":/qt/qml/com/bramblecove/components/assets/eyedropper_cursor.svg"));
-        reader.setScaledSize(QSize(16, 16));
-        const QImage drawn = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QVERIFY(!drawn.isNull());
+        const QImage asset(QStringLiteral(":/qt/qml/com/bramblecove/components/assets/eyedropper_cursor.png"));
+        QCOMPARE(asset.size(), QSize(32, 32));
+        const QImage drawn = asset.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         for (int round = 0; round < 2; ++round) {
             platform.capture()->setEyedropperCursor(nullptr, true);
             // 16 points with the tip at the lower-left corner.
@@ -125,6 +145,29 @@ private slots:
             platform.capture()->setEyedropperCursor(nullptr, false);
             QTRY_VERIFY(other.cursor() == own);
         }
+    }
+
+    // The screen-wide hold shuts every other program out of the pointer; once its holder stops
+    // beating, the hold is given back.
+    void theScreenPointerGoesBackWhenItsHolderStopsBeating()
+    {
+        OtherClient other;
+        QVERIFY(other.valid());
+        QImage cursor(16, 16, QImage::Format_ARGB32_Premultiplied);
+        cursor.fill(Qt::black);
+        const std::unique_ptr<sys::X11ScreenPointerGrab> grab =
+            sys::X11ScreenPointerGrab::create(cursor, QPoint(0, 15));
+        QVERIFY(grab);
+        QVERIFY(grab->take());
+        QVERIFY(!other.canGrabPointer());
+        grab->setHeartbeatTimeoutMs(200);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("Screen pointer heartbeat stopped; releasing the pointer"));
+        QTRY_VERIFY_WITH_TIMEOUT(!grab->isHeld(), 20000);
+        QVERIFY(other.canGrabPointer());
+        grab->setHeartbeatTimeoutMs(600000);
+        QVERIFY(grab->take()); // the holder takes it again once it is back
+        QVERIFY(!other.canGrabPointer());
     }
 };
 
