@@ -15,6 +15,7 @@
 #include "document/format/CborSerializationUtils.h"
 #include "document/format/DocumentSerializer.h"
 
+#include <QCborValue>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -25,6 +26,7 @@
 #include <QQuickWindow>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -832,6 +834,13 @@ void Document::saveWithThumbnailAsync(QQuickItem* exportableContent, const QStri
         return;
     }
 
+    const QString refusal = thumbnailGrabRefusal(exportableContent);
+    if (!refusal.isEmpty()) {
+        LOG_INFO("Document", QStringLiteral("Saving with the last thumbnail: %1").arg(refusal));
+        saveAsync(filePath);
+        return;
+    }
+
     m_isCapturingThumbnail = true;
     emit isCapturingThumbnailChanged();
     // Lets the editor hide its selection handles before the grab.
@@ -842,7 +851,14 @@ void Document::saveWithThumbnailAsync(QQuickItem* exportableContent, const QStri
     const double dpr = exportableContent->window() ? exportableContent->window()->devicePixelRatio() : 1.0;
     const double scale = std::min(1.0, 2048.0 / (std::max(width, height) * dpr));
     const QSize target(static_cast<int>(width * scale), static_cast<int>(height * scale));
-    const bool grabbing = grabItemImage(exportableContent, target, this, [this, filePath](const QImage& image) {
+    // Whichever comes first saves: the grab, or its bound passing (the save then stores the last
+    // thumbnail; the grab's picture, should it come later, is dropped).
+    auto waiting = std::make_shared<bool>(true);
+    const bool grabbing =
+        grabItemImage(exportableContent, target, this, [this, filePath, waiting](const QImage& image) {
+        if (!*waiting)
+            return;
+        *waiting = false;
         m_thumbnailImage = image;
         m_isCapturingThumbnail = false;
         emit isCapturingThumbnailChanged();
@@ -854,7 +870,39 @@ void Document::saveWithThumbnailAsync(QQuickItem* exportableContent, const QStri
         emit isCapturingThumbnailChanged();
         useCurrentFrameAsThumbnail();
         saveAsync(filePath);
+        return;
     }
+    QTimer::singleShot(kThumbnailGrabBoundMs, this, [this, filePath, waiting] {
+        if (!*waiting)
+            return;
+        *waiting = false;
+        LOG_INFO("Document", QStringLiteral("Saving with the last thumbnail: the grab did not come back within %1 ms")
+                                 .arg(kThumbnailGrabBoundMs));
+        m_isCapturingThumbnail = false;
+        emit isCapturingThumbnailChanged();
+        saveAsync(filePath);
+    });
+}
+
+QString Document::thumbnailGrabRefusal(QQuickItem* exportableContent) const
+{
+    // A window that is not shown (minimised, hidden, never mapped) draws no frame for a grab.
+    const QQuickWindow* window = exportableContent->window();
+    if (!window || !window->isVisible() || !window->isExposed() || (window->windowStates() & Qt::WindowMinimized))
+        return QStringLiteral("the editor window is not shown");
+    if (!m_compositionModel)
+        return QString();
+    const QStringList ids = m_compositionModel->getAllAnnotationIds();
+    if (ids.size() > kThumbnailGrabMaxAnnotations)
+        return QStringLiteral("%1 annotations are more than a thumbnail draws").arg(ids.size());
+    qsizetype bytes = 0;
+    for (const QString& id : ids) {
+        if (const Annotation* annotation = m_compositionModel->getAnnotation(id))
+            bytes += QCborValue(annotation->toCbor()).toCbor().size();
+        if (bytes > kThumbnailGrabMaxBytes)
+            return QStringLiteral("the annotations hold more than a thumbnail draws");
+    }
+    return QString();
 }
 
 bool Document::exportTo(const QString& filePath, const QString& format)
