@@ -705,8 +705,6 @@ void Document::saveAsync(const QString& filePath)
 
     DocumentSerializer serializer;
     DocumentSaveSnapshot snapshot = serializer.createSaveSnapshot(this, m_thumbnailImage);
-    if (m_thumbnailEncoding.isValid() && m_thumbnailImage.cacheKey() == m_thumbnailEncodingKey)
-        snapshot.encodedThumbnail = m_thumbnailEncoding;
     if (!snapshot.valid) {
         m_isWritingFile = false;
         emit isWritingFileChanged();
@@ -729,7 +727,7 @@ void Document::saveAsync(const QString& filePath)
     auto skipped = std::make_shared<QStringList>();
     QFuture<bool> future = QtConcurrent::run(QThreadPool::globalInstance(), [snapshot, path, delay, skipped]() {
         if (delay >= 1)
-            QThread::msleep(static_cast<unsigned long>(std::min(delay, 60000)));
+            QThread::msleep(static_cast<unsigned long>(delay));
         DocumentSerializer writer;
         QObject::connect(&writer, &DocumentSerializer::error, &writer,
                          [](const QString& message, const QString& source) {
@@ -780,7 +778,6 @@ void Document::onSaveFinished(bool ok, const QString& path, int savedContentVers
     }
     m_isWritingFile = false;
     m_thumbnailImage = QImage();
-    m_thumbnailEncoding = QFuture<QByteArray>();
     emit isWritingFileChanged();
     emit isSavingChanged();
     if (ok)
@@ -793,12 +790,6 @@ void Document::onSaveFinished(bool ok, const QString& path, int savedContentVers
 void Document::setThumbnailImage(const QImage& image)
 {
     m_thumbnailImage = image;
-    m_thumbnailEncodingKey = image.cacheKey();
-    // A capture's thumbnail is encoded beside its frame's encode, which the save waits for.
-    m_thumbnailEncoding =
-        image.isNull() ? QFuture<QByteArray>() : QtConcurrent::run(QThreadPool::globalInstance(), [image] {
-        return DocumentSerializer::encodeThumbnail(image);
-    });
 }
 
 void Document::useCurrentFrameAsThumbnail()

@@ -324,7 +324,7 @@ public:
     Q_INVOKABLE QVariantMap collectPropertiesByGroup(const QString& group);
 
     // Saving and thumbnail.
-    // The image the next save stores as the thumbnail; its encoding starts at once.
+    // The image the next save stores as the thumbnail.
     void setThumbnailImage(const QImage& image);
     bool hasThumbnailImage() const { return !m_thumbnailImage.isNull(); }
     QImage thumbnailImage() const { return m_thumbnailImage; }
@@ -494,8 +494,6 @@ private:
     bool m_textRecognitionCapture = false;
     QString m_filePath;
     QImage m_thumbnailImage;
-    QFuture<QByteArray> m_thumbnailEncoding; // of the image set by setThumbnailImage
-    qint64 m_thumbnailEncodingKey = 0;
     // The thumbnail the last save wrote or tried to write; a later save without a new grab
     // stores it again, so that the archive keeps its thumbnail entry.
     QImage m_lastThumbnail;
