@@ -15,6 +15,7 @@
 #include "document/format/CborSerializationUtils.h"
 #include "document/format/DocumentSerializer.h"
 
+#include <QCborValue>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -25,6 +26,7 @@
 #include <QQuickWindow>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -703,8 +705,6 @@ void Document::saveAsync(const QString& filePath)
 
     DocumentSerializer serializer;
     DocumentSaveSnapshot snapshot = serializer.createSaveSnapshot(this, m_thumbnailImage);
-    if (m_thumbnailEncoding.isValid() && m_thumbnailImage.cacheKey() == m_thumbnailEncodingKey)
-        snapshot.encodedThumbnail = m_thumbnailEncoding;
     if (!snapshot.valid) {
         m_isWritingFile = false;
         emit isWritingFileChanged();
@@ -727,7 +727,7 @@ void Document::saveAsync(const QString& filePath)
     auto skipped = std::make_shared<QStringList>();
     QFuture<bool> future = QtConcurrent::run(QThreadPool::globalInstance(), [snapshot, path, delay, skipped]() {
         if (delay >= 1)
-            QThread::msleep(static_cast<unsigned long>(std::min(delay, 60000)));
+            QThread::msleep(static_cast<unsigned long>(delay));
         DocumentSerializer writer;
         QObject::connect(&writer, &DocumentSerializer::error, &writer,
                          [](const QString& message, const QString& source) {
@@ -778,7 +778,6 @@ void Document::onSaveFinished(bool ok, const QString& path, int savedContentVers
     }
     m_isWritingFile = false;
     m_thumbnailImage = QImage();
-    m_thumbnailEncoding = QFuture<QByteArray>();
     emit isWritingFileChanged();
     emit isSavingChanged();
     if (ok)
@@ -791,12 +790,6 @@ void Document::onSaveFinished(bool ok, const QString& path, int savedContentVers
 void Document::setThumbnailImage(const QImage& image)
 {
     m_thumbnailImage = image;
-    m_thumbnailEncodingKey = image.cacheKey();
-    // A capture's thumbnail is encoded beside its frame's encode, which the save waits for.
-    m_thumbnailEncoding =
-        image.isNull() ? QFuture<QByteArray>() : QtConcurrent::run(QThreadPool::globalInstance(), [image] {
-        return DocumentSerializer::encodeThumbnail(image);
-    });
 }
 
 void Document::useCurrentFrameAsThumbnail()
@@ -832,6 +825,13 @@ void Document::saveWithThumbnailAsync(QQuickItem* exportableContent, const QStri
         return;
     }
 
+    const QString refusal = thumbnailGrabRefusal(exportableContent);
+    if (!refusal.isEmpty()) {
+        LOG_INFO("Document", QStringLiteral("Saving with the last thumbnail: %1").arg(refusal));
+        saveAsync(filePath);
+        return;
+    }
+
     m_isCapturingThumbnail = true;
     emit isCapturingThumbnailChanged();
     // Lets the editor hide its selection handles before the grab.
@@ -842,7 +842,14 @@ void Document::saveWithThumbnailAsync(QQuickItem* exportableContent, const QStri
     const double dpr = exportableContent->window() ? exportableContent->window()->devicePixelRatio() : 1.0;
     const double scale = std::min(1.0, 2048.0 / (std::max(width, height) * dpr));
     const QSize target(static_cast<int>(width * scale), static_cast<int>(height * scale));
-    const bool grabbing = grabItemImage(exportableContent, target, this, [this, filePath](const QImage& image) {
+    // Whichever comes first saves: the grab, or its bound passing (the save then stores the last
+    // thumbnail; the grab's picture, should it come later, is dropped).
+    auto waiting = std::make_shared<bool>(true);
+    const bool grabbing =
+        grabItemImage(exportableContent, target, this, [this, filePath, waiting](const QImage& image) {
+        if (!*waiting)
+            return;
+        *waiting = false;
         m_thumbnailImage = image;
         m_isCapturingThumbnail = false;
         emit isCapturingThumbnailChanged();
@@ -854,7 +861,39 @@ void Document::saveWithThumbnailAsync(QQuickItem* exportableContent, const QStri
         emit isCapturingThumbnailChanged();
         useCurrentFrameAsThumbnail();
         saveAsync(filePath);
+        return;
     }
+    QTimer::singleShot(kThumbnailGrabBoundMs, this, [this, filePath, waiting] {
+        if (!*waiting)
+            return;
+        *waiting = false;
+        LOG_INFO("Document", QStringLiteral("Saving with the last thumbnail: the grab did not come back within %1 ms")
+                                 .arg(kThumbnailGrabBoundMs));
+        m_isCapturingThumbnail = false;
+        emit isCapturingThumbnailChanged();
+        saveAsync(filePath);
+    });
+}
+
+QString Document::thumbnailGrabRefusal(QQuickItem* exportableContent) const
+{
+    // A window that is not shown (minimised, hidden, never mapped) draws no frame for a grab.
+    const QQuickWindow* window = exportableContent->window();
+    if (!window || !window->isVisible() || !window->isExposed() || (window->windowStates() & Qt::WindowMinimized))
+        return QStringLiteral("the editor window is not shown");
+    if (!m_compositionModel)
+        return QString();
+    const QStringList ids = m_compositionModel->getAllAnnotationIds();
+    if (ids.size() > kThumbnailGrabMaxAnnotations)
+        return QStringLiteral("%1 annotations are more than a thumbnail draws").arg(ids.size());
+    qsizetype bytes = 0;
+    for (const QString& id : ids) {
+        if (const Annotation* annotation = m_compositionModel->getAnnotation(id))
+            bytes += QCborValue(annotation->toCbor()).toCbor().size();
+        if (bytes > kThumbnailGrabMaxBytes)
+            return QStringLiteral("the annotations hold more than a thumbnail draws");
+    }
+    return QString();
 }
 
 bool Document::exportTo(const QString& filePath, const QString& format)

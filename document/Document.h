@@ -324,7 +324,7 @@ public:
     Q_INVOKABLE QVariantMap collectPropertiesByGroup(const QString& group);
 
     // Saving and thumbnail.
-    // The image the next save stores as the thumbnail; its encoding starts at once.
+    // The image the next save stores as the thumbnail.
     void setThumbnailImage(const QImage& image);
     bool hasThumbnailImage() const { return !m_thumbnailImage.isNull(); }
     QImage thumbnailImage() const { return m_thumbnailImage; }
@@ -335,6 +335,12 @@ public:
     Q_INVOKABLE void saveWithThumbnailAsync(QQuickItem* exportableContent, const QString& filePath);
     Q_INVOKABLE void saveWithThumbnailAsync(QQuickItem* exportableContent);
     Q_INVOKABLE void saveWithThumbnailAsync(QQuickItem* exportableContent, const QUrl& fileUrl);
+    // A thumbnail is grabbed only from a document whose annotations hold at most this many and
+    // at most this much (their stored bytes), and a grab not back within the bound is given up:
+    // the save never waits on a window nor draws more than a thumbnail needs.
+    static constexpr int kThumbnailGrabMaxAnnotations = 250;
+    static constexpr qsizetype kThumbnailGrabMaxBytes = 128 * 1024;
+    static constexpr int kThumbnailGrabBoundMs = 1000;
 
     // A composite capture as an arrangement of image annotations: the desktop at the bottom,
     // every window above it front-most on top, each with rounded corners and a drop shadow,
@@ -447,6 +453,9 @@ private:
     void connectAnnotationGeometry(const QString& annotationId, Annotation* annotation);
     void onSaveFinished(bool ok, const QString& path, int savedContentVersion, int savedUndoIndex);
     void useCurrentFrameAsThumbnail();
+    // Why the thumbnail of a save is not grabbed from `exportableContent` (empty when it is):
+    // a window that draws no frame, or annotations that cost more to draw than a thumbnail may.
+    QString thumbnailGrabRefusal(QQuickItem* exportableContent) const;
     bool setPaddingValue(int& field, int value, void (Document::*changed)());
 
     QString m_title = QStringLiteral("Untitled");
@@ -485,8 +494,6 @@ private:
     bool m_textRecognitionCapture = false;
     QString m_filePath;
     QImage m_thumbnailImage;
-    QFuture<QByteArray> m_thumbnailEncoding; // of the image set by setThumbnailImage
-    qint64 m_thumbnailEncodingKey = 0;
     // The thumbnail the last save wrote or tried to write; a later save without a new grab
     // stores it again, so that the archive keeps its thumbnail entry.
     QImage m_lastThumbnail;

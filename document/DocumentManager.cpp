@@ -259,7 +259,11 @@ void DocumentManager::setExportManager(QObject* exportManager)
     m_exportManager = exportManager;
     if (!m_exportManager)
         return;
-    connect(m_exportManager.data(), SIGNAL(isExportingChanged()), this, SLOT(notifyDocumentState()));
+    // The export manager is known here by name only: its change reaches the three state signals
+    // directly, connected in the order notifyDocumentState() emits them.
+    for (const char* stateSignal :
+         {SIGNAL(isBusyChanged()), SIGNAL(busyReasonChanged()), SIGNAL(documentStateChanged())})
+        connect(m_exportManager.data(), SIGNAL(isExportingChanged()), this, stateSignal);
     QMetaObject::invokeMethod(m_exportManager.data(), "setActiveDocument", Q_ARG(Document*, m_currentDocument));
 }
 
@@ -347,13 +351,6 @@ Document* DocumentManager::loadDocument(const QString& filePath, const Annotatio
     LOG_INFO("DocumentManager", QStringLiteral("Loaded document successfully: %1").arg(document->title()));
     emit documentLoaded(document);
     return document;
-}
-
-Document* DocumentManager::openFile(const QString& path)
-{
-    if (!isSupportedImageFile(path))
-        return loadDocument(path);
-    return createDocumentFromImage(path);
 }
 
 Document* DocumentManager::createDocumentFromImage(const QString& imagePath)

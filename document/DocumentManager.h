@@ -71,9 +71,6 @@ public slots:
     bool closeAllDocuments();
     Document* loadDocument(const QString& filePath);
     Document* createDocumentFromImage(const QString& imagePath);
-    // A document file, or a new document of a supported image file; null when it cannot be
-    // read (a document's reader reports through documentLoadError).
-    Document* openFile(const QString& path);
 
 public:
     // createDocumentFromImage without holding up the interface: the picture is decoded and its
@@ -101,10 +98,9 @@ signals:
 
 private slots:
     void onDocumentClosed();
-    // A slot so that the export manager's change signal reaches it by name.
-    void notifyDocumentState();
 
 private:
+    void notifyDocumentState();
     Document* makeDocument();
     Document* loadDocument(const QString& filePath, const AnnotationBundleRead& read);
     // What follows the reading of an image opened as a document: the document adopted and

@@ -16,6 +16,7 @@
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/ZipArchive.h"
 #include "document/tests/ArchiveFixture.h"
+#include "document/tests/HostileDocuments.h"
 #include "platform/CrossPlatformManager.h"
 #include "test-support/HostileImages.h"
 #include "test-support/XDesktop.h"
@@ -160,6 +161,29 @@ QByteArray contentsOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Quit from the tray, until the prompt is open (drawn and faded in): its answers are clicked
+// then, for its window is mapped before its first frame places the card, and a click before
+// then may meet no button.
+bool askToQuitFromTray(RunningQuillora& app)
+{
+    const QString open = QStringLiteral("Quit prompt open");
+    const qsizetype prompts = app.count(open);
+    return chooseFromTrayMenu(app, 1, [&] { return app.count(open) > prompts; });
+}
+
+// Clicks the open quit prompt's Save (at its left) or Keep working (at its right). The card sits
+// inside a 48-pixel gutter; its buttons are 24 pixels high, 16 from its edge.
+bool answerQuitPrompt(bool save)
+{
+    const QString dialog = waitForWindow(QStringLiteral("Quit Quillora"), 20000);
+    if (dialog.isEmpty())
+        return false;
+    const QRect frame = windowGeometry(dialog);
+    const int buttonsY = frame.bottom() - 48 - 16 - 12;
+    click(QPoint(save ? frame.left() + 48 + 16 + 15 : frame.right() - 48 - 16 - 15, buttonsY));
+    return true;
+}
+
 } // namespace
 
 class QuitEndToEndTest : public QObject
@@ -171,6 +195,8 @@ private slots:
     void initTestCase() { AnnotationFactory::initialize(); }
     void init();
     void trayQuitAsksAboutTheEdit();
+    void savesNeverWaitOnWhatTheEditorShows_data();
+    void savesNeverWaitOnWhatTheEditorShows();
     void undoKeysWorkAfterTheSettingsWindow();
     void terminationSavesEveryEdit_data();
     void terminationSavesEveryEdit();
@@ -254,38 +280,95 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
     openAndEdit(app, QStringLiteral("Trip"));
     if (QTest::currentTestFailed())
         return;
-    // Quit from the tray, until the prompt is open (drawn and faded in): its answers are clicked
-    // then, for its window is mapped before its first frame places the card, and a click before
-    // then may meet no button.
-    const auto askToQuit = [&app] {
-        const QString open = QStringLiteral("Quit prompt open");
-        const qsizetype prompts = app.count(open);
-        return chooseFromTrayMenu(app, 1, [&] { return app.count(open) > prompts; });
-    };
-
     // Keep working: the dialog goes, the application and the edit stay.
-    QVERIFY(askToQuit());
-    QString dialog = waitForWindow(QStringLiteral("Quit Quillora"), 20000);
-    QVERIFY(!dialog.isEmpty());
-    QRect frame = windowGeometry(dialog);
-    // The card sits inside a 48-pixel gutter; its buttons are 24 pixels high, 16 from its edge.
-    const int buttonsY = frame.bottom() - 48 - 16 - 12;
-    click(QPoint(frame.right() - 48 - 16 - 15, buttonsY));
+    QVERIFY(askToQuitFromTray(app));
+    QVERIFY(answerQuitPrompt(false));
     QTRY_VERIFY_WITH_TIMEOUT(visibleWindow(QStringLiteral("Quit Quillora")).isEmpty(), 10000);
     QTest::qWait(500);
     QCOMPARE(app.process.state(), QProcess::Running);
     QVERIFY(!waitForWindow(QStringLiteral("Trip"), 5000).isEmpty());
 
     // Save: the edit is written and the quit goes on by itself, without asking again.
-    QVERIFY(askToQuit());
-    dialog = waitForWindow(QStringLiteral("Quit Quillora"), 20000);
-    QVERIFY(!dialog.isEmpty());
-    frame = windowGeometry(dialog);
-    click(QPoint(frame.left() + 48 + 16 + 15, frame.bottom() - 48 - 16 - 12));
+    QVERIFY(askToQuitFromTray(app));
+    QVERIFY(answerQuitPrompt(true));
     QVERIFY2(app.process.waitForFinished(60000), qPrintable(app.log.right(3000)));
     QVERIFY2(app.process.exitStatus() == QProcess::NormalExit && app.process.exitCode() == 0,
              qPrintable((app.logged({}), app.log.right(6000))));
     QCOMPARE(annotationCount(path), 1);
+}
+
+// A save for the quit or from Ctrl+S where the editor's window draws no frame (minimised) or its
+// annotations cost far more to draw than a thumbnail needs (1,000 pasted texts of 2,500 letters):
+// the file is written at once with every annotation, with the thumbnail kept from before, and
+// the program ends normally, by itself rather than by its bound.
+void QuitEndToEndTest::savesNeverWaitOnWhatTheEditorShows_data()
+{
+    QTest::addColumn<bool>("minimised");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("save");
+    QTest::newRow("minimised editor, quit from the tray") << true << false << "tray";
+    QTest::newRow("minimised editor, SIGTERM") << true << false << "term";
+    QTest::newRow("1,000 pasted texts, SIGTERM") << false << true << "term";
+    QTest::newRow("1,000 pasted texts, Ctrl+S") << false << true << "ctrl+s";
+}
+
+void QuitEndToEndTest::savesNeverWaitOnWhatTheEditorShows()
+{
+    QFETCH(bool, minimised);
+    QFETCH(bool, pasted);
+    QFETCH(QString, save);
+    const QString path = m_root.filePath(QStringLiteral("Lagoon.quillpack"));
+    QVERIFY(saveFilledDocument(QColor(40, 90, 170), m_root.filePath(QStringLiteral("Lagoon.png")), path));
+    const QString offered = m_root.filePath(QStringLiteral("offered.cbor"));
+    {
+        QFile out(offered);
+        const QByteArray texts = HostileDocuments::clipboardOf(HostileDocuments::longTexts(1000, 2500));
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(texts) == texts.size());
+    }
+
+    RunningQuillora app({path}, QStringLiteral("DEBUG"));
+    QString editor;
+    QProcess owner;
+    qsizetype expected = 1;
+    if (pasted) {
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
+        editor = waitForWindow(QStringLiteral("Lagoon"), 30000);
+        QVERIFY(!editor.isEmpty());
+        pasteIntoEditor(app, editor, owner, offered, QStringLiteral("application/x-quillora-annotations"),
+                        QStringLiteral("Successfully pasted"));
+        expected = 1000;
+    } else {
+        editor = startAndEdit(app, QStringLiteral("Lagoon"));
+    }
+    if (QTest::currentTestFailed())
+        return;
+    if (minimised) {
+        xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), editor});
+        QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::isViewable(editor), 20000);
+    }
+
+    if (save == QLatin1String("tray")) {
+        QVERIFY(askToQuitFromTray(app));
+        QVERIFY(answerQuitPrompt(true));
+        QVERIFY2(app.process.waitForFinished(60000), qPrintable(app.log.right(3000)));
+        QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.process.exitCode(), 0);
+    } else {
+        if (save == QLatin1String("ctrl+s")) {
+            const qsizetype saves = app.count(QStringLiteral("Document saved successfully"));
+            xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+            xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+s")});
+            QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved successfully")) > saves,
+                                      qPrintable(app.log.right(3000)), 60000);
+        }
+        terminateNormally(app, 60000, &owner);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    app.logged({});
+    QVERIFY2(!app.logged(QStringLiteral("did not quit within its bound")), qPrintable(app.log.right(3000)));
+    QVERIFY2(app.logged(QStringLiteral("Saving with the last thumbnail")), qPrintable(app.log.right(3000)));
+    QCOMPARE(annotationCount(path), expected);
 }
 
 // Settings opened from the tray and closed again: in the editor, Ctrl+Z still undoes and

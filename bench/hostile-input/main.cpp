@@ -445,8 +445,13 @@ QString editorWindow(qint64 pid)
     return largest;
 }
 
-// One paste into the editor of a fresh instance, which opens `document` first.
-Figures paste(const QProcessEnvironment& env, const QString& document, const QString& offered, qint64 capKiB)
+// What follows a paste in the same instance: nothing, or a save the figures of which it prints.
+using AfterPaste = std::function<void(App& app, const QString& window)>;
+
+// One paste into the editor of a fresh instance, which opens `document` first; `after` then acts
+// on the instance while it runs.
+Figures paste(const QProcessEnvironment& env, const QString& document, const QString& offered, qint64 capKiB,
+              const AfterPaste& after = {})
 {
     Figures figures;
     App app;
@@ -477,10 +482,66 @@ Figures paste(const QProcessEnvironment& env, const QString& document, const QSt
     }, [&app](qsizetype from) {
         return app.log.indexOf("Successfully pasted", from) >= 0 ? QStringLiteral("pasted") : QStringLiteral("refused");
     });
+    if (after && app.process.state() == QProcess::Running)
+        after(app, window);
     owner.terminate();
     owner.waitForFinished(5000);
     stop(app);
     return figures;
+}
+
+// Whether the document file changed from `before` (its bytes when the paste began).
+QString fileAfter(const QString& document, const QByteArray& before)
+{
+    QFile file(document);
+    const QByteArray now = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return now == before ? QStringLiteral("the file as it was (the edit LOST)") : QStringLiteral("the file written");
+}
+
+// Ctrl+S in the editor after the paste: the time to the save's answer, to idle, the peak memory
+// from the press (reset there, against the paste's own, which drew the document) and the
+// longest wait for a ping.
+AfterPaste saveWithCtrlS(const QString& tag, qint64 capKiB)
+{
+    return [tag, capKiB](App& app, const QString& window) {
+        app.waitUntilIdle(kSettleTimeoutMs);
+        const Figures figures = measured(app, capKiB, {"Document saved successfully", "Failed to save"}, [&] {
+            xdotool(app.process.processEnvironment(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
+                                                       QStringLiteral("key"), QStringLiteral("ctrl+s")});
+        }, [&app](qsizetype from) {
+            return app.log.indexOf("Document saved successfully", from) >= 0 ? QStringLiteral("saved")
+                                                                             : QStringLiteral("failed");
+        });
+        print(tag + QStringLiteral(", then Ctrl+S"), figures, capKiB);
+    };
+}
+
+// SIGTERM right after the paste (the editor minimised first, with `minimise`): the time to exit,
+// the longest wait for a ping meanwhile, the peak memory from the signal, and whether the file
+// was written.
+AfterPaste terminateAfterPaste(const QString& tag, const QString& document, const QByteArray& before, qint64 capKiB,
+                               bool minimise)
+{
+    return [=](App& app, const QString& window) {
+        if (minimise)
+            xdotool(app.process.processEnvironment(),
+                    {QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+        resetPeakMemory(app.process.processId());
+        QString quit;
+        qint64 longest = 0;
+        QString peak;
+        {
+            Watch watch(app.process.processId(), capKiB);
+            quit = terminateAndTime(app);
+            longest = watch.longestMs();
+            peak = watch.capped() ? QStringLiteral("> %1").arg(capKiB / 1024)
+                                  : QString::number(watch.lastPeakKiB() / 1024);
+        }
+        std::printf("%-44s %s: %s, peak %s MiB, longest ping %lld ms, %s\n", qPrintable(tag),
+                    minimise ? "minimised, SIGTERM" : "then SIGTERM", qPrintable(quit), qPrintable(peak),
+                    static_cast<long long>(longest), qPrintable(fileAfter(document, before)));
+        std::fflush(stdout);
+    };
 }
 
 // The pasted set, each case on an instance of its own with a fresh copy of the plain document.
@@ -505,7 +566,45 @@ void measurePastes(const QString& display, const QByteArray& plainDocument, qint
         if (figures.answer == QLatin1String(pasted.pasted ? "refused" : "pasted"))
             figures.answer += QLatin1Char('!');
         print(pasted.tag, figures, capKiB);
+        // The thousand pasted ones saved: by Ctrl+S, and by the quit on SIGTERM.
+        if (!pasted.pasted || !pasted.tag.contains(QLatin1String("1,000")))
+            continue;
+        paste(appEnvironmentFor(root.path(), display), document, offered, capKiB, saveWithCtrlS(pasted.tag, capKiB));
+        // The save wrote over the document: the next instance opens it plain again.
+        if (!documentFile.open(QIODevice::WriteOnly) || documentFile.write(plainDocument) != plainDocument.size())
+            continue;
+        documentFile.close();
+        paste(appEnvironmentFor(root.path(), display), document, offered, capKiB,
+              terminateAfterPaste(pasted.tag, document, plainDocument, capKiB, false));
     }
+}
+
+// An edit (one pasted rectangle) in an editor then minimised, and SIGTERM: a window manager
+// minimises it, as a user does.
+void measureMinimisedQuit(const QString& display, const QByteArray& plainDocument, qint64 capKiB)
+{
+    const QString tag = QStringLiteral("minimised editor, one pasted rectangle");
+    if (!selected(tag))
+        return;
+    QTemporaryDir root;
+    const QString document = root.filePath(QStringLiteral("pasted into.quillpack"));
+    const QString offered = root.filePath(QStringLiteral("offered.cbor"));
+    QFile documentFile(document);
+    QFile offeredFile(offered);
+    const QByteArray rectangle = HostileDocuments::clipboardOf(HostileDocuments::rectangles(1));
+    if (!documentFile.open(QIODevice::WriteOnly) || documentFile.write(plainDocument) != plainDocument.size()
+        || !offeredFile.open(QIODevice::WriteOnly) || offeredFile.write(rectangle) != rectangle.size()) {
+        std::printf("%s could not be written\n", qPrintable(tag));
+        return;
+    }
+    documentFile.close();
+    offeredFile.close();
+    const QProcessEnvironment env = appEnvironmentFor(root.path(), display);
+    QProcess windowManager;
+    startDesktopProgram(windowManager, env, QStringLiteral("openbox"), {});
+    print(tag, paste(env, document, offered, capKiB, terminateAfterPaste(tag, document, plainDocument, capKiB, true)),
+          capKiB);
+    stopDesktopProgram(windowManager);
 }
 
 } // namespace
@@ -616,6 +715,7 @@ int main(int argc, char** argv)
                 quit ? qPrintable(QStringLiteral("%1 ms").arg(quitting.elapsed())) : "no exit in 60 s");
     stop(app);
     measurePastes(display, plainDocument, capKiB);
+    measureMinimisedQuit(display, plainDocument, capKiB);
     codeHistoryCases(display, capKiB);
     hungClipboardCases(display, capKiB);
     tray.terminate();

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QCborMap>
-#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -34,9 +33,6 @@ struct DocumentSaveSnapshot
     QMap<QString, QImage> assetImages;
     QMap<QString, QByteArray> assetData;
     QImage thumbnail;
-    // The thumbnail as stored, where it was encoded ahead of the save; else it is encoded from
-    // `thumbnail` as the archive is written.
-    QFuture<QByteArray> encodedThumbnail;
     bool hasCaptureData = false;
     bool hasAssets = false;
     bool valid = false;

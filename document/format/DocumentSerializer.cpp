@@ -976,8 +976,7 @@ bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, cons
         }
     }
     if (!snapshot.thumbnail.isNull()) {
-        const QByteArray thumbnail = snapshot.encodedThumbnail.isValid() ? snapshot.encodedThumbnail.result()
-                                                                         : encodeThumbnail(snapshot.thumbnail);
+        const QByteArray thumbnail = encodeThumbnail(snapshot.thumbnail);
         if (thumbnail.isEmpty())
             LOG_WARN("DocumentSerializer", QStringLiteral("Failed to encode thumbnail, skipping"));
         else if (!add(kThumbnailEntry, thumbnail, false))

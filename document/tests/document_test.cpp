@@ -502,6 +502,71 @@ private slots:
         delete item;
     }
 
+    // A save from the editor that no grab can serve cheaply stores the thumbnail kept from the
+    // capture at once: the artboard's window not shown (it draws no frame), or more annotations
+    // than a thumbnail may cost to draw (by count, or by what they hold).
+    void editorSaveWithoutAGrabKeepsTheLastThumbnail_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("annotations");
+        QTest::addColumn<int>("letters");
+        QTest::newRow("window hidden") << false << 1 << 0;
+        QTest::newRow("more annotations than a thumbnail draws")
+            << true << Document::kThumbnailGrabMaxAnnotations + 1 << 0;
+        QTest::newRow("annotations holding more than a thumbnail draws") << true << 80 << 2000;
+    }
+
+    void editorSaveWithoutAGrabKeepsTheLastThumbnail()
+    {
+        QFETCH(bool, shown);
+        QFETCH(int, annotations);
+        QFETCH(int, letters);
+        QQuickWindow window;
+        window.resize(900, 700);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nRectangle { width: 800; height: 600; color: \"#10c020\" }", QUrl());
+        auto* item = qobject_cast<QQuickItem*>(component.create());
+        QVERIFY2(item, qPrintable(component.errorString()));
+        item->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+        if (!shown)
+            window.hide();
+
+        QTemporaryDir folder;
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(640, 480));
+        QImage kept(320, 240, QImage::Format_RGB32);
+        kept.fill(QColor(200, 30, 30));
+        document->setThumbnailImage(kept);
+        for (int i = 0; i < annotations; ++i) {
+            document->commandStack()->addAnnotation(QStringLiteral("test_box"),
+                                                    {{"startPoint", QPointF(0, 0)},
+                                                     {"endPoint", QPointF(60, 40)},
+                                                     {"position", QPointF(i % 500, i % 400)},
+                                                     {"label", QString(letters, QLatin1Char('w'))}},
+                                                    {});
+        }
+        QCOMPARE(document->compositionModel()->count(), annotations);
+        QSignalSpy grabbing(document, &Document::isCapturingThumbnailChanged);
+        document->saveWithThumbnailAsync(item, folder.filePath("kept"));
+        QVERIFY(waitForSave(document));
+        QCOMPARE(grabbing.count(), 0);
+
+        QProcess unzip;
+        unzip.start("unzip", {"-p", document->filePath(), "thumbnail.jpg"});
+        QVERIFY(unzip.waitForFinished(10000));
+        const QImage thumbnail = QImage::fromData(unzip.readAllStandardOutput(), "JPG");
+        QCOMPARE(thumbnail.size(), kept.size());
+        const QColor centre = thumbnail.pixelColor(thumbnail.width() / 2, thumbnail.height() / 2);
+        QVERIFY2(centre.red() > 150 && centre.green() < 60, qPrintable(centre.name()));
+        Document* reopened = manager.loadDocument(document->filePath());
+        QVERIFY(reopened);
+        QCOMPARE(reopened->compositionModel()->count(), annotations);
+        delete item;
+    }
+
     void prepareSavePathGivesTheDocumentExtension_data()
     {
         QTest::addColumn<QString>("requested");

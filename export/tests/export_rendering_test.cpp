@@ -1,6 +1,7 @@
 #include "ExportFixture.h"
 
 #include "document/Document.h"
+#include "document/DocumentManager.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "export/ExportCache.h"
 #include "export/ExportManager.h"
@@ -169,6 +170,33 @@ private slots:
         QVERIFY(!cache->hasValidImage({1.0, 2.0 / fixture.view->devicePixelRatio()}));
         renderSync(manager, fixture.item, 1.0);
         QCOMPARE(started.count(), 2);
+    }
+
+    // The document manager follows the export manager it is given: while an export of the
+    // current document runs, closing it waits with "Exporting image…", and each change of the
+    // export's state reaches the manager's three state signals in their order.
+    void documentManagerWaitsForARunningExport()
+    {
+        ExportFixture fixture;
+        DocumentManager documents(nullptr);
+        ExportManager manager;
+        documents.setExportManager(&manager);
+        Document* document = documents.createDocument();
+        QStringList heard;
+        connect(&documents, &DocumentManager::isBusyChanged, this, [&] { heard.append(QStringLiteral("busy")); });
+        connect(&documents, &DocumentManager::busyReasonChanged, this, [&] { heard.append(QStringLiteral("reason")); });
+        connect(&documents, &DocumentManager::documentStateChanged, this,
+                [&] { heard.append(QStringLiteral("state")); });
+        QString reasonWhileExporting;
+        connect(&manager, &ExportManager::isExportingChanged, this, [&] {
+            if (manager.isExporting())
+                reasonWhileExporting = documents.closeStatus(document).value(QStringLiteral("busyReason")).toString();
+        });
+        QVERIFY(!renderSync(manager, fixture.item, 1.0).isNull());
+        QCOMPARE(reasonWhileExporting, QStringLiteral("Exporting image…"));
+        QCOMPARE(heard, (QStringList{QStringLiteral("busy"), QStringLiteral("reason"), QStringLiteral("state"),
+                                     QStringLiteral("busy"), QStringLiteral("reason"), QStringLiteral("state")}));
+        QVERIFY(!documents.closeStatus(document).value(QStringLiteral("busy")).toBool());
     }
 
     void concurrentRequestsShareOneGrab()
