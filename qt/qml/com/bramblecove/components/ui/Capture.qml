@@ -212,9 +212,7 @@ Window {
             var needsRollingBuffer = modeTraits.rollingBuffer;
             var generation = sessionGeneration;
             var model = captureModel;
-            // The frame thread starts once the overlay's first frame is on the screen: its
-            // first grabs would otherwise compete with that frame for the processor.
-            CaptureUtility.afterFirstFrame(captureWindow, function () {
+            Qt.callLater(function () {
                 if (captureWindow.acceptsSession(generation) && captureWindow.captureModel === model)
                     model.startAsyncCapture(usesGlass, needsRollingBuffer);
             });
