@@ -208,10 +208,9 @@ private slots:
 
     void cleanup() { endCapture(); }
 
-    // The first frame after each show draws the preview card and the hint as their bare panels
-    // (the fewest materials to compile before anything is on the screen); their text and the
-    // miniature are there from the frames after, as they settle.
-    void firstFrameDrawsTheCardAndHintAsPanels()
+    // At each show the preview card and the hint fade in: the first frame draws neither of them
+    // whole, and both settle at full opacity with their text and miniature.
+    void theCardAndHintFadeInAtEachShow()
     {
         auto* card = m_overlay->findChild<QQuickItem*>(QStringLiteral("capturePreview"));
         auto* hint = m_overlay->findChild<QQuickItem*>(QStringLiteral("freezeHint"));
@@ -220,31 +219,23 @@ private slots:
         auto* hintText = hint->findChild<QQuickItem*>(QStringLiteral("hintText"));
         QVERIFY(readoutRow && hintText);
         for (int show = 0; show < 2; ++show) {
-            struct Synced
-            {
-                bool panels = false;
-                bool content = false;
-            };
             QMutex lock;
-            QList<Synced> synced;
-            const auto frames = [&] {
-                QMutexLocker locked(&lock);
-                return synced;
-            };
+            QList<bool> whole;
             // The interface's thread waits while a frame is synchronised: its items hold still.
             const QMetaObject::Connection sync = connect(m_overlay, &QQuickWindow::beforeSynchronizing, this, [&] {
-                const Synced frame{card->isVisible() && card->opacity() == 1 && hint->isVisible()
-                                       && hint->opacity() == 1,
-                                   readoutRow->opacity() > 0 || hintText->opacity() > 0};
+                const bool frame = card->isVisible() && card->opacity() == 1 && hint->isVisible()
+                                   && hint->opacity() == 1;
                 QMutexLocker locked(&lock);
-                synced.append(frame);
+                whole.append(frame);
             }, Qt::DirectConnection);
             const auto disconnect = qScopeGuard([&] { QObject::disconnect(sync); });
             beginCapture(0);
+            QTRY_VERIFY(card->opacity() == 1 && hint->opacity() == 1);
             QTRY_VERIFY(readoutRow->opacity() == 1 && hintText->opacity() == 1);
-            QTRY_VERIFY(frames().size() >= 2 && frames().last().content);
-            QVERIFY(frames().first().panels);
-            QVERIFY(!frames().first().content);
+            QMutexLocker locked(&lock);
+            QVERIFY(!whole.isEmpty());
+            QVERIFY(!whole.first());
+            locked.unlock();
             endCapture();
         }
     }

@@ -671,10 +671,7 @@ Window {
                 easing.type: Easing.OutCubic
             }
         }
-        // Whole in the overlay's first frame, so that the overlay marks the screen at once; it
-        // fades only on its way out.
         Behavior on opacity {
-            enabled: capturePreview.visible
             NumberAnimation {
                 duration: 180
             }
@@ -722,7 +719,6 @@ Window {
         opacity: shouldShow ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
-            enabled: freezeHint.visible
             NumberAnimation {
                 duration: 200
             }
