@@ -9,12 +9,12 @@ FileDialog {
 
     fileMode: FileDialog.SaveFile
 
-    // Opens in `folder` (a URL) with `name` proposed. The name is given before the dialog
-    // opens (its initial name for a native panel) and again once it is up: a dialog shown
-    // again keeps the name it was closed with otherwise.
+    // Opens in `folder` (a URL) with `name` proposed, or with no name when `name` is empty. The
+    // name is given before the dialog opens (its initial name for a native panel) and again once
+    // it is up: a dialog shown again keeps the name it was closed with otherwise.
     function openIn(folder, name) {
         const base = String(folder);
-        const proposed = base + (base.endsWith("/") ? "" : "/") + encodeURIComponent(name);
+        const proposed = name ? base + (base.endsWith("/") ? "" : "/") + encodeURIComponent(name) : "";
         currentFolder = folder;
         selectedFile = proposed;
         open();
