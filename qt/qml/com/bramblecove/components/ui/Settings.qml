@@ -106,13 +106,7 @@ ApplicationWindow {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        // Escape closes the window, unless what has the focus takes it (a hotkey being recorded,
-        // an open chooser).
         focus: true
-        Keys.onEscapePressed: event => {
-            event.accepted = true
-            settingsWindow.close()
-        }
 
         ThemedTabBar {
             id: tabBar
