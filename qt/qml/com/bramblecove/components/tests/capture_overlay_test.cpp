@@ -17,7 +17,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -208,9 +207,9 @@ private slots:
 
     void cleanup() { endCapture(); }
 
-    // At each show the preview card and the hint fade in: the first frame draws neither of them
-    // whole, and both settle at full opacity with their text and miniature.
-    void theCardAndHintFadeInAtEachShow()
+    // The preview card fades over 180 ms and the hint over 200 ms, in at each show and out
+    // at each hide; both settle at full opacity with their text and miniature.
+    void theCardAndHintFadeBothWays()
     {
         auto* card = m_overlay->findChild<QQuickItem*>(QStringLiteral("capturePreview"));
         auto* hint = m_overlay->findChild<QQuickItem*>(QStringLiteral("freezeHint"));
@@ -218,25 +217,36 @@ private slots:
         auto* readoutRow = card->findChild<QQuickItem*>(QStringLiteral("previewReadout"))->parentItem();
         auto* hintText = hint->findChild<QQuickItem*>(QStringLiteral("hintText"));
         QVERIFY(readoutRow && hintText);
+        // The animation of an item's own behaviour that lasts `duration`.
+        const auto fadeOf = [](QQuickItem* item, int duration) -> QObject* {
+            for (QObject* child : item->children()) {
+                if (qstrcmp(child->metaObject()->className(), "QQuickBehavior") != 0)
+                    continue;
+                QObject* animation = child->property("animation").value<QObject*>();
+                if (animation && animation->property("duration").toInt() == duration)
+                    return animation;
+            }
+            return nullptr;
+        };
+        QObject* cardFade = fadeOf(card, 180);
+        QObject* hintFade = fadeOf(hint, 200);
+        QVERIFY(cardFade && hintFade);
         for (int show = 0; show < 2; ++show) {
-            QMutex lock;
-            QList<bool> whole;
-            // The interface's thread waits while a frame is synchronised: its items hold still.
-            const QMetaObject::Connection sync = connect(m_overlay, &QQuickWindow::beforeSynchronizing, this, [&] {
-                const bool frame = card->isVisible() && card->opacity() == 1 && hint->isVisible()
-                                   && hint->opacity() == 1;
-                QMutexLocker locked(&lock);
-                whole.append(frame);
-            }, Qt::DirectConnection);
-            const auto disconnect = qScopeGuard([&] { QObject::disconnect(sync); });
+            QSignalSpy cardRuns(cardFade, SIGNAL(runningChanged(bool)));
+            QSignalSpy hintRuns(hintFade, SIGNAL(runningChanged(bool)));
             beginCapture(0);
             QTRY_VERIFY(card->opacity() == 1 && hint->opacity() == 1);
             QTRY_VERIFY(readoutRow->opacity() == 1 && hintText->opacity() == 1);
-            QMutexLocker locked(&lock);
-            QVERIFY(!whole.isEmpty());
-            QVERIFY(!whole.first());
-            locked.unlock();
+            QVERIFY(!cardRuns.isEmpty() && cardRuns.first().first().toBool());
+            QVERIFY(!hintRuns.isEmpty() && hintRuns.first().first().toBool());
+            // The hint's display period ends: it fades out.
+            hintRuns.clear();
+            QTRY_VERIFY_WITH_TIMEOUT(hint->opacity() == 0, 10000);
+            QVERIFY(!hintRuns.isEmpty() && hintRuns.first().first().toBool());
+            cardRuns.clear();
             endCapture();
+            QTRY_VERIFY(card->opacity() == 0);
+            QVERIFY(!cardRuns.isEmpty() && cardRuns.first().first().toBool());
         }
     }
 
