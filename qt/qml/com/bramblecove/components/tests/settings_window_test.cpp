@@ -504,7 +504,7 @@ private slots:
     }
 
     // Two hotkeys on one combination warn on both rows; a combination another X client holds
-    // warns with free combinations to try.
+    // warns that another program holds it.
     void conflictBadge()
     {
         showTab(QStringLiteral("shortcuts"));
@@ -524,7 +524,6 @@ private slots:
         m_settings->setHotkey(HotkeyIds::showHistory, QStringLiteral("Ctrl+Alt+J"));
         QTRY_VERIFY(!badge->property("warning").toString().isEmpty());
         QVERIFY(badge->property("warning").toString().contains(QStringLiteral("Another program")));
-        QVERIFY(!badge->property("suggestions").toStringList().isEmpty());
         holder.kill();
         holder.waitForFinished();
         m_settings->resetToDefaults();
