@@ -57,6 +57,7 @@ Row {
 
         contentItem: Item {
             Shape {
+                id: cross
                 readonly property color strokeColor: closeButton.hovered || closeButton.pressed ? "white" : Theme.colors.foregroundSubtle
                 anchors.centerIn: parent
                 width: 10
@@ -66,7 +67,7 @@ Row {
 
                 ShapePath {
                     strokeWidth: 1
-                    strokeColor: parent.strokeColor
+                    strokeColor: cross.strokeColor
                     fillColor: "transparent"
                     startX: 0
                     startY: 0
@@ -77,7 +78,7 @@ Row {
                 }
                 ShapePath {
                     strokeWidth: 1
-                    strokeColor: parent.strokeColor
+                    strokeColor: cross.strokeColor
                     fillColor: "transparent"
                     startX: 10
                     startY: 0
