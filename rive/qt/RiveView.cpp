@@ -238,13 +238,13 @@ void RiveView::setPlaying(bool playing)
     if (playing == m_playing)
         return;
     m_playing = playing;
-    emit playingChanged();
     if (playing) {
         // The first step after a pause is the short time since now, not the pause.
         m_clock.restart();
         m_lastAdvanceNs = 0;
         wake();
     }
+    emit playingChanged();
 }
 
 void RiveView::setInputForwarding(bool forwarding)
