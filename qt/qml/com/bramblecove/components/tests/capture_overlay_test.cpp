@@ -219,8 +219,8 @@ private slots:
         QVERIFY(readoutRow && hintText);
         // The animation of an item's own behaviour that lasts `duration`.
         const auto fadeOf = [](QQuickItem* item, int duration) -> QObject* {
-            for (QObject* child : item->children()) {
-                if (qstrcmp(child->metaObject()->className(), "QQuickBehavior") != 0)
+            for (QObject* child : item->findChildren<QObject*>()) {
+                if (!child->inherits("QQuickBehavior"))
                     continue;
                 QObject* animation = child->property("animation").value<QObject*>();
                 if (animation && animation->property("duration").toInt() == duration)
