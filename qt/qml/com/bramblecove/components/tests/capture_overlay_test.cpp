@@ -217,9 +217,10 @@ private slots:
         auto* readoutRow = card->findChild<QQuickItem*>(QStringLiteral("previewReadout"))->parentItem();
         auto* hintText = hint->findChild<QQuickItem*>(QStringLiteral("hintText"));
         QVERIFY(readoutRow && hintText);
-        // The animation of an item's own behaviour that lasts `duration`.
+        // The animation of an item's own behaviour that lasts `duration`; a behaviour makes its
+        // animation when it first animates.
         const auto fadeOf = [](QQuickItem* item, int duration) -> QObject* {
-            for (QObject* child : item->findChildren<QObject*>()) {
+            for (QObject* child : item->children()) {
                 if (!child->inherits("QQuickBehavior"))
                     continue;
                 QObject* animation = child->property("animation").value<QObject*>();
@@ -228,26 +229,30 @@ private slots:
             }
             return nullptr;
         };
+        const auto ran = [](const QSignalSpy& runs) { return !runs.isEmpty() && runs.first().first().toBool(); };
+        beginCapture(0);
+        QTRY_VERIFY(card->opacity() == 1 && hint->opacity() == 1);
+        QTRY_VERIFY(readoutRow->opacity() == 1 && hintText->opacity() == 1);
         QObject* cardFade = fadeOf(card, 180);
         QObject* hintFade = fadeOf(hint, 200);
         QVERIFY(cardFade && hintFade);
-        for (int show = 0; show < 2; ++show) {
-            QSignalSpy cardRuns(cardFade, SIGNAL(runningChanged(bool)));
-            QSignalSpy hintRuns(hintFade, SIGNAL(runningChanged(bool)));
-            beginCapture(0);
-            QTRY_VERIFY(card->opacity() == 1 && hint->opacity() == 1);
-            QTRY_VERIFY(readoutRow->opacity() == 1 && hintText->opacity() == 1);
-            QVERIFY(!cardRuns.isEmpty() && cardRuns.first().first().toBool());
-            QVERIFY(!hintRuns.isEmpty() && hintRuns.first().first().toBool());
-            // The hint's display period ends: it fades out.
-            hintRuns.clear();
-            QTRY_VERIFY_WITH_TIMEOUT(hint->opacity() == 0, 10000);
-            QVERIFY(!hintRuns.isEmpty() && hintRuns.first().first().toBool());
-            cardRuns.clear();
-            endCapture();
-            QTRY_VERIFY(card->opacity() == 0);
-            QVERIFY(!cardRuns.isEmpty() && cardRuns.first().first().toBool());
-        }
+        // The hint's display period ends: it fades out.
+        QSignalSpy hintOut(hintFade, SIGNAL(runningChanged(bool)));
+        QTRY_VERIFY_WITH_TIMEOUT(hint->opacity() == 0, 10000);
+        QVERIFY(ran(hintOut));
+        // The overlay hides: the card fades out.
+        QSignalSpy cardOut(cardFade, SIGNAL(runningChanged(bool)));
+        endCapture();
+        QTRY_VERIFY(card->opacity() == 0);
+        QVERIFY(ran(cardOut));
+        // It shows again: both fade in.
+        QSignalSpy cardIn(cardFade, SIGNAL(runningChanged(bool)));
+        QSignalSpy hintIn(hintFade, SIGNAL(runningChanged(bool)));
+        beginCapture(0);
+        QTRY_VERIFY(card->opacity() == 1 && hint->opacity() == 1);
+        QVERIFY(ran(cardIn));
+        QVERIFY(ran(hintIn));
+        endCapture();
     }
 
     // The preview card's readout says where the pointer is from the first frame, before the
