@@ -216,12 +216,17 @@ Item {
         nameFilters: ExportManager.supportedFormats().map(f => f + " Files (*." + f.toLowerCase() + ")")
         onAccepted: {
             if (actions._pendingSaveSource !== "" && selectedFile.toString() !== "") {
-                const text = selectedFile.toString();
-                const dot = text.lastIndexOf(".");
+                // Qt's own panel hands back a name typed without an extension as it stands: the
+                // default suffix is added here, and the format read from the file's name alone
+                // (a "." in a folder's name is no extension).
+                let text = selectedFile.toString();
+                const name = text.substring(text.lastIndexOf("/") + 1);
+                if (name.lastIndexOf(".") <= 0)
+                    text += "." + defaultSuffix;
                 const props = {};
-                props[AnalyticsEvents.keyFormat] = dot >= 0 ? text.substring(dot + 1).toLowerCase() : "";
+                props[AnalyticsEvents.keyFormat] = text.substring(text.lastIndexOf(".") + 1).toLowerCase();
                 actions.record(AnalyticsEvents.imageExported, props);
-                ExportManager.saveImageFileAs(actions._pendingSaveSource, selectedFile);
+                ExportManager.saveImageFileAs(actions._pendingSaveSource, text);
             }
             actions._pendingSaveSource = "";
         }
