@@ -294,7 +294,15 @@ QStringList RiveView::animationNames() const
 }
 QStringList RiveView::viewModelNames() const
 {
-    return m_file ? m_file->viewModelNames() : QStringList();
+    if (!m_file)
+        return {};
+    if (!m_riveArtboard)
+        return m_file->viewModelNames();
+    const rive::ArtboardInstance* artboard = m_riveArtboard->raw();
+    if (!artboard || !m_file->raw())
+        return {};
+    const rive::ViewModel* viewModel = m_file->raw()->defaultArtboardViewModel(artboard);
+    return viewModel ? QStringList{QString::fromStdString(viewModel->name)} : QStringList();
 }
 
 bool RiveView::bindViewModelInstance(const QString& name)
