@@ -635,7 +635,6 @@ void RiveView::rebuildArtboard()
     if (m_layoutSize.width() >= 0 && m_layoutSize.height() >= 0)
         m_riveArtboard->setSize(m_layoutSize);
     m_riveArtboard->raw()->setAudioEngine(m_audio);
-    m_riveArtboard->raw()->advance(0.0f);
     announceStateMachineNames();
     notify(&RiveView::animationNamesChanged);
     notify(&RiveView::viewModelNamesChanged);
