@@ -308,12 +308,8 @@ ApplicationWindow {
         }
     }
 
-    // The snap guides follow the annotations once for all that change in one turn of the event
-    // loop: each time they walk every annotation's bounds, and a paste adds a thousand at once.
+    // Each change of the composition recomputes the snap guides.
     function _noteAnnotationChange() {
-        Qt.callLater(editorWindow._countAnnotationChange);
-    }
-    function _countAnnotationChange() {
         ++editorWindow.annotationChangeTrigger;
     }
 
