@@ -115,6 +115,7 @@ ApplicationWindow {
         windowAgent.setup(editorWindow);
         windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark");
         editorWindow.sceneGraphInitialized.connect(() => GPUInfo.queryGPUCapabilities(editorWindow));
+        prewarmTimer.start();
     }
 
     Component.onDestruction: {
@@ -134,9 +135,6 @@ ApplicationWindow {
             manager.reset();
         if (document && document.isSaved && !document.hasThumbnail())
             thumbnailBackfillTimer.restart();
-        _prewarmAfterDrawing = false;
-        if (document && document.captureModel && document.captureModel.frameCount > 0)
-            prewarmTimer.restart();
     }
 
     onVisibleChanged: {
@@ -188,17 +186,21 @@ ApplicationWindow {
         }
     }
 
-    // The first drag or share after the editor opens finds a rendered image, once the canvas has
-    // drawn what it held back: a grab makes all of it at once. With drop shadows waiting for room
-    // in their memory there is none, as it would make them all. While the canvas draws, the timer
-    // waits for the end of the drawing rather than start again: every start of a timer asks each
-    // window for a frame, and a frame of a long document can take a second.
+    // Once per window: the first drag or share after the editor opens finds a rendered image,
+    // once the canvas has drawn what it held back: a grab makes all of it at once, before the
+    // window's first frame (4 s more for 1,000 annotations). With drop shadows waiting for room
+    // in their memory there is none, as it would make them all. While the canvas draws, the
+    // timer waits for the end of the drawing rather than start again: every start of a timer
+    // asks each window for a frame, and a frame of a long document can take a second.
     property bool _prewarmAfterDrawing: false
 
     Timer {
         id: prewarmTimer
         interval: 150
         onTriggered: {
+            const doc = editorWindow.document;
+            if (!editorWindow.exportableContent || !doc || !doc.captureModel || doc.captureModel.frameCount <= 0)
+                return;
             editorWindow._prewarmAfterDrawing = annotationCanvas.drawingDeferred;
             if (!annotationCanvas.drawingDeferred && annotationCanvas.pendingShadows === 0)
                 ExportManager.prewarmCache(editorWindow.exportableContent);
