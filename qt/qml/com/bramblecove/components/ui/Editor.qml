@@ -25,17 +25,6 @@ ApplicationWindow {
     property var _pendingAnnotationProps: ({})
     property var _pendingDocumentProps: ({})
 
-    // How much of the content is drawn: the capture's canvas from 1, the tool bar from 2, its
-    // colour selector from 3 and its shadow from 4, the utility bar from 5, the capture bar from
-    // 6, the title strip from 7. The window manager sets it to 0 as the window shows and counts
-    // it up a part a frame: the software renderer makes
-    // its graphics context and compiles the shaders of what a frame draws on the render thread,
-    // and the interface waits for a frame it asks for while the one before is drawn, so the
-    // first frame draws only the background and each part compiles in a frame of its own while
-    // the interface answers between them. Parts not yet drawn lay out, take input and grab as
-    // before.
-    readonly property int contentParts: 7
-    property int shownParts: contentParts
 
     // The item that exports, thumbnails and pinned images render.
     readonly property Item exportableContent: zoomableCanvas.exportableContent
@@ -53,7 +42,6 @@ ApplicationWindow {
 
     header: EditorTitleBar {
         id: titleBar
-        opacity: editorWindow.shownParts >= 7 ? 1 : 0
         // Qualified: a bare `windowAgent` here would name the title bar's own property.
         windowAgent: editorWindow.agent
         targetWindow: editorWindow
@@ -343,7 +331,6 @@ ApplicationWindow {
         anchors.top: canvasArea.top
         anchors.left: canvasArea.left
         anchors.right: canvasArea.right
-        opacity: editorWindow.shownParts >= 7 ? 1 : 0
         height: 6
         z: 100
         gradient: Gradient {
@@ -362,7 +349,6 @@ ApplicationWindow {
         id: zoomableCanvas
         objectName: "zoomableCanvas"
         anchors.fill: canvasArea
-        opacity: editorWindow.shownParts >= 1 ? 1 : 0
         contentWidth: editorWindow.captureModel && editorWindow.captureModel.mediaWidth > 0 ? editorWindow.captureModel.mediaWidth : 1920
         contentHeight: editorWindow.captureModel && editorWindow.captureModel.mediaHeight > 0 ? editorWindow.captureModel.mediaHeight : 1080
         dimensions: editorWindow.captureModel ? editorWindow.captureModel.nativeSelectionMask : Qt.rect(0, 0, 0, 0)
@@ -383,7 +369,6 @@ ApplicationWindow {
             id: annotationCanvas
             objectName: "annotationCanvas"
             anchors.fill: parent
-            windowComplete: editorWindow.shownParts >= editorWindow.contentParts
             placingOpeningView: zoomableCanvas.placingOpeningView
             document: editorWindow.document
             compositionModel: editorWindow.document ? editorWindow.document.compositionModel : null
@@ -425,9 +410,6 @@ ApplicationWindow {
     ToolBarContainer {
         id: toolbarContainer
         objectName: "toolbarContainer"
-        opacity: editorWindow.shownParts >= 2 ? 1 : 0
-        colorSelectorShown: editorWindow.shownParts >= 3
-        shadowShown: editorWindow.shownParts >= 4
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: Theme.spacing.md + Theme.spacing.lg
@@ -435,7 +417,6 @@ ApplicationWindow {
 
     EditorUtilityBar {
         objectName: "utilityBar"
-        opacity: editorWindow.shownParts >= 5 ? 1 : 0
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         zoomableCanvas: zoomableCanvas
@@ -444,7 +425,6 @@ ApplicationWindow {
 
     CaptureBar {
         objectName: "captureBar"
-        opacity: editorWindow.shownParts >= 6 ? 1 : 0
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         showScanCodes: BarcodeService !== null
