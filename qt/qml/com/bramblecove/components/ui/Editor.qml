@@ -25,7 +25,6 @@ ApplicationWindow {
     property var _pendingAnnotationProps: ({})
     property var _pendingDocumentProps: ({})
 
-
     // The item that exports, thumbnails and pinned images render.
     readonly property Item exportableContent: zoomableCanvas.exportableContent
 
