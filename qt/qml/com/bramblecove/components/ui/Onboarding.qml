@@ -258,7 +258,10 @@ ApplicationWindow {
                 goToStep(1, true);
             return;
         }
+        const typing = speech.typing;
         robotCtl.advance();
+        if (typing && !speech.typing)
+            Logger.debug("Onboarding", "line " + (robotCtl.currentLine + 1) + " typed out");
     }
 
     function acceptTerms() {
