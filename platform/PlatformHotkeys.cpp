@@ -87,22 +87,6 @@ int PlatformHotkeys::normalizeCaptureModifier(int qtKey)
     return m_hotkeyManager ? m_hotkeyManager->normalizeModifierKey(qtKey) : qtKey;
 }
 
-QStringList PlatformHotkeys::freeHotkeySuggestions(const QString& sequence)
-{
-    if (!m_hotkeyManager || sequence.isEmpty())
-        return {};
-    QStringList free;
-    const QStringList alternatives =
-        m_hotkeyManager->suggestAlternatives(QKeySequence::fromString(sequence, QKeySequence::NativeText));
-    for (const QString& alternative : alternatives) {
-        if (free.size() == 3)
-            break;
-        if (!conflictsWithSystemShortcut(alternative))
-            free.append(alternative);
-    }
-    return free;
-}
-
 // --- Key recording ---------------------------------------------------------------------------
 
 void PlatformHotkeys::startKeyRecording()

@@ -37,9 +37,6 @@ public:
     Q_INVOKABLE bool conflictsWithSystemShortcut(const QString& sequence);
     // The key code a modifier key has in stored hotkeys; any other key unchanged.
     Q_INVOKABLE int normalizeCaptureModifier(int qtKey);
-    // Up to three other combinations, in the hotkey text form, that no other program holds,
-    // for a hotkey text that could not be had.
-    Q_INVOKABLE QStringList freeHotkeySuggestions(const QString& sequence);
 
     // Key recording: the next combination typed is keyRecorded(), Escape is
     // keyRecordingCanceled().

@@ -238,13 +238,13 @@ void RiveView::setPlaying(bool playing)
     if (playing == m_playing)
         return;
     m_playing = playing;
-    emit playingChanged();
     if (playing) {
         // The first step after a pause is the short time since now, not the pause.
         m_clock.restart();
         m_lastAdvanceNs = 0;
         wake();
     }
+    emit playingChanged();
 }
 
 void RiveView::setInputForwarding(bool forwarding)
@@ -294,7 +294,15 @@ QStringList RiveView::animationNames() const
 }
 QStringList RiveView::viewModelNames() const
 {
-    return m_file ? m_file->viewModelNames() : QStringList();
+    if (!m_file)
+        return {};
+    if (!m_riveArtboard)
+        return m_file->viewModelNames();
+    const rive::ArtboardInstance* artboard = m_riveArtboard->raw();
+    if (!artboard || !m_file->raw())
+        return {};
+    const rive::ViewModel* viewModel = m_file->raw()->defaultArtboardViewModel(artboard);
+    return viewModel ? QStringList{QString::fromStdString(viewModel->name)} : QStringList();
 }
 
 bool RiveView::bindViewModelInstance(const QString& name)
@@ -627,7 +635,6 @@ void RiveView::rebuildArtboard()
     if (m_layoutSize.width() >= 0 && m_layoutSize.height() >= 0)
         m_riveArtboard->setSize(m_layoutSize);
     m_riveArtboard->raw()->setAudioEngine(m_audio);
-    m_riveArtboard->raw()->advance(0.0f);
     announceStateMachineNames();
     notify(&RiveView::animationNamesChanged);
     notify(&RiveView::viewModelNamesChanged);

@@ -1057,6 +1057,14 @@ const ViewModel* File::viewModel(size_t index) const
     return index < m_viewModels.size() ? m_viewModels[index].get() : nullptr;
 }
 
+const ViewModel* File::defaultArtboardViewModel(const ArtboardInstance* artboard) const
+{
+    if (!artboard)
+        return nullptr;
+    const uint32_t index = artboard->definition()->viewModelId();
+    return index == kNone ? nullptr : viewModel(index);
+}
+
 namespace {
 
 // Copies of stored instances for one request: each stored instance maps to one shared copy,

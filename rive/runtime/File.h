@@ -319,6 +319,8 @@ public:
 
     size_t viewModelCount() const { return m_viewModels.size(); }
     const ViewModel* viewModel(size_t index) const;
+    // The view model the file assigns to the artboard an instance shows; null when none.
+    const ViewModel* defaultArtboardViewModel(const ArtboardInstance* artboard) const;
     const std::vector<DataEnumDef>& enums() const { return m_enums; }
     const std::vector<FileAsset>& assets() const { return m_assets; }
     // An asset the host may give contents later (a font or sound that arrives late).

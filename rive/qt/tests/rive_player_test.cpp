@@ -767,6 +767,9 @@ private slots:
         QTRY_VERIFY(player.view->viewModel());
         QVERIFY(player.view->viewModel()->color("accentColor"));
         QTRY_VERIFY(!player.view->stateMachine()->currentStateTimeline().isEmpty());
+        // With an artboard the view lists the one view model the file assigns to it.
+        const QStringList names = player.view->viewModelNames();
+        QVERIFY2(names.size() == 1 && names.first() != QString(), qPrintable(names.join(u',')));
     }
 
     // Each state machine of the monitor texture plays with the accent colour QML binds.

@@ -4,6 +4,7 @@
 import QtQuick
 import QtQuick.Shapes
 import com.bramblecove.components
+import "../ui/style"
 
 Item {
     id: root

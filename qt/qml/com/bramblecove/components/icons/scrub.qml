@@ -2,7 +2,7 @@
 // The timeline tool: a strip of film crossed by a playhead in the accent colour.
 import QtQuick
 import QtQuick.Shapes
-import com.bramblecove.components
+import "../ui/style"
 
 Item {
     id: root

@@ -17,7 +17,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -208,10 +207,9 @@ private slots:
 
     void cleanup() { endCapture(); }
 
-    // The first frame after each show draws the preview card and the hint as their bare panels
-    // (the fewest materials to compile before anything is on the screen); their text and the
-    // miniature are there from the frames after, as they settle.
-    void firstFrameDrawsTheCardAndHintAsPanels()
+    // The preview card fades over 180 ms and the hint over 200 ms, in at each show and out
+    // at each hide; both settle at full opacity with their text and miniature.
+    void theCardAndHintFadeBothWays()
     {
         auto* card = m_overlay->findChild<QQuickItem*>(QStringLiteral("capturePreview"));
         auto* hint = m_overlay->findChild<QQuickItem*>(QStringLiteral("freezeHint"));
@@ -219,34 +217,42 @@ private slots:
         auto* readoutRow = card->findChild<QQuickItem*>(QStringLiteral("previewReadout"))->parentItem();
         auto* hintText = hint->findChild<QQuickItem*>(QStringLiteral("hintText"));
         QVERIFY(readoutRow && hintText);
-        for (int show = 0; show < 2; ++show) {
-            struct Synced
-            {
-                bool panels = false;
-                bool content = false;
-            };
-            QMutex lock;
-            QList<Synced> synced;
-            const auto frames = [&] {
-                QMutexLocker locked(&lock);
-                return synced;
-            };
-            // The interface's thread waits while a frame is synchronised: its items hold still.
-            const QMetaObject::Connection sync = connect(m_overlay, &QQuickWindow::beforeSynchronizing, this, [&] {
-                const Synced frame{card->isVisible() && card->opacity() == 1 && hint->isVisible()
-                                       && hint->opacity() == 1,
-                                   readoutRow->opacity() > 0 || hintText->opacity() > 0};
-                QMutexLocker locked(&lock);
-                synced.append(frame);
-            }, Qt::DirectConnection);
-            const auto disconnect = qScopeGuard([&] { QObject::disconnect(sync); });
-            beginCapture(0);
-            QTRY_VERIFY(readoutRow->opacity() == 1 && hintText->opacity() == 1);
-            QTRY_VERIFY(frames().size() >= 2 && frames().last().content);
-            QVERIFY(frames().first().panels);
-            QVERIFY(!frames().first().content);
-            endCapture();
-        }
+        // The animation of an item's own behaviour that lasts `duration`; a behaviour makes its
+        // animation when it first animates.
+        const auto fadeOf = [](QQuickItem* item, int duration) -> QObject* {
+            for (QObject* child : item->children()) {
+                if (!child->inherits("QQuickBehavior"))
+                    continue;
+                QObject* animation = child->property("animation").value<QObject*>();
+                if (animation && animation->property("duration").toInt() == duration)
+                    return animation;
+            }
+            return nullptr;
+        };
+        const auto ran = [](const QSignalSpy& runs) { return !runs.isEmpty() && runs.first().first().toBool(); };
+        beginCapture(0);
+        QTRY_VERIFY(card->opacity() == 1 && hint->opacity() == 1);
+        QTRY_VERIFY(readoutRow->opacity() == 1 && hintText->opacity() == 1);
+        QObject* cardFade = fadeOf(card, 180);
+        QObject* hintFade = fadeOf(hint, 200);
+        QVERIFY(cardFade && hintFade);
+        // The hint's display period ends: it fades out.
+        QSignalSpy hintOut(hintFade, SIGNAL(runningChanged(bool)));
+        QTRY_VERIFY_WITH_TIMEOUT(hint->opacity() == 0, 10000);
+        QVERIFY(ran(hintOut));
+        // The overlay hides: the card fades out.
+        QSignalSpy cardOut(cardFade, SIGNAL(runningChanged(bool)));
+        endCapture();
+        QTRY_VERIFY(card->opacity() == 0);
+        QVERIFY(ran(cardOut));
+        // It shows again: both fade in.
+        QSignalSpy cardIn(cardFade, SIGNAL(runningChanged(bool)));
+        QSignalSpy hintIn(hintFade, SIGNAL(runningChanged(bool)));
+        beginCapture(0);
+        QTRY_VERIFY(card->opacity() == 1 && hint->opacity() == 1);
+        QVERIFY(ran(cardIn));
+        QVERIFY(ran(hintIn));
+        endCapture();
     }
 
     // The preview card's readout says where the pointer is from the first frame, before the

@@ -674,6 +674,30 @@ private slots:
         closeDiscarding(doc);
     }
 
+    // A thousand annotations added in one turn of the event loop, as a paste adds them: the
+    // snap guides hold the edges of every one of them at once, each change having counted.
+    void snapGuidesFollowAThousandAnnotationsAddedAtOnce()
+    {
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        const auto holds = [](const QVariantList& values, double value) {
+            for (const QVariant& v : values)
+                if (qAbs(v.toDouble() - value) < 0.5)
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < 1000; ++i) {
+            const QPointF at(3 + (i % 40) * 7, 5 + (i / 40) * 9);
+            doc->addAnnotation(QStringLiteral("rectangle"),
+                               {{QStringLiteral("startPoint"), at}, {QStringLiteral("endPoint"), at + QPointF(5, 6)}});
+        }
+        const QVariantMap guides = editor()->property("computedSnapGuides").toMap();
+        QVERIFY(holds(guides.value(QStringLiteral("vertical")).toList(), 3 + 39 * 7 + 5));
+        QVERIFY(holds(guides.value(QStringLiteral("horizontal")).toList(), 5 + 24 * 9 + 6));
+        closeDiscarding(doc);
+    }
+
     // Opening and closing the settings window leaves the editor's undo and redo keys working.
     void undoKeysWorkAfterTheSettingsWindow()
     {

@@ -271,14 +271,14 @@ private slots:
     }
 
     // The window closes by its own close button, clicked with the real pointer where the
-    // window agent sees it, and by Escape, each time telling the window manager.
-    void closesByItsButtonAndByEscape_data()
+    // window agent sees it, and not by Escape, each time telling the window manager.
+    void closesByItsButtonNotByEscape_data()
     {
         QTest::addColumn<bool>("byButton");
         QTest::newRow("close button") << true;
         QTest::newRow("Escape") << false;
     }
-    void closesByItsButtonAndByEscape()
+    void closesByItsButtonNotByEscape()
     {
         QFETCH(bool, byButton);
         showAgain(QString());
@@ -295,6 +295,9 @@ private slots:
             XDesktop::click(at);
         } else {
             QTest::keyClick(m_window, Qt::Key_Escape);
+            QVERIFY(m_window->isVisible());
+            QCOMPARE(dismissed.count(), 0);
+            m_window->close();
         }
         QTRY_VERIFY(!m_window->isVisible());
         QCOMPARE(dismissed.count(), 1);

@@ -525,33 +525,37 @@ private slots:
         const QPointer<QQuickWindow> dialogWindow(popup);
         const QString dialogWindowId = QString::number(popup->winId());
         popup->grabWindow().save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/preview_folder_save_dialog.png"));
-        // The capture's name is proposed, its base name selected and the keys in the field: what
-        // is typed on the keyboard replaces the base name, and Enter saves.
-        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("wide capture.png"));
+        // No name is suggested and the keys are in the field: what is typed there is the name,
+        // Enter saves, and a name typed without an extension is saved as a JPEG.
+        QTRY_COMPARE(field->property("text").toString(), QString());
         QVERIFY(QTest::qWaitForWindowActive(popup, 10000));
         QTRY_COMPARE_WITH_TIMEOUT(XDesktop::focusedWindow(), dialogWindowId, 10000);
         QVERIFY(field->hasActiveFocus());
-        QCOMPARE(field->property("selectedText").toString(), QStringLiteral("wide capture"));
-        QMetaObject::invokeMethod(field, "selectAll");
         QCOMPARE(XDesktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                                     QStringLiteral("saved wide")}),
                  0);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
-        const QString written = m_saves + QStringLiteral("/saved wide.png");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), 20000);
-        QFile file(written);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.read(4) == QByteArray("\x89PNG"));
-        QVERIFY(showsTheCapture(QImage(written)));
         QTRY_VERIFY(!m_analytics.events().isEmpty());
         const QVariantMap exported = m_analytics.events().last().toMap();
         QCOMPARE(exported.value(QStringLiteral("name")).toString(), QStringLiteral("image_exported"));
         QCOMPARE(exported.value(QStringLiteral("properties")).toMap().value(QStringLiteral("format")).toString(),
-                 QStringLiteral("png"));
+                 QStringLiteral("jpg"));
+        QCOMPARE(exported.value(QStringLiteral("properties")).toMap().value(QStringLiteral("source")).toString(),
+                 QStringLiteral("preview_folder"));
+        const QString written = m_saves + QStringLiteral("/saved wide.jpg");
+        const auto near = [](const QColor& a, const QColor& b) {
+            return qAbs(a.red() - b.red()) <= 12 && qAbs(a.green() - b.green()) <= 12
+                   && qAbs(a.blue() - b.blue()) <= 12;
+        };
+        QImage saved;
+        QTRY_VERIFY_WITH_TIMEOUT(!(saved = QImage(written, "JPEG")).isNull(), 20000);
+        QCOMPARE(saved.size(), QSize(2600, 1000));
+        QVERIFY(near(saved.pixelColor(2000, 500), QColor(magenta)));
+        QVERIFY(near(saved.pixelColor(1000, 500), QColor(250, 200, 0)));
 
         // Share hands the same render to the application chosen in the picker; the share is
-        // recorded once the application has it, not at the click. The dialog's window is gone
-        // from the screen first: a click while the server still shows it would land on it.
+        // recorded at the press on the share button. The dialog's window is gone from the
+        // screen first: a click while the server still shows it would land on it.
         QTRY_VERIFY_WITH_TIMEOUT(!dialogWindow || !dialogWindow->isVisible(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::isViewable(dialogWindowId), 10000);
         m_analytics.clear();
@@ -577,7 +581,11 @@ private slots:
             if (action->text() == u"Folder Viewer")
                 viewer = action;
         QVERIFY(viewer);
-        QVERIFY(m_analytics.events().isEmpty());
+        QCOMPARE(m_analytics.events().size(), 1);
+        const QVariantMap shared = m_analytics.events().first().toMap();
+        QCOMPARE(shared.value(QStringLiteral("name")).toString(), QStringLiteral("shared_via_os"));
+        QCOMPARE(shared.value(QStringLiteral("properties")).toMap().value(QStringLiteral("source")).toString(),
+                 QStringLiteral("preview_folder"));
         saveScreenshot(QStringLiteral("preview_folder_share_picker.png"));
         const QPoint item = picker->mapToGlobal(picker->actionGeometry(viewer).center());
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(item.x()).arg(item.y()),
@@ -586,9 +594,7 @@ private slots:
         const QString handed = viewerArguments().first();
         QVERIFY2(handed.endsWith(QStringLiteral("/wide capture.png")), qPrintable(handed));
         QVERIFY(showsTheCapture(QImage(handed)));
-        QTRY_VERIFY(!m_analytics.events().isEmpty());
-        QCOMPARE(m_analytics.events().last().toMap().value(QStringLiteral("name")).toString(),
-                 QStringLiteral("shared_via_os"));
+        QCOMPARE(m_analytics.events().size(), 1);
         m_documents->closeDocument(document);
     }
 

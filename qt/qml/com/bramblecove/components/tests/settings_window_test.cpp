@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(box->property("checked").toBool(), inverted ? !stored : stored);
     }
 
-    // Number, choice and slider rows store what their Part names; out-of-range entries are
+    // Number, choice and slider rows store the setting each is for; out-of-range entries are
     // clamped to the row's range.
     void valueRows()
     {
@@ -504,7 +504,7 @@ private slots:
     }
 
     // Two hotkeys on one combination warn on both rows; a combination another X client holds
-    // warns with free combinations to try.
+    // warns that another program holds it.
     void conflictBadge()
     {
         showTab(QStringLiteral("shortcuts"));
@@ -524,7 +524,6 @@ private slots:
         m_settings->setHotkey(HotkeyIds::showHistory, QStringLiteral("Ctrl+Alt+J"));
         QTRY_VERIFY(!badge->property("warning").toString().isEmpty());
         QVERIFY(badge->property("warning").toString().contains(QStringLiteral("Another program")));
-        QVERIFY(!badge->property("suggestions").toStringList().isEmpty());
         holder.kill();
         holder.waitForFinished();
         m_settings->resetToDefaults();
@@ -606,14 +605,14 @@ private slots:
     }
 
     // The window closes by its own close button, clicked with the real pointer where the
-    // window agent sees it, and by Escape; its minimise button sits beside the close button.
-    void closesByItsButtonAndByEscape_data()
+    // window agent sees it, and not by Escape; its minimise button sits beside the close button.
+    void closesByItsButtonNotByEscape_data()
     {
         QTest::addColumn<bool>("byButton");
         QTest::newRow("close button") << true;
         QTest::newRow("Escape") << false;
     }
-    void closesByItsButtonAndByEscape()
+    void closesByItsButtonNotByEscape()
     {
         QFETCH(bool, byButton);
         showTab(QStringLiteral("general"));
@@ -631,6 +630,8 @@ private slots:
             XDesktop::click(m_window->mapToGlobal(centreOf(close.first())));
         } else {
             QTest::keyClick(m_window, Qt::Key_Escape);
+            QVERIFY(m_window->isVisible());
+            m_window->close();
         }
         QTRY_VERIFY(!m_window->isVisible());
         m_windows->showWindow(WindowManager::Settings);

@@ -212,9 +212,7 @@ Window {
             var needsRollingBuffer = modeTraits.rollingBuffer;
             var generation = sessionGeneration;
             var model = captureModel;
-            // The frame thread starts once the overlay's first frame is on the screen: its
-            // first grabs would otherwise compete with that frame for the processor.
-            CaptureUtility.afterFirstFrame(captureWindow, function () {
+            Qt.callLater(function () {
                 if (captureWindow.acceptsSession(generation) && captureWindow.captureModel === model)
                     model.startAsyncCapture(usesGlass, needsRollingBuffer);
             });
@@ -673,10 +671,7 @@ Window {
                 easing.type: Easing.OutCubic
             }
         }
-        // Whole in the overlay's first frame, so that the overlay marks the screen at once; it
-        // fades only on its way out.
         Behavior on opacity {
-            enabled: capturePreview.visible
             NumberAnimation {
                 duration: 180
             }
@@ -716,7 +711,6 @@ Window {
         opacity: shouldShow ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
-            enabled: freezeHint.visible
             NumberAnimation {
                 duration: 200
             }

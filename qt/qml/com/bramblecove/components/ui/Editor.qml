@@ -25,18 +25,6 @@ ApplicationWindow {
     property var _pendingAnnotationProps: ({})
     property var _pendingDocumentProps: ({})
 
-    // How much of the content is drawn: the capture's canvas from 1, the tool bar from 2, its
-    // colour selector from 3 and its shadow from 4, the utility bar from 5, the capture bar from
-    // 6, the title strip from 7. The window manager sets it to 0 as the window shows and counts
-    // it up a part a frame: the software renderer makes
-    // its graphics context and compiles the shaders of what a frame draws on the render thread,
-    // and the interface waits for a frame it asks for while the one before is drawn, so the
-    // first frame draws only the background and each part compiles in a frame of its own while
-    // the interface answers between them. Parts not yet drawn lay out, take input and grab as
-    // before.
-    readonly property int contentParts: 7
-    property int shownParts: contentParts
-
     // The item that exports, thumbnails and pinned images render.
     readonly property Item exportableContent: zoomableCanvas.exportableContent
 
@@ -53,7 +41,6 @@ ApplicationWindow {
 
     header: EditorTitleBar {
         id: titleBar
-        opacity: editorWindow.shownParts >= 7 ? 1 : 0
         // Qualified: a bare `windowAgent` here would name the title bar's own property.
         windowAgent: editorWindow.agent
         targetWindow: editorWindow
@@ -115,6 +102,7 @@ ApplicationWindow {
         windowAgent.setup(editorWindow);
         windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark");
         editorWindow.sceneGraphInitialized.connect(() => GPUInfo.queryGPUCapabilities(editorWindow));
+        prewarmTimer.start();
     }
 
     Component.onDestruction: {
@@ -134,9 +122,6 @@ ApplicationWindow {
             manager.reset();
         if (document && document.isSaved && !document.hasThumbnail())
             thumbnailBackfillTimer.restart();
-        _prewarmAfterDrawing = false;
-        if (document && document.captureModel && document.captureModel.frameCount > 0)
-            prewarmTimer.restart();
     }
 
     onVisibleChanged: {
@@ -188,17 +173,21 @@ ApplicationWindow {
         }
     }
 
-    // The first drag or share after the editor opens finds a rendered image, once the canvas has
-    // drawn what it held back: a grab makes all of it at once. With drop shadows waiting for room
-    // in their memory there is none, as it would make them all. While the canvas draws, the timer
-    // waits for the end of the drawing rather than start again: every start of a timer asks each
-    // window for a frame, and a frame of a long document can take a second.
+    // Once per window: the first drag or share after the editor opens finds a rendered image,
+    // once the canvas has drawn what it held back: a grab makes all of it at once, before the
+    // window's first frame (4 s more for 1,000 annotations). With drop shadows waiting for room
+    // in their memory there is none, as it would make them all. While the canvas draws, the
+    // timer waits for the end of the drawing rather than start again: every start of a timer
+    // asks each window for a frame, and a frame of a long document can take a second.
     property bool _prewarmAfterDrawing: false
 
     Timer {
         id: prewarmTimer
         interval: 150
         onTriggered: {
+            const doc = editorWindow.document;
+            if (!editorWindow.exportableContent || !doc || !doc.captureModel || doc.captureModel.frameCount <= 0)
+                return;
             editorWindow._prewarmAfterDrawing = annotationCanvas.drawingDeferred;
             if (!annotationCanvas.drawingDeferred && annotationCanvas.pendingShadows === 0)
                 ExportManager.prewarmCache(editorWindow.exportableContent);
@@ -308,12 +297,8 @@ ApplicationWindow {
         }
     }
 
-    // The snap guides follow the annotations once for all that change in one turn of the event
-    // loop: each time they walk every annotation's bounds, and a paste adds a thousand at once.
+    // Each change of the composition recomputes the snap guides.
     function _noteAnnotationChange() {
-        Qt.callLater(editorWindow._countAnnotationChange);
-    }
-    function _countAnnotationChange() {
         ++editorWindow.annotationChangeTrigger;
     }
 
@@ -345,7 +330,6 @@ ApplicationWindow {
         anchors.top: canvasArea.top
         anchors.left: canvasArea.left
         anchors.right: canvasArea.right
-        opacity: editorWindow.shownParts >= 7 ? 1 : 0
         height: 6
         z: 100
         gradient: Gradient {
@@ -364,7 +348,6 @@ ApplicationWindow {
         id: zoomableCanvas
         objectName: "zoomableCanvas"
         anchors.fill: canvasArea
-        opacity: editorWindow.shownParts >= 1 ? 1 : 0
         contentWidth: editorWindow.captureModel && editorWindow.captureModel.mediaWidth > 0 ? editorWindow.captureModel.mediaWidth : 1920
         contentHeight: editorWindow.captureModel && editorWindow.captureModel.mediaHeight > 0 ? editorWindow.captureModel.mediaHeight : 1080
         dimensions: editorWindow.captureModel ? editorWindow.captureModel.nativeSelectionMask : Qt.rect(0, 0, 0, 0)
@@ -385,7 +368,6 @@ ApplicationWindow {
             id: annotationCanvas
             objectName: "annotationCanvas"
             anchors.fill: parent
-            windowComplete: editorWindow.shownParts >= editorWindow.contentParts
             placingOpeningView: zoomableCanvas.placingOpeningView
             document: editorWindow.document
             compositionModel: editorWindow.document ? editorWindow.document.compositionModel : null
@@ -427,9 +409,6 @@ ApplicationWindow {
     ToolBarContainer {
         id: toolbarContainer
         objectName: "toolbarContainer"
-        opacity: editorWindow.shownParts >= 2 ? 1 : 0
-        colorSelectorShown: editorWindow.shownParts >= 3
-        shadowShown: editorWindow.shownParts >= 4
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: Theme.spacing.md + Theme.spacing.lg
@@ -437,7 +416,6 @@ ApplicationWindow {
 
     EditorUtilityBar {
         objectName: "utilityBar"
-        opacity: editorWindow.shownParts >= 5 ? 1 : 0
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         zoomableCanvas: zoomableCanvas
@@ -446,7 +424,6 @@ ApplicationWindow {
 
     CaptureBar {
         objectName: "captureBar"
-        opacity: editorWindow.shownParts >= 6 ? 1 : 0
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         showScanCodes: BarcodeService !== null

@@ -258,7 +258,10 @@ ApplicationWindow {
                 goToStep(1, true);
             return;
         }
+        const typing = speech.typing;
         robotCtl.advance();
+        if (typing && !speech.typing)
+            Logger.debug("Onboarding", "line " + (robotCtl.currentLine + 1) + " typed out");
     }
 
     function acceptTerms() {
@@ -434,42 +437,49 @@ ApplicationWindow {
                 id: sceneSurface
                 anchors.fill: parent
 
+                // Lies at the origin of sceneSurface with its size.
                 Item {
-                    id: renderedStage
-                    x: stageFrame.x
-                    y: stageFrame.y
-                    width: stageFrame.width
-                    height: stageFrame.height
-                    clip: true
+                    id: sceneRoot
+                    width: sceneSurface.width
+                    height: sceneSurface.height
 
-                    OnboardingStage {
-                        id: robotStage
+                    Item {
+                        id: renderedStage
+                        x: stageFrame.x
+                        y: stageFrame.y
                         width: stageFrame.width
                         height: stageFrame.height
-                        framing: framing
-                        startup: startup
-                        reducedQuality3D: onboardingWindow.reducedQuality3D
-                        loadersActive: onboardingWindow.assetLoading && startup._started && onboardingWindow.visible && onboardingWindow.sceneDisplayed
-                        faceSource: faceTextureSource
-                        monitorSource: monitorScreen
-                        visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading" && startup.phase !== "error" && startup.phase !== "cancelled"
-                        onAssetsFailedChanged: {
-                            if (assetsFailed && startup._started)
-                                startup.fail(qsTr("The scene could not load."));
-                        }
-                        onAssetsReadyChanged: {
-                            if (assetsReady)
-                                Qt.callLater(onboardingWindow._prepareScene);
-                        }
-                        onDeskLoaded: item => {
-                            onboardingWindow._screenModel = null;
-                            onboardingWindow._bakedScreenMaterial = null;
-                            item.bakedExposure = Qt.binding(() => framing.bakedExposure);
-                            onboardingWindow._applyMonitorScreen();
-                        }
-                        onRobotLoaded: item => {
-                            item.position = Qt.binding(() => onboardingWindow.robotChildOffset);
-                            robotCtl.ready();
+                        clip: true
+
+                        OnboardingStage {
+                            id: robotStage
+                            width: stageFrame.width
+                            height: stageFrame.height
+                            framing: framing
+                            startup: startup
+                            reducedQuality3D: onboardingWindow.reducedQuality3D
+                            loadersActive: onboardingWindow.assetLoading && startup._started && onboardingWindow.visible && onboardingWindow.sceneDisplayed
+                            faceSource: faceTextureSource
+                            monitorSource: monitorScreen
+                            visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading" && startup.phase !== "error" && startup.phase !== "cancelled"
+                            onAssetsFailedChanged: {
+                                if (assetsFailed && startup._started)
+                                    startup.fail(qsTr("The scene could not load."));
+                            }
+                            onAssetsReadyChanged: {
+                                if (assetsReady)
+                                    Qt.callLater(onboardingWindow._prepareScene);
+                            }
+                            onDeskLoaded: item => {
+                                onboardingWindow._screenModel = null;
+                                onboardingWindow._bakedScreenMaterial = null;
+                                item.bakedExposure = Qt.binding(() => framing.bakedExposure);
+                                onboardingWindow._applyMonitorScreen();
+                            }
+                            onRobotLoaded: item => {
+                                item.position = Qt.binding(() => onboardingWindow.robotChildOffset);
+                                robotCtl.ready();
+                            }
                         }
                     }
                 }
@@ -599,7 +609,8 @@ ApplicationWindow {
 
                 function projectScenePoint(world) {
                     const p = robotStage.mapFrom3DScene(world);
-                    return robotStage.mapToItem(speech.parent, p.x, p.y);
+                    const imagePoint = robotStage.mapToItem(sceneRoot, p.x, p.y);
+                    return sceneSurface.mapToItem(speech.parent, imagePoint.x, imagePoint.y);
                 }
 
                 function projectAnchor() {

@@ -494,7 +494,6 @@ Item {
         }
         if (speech.typing) {
             speech.skip();
-            logger.debug("Onboarding", "line " + (currentLine + 1) + " typed out");
             return;
         }
         if (currentLine + 1 < _lines.length)

@@ -226,12 +226,7 @@ ApplicationWindow {
             bottomMargin: Theme.spacing.xl
         }
         spacing: Theme.spacing.xl
-        // Escape closes the window, as its close button does.
         focus: true
-        Keys.onEscapePressed: event => {
-            event.accepted = true;
-            permissionsWindow.close();
-        }
 
         ColumnLayout {
             Layout.fillWidth: true

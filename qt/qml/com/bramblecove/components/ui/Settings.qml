@@ -106,13 +106,7 @@ ApplicationWindow {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        // Escape closes the window, unless what has the focus takes it (a hotkey being recorded,
-        // an open chooser).
         focus: true
-        Keys.onEscapePressed: event => {
-            event.accepted = true
-            settingsWindow.close()
-        }
 
         ThemedTabBar {
             id: tabBar
@@ -626,7 +620,9 @@ ApplicationWindow {
                     onClicked: CodeHistoryModel.clear()
                 }
             }
-            Divider {}
+            ThemedHRule {
+                Layout.fillWidth: true
+            }
             FormRow {
                 label: qsTr("Capture storage format")
                 infoTooltip: qsTr("Applies to new captures. Existing captures keep their stored images. Both formats preserve transparency. Very large captures use PNG when they exceed WebP’s size limit.")
@@ -675,7 +671,9 @@ ApplicationWindow {
                     onValueChanged: newValue => SettingsManager.captureOriginalResolution = newValue === options[0]
                 }
             }
-            Divider {}
+            ThemedHRule {
+                Layout.fillWidth: true
+            }
             FormRow {
                 label: qsTr("Export/copy compression quality")
                 ThemedSlider {
@@ -695,7 +693,7 @@ ApplicationWindow {
             FormRow {
                 label: qsTr("Export background")
                 infoTooltip: qsTr("Transparent: PNG/WebP exports keep the alpha channel; the editor color is removed so the image composites cleanly elsewhere.")
-                             + "\n\n" + qsTr("Background: the editor color is flattened in, producing an opaque image. Use this when sharing directly (chat, email, etc.).")
+                             + "\n\n" + qsTr("Background: the editor color is flattened in, producing an opaque image. Use this when sharing directly (Slack, email, etc.).")
                 ThemedSegmentedControl {
                     objectName: "exportBackgroundControl"
                     Layout.preferredWidth: Theme.s(220)
@@ -729,7 +727,9 @@ ApplicationWindow {
                 }
                 Filler {}
             }
-            Divider {}
+            ThemedHRule {
+                Layout.fillWidth: true
+            }
             FormRow {
                 label: qsTr("Autofit capture to editor")
                 infoTooltip: qsTr("By default the editor zooms each capture to fit the window. When this is enabled, captures open at 100% zoom instead — captures larger than the editor window will be clipped.")
@@ -740,7 +740,9 @@ ApplicationWindow {
                 }
                 Filler {}
             }
-            Divider {}
+            ThemedHRule {
+                Layout.fillWidth: true
+            }
             FormRow {
                 label: qsTr("Editor capture background")
                 infoTooltip: qsTr("Adds a subtle 1-pixel inner highlight along the captured image's edges to separate it from the editor background.")
@@ -796,7 +798,9 @@ ApplicationWindow {
                 }
                 Filler {}
             }
-            Divider {}
+            ThemedHRule {
+                Layout.fillWidth: true
+            }
             FormRow {
                 label: qsTr("After capture")
                 AfterCaptureControl {

@@ -134,16 +134,17 @@ TestCase {
         compare(speech._earR.objectName, "EarAnchor.R");
     }
 
-    // The reduced level, pinned: no antialiasing, ambient occlusion or specular antialiasing,
-    // the small soft shadow map, no fill light, and no post-processing pass between the scene
-    // and the view's texture (a full-screen pass a software renderer pays for at every pixel).
+    // The reduced level, pinned: the stage's one extended environment without glow,
+    // antialiasing, ambient occlusion or specular antialiasing, the small soft shadow map, and
+    // no fill light.
     function test_stageRendersTheReducedLevel() {
         const window = openWindow();
         const stage = findChild(window, "robotStage");
         verify(window.reducedQuality3D);
         const environment = stage.environment;
-        compare(environment.objectName, "reducedEnvironment");
-        compare(environment.effects.length, 0);
+        compare(environment.objectName, "stageEnvironment");
+        verify(!environment.glowEnabled);
+        verify(!environment.fxaaEnabled);
         compare(environment.antialiasingMode, SceneEnvironment.NoAA);
         verify(!environment.aoEnabled);
         verify(!environment.specularAAEnabled);

@@ -147,12 +147,11 @@ TestCase {
         mouseClick(button);
         compare(selector.popupOpen, true);
         tryCompare(popup, "opened", true);
-        // Beside the selector and within its height: above it the popup would cover what the
-        // selector leaves free, the bottom of the capture.
-        const box = selector.mapToItem(popup.parent, 0, 0, selector.width, selector.height);
-        compare(popup.effectivePlacement, ToolPopover.Placement.Right);
-        verify(popup.x >= box.x + box.width, popup.x + " right of " + (box.x + box.width));
-        verify(popup.y >= box.y && popup.y + popup.height <= box.y + box.height, popup.y + ".." + (popup.y + popup.height) + " within " + box.y + ".." + (box.y + box.height));
+        // Above the controls button, across its middle.
+        const box = button.mapToItem(popup.parent, 0, 0, button.width, button.height);
+        compare(popup.effectivePlacement, ToolPopover.Placement.Above);
+        verify(popup.y + popup.height <= box.y, (popup.y + popup.height) + " above " + box.y);
+        verify(popup.x <= box.x + box.width / 2 && popup.x + popup.width >= box.x + box.width / 2, popup.x + ".." + (popup.x + popup.width) + " across " + (box.x + box.width / 2));
         EditorEvents.backgroundClicked();
         compare(selector.popupOpen, false);
         tryCompare(popup, "visible", false);

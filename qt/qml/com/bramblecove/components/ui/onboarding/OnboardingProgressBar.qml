@@ -155,13 +155,11 @@ Item {
         delegate: Item {
             id: target
             required property int index
-            readonly property bool clickable: root.enabled && index + 1 !== root.currentStep
+            readonly property bool clickable: index + 1 !== root.currentStep
             objectName: "pagerTarget"
             x: root._centerX(index) - width / 2
             width: root._spacing
             height: root.height
-            Accessible.role: Accessible.Button
-            Accessible.name: qsTr("Step %1").arg(index + 1)
             HoverHandler {
                 enabled: target.clickable
                 cursorShape: Qt.PointingHandCursor

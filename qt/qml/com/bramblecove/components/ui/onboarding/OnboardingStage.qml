@@ -47,16 +47,18 @@ View3D {
     // The desk scene carries a camera of its own, which the view would otherwise pick.
     camera: stageCam
 
-    // The reduced level renders straight into the view's texture, tone-mapped in the
-    // materials. The extended environment always adds a full-screen pass of its own (an HDR
-    // target and a tone-mapping pass) even with all its effects off, which a software
-    // renderer pays for at every pixel; only the full level, whose glow and antialiasing need
-    // it, renders through it.
-    environment: reducedQuality3D ? reducedEnvironment : fullEnvironment
+    environment: stageEnvironment
 
-    SceneEnvironment {
-        id: reducedEnvironment
-        objectName: "reducedEnvironment"
+    Texture {
+        id: stageProbe
+        source: "qrc:/ibl/studio_kontrast_04_1k.ktx"
+    }
+
+    // One environment for both quality levels: glow, antialiasing and ambient occlusion only
+    // at the full level.
+    ExtendedSceneEnvironment {
+        id: stageEnvironment
+        objectName: "stageEnvironment"
         backgroundMode: SceneEnvironment.Color
         // The back wall does not fill the frustum, and a transparent clear would let the
         // window's background show through the gaps.
@@ -64,33 +66,15 @@ View3D {
         lightProbe: stageProbe
         probeOrientation: Qt.vector3d(0, 21.6, 0)
         probeExposure: robotStage.framing?.probeExposure ?? 1
-        antialiasingMode: SceneEnvironment.NoAA
-        specularAAEnabled: false
-        aoEnabled: false
-    }
-
-    Texture {
-        id: stageProbe
-        source: "qrc:/ibl/studio_kontrast_04_1k.ktx"
-    }
-
-    ExtendedSceneEnvironment {
-        id: fullEnvironment
-        objectName: "fullEnvironment"
-        backgroundMode: SceneEnvironment.Color
-        clearColor: "#1c1c1b"
-        lightProbe: stageProbe
-        probeOrientation: Qt.vector3d(0, 21.6, 0)
-        probeExposure: robotStage.framing?.probeExposure ?? 1
         antialiasingQuality: SceneEnvironment.Medium
-        antialiasingMode: SceneEnvironment.MSAA
-        fxaaEnabled: true
-        specularAAEnabled: true
-        aoEnabled: true
+        antialiasingMode: robotStage.reducedQuality3D ? SceneEnvironment.NoAA : SceneEnvironment.MSAA
+        fxaaEnabled: !robotStage.reducedQuality3D
+        specularAAEnabled: !robotStage.reducedQuality3D
+        aoEnabled: !robotStage.reducedQuality3D
         aoStrength: 45
         aoDistance: 18
         aoSoftness: 50
-        glowEnabled: true
+        glowEnabled: !robotStage.reducedQuality3D
         glowQualityHigh: true
         glowUseBicubicUpscale: true
         glowStrength: 1.0
@@ -106,10 +90,10 @@ View3D {
     // At the full level the environment's glow runs 15 passes; the two levels in use need the
     // blurs of levels One and Two and the screen pass only.
     function trimGlowPasses() {
-        if (environment !== fullEnvironment || !fullEnvironment.glowEnabled)
+        if (!stageEnvironment.glowEnabled)
             return;
         let effect = null;
-        for (const child of fullEnvironment.children) {
+        for (const child of stageEnvironment.children) {
             if (child && child.passes !== undefined && child.passes.length === 15)
                 effect = child;
         }

@@ -64,11 +64,8 @@ QtObject {
         _deadline.stop();
         const products = request.status >= 200 && request.status <= 299 ? _productsOf(request.responseText) : null;
         if (products === null) {
-            // No connection at all is the ordinary offline case; a server that answers wrongly is not.
-            if (request.status === 0)
-                Logger.info("StoreCatalog", "store unreachable");
-            else
-                Logger.warn("StoreCatalog", "store unavailable: HTTP " + request.status);
+            // 0 for a request that failed in the network.
+            Logger.warn("StoreCatalog", "store unavailable: HTTP " + request.status);
             _status = "error";
             return;
         }

@@ -102,6 +102,7 @@ Rectangle {
             break;
         case "share":
             {
+                _record(AnalyticsEvents.sharedViaOs);
                 const local = mapRoot ? button.mapToItem(mapRoot, button.width / 2, button.height) : Qt.point(0, 0);
                 shareRequested(Qt.point(local.x + windowOriginX, local.y + windowOriginY));
                 break;

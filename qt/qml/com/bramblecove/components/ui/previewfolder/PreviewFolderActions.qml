@@ -161,9 +161,8 @@ Item {
                 ExportManager.copyImageFile(tempPath);
             } else if (context.action === "save") {
                 actions._pendingSaveSource = tempPath;
-                // In the save folder, the capture's name proposed in the first offered format.
-                saveAsDialog.selectedNameFilter.index = 0;
-                saveAsDialog.openIn(SettingsManager.saveDirectoryUrl, (context.name ? context.name : "Capture") + "." + saveAsDialog.defaultSuffix);
+                // In the save folder, with no name suggested.
+                saveAsDialog.openIn(SettingsManager.saveDirectoryUrl, "");
             } else if (context.action === "drag") {
                 // A card let go before its capture was drawn is no longer dragged.
                 if (!dragged || !dragged.dragHeld)
@@ -176,28 +175,13 @@ Item {
                 ShareManager.showSharePanel(tempPath, actions.folderWindow, Qt.point(context.x, context.y));
             }
         }
-        function onExportCompleted(destination) {
-            const pending = actions._pendingSave;
-            if (!pending || destination !== pending.path)
-                return;
-            actions._pendingSave = null;
-            const props = {};
-            props[AnalyticsEvents.keyFormat] = pending.format;
-            actions.record(AnalyticsEvents.imageExported, props);
-        }
-        function onExportFailed(error) {
-            actions._pendingSave = null;
-        }
     }
 
-    // A share ends, and is recorded, when an application took the file.
+    // A share ends however the picker closes.
     Connections {
         target: ShareManager
         function onShareCompleted(service) {
-            if (!actions.sharing)
-                return;
-            actions.record(AnalyticsEvents.sharedViaOs);
-            actions.endSharing();
+            actions.endShareFreeze();
         }
         function onShareCancelled() {
             actions.endShareFreeze();
@@ -206,9 +190,6 @@ Item {
             actions.endShareFreeze();
         }
     }
-
-    // The save in flight, recorded once its file is written.
-    property var _pendingSave: null
 
     Connections {
         target: CaptureHistoryModel
@@ -231,20 +212,20 @@ Item {
         id: saveAsDialog
         objectName: "previewFolderSaveAsDialog"
         title: qsTr("Save Image As")
-        // The selected filter's format: a name typed without an extension gets its suffix.
-        defaultSuffix: selectedNameFilter.extensions.length > 0 ? selectedNameFilter.extensions[0] : "png"
+        defaultSuffix: "jpg"
         nameFilters: ExportManager.supportedFormats().map(f => f + " Files (*." + f.toLowerCase() + ")")
         onAccepted: {
             if (actions._pendingSaveSource !== "" && selectedFile.toString() !== "") {
-                // A name typed without an extension is saved in the selected filter's format.
+                // Qt's own panel hands back a name typed without an extension as it stands: the
+                // default suffix is added here, and the format read from the file's name alone
+                // (a "." in a folder's name is no extension).
                 let text = selectedFile.toString();
-                if (text.substring(text.lastIndexOf("/") + 1).lastIndexOf(".") <= 0)
+                const name = text.substring(text.lastIndexOf("/") + 1);
+                if (name.lastIndexOf(".") <= 0)
                     text += "." + defaultSuffix;
-                const dot = text.lastIndexOf(".");
-                actions._pendingSave = {
-                    path: decodeURIComponent(text.replace(/^file:\/\//, "")),
-                    format: text.substring(dot + 1).toLowerCase()
-                };
+                const props = {};
+                props[AnalyticsEvents.keyFormat] = text.substring(text.lastIndexOf(".") + 1).toLowerCase();
+                actions.record(AnalyticsEvents.imageExported, props);
                 ExportManager.saveImageFileAs(actions._pendingSaveSource, text);
             }
             actions._pendingSaveSource = "";

@@ -18,10 +18,18 @@ Shape {
     property int fillStyle: annotation ? annotation.fillStyle : 0
     property point startPoint: annotation ? annotation.startPoint : Qt.point(0, 0)
     property point endPoint: annotation ? annotation.endPoint : Qt.point(100, 100)
+    readonly property real minX: Math.min(startPoint.x, endPoint.x)
+    readonly property real maxX: Math.max(startPoint.x, endPoint.x)
+    readonly property real minY: Math.min(startPoint.y, endPoint.y)
+    readonly property real maxY: Math.max(startPoint.y, endPoint.y)
+    readonly property point topLeft: Qt.point(minX, minY)
+    readonly property point topRight: Qt.point(maxX, minY)
+    readonly property point bottomRight: Qt.point(maxX, maxY)
+    readonly property point bottomLeft: Qt.point(minX, maxY)
 
     // Everything its drawing depends on, measured from drawingOrigin (its top-left corner): two
     // rectangles with the same key draw the same pixels around their origins.
-    readonly property point drawingOrigin: Qt.point(Math.min(startPoint.x, endPoint.x), Math.min(startPoint.y, endPoint.y))
+    readonly property point drawingOrigin: topLeft
     readonly property string drawingKey: ["rectangle", strokeColor, strokeWidth, cornerStyle, fillStyle, Math.abs(endPoint.x - startPoint.x), Math.abs(endPoint.y - startPoint.y)].join(",")
 
     preferredRendererType: Shape.CurveRenderer
@@ -35,18 +43,23 @@ Shape {
         strokeWidth: rectangleShape.strokeWidth
         fillColor: rectangleShape.fillStyle === 1 ? rectangleShape.strokeColor : "transparent"
         joinStyle: rectangleShape.cornerStyle === 1 ? ShapePath.RoundJoin : ShapePath.MiterJoin
-        // One element for the four sides clockwise, the path open at the top-left corner where it
-        // starts and ends.
-        PathPolyline {
-            path: {
-                const s = rectangleShape.startPoint;
-                const e = rectangleShape.endPoint;
-                const left = Math.min(s.x, e.x);
-                const right = Math.max(s.x, e.x);
-                const top = Math.min(s.y, e.y);
-                const bottom = Math.max(s.y, e.y);
-                return [Qt.point(left, top), Qt.point(right, top), Qt.point(right, bottom), Qt.point(left, bottom), Qt.point(left, top)];
-            }
+        startX: rectangleShape.topLeft.x
+        startY: rectangleShape.topLeft.y
+        PathLine {
+            x: rectangleShape.topRight.x
+            y: rectangleShape.topRight.y
+        }
+        PathLine {
+            x: rectangleShape.bottomRight.x
+            y: rectangleShape.bottomRight.y
+        }
+        PathLine {
+            x: rectangleShape.bottomLeft.x
+            y: rectangleShape.bottomLeft.y
+        }
+        PathLine {
+            x: rectangleShape.topLeft.x
+            y: rectangleShape.topLeft.y
         }
     }
 }

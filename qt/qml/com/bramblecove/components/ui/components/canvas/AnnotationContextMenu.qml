@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import com.bramblecove.components
+import "../../utils/Pluralize.js" as Pluralize
 
 // The menu a right-click on an annotation opens at the pointer: mirroring for imported images,
 // layer order, the annotation's colour into the favourites, selecting every annotation of its
@@ -30,15 +31,7 @@ ThemedMenu {
     function pluralDisplayName(type) {
         if (!type)
             return "";
-        const word = type.charAt(0).toUpperCase() + type.slice(1);
-        const lower = type.toLowerCase();
-        if (lower === "media" || lower.endsWith("media"))
-            return word;
-        if (/(s|x|z|ch|sh)$/.test(lower))
-            return word + "es";
-        if (/[^aeiou]y$/.test(lower))
-            return word.slice(0, -1) + "ies";
-        return word + "s";
+        return Pluralize.plural(type.charAt(0).toUpperCase() + type.slice(1));
     }
 
     function record(name, key, value) {

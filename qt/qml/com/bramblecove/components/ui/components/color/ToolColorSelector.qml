@@ -144,14 +144,11 @@ Item {
         }
     }
 
-    // Beside the selector, not above it: the selector stands in the band the fitted capture
-    // leaves free above the tool bar, and above it the popup would cover the capture's bottom.
+    // In the window's overlay, opening above the controls button.
     ToolColorSelectorPopup {
         id: popup
         objectName: "colorPopup"
-        anchorItem: root
-        placement: ToolPopover.Placement.Right
-        constrainToWindow: true
+        anchorItem: controlsButton
         visible: root.popupOpen
         selectedColor: root.selectedColor
         showHslSliders: false

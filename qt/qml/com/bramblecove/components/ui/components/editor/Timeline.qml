@@ -10,9 +10,6 @@ Item {
     id: root
 
     property real timelineWidth: 200
-    // Whether the strip loads its thumbnails: each decodes its frame's file, which a strip kept
-    // out of sight has no reason to pay for.
-    property bool thumbnailsWanted: true
     readonly property real thumbnailHeight: Theme.s(36)
     property bool isDragging: false
     property real scrubX: 0
@@ -103,7 +100,7 @@ Item {
                 anchors.fill: parent
 
                 Repeater {
-                    model: root.thumbnailsWanted && root.captureModel && !root.captureModel.captureFinalizationPending ? root.frameCount : 0
+                    model: root.captureModel && !root.captureModel.captureFinalizationPending ? root.frameCount : 0
 
                     Image {
                         id: cell

@@ -15,15 +15,13 @@ Item {
     readonly property string warning: _result.text
     readonly property string warningTone: _result.tone
     readonly property string settingsUrl: _result.settingsUrl
-    readonly property var suggestions: _result.suggestions
     readonly property bool hostWindowActive: Window.active
     readonly property bool hostVisible: parent ? parent.visible : true
 
     property var _result: ({
             text: "",
             tone: "warning",
-            settingsUrl: "",
-            suggestions: []
+            settingsUrl: ""
         })
     property string _conflictingApp: ""
     readonly property bool _isMac: Qt.platform.os === "osx" || Qt.platform.os === "macos"
@@ -33,19 +31,13 @@ Item {
         return stored ? String(stored) : "";
     }
 
-    // Combinations worth trying instead, that no other program holds and no other hotkey uses.
-    function _freeSuggestions(hotkey) {
-        return PlatformHotkeys.freeHotkeySuggestions(hotkey).filter(text => SettingsManager.hotkeyDuplicateLabel(hotkeyId, text) === "");
-    }
-
     function refreshWarning() {
         const hotkey = _storedHotkey();
         if (hotkey === "") {
             _result = {
                 text: "",
                 tone: "warning",
-                settingsUrl: "",
-                suggestions: []
+                settingsUrl: ""
             };
             return;
         }
@@ -56,38 +48,33 @@ Item {
             _result = {
                 text: qsTr("Already used by “%1”. Choose another combination.").arg(qsTr(duplicate)),
                 tone: "danger",
-                settingsUrl: "",
-                suggestions: []
+                settingsUrl: ""
             };
         } else if (PlatformHotkeys.conflictsWithSystemShortcut(hotkey)) {
             const text = _isMac ? qsTr("macOS also uses this shortcut. Disable or change it in System Settings → Keyboard → Keyboard Shortcuts, or choose another combination.") : qsTr("Another program of the desktop already uses this shortcut. Change it in your desktop's keyboard settings, or choose another combination.");
             _result = {
                 text: text,
                 tone: registered ? "warning" : "danger",
-                settingsUrl: "",
-                suggestions: _freeSuggestions(hotkey)
+                settingsUrl: ""
             };
         } else if (known && known.message) {
             _result = {
                 text: known.message,
                 tone: (!registered || known.reserved) ? "danger" : "warning",
-                settingsUrl: known.settingsUrl || "",
-                suggestions: []
+                settingsUrl: known.settingsUrl || ""
             };
         } else if (!registered) {
             const text = _conflictingApp !== "" ? qsTr("This shortcut conflicts with %1. Choose another combination.").arg(_conflictingApp) : qsTr("This shortcut couldn’t be registered. It may be used by the system or another app. Choose another combination.");
             _result = {
                 text: text,
                 tone: "danger",
-                settingsUrl: "",
-                suggestions: _freeSuggestions(hotkey)
+                settingsUrl: ""
             };
         } else {
             _result = {
                 text: "",
                 tone: "warning",
-                settingsUrl: "",
-                suggestions: []
+                settingsUrl: ""
             };
         }
     }
@@ -112,14 +99,8 @@ Item {
         Qt.callLater(refreshAfterSystemChanges);
     }
 
-    function _displayHotkey(text) {
-        return String(text).split("+").map(part => part === "Meta" && !_isMac ? qsTr("Super") : part).join("+");
-    }
-
     readonly property string _tooltipText: {
         let text = warning;
-        if (suggestions.length > 0)
-            text += "\n\n" + qsTr("Free combinations: %1").arg(suggestions.map(s => _displayHotkey(s)).join(", "));
         if (settingsUrl !== "")
             text += "\n\n" + qsTr("Click to open system settings.");
         return text;

@@ -23,6 +23,11 @@ Button {
 
     background: Rectangle {
         color: root.pressed ? root.pressedColor : root.hovered ? root.hoverColor : "transparent"
+        Behavior on color {
+            ColorAnimation {
+                duration: 100
+            }
+        }
     }
 
     contentItem: Item {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 import com.bramblecove.components
 
 // The caption buttons of a frameless window where the system draws none: the application
@@ -55,16 +56,36 @@ Row {
         onClicked: root.targetWindow.close()
 
         contentItem: Item {
-            Repeater {
-                model: [45, -45]
-                Rectangle {
-                    required property int modelData
-                    anchors.centerIn: parent
-                    width: 14
-                    height: 1
-                    rotation: modelData
-                    antialiasing: true
-                    color: closeButton.hovered ? "white" : closeButton.iconColor
+            Shape {
+                id: cross
+                readonly property color strokeColor: closeButton.hovered || closeButton.pressed ? "white" : Theme.colors.foregroundSubtle
+                anchors.centerIn: parent
+                width: 10
+                height: 10
+                antialiasing: true
+                preferredRendererType: Shape.CurveRenderer
+
+                ShapePath {
+                    strokeWidth: 1
+                    strokeColor: cross.strokeColor
+                    fillColor: "transparent"
+                    startX: 0
+                    startY: 0
+                    PathLine {
+                        x: 10
+                        y: 10
+                    }
+                }
+                ShapePath {
+                    strokeWidth: 1
+                    strokeColor: cross.strokeColor
+                    fillColor: "transparent"
+                    startX: 10
+                    startY: 0
+                    PathLine {
+                        x: 0
+                        y: 10
+                    }
                 }
             }
         }

@@ -156,8 +156,6 @@ Item {
 
             property bool shouldShow: root.isTimelineActive
             property bool isFullyVisible: false
-            // Loaded once it is first shown, and kept.
-            thumbnailsWanted: shouldShow
 
             anchors.bottom: parent.bottom
             x: parent.width / 2 - width / 2
@@ -174,11 +172,7 @@ Item {
                     }
                 }
             }
-            onShouldShowChanged: {
-                isFullyVisible = false;
-                if (shouldShow)
-                    thumbnailsWanted = true;
-            }
+            onShouldShowChanged: isFullyVisible = false
         }
     }
 
