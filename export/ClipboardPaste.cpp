@@ -115,6 +115,57 @@ void ClipboardPaste::read(std::function<void()> paste)
         QTimer::singleShot(0, this, [this] { runPastes(nullptr); });
 }
 
+void ClipboardPaste::readText(const QJSValue& paste)
+{
+    if (!paste.isCallable()) {
+        LOG_WARN("ClipboardPaste", QStringLiteral("readText: the paste is no function"));
+        return;
+    }
+    readText([paste](const QString& text) mutable { paste.call({text}); });
+}
+
+void ClipboardPaste::readText(std::function<void(const QString&)> paste)
+{
+    m_textPastes.append(std::move(paste));
+    if (m_textReader)
+        return;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || clipboard->ownsClipboard()) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_textReader)
+                return;
+            const QClipboard* own = QGuiApplication::clipboard();
+            runTextPastes(own ? own->text(QClipboard::Clipboard) : QString());
+        });
+        return;
+    }
+    LOG_DEBUG("ClipboardPaste", QStringLiteral("Reading the text on the clipboard of another program"));
+    // UTF-8 first; STRING is Latin-1.
+    const QStringList wanted{QStringLiteral("UTF8_STRING"), QStringLiteral("text/plain;charset=utf-8"),
+                             QStringLiteral("text/plain"), QStringLiteral("STRING")};
+    m_textReader = sys::ClipboardReader::start(wanted, kMaxTextBytes, kSilenceMs,
+                                               [this](const sys::ClipboardReader::Contents& read) {
+        const std::shared_ptr<sys::ClipboardReader> done(m_textReader.release());
+        QTimer::singleShot(0, this, [done] {});
+        if (!read.error.isEmpty()) {
+            LOG_WARN("ClipboardPaste", QStringLiteral("No text pasted: %1").arg(read.error));
+            m_textPastes.clear();
+            emit readFailed(tr("%1.").arg(read.error));
+            return;
+        }
+        runTextPastes(read.format == QLatin1String("STRING") ? QString::fromLatin1(read.data)
+                                                             : QString::fromUtf8(read.data));
+    });
+    if (!m_textReader)
+        QTimer::singleShot(0, this, [this] { runTextPastes(QString()); });
+}
+
+void ClipboardPaste::runTextPastes(const QString& text)
+{
+    for (const std::function<void(const QString&)>& paste : std::exchange(m_textPastes, {}))
+        paste(text);
+}
+
 void ClipboardPaste::runPastes(const QMimeData* contents)
 {
     const PasteContents::Scope scope(contents);

@@ -21,6 +21,9 @@ class ClipboardReader;
 // silent for kSilenceMs), and a quit never waits on it. The application's own clipboard is
 // read at once. A read asked for while one runs joins it.
 //
+// readText() reads plain text the same way for a text being edited: the text comes to the
+// function given, or readFailed says why none came.
+//
 // GUI thread only; the paste runs on the GUI thread from the event loop.
 class ClipboardPaste : public QObject
 {
@@ -30,6 +33,8 @@ public:
     static constexpr int kSilenceMs = 5000;
     // More than anything of ours a paste takes (a picture's file, a document's annotations).
     static constexpr qint64 kMaxBytes = qint64(512) << 20;
+    // Far more text than an annotation holds.
+    static constexpr qint64 kMaxTextBytes = qint64(4) << 20;
 
     explicit ClipboardPaste(QObject* parent = nullptr);
     ~ClipboardPaste() override;
@@ -37,13 +42,19 @@ public:
     // `paste` is a QML function with no arguments.
     Q_INVOKABLE void read(const QJSValue& paste);
     void read(std::function<void()> paste);
+    // `paste` is a QML function taking the text.
+    Q_INVOKABLE void readText(const QJSValue& paste);
+    void readText(std::function<void(const QString&)> paste);
 
 signals:
     void readFailed(const QString& reason);
 
 private:
     void runPastes(const QMimeData* contents);
+    void runTextPastes(const QString& text);
 
     std::unique_ptr<sys::ClipboardReader> m_reader;
     QList<std::function<void()>> m_pastes;
+    std::unique_ptr<sys::ClipboardReader> m_textReader;
+    QList<std::function<void(const QString&)>> m_textPastes;
 };

@@ -208,6 +208,8 @@ private slots:
     void quitWhileTheSplashShowsEndsNormally();
     void aHungClipboardOwnerHoldsNeitherThePasteNorTheQuit_data();
     void aHungClipboardOwnerHoldsNeitherThePasteNorTheQuit();
+    void aHungClipboardOwnerHoldsNoTextPaste_data();
+    void aHungClipboardOwnerHoldsNoTextPaste();
     void fileOpenedOverAnEditAsksThenOpens_data();
     void fileOpenedOverAnEditAsksThenOpens();
     void filesHandedOverWhileThePromptWaitsWaitForItsAnswer_data();
@@ -668,6 +670,77 @@ void QuitEndToEndTest::aHungClipboardOwnerHoldsNeitherThePasteNorTheQuit()
                                                        "answer")),
                              60000);
     QCOMPARE(app.process.state(), QProcess::Running);
+}
+
+void QuitEndToEndTest::aHungClipboardOwnerHoldsNoTextPaste_data()
+{
+    QTest::addColumn<bool>("terminate");
+    QTest::newRow("the paste given up") << false;
+    QTest::newRow("SIGTERM meanwhile") << true;
+}
+
+// Ctrl+V into a text being edited while another program holds the clipboard, lists eight text
+// types and never delivers any: the owner is asked once, the paste is given up with a word
+// after one silence, and SIGTERM meanwhile ends the program normally; nobody waits on the
+// owner type after type.
+void QuitEndToEndTest::aHungClipboardOwnerHoldsNoTextPaste()
+{
+    QFETCH(bool, terminate);
+    const QString path = m_root.filePath(QStringLiteral("Quay.quillpack"));
+    QFile::remove(path);
+    QVERIFY(saveFilledDocument(QColor(200, 200, 210), m_root.filePath(QStringLiteral("Quay.png")), path));
+    RunningQuillora app({path}, QStringLiteral("DEBUG"));
+    app.expectOutput(QStringLiteral("\\[ClipboardPaste\\] No text pasted: The program that holds the clipboard did "
+                                    "not answer"));
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
+    const QString editor = waitForWindow(QStringLiteral("Quay"), 30000);
+    QVERIFY(!editor.isEmpty());
+    const QRect frame = windowGeometry(editor);
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+    // A text made with a click, and being edited: the text tool's key, then a click, again
+    // until the text is there (a key that came before the editor took the keys chose nothing).
+    const QString madeText = QStringLiteral("of type text");
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+        if (app.logged(madeText))
+            return true;
+        xdotool({QStringLiteral("key"), QStringLiteral("t")});
+        xdotool(
+            {QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.center().y())});
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        return QTest::qWaitFor([&] { return app.logged(madeText); }, 5000);
+    }, 30000),
+             qPrintable(app.log.right(3000)));
+
+    const QStringList types{QStringLiteral("UTF8_STRING"), QStringLiteral("text/plain;charset=utf-8"),
+                            QStringLiteral("text/plain"),  QStringLiteral("STRING"),
+                            QStringLiteral("TEXT"),        QStringLiteral("COMPOUND_TEXT"),
+                            QStringLiteral("text/html"),   QStringLiteral("text/uri-list")};
+    QProcess owner;
+    owner.start(QStringLiteral(QUILLORA_BINARY_DIR "/platform/tests/hung_clipboard_owner"), types);
+    QVERIFY(owner.waitForReadyRead(10000));
+    QCOMPARE(owner.readLine().trimmed(), QByteArray("owning"));
+    const auto endOwner = qScopeGuard([&owner] {
+        owner.kill();
+        owner.waitForFinished(5000);
+    });
+    xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")});
+    QByteArray asked;
+    QTRY_VERIFY2_WITH_TIMEOUT((asked += owner.readAllStandardOutput()).contains("asked "),
+                              qPrintable(app.log.right(4000)), 20000);
+    if (terminate) {
+        terminateNormally(app, 60000);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(!app.logged(QStringLiteral("did not quit within its bound")), qPrintable(app.log.right(3000)));
+    } else {
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            app.logged(QStringLiteral("No text pasted: The program that holds the clipboard did not answer")),
+            qPrintable(app.log.right(3000)), 60000);
+        QCOMPARE(app.process.state(), QProcess::Running);
+    }
+    asked += owner.readAllStandardOutput();
+    QCOMPARE(asked.count("asked "), 1);
 }
 
 void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens_data()

@@ -3,6 +3,8 @@
 #include "core/Logger.h"
 #include "platform/ColorSampler.h"
 #include "platform/sys/PointerMonitor.h"
+#include "platform/sys/X11Connection.h"
+#include "platform/sys/X11Keyboard.h"
 #include "platform/sys/X11ScreenPointerGrab.h"
 #include "platform/sys/XdgAutostart.h"
 
@@ -72,13 +74,28 @@ private:
             return m_state != Idle || (held == Qt::ControlModifier && key->isAutoRepeat());
         }
         if (key->key() == Qt::Key_Q) {
-            if (!key->isAutoRepeat())
+            if (!repeated(key))
                 finish();
             return true;
         }
-        if (key->key() == Qt::Key_Control)
+        if (key->key() == Qt::Key_Control && !repeated(key))
             finish();
         return false;
+    }
+
+    // Whether a release is one of the X server's key repeats. Qt marks a repeat's release only
+    // when the press it pairs with has already come in behind it; without detectable
+    // auto-repeat that press often comes later, and a repeat then reads as a release and a new
+    // press. The server keeps a repeating key down, so a key it still holds was not released.
+    static bool repeated(const QKeyEvent* key)
+    {
+        if (key->isAutoRepeat())
+            return true;
+        const quint32 keycode = key->nativeScanCode();
+        if (keycode == 0 || keycode > 255)
+            return false;
+        sys::X11Connection* x = sys::X11Connection::shared();
+        return x && sys::X11Keyboard::isKeycodeDown(*x, static_cast<xcb_keycode_t>(keycode));
     }
 
     void finish()

@@ -51,6 +51,13 @@ quint32 X11Keyboard::keysymForQtKey(int qtKey)
     return 0;
 }
 
+bool X11Keyboard::isKeycodeDown(X11Connection& connection, xcb_keycode_t keycode)
+{
+    xcb_connection_t* c = connection.connection();
+    Reply<xcb_query_keymap_reply_t> keymap(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr), &std::free);
+    return keymap && (keymap->keys[keycode / 8] & (1 << (keycode % 8)));
+}
+
 int X11Keyboard::qtKeyForKeysym(quint32 keysym)
 {
     if (keysym >= 'a' && keysym <= 'z')

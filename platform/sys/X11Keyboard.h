@@ -31,6 +31,10 @@ public:
     static quint32 keysymForQtKey(int qtKey);
     static int qtKeyForKeysym(quint32 keysym);
 
+    // Whether the server holds the key down now, on any keyboard (one round trip). The server's
+    // own key repeat keeps a held key down between the release and press it repeats with.
+    static bool isKeycodeDown(X11Connection& connection, xcb_keycode_t keycode);
+
 private:
     quint16 maskOfKeysym(quint32 keysym, quint16 fallback) const;
 

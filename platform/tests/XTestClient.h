@@ -34,6 +34,14 @@ public:
         sync();
     }
 
+    // Turns the server's key repeat on or off for every keyboard.
+    void setKeyRepeat(bool on)
+    {
+        const uint32_t mode = on ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
+        xcb_change_keyboard_control(m_x->connection(), XCB_KB_AUTO_REPEAT_MODE, &mode);
+        sync();
+    }
+
     // Presses the modifiers, taps the key, releases the modifiers.
     void tap(int qtKey, const QList<int>& modifierKeys)
     {

@@ -13,12 +13,20 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QRasterWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 
+// xkb.h names a field "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <cstdlib>
 #include <memory>
 
 using sys::XdgAutostart;
@@ -52,6 +60,8 @@ private slots:
     void globalMouseTrackingFollowsItsRequesters();
     void dragsAreNotMovesButPressesAre();
     void holdToQuit();
+    void holdToQuitThroughKeyRepeat_data();
+    void holdToQuitThroughKeyRepeat();
     void permissionsAreNotRequired();
     void windowMasksAndGeometry();
     void windowQueries();
@@ -312,6 +322,89 @@ void PlatformFacadeTest::holdToQuit()
     // Ctrl+Shift+Q is not the gesture.
     QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(started.size(), 2); // the keys reach the gesture's filter before keyClick returns
+}
+
+namespace {
+
+// Counts the presses of one key reaching the application's windows, the server's repeats among
+// them, before any other filter of the application sees them.
+class KeyPresses : public QObject
+{
+public:
+    explicit KeyPresses(int key)
+        : m_key(key)
+    {
+        qGuiApp->installEventFilter(this);
+    }
+    int presses = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched->isWindowType() && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->key() == m_key)
+            ++presses;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_key;
+};
+
+// Asks the server for detectable auto-repeat on the application's own connection, or gives it
+// up: with it a held key repeats as presses alone, without it as releases and presses.
+bool setDetectableAutoRepeat(bool on)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return false;
+    xcb_connection_t* c = x11->connection();
+    const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    std::unique_ptr<xcb_xkb_per_client_flags_reply_t, decltype(&std::free)> reply(
+        xcb_xkb_per_client_flags_reply(
+            c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, flag, on ? flag : 0, 0, 0, 0), nullptr),
+        &std::free);
+    return reply && bool(reply->value & flag) == on;
+}
+
+} // namespace
+
+// Ctrl+Q held from the keyboard with the server's key repeat on: Q repeats for the whole hold,
+// and the gesture arms and confirms once, whether the server tells repeats apart for the
+// application or sends each as a release and a press.
+void PlatformFacadeTest::holdToQuitThroughKeyRepeat_data()
+{
+    QTest::addColumn<bool>("detectable");
+    QTest::newRow("detectable auto-repeat") << true;
+    QTest::newRow("repeats as release and press") << false;
+}
+
+void PlatformFacadeTest::holdToQuitThroughKeyRepeat()
+{
+    QFETCH(bool, detectable);
+    auto window = activeWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
+    QVERIFY(setDetectableAutoRepeat(detectable));
+    CrossPlatformManager platform;
+    platform.application()->installHoldToQuit();
+    QSignalSpy started(platform.application(), &PlatformApplication::quitGestureStarted);
+    QSignalSpy armed(platform.application(), &PlatformApplication::quitGestureArmed);
+    QSignalSpy canceled(platform.application(), &PlatformApplication::quitGestureCanceled);
+    QSignalSpy confirmed(platform.application(), &PlatformApplication::quitGestureConfirmed);
+    KeyPresses presses(Qt::Key_Q);
+
+    XTestClient input;
+    input.setKeyRepeat(true);
+    input.key(input.keycode(Qt::Key_Control), true);
+    input.key(input.keycode(Qt::Key_Q), true);
+    QVERIFY(armed.wait(10000));
+    // The key went on repeating through the hold.
+    QTRY_VERIFY_WITH_TIMEOUT(presses.presses >= 3, 10000);
+    input.key(input.keycode(Qt::Key_Q), false);
+    input.key(input.keycode(Qt::Key_Control), false);
+    QTRY_COMPARE(confirmed.size(), 1);
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(canceled.size(), 0);
+    setDetectableAutoRepeat(false);
 }
 
 void PlatformFacadeTest::permissionsAreNotRequired()

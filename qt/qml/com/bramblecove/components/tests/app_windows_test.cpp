@@ -752,10 +752,23 @@ private slots:
         setTheme(QStringLiteral("dark"));
         saveScreenshot(splash, QStringLiteral("splash_dark.png"));
 
+        // The card's opacity in every frame drawn from the click on: where nothing blends the
+        // window with the screen a fading card shows over black, so it goes at once instead.
+        auto* card = splash->findChild<QQuickItem*>(QStringLiteral("splashCard"));
+        QVERIFY(card);
+        QList<qreal> drawn;
+        const QMetaObject::Connection frames =
+            connect(splash, &QQuickWindow::beforeSynchronizing, this, [&drawn, card] { drawn.append(card->opacity()); },
+                    Qt::DirectConnection);
         QTest::mouseClick(splash, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
         QMetaObject::invokeMethod(root, "dismiss");
         QTRY_COMPARE(dismissed.size(), 1);
         QVERIFY(!splash->isVisible());
+        disconnect(frames);
+        if (!linuxCompositingManagerRunning()) {
+            for (qreal opacity : std::as_const(drawn))
+                QCOMPARE(opacity, 1.0);
+        }
         QMetaObject::invokeMethod(root, "dismiss");
         QTest::qWait(300);
         QCOMPARE(dismissed.size(), 1);

@@ -66,6 +66,13 @@ Window {
         _timingFromFirstFrame = false;
         minimumTimer.stop();
         animating = false;
+        // Where no compositing manager blends the window with the screen, its fading pixels
+        // would show darker and darker over black, not over the desktop: the card goes at once.
+        if (!PlatformDesktop.compositingManagerRunning()) {
+            splash.visible = false;
+            splash.dismissed();
+            return;
+        }
         fadeOut.start();
     }
 
@@ -128,6 +135,7 @@ Window {
 
     Rectangle {
         id: content
+        objectName: "splashCard"
         anchors.fill: parent
         radius: 12
         color: "#c8c3b8"

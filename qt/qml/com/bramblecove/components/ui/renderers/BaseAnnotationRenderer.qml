@@ -18,7 +18,12 @@ Item {
     // The annotation's rotation in degrees, handed to the shadow.
     property real rotationAngle: 0
 
-    readonly property bool shadowActive: annotation !== null && annotation !== undefined && annotation.shadowEnabled === true
+    // An annotation casts the document's shadow when it asks for it, unless it is a spotlight or
+    // a redaction, which darken or hide what lies under them.
+    readonly property bool shadowActive: annotation !== null && annotation !== undefined && annotation.shadowEnabled === true && annotation.type !== EditorTypes.spotlightType && annotation.type !== EditorTypes.redactType
+    // The container of the renderer and its effects: the frame itself, whose children the
+    // shadow (z -2), the outline (z -1) and the renderer's wrapper (z 0) are.
+    readonly property Item contentLayer: root
     // False while the host holds the shadow back (the canvas makes a few a frame, within a
     // budget of their textures' memory).
     property bool shadowReleased: true

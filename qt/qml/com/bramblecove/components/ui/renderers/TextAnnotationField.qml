@@ -115,8 +115,25 @@ QQ.TextEdit {
         }
     }
 
+    // Puts the text in place of the selection, as a paste would.
+    function insertPasted(pasted) {
+        const start = selectionStart;
+        remove(start, selectionEnd);
+        insert(start, pasted);
+        cursorPosition = Math.min(length, start + pasted.length);
+    }
+
     QQ.Keys.onPressed: event => {
-        if (event.key === Qt.Key_A && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
+        if (event.matches(StandardKey.Paste)) {
+            // Another program's text is read without holding the editor; it lands if the same
+            // edit still runs.
+            const pastedInto = annotationId;
+            ClipboardPaste.readText(function (pasted) {
+                if (field.editing && field.annotationId === pastedInto && pasted !== "")
+                    field.insertPasted(pasted);
+            });
+            event.accepted = true;
+        } else if (event.key === Qt.Key_A && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
             selectAll();
             event.accepted = true;
         } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && (event.modifiers & Qt.ShiftModifier)) {

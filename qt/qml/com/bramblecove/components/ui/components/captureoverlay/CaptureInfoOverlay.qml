@@ -99,20 +99,19 @@ Window {
         onTriggered: fadeOut.restart()
     }
 
-    NumberAnimation {
+    // The fades follow the clock: the pill draws nothing new as the window's opacity changes.
+    WindowFade {
         id: fadeIn
-        target: root
-        property: "opacity"
+        window: root
         from: 0
         to: 1
         duration: 150
     }
 
-    NumberAnimation {
+    WindowFade {
         id: fadeOut
         objectName: "flashFadeOut"
-        target: root
-        property: "opacity"
+        window: root
         from: 1
         to: 0
         duration: 200
