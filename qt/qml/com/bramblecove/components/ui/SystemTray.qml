@@ -90,6 +90,7 @@ Item {
 
     // One definition per command; the menu items only refer to it.
     readonly property QtObject act: QtObject {
+        id: actionTable
         readonly property QtObject openDoc: QtObject {
             readonly property string text: qsTr("Open...")
             readonly property var shortcut: StandardKey.Open
@@ -337,10 +338,10 @@ Item {
         enabled: CaptureHistoryModel.count > 0
         Platform.MenuSeparator {}
         Platform.MenuItem {
-            text: root.act.openSaveDir.text
-            enabled: root.act.openSaveDir.enabled
-            visible: root.act.openSaveDir.visible
-            onTriggered: root.act.openSaveDir.trigger()
+            text: actionTable.openSaveDir.text
+            enabled: actionTable.openSaveDir.enabled
+            visible: actionTable.openSaveDir.visible
+            onTriggered: actionTable.openSaveDir.trigger()
         }
         property Instantiator rows: Instantiator {
             model: recentCaptures
@@ -372,7 +373,7 @@ Item {
 
     // A menu item bound to one action of the table.
     component ActionItem: Platform.MenuItem {
-        required property QtObject action
+        required property var action
         property bool showShortcut: true
         text: action.text
         enabled: action.enabled
@@ -384,13 +385,13 @@ Item {
     component DelayMenu: Platform.Menu {
         title: qsTr("Capture with Delay")
         ActionItem {
-            action: root.act.delayedRegion
+            action: actionTable.delayedRegion
         }
         ActionItem {
-            action: root.act.delayedScreen
+            action: actionTable.delayedScreen
         }
         ActionItem {
-            action: root.act.delayedWindow
+            action: actionTable.delayedWindow
         }
     }
 
@@ -481,51 +482,51 @@ Item {
             }
 
             ActionItem {
-                action: root.act.openDoc
+                action: actionTable.openDoc
                 showShortcut: false
             }
             OpenRecentMenu {}
             Platform.MenuSeparator {}
             ActionItem {
-                action: root.act.quickAccessPanel
+                action: actionTable.quickAccessPanel
             }
             ActionItem {
-                action: root.act.captureRegion
+                action: actionTable.captureRegion
             }
             ActionItem {
-                action: root.act.captureFrozenRegion
+                action: actionTable.captureFrozenRegion
             }
             ActionItem {
-                action: root.act.captureWindow
+                action: actionTable.captureWindow
             }
             ActionItem {
-                action: root.act.captureScreen
+                action: actionTable.captureScreen
             }
             ActionItem {
-                action: root.act.ocrCapture
+                action: actionTable.ocrCapture
             }
             ActionItem {
-                action: root.act.scrollingCapture
+                action: actionTable.scrollingCapture
             }
             DelayMenu {}
             ActionItem {
-                action: root.act.compositeScreen
+                action: actionTable.compositeScreen
             }
             Platform.MenuSeparator {}
             ActionItem {
-                action: root.act.scanCodes
+                action: actionTable.scanCodes
             }
             RecentCodesMenu {}
             Platform.MenuSeparator {}
             ActionItem {
-                action: root.act.showFolderPane
+                action: actionTable.showFolderPane
             }
             Platform.MenuSeparator {}
             ActionItem {
-                action: root.act.showOnboarding
+                action: actionTable.showOnboarding
             }
             ActionItem {
-                action: root.act.showPermissions
+                action: actionTable.showPermissions
             }
             Platform.MenuSeparator {}
             Platform.MenuItem {
@@ -539,16 +540,16 @@ Item {
                 onTriggered: WindowManager.showSplashScreen()
             }
             ActionItem {
-                action: root.act.checkForUpdates
+                action: actionTable.checkForUpdates
             }
             Platform.MenuSeparator {}
             ActionItem {
-                action: root.act.settings
+                action: actionTable.settings
                 showShortcut: false
             }
             Platform.MenuSeparator {}
             ActionItem {
-                action: root.act.quit
+                action: actionTable.quit
                 visible: true
             }
             property Connections startupFollower: Connections {
@@ -570,19 +571,19 @@ Item {
             Platform.Menu {
                 title: qsTr("File")
                 ActionItem {
-                    action: root.act.openDoc
+                    action: actionTable.openDoc
                 }
                 OpenRecentMenu {}
                 RecentCodesMenu {}
                 Platform.MenuSeparator {}
                 ActionItem {
-                    action: root.act.settings
+                    action: actionTable.settings
                     visible: true
                     role: Platform.MenuItem.PreferencesRole
                 }
                 Platform.MenuSeparator {}
                 ActionItem {
-                    action: root.act.quit
+                    action: actionTable.quit
                     visible: true
                     role: Platform.MenuItem.QuitRole
                 }
@@ -590,51 +591,51 @@ Item {
             Platform.Menu {
                 title: qsTr("Capture")
                 ActionItem {
-                    action: root.act.captureRegion
+                    action: actionTable.captureRegion
                 }
                 ActionItem {
-                    action: root.act.captureFrozenRegion
+                    action: actionTable.captureFrozenRegion
                 }
                 ActionItem {
-                    action: root.act.captureWindow
+                    action: actionTable.captureWindow
                 }
                 ActionItem {
-                    action: root.act.captureScreen
+                    action: actionTable.captureScreen
                 }
                 ActionItem {
-                    action: root.act.ocrCapture
+                    action: actionTable.ocrCapture
                 }
                 ActionItem {
-                    action: root.act.scanCodes
+                    action: actionTable.scanCodes
                 }
                 ActionItem {
-                    action: root.act.scrollingCapture
+                    action: actionTable.scrollingCapture
                 }
                 Platform.MenuSeparator {}
                 DelayMenu {}
                 ActionItem {
-                    action: root.act.compositeScreen
+                    action: actionTable.compositeScreen
                 }
             }
             Platform.Menu {
                 title: qsTr("View")
                 ActionItem {
-                    action: root.act.quickAccessPanel
+                    action: actionTable.quickAccessPanel
                 }
                 ActionItem {
-                    action: root.act.showFolderPane
+                    action: actionTable.showFolderPane
                 }
             }
             Platform.Menu {
                 title: qsTr("Help")
                 ActionItem {
-                    action: root.act.showOnboarding
+                    action: actionTable.showOnboarding
                 }
                 ActionItem {
-                    action: root.act.showPermissions
+                    action: actionTable.showPermissions
                 }
                 ActionItem {
-                    action: root.act.checkForUpdates
+                    action: actionTable.checkForUpdates
                 }
             }
         }
