@@ -560,6 +560,37 @@ private slots:
                      QStringList{ids.value(expected)});
     }
 
+    // However far a layer was brought forward or sent back, a redaction paints beneath the
+    // spotlight dimming (z 400 and 500) and any other annotation above it and beneath the artboard
+    // tool (z 1500), a higher layer above a lower one: a document of a thousand annotations
+    // brought forward in turn reaches layer 1,000.
+    void layersKeepToTheirPaintBand_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("above");
+        QTest::addColumn<double>("below");
+        QTest::newRow("redaction") << QStringLiteral("redact") << 0.0 << 400.0;
+        QTest::newRow("rectangle") << QStringLiteral("rectangle") << 500.0 << 1500.0;
+    }
+    void layersKeepToTheirPaintBand()
+    {
+        QFETCH(QString, type);
+        QFETCH(double, above);
+        QFETCH(double, below);
+        openImage(QSize(400, 300));
+        const QVariantMap box{{QStringLiteral("position"), QPointF(20, 20)},
+                              {QStringLiteral("endPoint"), QPointF(80, 50)}};
+        double previous = above;
+        for (const int layer : {-1000, 0, 1, 600, 1000}) {
+            QObject* row = nullptr;
+            const QString id = addAnnotation(type, box, layer);
+            QTRY_VERIFY((row = rowOf(id)) != nullptr);
+            const double z = row->property("z").toDouble();
+            QVERIFY2(z > previous && z < below, qPrintable(QStringLiteral("layer %1: z %2").arg(layer).arg(z)));
+            previous = z;
+        }
+    }
+
     // An annotation dragged with the pointer several artboards' sizes past the artboard, where
     // the zoomed-out view still shows it, stays drawn all the way; let go and deselected there, it
     // is drawn, hovered and picked up again where it lies, and a second drag moves it on.
