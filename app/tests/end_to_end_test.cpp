@@ -184,6 +184,9 @@ void EndToEndTest::captureWaitsForTheLegalTerms()
     settings.setValue(QStringLiteral("legal/accepted"), false);
     settings.sync();
     RunningQuillora primary;
+    // The walkthrough asks the maker's catalogue as it opens; a machine without a network gets
+    // no answer, which the catalogue reports.
+    primary.expectOutput(QStringLiteral("\\[StoreCatalog\\] store unavailable: HTTP 0$"));
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     // The onboarding opens at start-up for the legal step.
     QVERIFY2(

@@ -49,6 +49,9 @@ private slots:
         }
 
         RunningQuillora app({}, QStringLiteral("DEBUG"));
+        // The walkthrough asks the maker's catalogue as it opens; a machine without a network
+        // gets no answer, which the catalogue reports.
+        app.expectOutput(QStringLiteral("\\[StoreCatalog\\] store unavailable: HTTP 0$"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         const QString window = XDesktop::waitForVisibleWindow(kOnboardingTitle, RunningQuillora::kStartTimeoutMs);
         QVERIFY2(!window.isEmpty(), qPrintable(app.log));

@@ -1,8 +1,8 @@
 // Frame time of the editor canvas while it pans and zooms a 3840x2160 capture holding 0, 50 and
 // 500 annotations, beside a bare Image of the same capture moved and scaled the same way in the
 // same window: the median and the 95th percentile of the time from a viewport request to the
-// frame that shows it, the frame that draws the annotations sharp again once a zoom pauses,
-// beside a frame of the same view at rest, and the frames of an annotation dragged across it. The
+// frame that shows it, a frame of the same view at rest, and the frames of an annotation dragged
+// across it. The
 // canvas is the tests' canvas harness, composed as the editor window composes it (told its
 // viewport's size, its moves routed to the command stack).
 
@@ -166,10 +166,6 @@ Item {
     double panP95WithShadows = 0;
     double zoomWithShadows = 0;
     double zoomWithoutShadows = 0;
-    double settleWithShadows = -1;
-    double settleWithoutShadows = -1;
-    double restWithShadows = 0;
-    double restWithoutShadows = 0;
     double dragWithShadows = 0;
     double dragWithoutShadows = 0;
     for (const Case c : {Case{0, true}, Case{50, true}, Case{500, true}, Case{500, false}}) {
@@ -208,30 +204,14 @@ Item {
         }, 60000);
         if (!drawn)
             say(QStringLiteral("(%1 annotations: the canvas had not made every renderer after 60 s)").arg(count));
-        // Each drop shadow blurs over a few frames after it is made, and a pan layer made over
-        // them is drawn again with each: a user's gesture comes on a canvas at rest, so the timing
-        // starts once a second has passed without a frame.
+        // Each drop shadow blurs over a few frames after it is made: a user's gesture comes on a
+        // canvas at rest, so the timing starts once a second has passed without a frame.
         QSignalSpy settling(&view, &QQuickWindow::frameSwapped);
         for (int quiet = 0; quiet < 60 && settling.wait(1000); ++quiet)
             settling.clear();
         const Figures pan = timeFrames(view, panStep);
         const Figures zoom = timeFrames(view, zoomStep);
-        // Once the zoom pauses the annotations draw themselves again, sharp: that frame's time,
-        // from the pause ending the layer the gesture was drawn from.
-        double settleMs = -1;
-        if (canvas->property("panLayerActive").toBool()) {
-            QSignalSpy ended(canvas, SIGNAL(panLayerActiveChanged()));
-            QSignalSpy swapped(&view, &QQuickWindow::frameSwapped);
-            if (ended.wait(5000)) {
-                QElapsedTimer sinceEnded;
-                sinceEnded.start();
-                swapped.clear();
-                if (swapped.wait(5000))
-                    settleMs = sinceEnded.nsecsElapsed() / 1e6;
-            }
-        }
-        // What a frame of the same view costs once the canvas rests again, nothing in it changed:
-        // the sharp frame draws as much, every annotation and its shadow.
+        // What a frame of the same view costs once the canvas rests again, nothing in it changed.
         for (int quiet = 0; quiet < 60 && settling.wait(1000); ++quiet)
             settling.clear();
         const Figures atRest = timeFrames(view, [](int) {});
@@ -265,16 +245,10 @@ Item {
             (c.shadows ? zoomWithShadows : zoomWithoutShadows) = zoom.median;
         }
         say(row(QStringLiteral("canvas zoom"), zoom));
-        if (settleMs >= 0)
-            say(QStringLiteral("  %1  %2 ms")
-                    .arg(QStringLiteral("the sharp frame after the zoom pauses"), -34)
-                    .arg(settleMs, 0, 'f', 2));
         say(row(QStringLiteral("a frame at rest, nothing changed"), atRest));
         if (count > 0)
             say(row(QStringLiteral("an annotation dragged"), dragged));
         if (count == 500) {
-            (c.shadows ? settleWithShadows : settleWithoutShadows) = settleMs;
-            (c.shadows ? restWithShadows : restWithoutShadows) = atRest.median;
             (c.shadows ? dragWithShadows : dragWithoutShadows) = dragged.median;
         }
         if (count == 0) {
@@ -301,16 +275,6 @@ Item {
             .arg(zoomWithShadows, 0, 'f', 2)
             .arg(zoomWithoutShadows, 0, 'f', 2)
             .arg(zoomWithShadows / 33.0, 0, 'f', 2));
-    if (settleWithShadows >= 0)
-        say(QStringLiteral("500 annotations with drop shadows: the zoom is drawn from one layer of the annotations, "
-                           "scaled; once it pauses they draw themselves again, sharp, in a frame of %1 ms (%2 ms "
-                           "without the shadows), beside a frame of the canvas at rest that draws as much: %4 ms "
-                           "(%5 ms without the shadows)   | reference: a 33 ms frame: %3x of it (goal <= 1x)")
-                .arg(settleWithShadows, 0, 'f', 2)
-                .arg(settleWithoutShadows, 0, 'f', 2)
-                .arg(settleWithShadows / 33.0, 0, 'f', 2)
-                .arg(restWithShadows, 0, 'f', 2)
-                .arg(restWithoutShadows, 0, 'f', 2));
     say(QStringLiteral("500 annotations with drop shadows, a step of an annotation dragged: median %1 ms (%2 ms "
                        "without the shadows)   | reference: a 33 ms frame: %3x of it")
             .arg(dragWithShadows, 0, 'f', 2)

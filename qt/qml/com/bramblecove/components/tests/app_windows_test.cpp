@@ -12,6 +12,7 @@
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformApplication.h"
 #include "platform/linux/LinuxWindowHelpers.h"
+#include "test-support/LoopbackHttpsServer.h"
 #include "test-support/XDesktop.h"
 #include "windows/WindowGeometry.h"
 #include "windows/WindowManager.h"
@@ -38,6 +39,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -173,6 +175,9 @@ class AppWindowsTest : public QObject
 
 private:
     QTemporaryDir m_root;
+    // The maker's catalogue, which the walkthrough asks for as it opens, on loopback.
+    QTemporaryDir m_certificates;
+    LoopbackHttpsServer m_web;
     QString m_saves;
     std::unique_ptr<CrossPlatformManager> m_platform;
     std::unique_ptr<DocumentManager> m_documents;
@@ -267,6 +272,10 @@ private slots:
         AnnotationFactory::initialize();
         m_saves = m_root.filePath(QStringLiteral("captures"));
         SettingsManager::instance()->setSaveDirectory(m_saves);
+        const QString failure = m_web.start(m_certificates.path());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        m_web.answer("/store", {200, R"({"products": []})", {{"Content-Type", "application/json"}}});
+        QSettings().setValue(QStringLiteral("web/storeApiUrl"), m_web.url(QStringLiteral("/store")).toString());
         s_previous = qInstallMessageHandler(recordMessage);
         connect(
             &m_initializer, &CaptureInitializer::captureRequested, this,

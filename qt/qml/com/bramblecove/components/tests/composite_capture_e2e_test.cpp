@@ -171,7 +171,7 @@ private slots:
         // down with the real pointer.
         for (auto& window : m_windows)
             window->hide();
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Editor has drawn all of its content parts")),
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Editor drew its first frame")),
                                   qPrintable(app.log.right(4000)), 60000);
         for (auto& window : m_windows)
             QTRY_VERIFY_WITH_TIMEOUT(!window->isExposed(), 30000);

@@ -560,6 +560,37 @@ private slots:
                      QStringList{ids.value(expected)});
     }
 
+    // However far a layer was brought forward or sent back, a redaction paints beneath the
+    // spotlight dimming (z 400 and 500) and any other annotation above it and beneath the artboard
+    // tool (z 1500), a higher layer above a lower one: a document of a thousand annotations
+    // brought forward in turn reaches layer 1,000.
+    void layersKeepToTheirPaintBand_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("above");
+        QTest::addColumn<double>("below");
+        QTest::newRow("redaction") << QStringLiteral("redact") << 0.0 << 400.0;
+        QTest::newRow("rectangle") << QStringLiteral("rectangle") << 500.0 << 1500.0;
+    }
+    void layersKeepToTheirPaintBand()
+    {
+        QFETCH(QString, type);
+        QFETCH(double, above);
+        QFETCH(double, below);
+        openImage(QSize(400, 300));
+        const QVariantMap box{{QStringLiteral("position"), QPointF(20, 20)},
+                              {QStringLiteral("endPoint"), QPointF(80, 50)}};
+        double previous = above;
+        for (const int layer : {-1000, 0, 1, 600, 1000}) {
+            QObject* row = nullptr;
+            const QString id = addAnnotation(type, box, layer);
+            QTRY_VERIFY((row = rowOf(id)) != nullptr);
+            const double z = row->property("z").toDouble();
+            QVERIFY2(z > previous && z < below, qPrintable(QStringLiteral("layer %1: z %2").arg(layer).arg(z)));
+            previous = z;
+        }
+    }
+
     // An annotation dragged with the pointer several artboards' sizes past the artboard, where
     // the zoomed-out view still shows it, stays drawn all the way; let go and deselected there, it
     // is drawn, hovered and picked up again where it lies, and a second drag moves it on.
@@ -917,170 +948,6 @@ private slots:
         }
         QVERIFY2(longest <= 2,
                  qPrintable(QStringLiteral("%1 frames without anything made, of %2").arg(longest).arg(pending.size())));
-    }
-
-    // Panning draws the annotations from one layer that moves with the view: the window shows
-    // what it showed without it, moved by the pan, an annotation moved meanwhile takes its shadow
-    // along, a zoom scales it, and a pause, a grab and a resize each end it, the grab drawn from
-    // the annotations. The editor placing its opening view makes no layer.
-    void panDrawsTheAnnotationsFromOneLayer()
-    {
-        // The pause that ends a gesture is the canvas's own again for the tests after this one.
-        const QVariant pause = canvas()->property("panSettleMs");
-        const auto restorePause = qScopeGuard([&] { canvas()->setProperty("panSettleMs", pause); });
-        const QString id = openWithHardShadowedRectangle(
-            {{QStringLiteral("fillStyle"), 1}, {QStringLiteral("color"), QColor(Qt::white)}});
-        addAnnotation(QStringLiteral("ellipse"),
-                      {{QStringLiteral("position"), QPointF(380, 250)},
-                       {QStringLiteral("endPoint"), QPointF(90, 60)},
-                       {QStringLiteral("color"), QColor(Qt::red)},
-                       {QStringLiteral("shadowEnabled"), true}},
-                      2);
-        QTRY_COMPARE(canvas()->property("pendingRenderers").toInt(), 0);
-        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
-        auto* layer = canvas()->findChild<QQuickItem*>(QStringLiteral("panLayer"));
-        QVERIFY(layer);
-        const auto active = [&] { return canvas()->property("panLayerActive").toBool(); };
-        const auto panBy = [&](QPoint delta) {
-            sendWheel(QPointF(640, 400), delta * 8, delta, Qt::NoModifier, m_touchpad.get());
-        };
-        // Away from the opening view and back: the way back is the editor's own and starts none.
-        panBy(QPoint(20, 20));
-        QVERIFY(active());
-        QTRY_VERIFY(!active());
-        const QPointF away = pan();
-        zoomable()->setProperty("initialCenteringDone", false);
-        QVERIFY(QMetaObject::invokeMethod(zoomable(), "initializeOptimalView"));
-        QVERIFY(pan() != away);
-        QVERIFY(!active());
-
-        // The pan goes on for as long as the test needs, until it pauses below.
-        canvas()->setProperty("panSettleMs", 600000);
-        QVERIFY(!active());
-        const QImage still = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
-
-        // A pan starts it; the annotations and their shadows look as they did, moved by the pan.
-        const QPoint delta(12, -30);
-        panBy(delta);
-        QVERIFY(active());
-        QVERIFY(layer->isVisible());
-        const QImage panned = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
-        const QPointF at = pan() - delta;
-        const QRect around =
-            QRect((at + zoom() * QPointF(280, 180)).toPoint(), (at + zoom() * QPointF(500, 340)).toPoint())
-                .intersected(still.rect())
-                .intersected(panned.rect().translated(-delta));
-        QVERIFY(around.width() > 100 && around.height() > 60);
-        int largest = 0;
-        for (int y = around.top(); y <= around.bottom(); ++y) {
-            for (int x = around.left(); x <= around.right(); ++x) {
-                const QRgb a = still.pixel(x, y);
-                const QRgb b = panned.pixel(x + delta.x(), y + delta.y());
-                const int d = std::max(
-                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-                largest = std::max(largest, d);
-            }
-        }
-        // Edges blend through the layer a few levels apart; a pixel out of place differs by far more.
-        QVERIFY2(largest <= 12, qPrintable(QString::number(largest)));
-
-        // An annotation moved while the pan goes on takes its shadow along.
-        const auto grayInWindow = [&](QPointF canvasPoint) {
-            return qGray(m_view->grabWindow().pixel(viewportPointOf(canvasPoint)));
-        };
-        const QPointF oldShadow(312, 284);
-        const QPointF newShadow(505, 284);
-        QVERIFY(grayInWindow(oldShadow) < 40);
-        QVERIFY(grayInWindow(newShadow) > 40);
-        stack()->moveAnnotation(id, QPointF(100, 0));
-        QTRY_VERIFY(grayInWindow(newShadow) < 40);
-        QVERIFY(grayInWindow(oldShadow) > 40);
-        QVERIFY(active());
-
-        // A pause ends it.
-        canvas()->setProperty("panSettleMs", 50);
-        panBy(-delta);
-        QTRY_VERIFY(!active());
-        QVERIFY(!layer->isVisible());
-        QVERIFY(grayInWindow(newShadow) < 40);
-        canvas()->setProperty("panSettleMs", 600000);
-
-        // A grab ends it at once, and draws what the canvas draws without it.
-        auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
-        QVERIFY(content);
-        ExportCache* cache = ExportCache::forDocument(m_document.get());
-        QImage unpanned;
-        cache->invalidateAll();
-        cache->requestImage(content, {}, [&](const QImage& image) { unpanned = image; });
-        QTRY_VERIFY_WITH_TIMEOUT(!unpanned.isNull(), 30000);
-        // No pan draws from the layer until the window has drawn twice since the grab.
-        QTRY_VERIFY((m_view->update(), canvas()->property("_grabFramesLeft").toInt() == 0));
-        panBy(-delta);
-        QVERIFY(active());
-        QImage panning;
-        cache->invalidateAll();
-        cache->requestImage(content, {}, [&](const QImage& image) { panning = image; });
-        QVERIFY(!active());
-        QTRY_VERIFY_WITH_TIMEOUT(!panning.isNull(), 30000);
-        // Inside its outermost pixels: the crop's faint dashed guides run along the picture's edge
-        // from the window's edge, so their dashes fall where the pan puts them.
-        const QRect inner = unpanned.rect().adjusted(1, 1, -1, -1);
-        QCOMPARE(panning.copy(inner).convertToFormat(QImage::Format_ARGB32),
-                 unpanned.copy(inner).convertToFormat(QImage::Format_ARGB32));
-
-        // A zoom scales it: each pixel as the annotations draw themselves at that zoom within a
-        // pixel (the texture is magnified), and a pause ends it.
-        QTRY_VERIFY((m_view->update(), canvas()->property("_grabFramesLeft").toInt() == 0));
-        panBy(delta);
-        QVERIFY(active());
-        const auto zoomBy = [&](int angle) {
-            sendWheel(QPointF(640, 400), QPoint(0, angle), QPoint(), Qt::ControlModifier,
-                      QPointingDevice::primaryPointingDevice());
-        };
-        const double unzoomed = zoom();
-        zoomBy(120);
-        QVERIFY(zoom() > unzoomed * 1.05);
-        QVERIFY(active());
-        const QImage scaled = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
-        canvas()->setProperty("panSettleMs", 50);
-        QTRY_VERIFY(!active());
-        QVERIFY(!layer->isVisible());
-        const QImage sharp = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
-        const QRect zoomedAround = QRect(viewportPointOf(QPointF(380, 180)), viewportPointOf(QPointF(520, 340)))
-                                       .intersected(sharp.rect().adjusted(1, 1, -1, -1));
-        QVERIFY(zoomedAround.width() > 100 && zoomedAround.height() > 100);
-        int worst = 0;
-        for (int y = zoomedAround.top(); y <= zoomedAround.bottom(); ++y) {
-            for (int x = zoomedAround.left(); x <= zoomedAround.right(); ++x) {
-                const QRgb a = scaled.pixel(x, y);
-                int nearest = 255;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const QRgb b = sharp.pixel(x + dx, y + dy);
-                        nearest =
-                            std::min(nearest, std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                                        std::abs(qBlue(a) - qBlue(b))}));
-                    }
-                }
-                worst = std::max(worst, nearest);
-            }
-        }
-        QVERIFY2(worst <= 100, qPrintable(QString::number(worst)));
-        QVERIFY(grayInWindow(newShadow) < 40);
-
-        // Zoomed out to half and below, it is made again at the new resolution.
-        canvas()->setProperty("panSettleMs", 600000);
-        zoomBy(-120);
-        QVERIFY(active());
-        const double covered = layer->width();
-        for (int i = 0; i < 12 && layer->width() == covered; ++i)
-            zoomBy(-120);
-        QVERIFY(active());
-        QVERIFY(layer->width() > covered);
-
-        // A change of the view's size ends it.
-        m_view->resize(m_view->size() + QSize(40, 0));
-        QTRY_VERIFY(!active());
     }
 
     // A shape's drop shadow is drawn once into its cache: the blur and its textures go once it is

@@ -790,9 +790,9 @@ private slots:
         const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^Page$"), 30000);
         QVERIFY2(!editor.isEmpty(), qPrintable(app.log.right(3000)));
         QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}), 0);
-        // The editor draws its parts one a frame after it shows, the title strip last: the
-        // picture before the toast is taken once the frame with all of them is on the screen.
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Editor has drawn all of its content parts")),
+        // The picture before the toast is taken once the editor's first frame, which draws all
+        // of it, is on the screen.
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Editor drew its first frame")),
                                   qPrintable(app.log.right(3000)), 60000);
         const QRect frame = XDesktop::windowGeometry(editor);
 

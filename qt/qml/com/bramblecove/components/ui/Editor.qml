@@ -368,7 +368,6 @@ ApplicationWindow {
             id: annotationCanvas
             objectName: "annotationCanvas"
             anchors.fill: parent
-            placingOpeningView: zoomableCanvas.placingOpeningView
             document: editorWindow.document
             compositionModel: editorWindow.document ? editorWindow.document.compositionModel : null
             currentFrame: editorWindow.document ? editorWindow.document.currentFrame : 0

@@ -46,7 +46,6 @@ Item {
             dimensions: zoomableCanvas.dimensions
             viewportWidth: zoomableCanvas.width
             viewportHeight: zoomableCanvas.height
-            placingOpeningView: zoomableCanvas.placingOpeningView
             dragEnabled: true
             onDragStarted: position => EditorSession.handleDragStarted(position)
             onDragUpdated: (startPoint, currentPoint, distance, modifiers) => EditorSession.handleDragUpdated(startPoint, currentPoint, distance, modifiers)

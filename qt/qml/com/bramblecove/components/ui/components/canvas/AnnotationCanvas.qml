@@ -51,10 +51,10 @@ Item {
     // The view grown by an eighth of its size on every side, made again once the view leaves it
     // or zooms in to less than half of it.
     property rect nearViewRegion: Qt.rect(0, 0, 0, 0)
-    // What must be drawn now: the artboard (which an export shows), what the view shows and a
-    // little around it, and the pan layer's part of the canvas while it is held. A renderer that
-    // makes only what is drawn (a stroke crossing far past all of them) makes these parts.
-    readonly property var nearRegions: [exportableDimensions, nearViewRegion, _panLayerRect]
+    // What must be drawn now: the artboard (which an export shows) and what the view shows and a
+    // little around it. A renderer that makes only what is drawn (a stroke crossing far past all
+    // of them) makes these parts.
+    readonly property var nearRegions: [exportableDimensions, nearViewRegion]
     // Both, and what must be drawn now, as each row takes them.
     readonly property var drawnRegions: [shownRegion, viewRegion, nearRegions]
     // `viewport` is the editor session's viewport.
@@ -981,8 +981,7 @@ Item {
         shownRows.showAll();
         _admitRenderers(true);
         _releaseShadows(true);
-        _endPanLayer();
-        _grabFramesLeft = 2;
+        _settleZoom();
     }
 
     // The shared shadows by key, each with the ShadowEffect that draws it, the views that show it
@@ -1035,117 +1034,37 @@ Item {
         }
     }
 
-    // While the view pans or zooms, the annotation layer is drawn from one texture of itself that
-    // moves and scales with the view: a frame then costs that texture rather than every annotation
-    // and every drop shadow (each shadow a texture of its own). Nothing in that layer depends on the
-    // pan or the zoom, so the texture is drawn again only when an annotation changes. It covers the
-    // view and half a view around it (as far as the texture limit allows) at the view's resolution
-    // when it was made, its texels on the window's pixels, so a pan looks as the annotations do; a
-    // zoom scales it, and it is made again at the new resolution once the view has zoomed past
-    // half again or half as much, or past its edge. A pause in the gesture ends it (the annotations
-    // then draw themselves, sharp at the zoom reached), as do finishDeferredDrawing() (every grab)
-    // and a change of the view's size, and none starts until the window has drawn twice after a
-    // grab, so exports and thumbnails never see it.
-    readonly property bool panLayerActive: _panLayerRect.width > 0 && _panLayerRect.height > 0
-    // True while the view is being set to the editor's opening view: that is one change, which
-    // the annotations draw directly, and no gesture a layer would serve.
-    property bool placingOpeningView: false
+    // The zoom the renderers draw sharp at (images decode for it) follows the view once a pan or
+    // zoom gesture pauses, and at once for a grab or a change of the view's size.
     property int panSettleMs: 250
-    // In canvas units; _panLayerTexels is its size in texels.
-    property rect _panLayerRect: Qt.rect(0, 0, 0, 0)
-    property size _panLayerTexels: Qt.size(1, 1)
-    // Texels per canvas unit the layer was made at.
-    property real _panLayerScale: 1
-    property int _grabFramesLeft: 0
 
-    function _endPanLayer() {
+    function _settleZoom() {
         panSettle.stop();
-        _panLayerRect = Qt.rect(0, 0, 0, 0);
         EditorSession.settledZoom = _zoom();
-    }
-
-    function _notePan() {
-        const v = EditorSession.viewport;
-        if (placingOpeningView || _grabFramesLeft > 0 || !visible || annotationRepeater.count === 0 || v.viewportWidth <= 0 || v.viewportHeight <= 0) {
-            _endPanLayer();
-            return;
-        }
-        const z = _zoom();
-        const view = Qt.rect(-v.pan.x / z, -v.pan.y / z, v.viewportWidth / z, v.viewportHeight / z);
-        const r = _panLayerRect;
-        const dpr = Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1;
-        const magnified = z * dpr / _panLayerScale;
-        if (!panLayerActive || view.x < r.x || view.y < r.y || view.x + view.width > r.x + r.width || view.y + view.height > r.y + r.height || magnified > 1.5 || magnified < 0.5) {
-            // Texels per canvas unit, and the window pixel that canvas point 0 falls on.
-            const s = z * dpr;
-            const originX = v.pan.x * dpr;
-            const originY = v.pan.y * dpr;
-            const limit = GPUInfo.maxTextureSize > 0 ? GPUInfo.maxTextureSize : 4096;
-            const viewTexelsX = Math.ceil(view.width * s) + 2;
-            const viewTexelsY = Math.ceil(view.height * s) + 2;
-            if (viewTexelsX > limit || viewTexelsY > limit) {
-                _endPanLayer();
-                return;
-            }
-            const marginX = Math.floor(Math.min(viewTexelsX / 2, (limit - viewTexelsX) / 2));
-            const marginY = Math.floor(Math.min(viewTexelsY / 2, (limit - viewTexelsY) / 2));
-            const left = Math.floor(originX + view.x * s) - marginX - 1;
-            const top = Math.floor(originY + view.y * s) - marginY - 1;
-            const texelsX = viewTexelsX + 2 * marginX;
-            const texelsY = viewTexelsY + 2 * marginY;
-            _panLayerTexels = Qt.size(texelsX, texelsY);
-            _panLayerScale = s;
-            _panLayerRect = Qt.rect((left - originX) / s, (top - originY) / s, texelsX / s, texelsY / s);
-        }
-        panSettle.restart();
     }
 
     Connections {
         target: EditorSession.viewport
         function onPanChanged() {
-            annotationCanvas._notePan();
+            panSettle.restart();
             annotationCanvas._updateViewRegion(EditorSession.viewport);
         }
         function onZoomChanged() {
-            annotationCanvas._notePan();
+            panSettle.restart();
             annotationCanvas._updateViewRegion(EditorSession.viewport);
         }
         function onViewportWidthChanged() {
-            annotationCanvas._endPanLayer();
+            annotationCanvas._settleZoom();
         }
         function onViewportHeightChanged() {
-            annotationCanvas._endPanLayer();
+            annotationCanvas._settleZoom();
         }
     }
 
     Timer {
         id: panSettle
         interval: annotationCanvas.panSettleMs
-        onTriggered: annotationCanvas._endPanLayer()
-    }
-
-    Connections {
-        target: annotationCanvas._grabFramesLeft > 0 ? annotationCanvas.Window.window : null
-        function onFrameSwapped() {
-            annotationCanvas._grabFramesLeft = Math.max(0, annotationCanvas._grabFramesLeft - 1);
-        }
-    }
-
-    ShaderEffectSource {
-        id: panLayer
-        objectName: "panLayer"
-        z: annotationLayer.z
-        x: annotationCanvas._panLayerRect.x
-        y: annotationCanvas._panLayerRect.y
-        width: annotationCanvas._panLayerRect.width
-        height: annotationCanvas._panLayerRect.height
-        visible: annotationCanvas.panLayerActive
-        sourceItem: visible ? annotationLayer : null
-        sourceRect: annotationCanvas._panLayerRect
-        textureSize: annotationCanvas._panLayerTexels
-        hideSource: visible
-        live: true
-        smooth: true
+        onTriggered: annotationCanvas._settleZoom()
     }
 
     // One renderer component per annotation type (see annotationComponents).
@@ -1199,7 +1118,7 @@ Item {
     }
 
     // The annotations with the spotlight layers between them, in paint order, beneath the artboard
-    // tool and the overlays. While the view pans or zooms, panLayer draws them (see _notePan).
+    // tool and the overlays.
     Item {
         id: annotationLayer
         objectName: "annotationLayer"
