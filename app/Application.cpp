@@ -776,11 +776,11 @@ void Application::loadInterface()
         [this] { m_windows->setWindowRoot(WindowManager::Capture, loadRoot(QStringLiteral("ui/Capture.qml"))); },
         [this] {
         m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay,
-                                 loadRoot(QStringLiteral("ui/components/captureoverlay/CaptureInfoOverlay.qml")));
+                                 loadRoot(QStringLiteral("ui/components/CaptureInfoOverlay.qml")));
     },
         [this] { m_scrollingHud = qobject_cast<QWindow*>(loadRoot(QStringLiteral("ui/ScrollingCapture.qml"))); },
-        [this] { loadRoot(QStringLiteral("ui/components/tray/QuitPrompt.qml")); },
-        [this] { loadRoot(QStringLiteral("ui/components/color/EyedropperOverlay.qml")); },
+        [this] { loadRoot(QStringLiteral("ui/components/QuitPrompt.qml")); },
+        [this] { loadRoot(QStringLiteral("ui/components/EyedropperOverlay.qml")); },
         [this] { loadRoot(QStringLiteral("ui/SoftwareUpdate.qml")); },
         // The first screen's code-scan overlay, made ahead so that the first scan shows at once.
         [this] { m_windows->ensureCodeScanWindow(0); },

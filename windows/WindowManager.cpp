@@ -1107,7 +1107,7 @@ void WindowManager::restoreEditorZOrderAfterActivation()
 // --- the preview folder -------------------------------------------------------------------
 
 namespace {
-const QString kPreviewFolderQml = QStringLiteral("ui/previewfolder/PreviewFolder.qml");
+const QString kPreviewFolderQml = QStringLiteral("ui/components/PreviewFolder.qml");
 const QString kPreviewFolderName = QStringLiteral("PreviewFolder");
 } // namespace
 
@@ -1241,7 +1241,7 @@ void WindowManager::hideProcessingOverlay()
 // --- the quick access panel ----------------------------------------------------------------
 
 namespace {
-const QString kQuickAccessPanelQml = QStringLiteral("ui/components/tray/QuickAccessPanel.qml");
+const QString kQuickAccessPanelQml = QStringLiteral("ui/components/QuickAccessPanel.qml");
 const QString kQuickAccessPanelName = QStringLiteral("QuickAccessPanel");
 
 bool isVisibleWindow(QObject* root)

@@ -686,7 +686,7 @@ private slots:
     // shows and hides it.
     void holdToQuitQuitsOnlyWhenHeldThrough()
     {
-        QObject* prompt = loadRoot(QStringLiteral("ui/components/tray/QuitPrompt.qml"));
+        QObject* prompt = loadRoot(QStringLiteral("ui/components/QuitPrompt.qml"));
         auto* card = qobject_cast<QQuickWindow*>(prompt);
         QVERIFY(card);
         QQuickItem* headline = findItem(card, QStringLiteral("quitPromptHeadline"));
@@ -776,7 +776,7 @@ private slots:
         // Its card, inside the margin its shadow is drawn in.
         QTest::newRow("quick access panel")
             << QStringLiteral("quick_access_panel") << int(WindowManager::QuickAccessPanel)
-            << QStringLiteral("ui/components/tray/QuickAccessPanel.qml") << QRectF(0.2, 0.2, 0.6, 0.6) << true;
+            << QStringLiteral("ui/components/QuickAccessPanel.qml") << QRectF(0.2, 0.2, 0.6, 0.6) << true;
     }
 
     // A window shows only what it draws from its first frame on. Until that frame is in, the
@@ -957,7 +957,7 @@ private slots:
         QVERIFY(second->height() > 90);
         setTheme(QStringLiteral("dark"));
         saveScreenshot(second, QStringLiteral("processing_overlay_dark.png"));
-        QObject* other = loadRoot(QStringLiteral("ui/components/tray/QuitPrompt.qml"));
+        QObject* other = loadRoot(QStringLiteral("ui/components/QuitPrompt.qml"));
         auto* focus = qobject_cast<QWindow*>(other);
         focus->setFlags(Qt::Window);
         focus->show();

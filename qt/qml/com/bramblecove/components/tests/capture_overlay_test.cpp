@@ -537,7 +537,7 @@ private slots:
         QFETCH(QRect, secondArea);
         if (!m_flash) {
             m_engine->load(QUrl(QStringLiteral(
-                "qrc:/qt/qml/com/bramblecove/components/ui/components/captureoverlay/CaptureInfoOverlay.qml")));
+                "qrc:/qt/qml/com/bramblecove/components/ui/components/CaptureInfoOverlay.qml")));
             m_flash = qobject_cast<QQuickWindow*>(m_engine->rootObjects().last());
         }
         QQuickWindow* flash = m_flash;
