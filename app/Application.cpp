@@ -60,6 +60,7 @@
 #include "services/RemoteFileCache.h"
 #include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
+#include "services/UpdatePrompt.h"
 #include "windows/DepthlessSurface.h"
 #include "windows/GPUInfo.h"
 #include "windows/ScreenUtils.h"
@@ -459,7 +460,9 @@ void Application::connectCapture()
                                                  m_lifecycle.get(), m_analytics.get(), windows);
     m_routine->setCodeScanSession(m_codeScan.get());
     CaptureRoutine* routine = m_routine.get();
-    connect(m_initializer.get(), &CaptureInitializer::captureRequested, routine, &CaptureRoutine::requestCaptureStart);
+    m_initializer->setStartHandler([routine](int mode, const QString& source) {
+        routine->requestCaptureStart(EditorTypes::CaptureMode(mode), source);
+    });
     connect(routine, &CaptureRoutine::captureStarting, windows, &WindowManager::closeFirstCapturePrompt);
     connect(routine, &CaptureRoutine::windowRequested, windows,
             qOverload<WindowManager::WindowType>(&WindowManager::showWindow));
@@ -746,25 +749,57 @@ void Application::onCaptureError(const QString& message, PlatformCaptureEngine::
 }
 
 // The splash comes first, painted at once, and every window asked for waits until it has gone;
-// then the tray, which is what a user looks for after a launch. The other root windows load
-// after the icon is drawn, one an event-loop turn (see loadNextInterfaceStage), and all at once
-// as soon as anything asks for a window.
+// then the other root windows. What is left for the event loop runs after the tray icon is
+// drawn, one step an event-loop turn (see loadNextInterfaceStage), and all at once as soon as
+// anything asks for a window.
 void Application::loadInterface()
 {
     QQmlApplicationEngine& engine = *m_engine;
-    // The splash's version line is set in the interface's own typeface.
+    // The splash's version line is set in the interface's own typeface (main has loaded it; a
+    // program that builds the application itself has it loaded here).
     loadInterfaceFonts();
     showSplash();
-    // The tray's menus are made once its icon is in the tray, the first stage below.
+    // The other root windows, right after the splash. The tray's menus are made once its icon is
+    // in the tray, the first stage below.
+    QObject* settingsRoot = loadRoot(QStringLiteral("ui/Settings.qml"));
     engine.setInitialProperties({{QStringLiteral("menusDeferred"), true}});
-    QObject* trayRoot = loadRootObject(engine, QStringLiteral("ui/SystemTray.qml"));
+    QObject* trayRoot = loadRoot(QStringLiteral("ui/SystemTray.qml"));
     engine.setInitialProperties({});
+    loadRoot(QStringLiteral("ui/components/QuitPrompt.qml"));
+    QObject* captureRoot = loadRoot(QStringLiteral("ui/Capture.qml"));
+    m_scrollingHud = qobject_cast<QWindow*>(loadRoot(QStringLiteral("ui/ScrollingCapture.qml")));
+    QObject* permissionsRoot = loadRoot(QStringLiteral("ui/PermissionsWindow.qml"));
+    QObject* changelogRoot = loadRoot(QStringLiteral("ui/Changelog.qml"));
+    QObject* captureInfoRoot = loadRoot(QStringLiteral("ui/components/CaptureInfoOverlay.qml"));
+    loadRoot(QStringLiteral("ui/components/EyedropperOverlay.qml"));
+    m_windows->setWindowRoot(WindowManager::Settings, settingsRoot);
+    m_windows->setWindowRoot(WindowManager::Capture, captureRoot);
     m_windows->setWindowRoot(WindowManager::SystemTray, trayRoot);
+    m_windows->setWindowRoot(WindowManager::Permissions, permissionsRoot);
+    m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay, captureInfoRoot);
+    m_windows->setWindowRoot(WindowManager::Changelog, changelogRoot);
     m_windows->setPermissionsWindowSupported(m_platform->permissions()->needsPermissions());
+    // The first screen's code-scan overlay, made ahead so that the first scan shows at once.
+    m_windows->ensureCodeScanWindow(0);
+    // The settings show the launch-at-login state as the desktop has it now.
+    if (auto* settingsWindow = qobject_cast<QWindow*>(settingsRoot)) {
+        connect(settingsWindow, &QWindow::visibleChanged, settingsWindow, [platform = m_platform.get()](bool visible) {
+            if (visible)
+                platform->desktop()->refreshStartupEnabled();
+        }, Qt::DirectConnection);
+    }
     if (trayRoot) {
         connect(trayRoot, SIGNAL(showWindow(int)), m_windows.get(), SLOT(showWindow(int)));
         connect(trayRoot, SIGNAL(startCapture(int, QString)), m_initializer.get(), SLOT(startCapture(int, QString)));
     }
+    connectRootWindows();
+    // The updater's own window, made when the updater first has something to say.
+    connect(m_updater->prompt(), &UpdatePrompt::changed, this, [this] {
+        if (m_updater->prompt()->kind() == UpdatePrompt::Hidden || m_updateWindowLoaded)
+            return;
+        m_updateWindowLoaded = true;
+        loadRoot(QStringLiteral("ui/SoftwareUpdate.qml"));
+    });
 
     m_interfaceStages = {
         [tray = QPointer<QObject>(trayRoot)] {
@@ -773,39 +808,8 @@ void Application::loadInterface()
     },
         // The extra authorities are trusted before anything goes out over the network.
         [] { CertificateAuthorities::trustCertificateFile(); },
-        [this] { m_windows->setWindowRoot(WindowManager::Capture, loadRoot(QStringLiteral("ui/Capture.qml"))); },
-        [this] {
-        m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay,
-                                 loadRoot(QStringLiteral("ui/components/CaptureInfoOverlay.qml")));
-    },
-        [this] { m_scrollingHud = qobject_cast<QWindow*>(loadRoot(QStringLiteral("ui/ScrollingCapture.qml"))); },
-        [this] { loadRoot(QStringLiteral("ui/components/QuitPrompt.qml")); },
-        [this] { loadRoot(QStringLiteral("ui/components/EyedropperOverlay.qml")); },
-        [this] { loadRoot(QStringLiteral("ui/SoftwareUpdate.qml")); },
-        // The first screen's code-scan overlay, made ahead so that the first scan shows at once.
-        [this] { m_windows->ensureCodeScanWindow(0); },
-        [this] { connectRootWindows(); },
     };
     m_windows->setPendingWindowLoader([this] { finishLoadingInterface(); });
-    // The settings, permissions and changelog windows are made when first asked for.
-    m_windows->setWindowMaker(WindowManager::Settings, [this] {
-        QObject* root = loadRoot(QStringLiteral("ui/Settings.qml"));
-        m_windows->setWindowRoot(WindowManager::Settings, root);
-        // The settings show the launch-at-login state as the desktop has it now.
-        if (auto* settingsWindow = qobject_cast<QWindow*>(root)) {
-            connect(settingsWindow, &QWindow::visibleChanged, settingsWindow,
-                    [platform = m_platform.get()](bool visible) {
-                if (visible)
-                    platform->desktop()->refreshStartupEnabled();
-            }, Qt::DirectConnection);
-        }
-    });
-    m_windows->setWindowMaker(WindowManager::Permissions, [this] {
-        m_windows->setWindowRoot(WindowManager::Permissions, loadRoot(QStringLiteral("ui/PermissionsWindow.qml")));
-    });
-    m_windows->setWindowMaker(WindowManager::Changelog, [this] {
-        m_windows->setWindowRoot(WindowManager::Changelog, loadRoot(QStringLiteral("ui/Changelog.qml")));
-    });
 }
 
 QObject* Application::loadRoot(const QString& file)
@@ -844,8 +848,6 @@ void Application::connectRootWindows()
     m_routine->setScrollingCaptureAvailable(
         connectScrollingCapture(*m_scrollBridge, {m_scrollSession.get(), m_lifecycle.get(), captureRoot,
                                                   m_scrollingHud.data(), m_platform.get()}));
-    if (m_splash)
-        m_splash->setProperty("ready", true);
     LOG_DEBUG("Main", QStringLiteral("Root windows loaded"));
 }
 
@@ -883,17 +885,10 @@ void Application::afterInterfaceLoaded()
     // The recogniser's check loads its libraries, which holds the dynamic loader's lock: after
     // the root windows have loaded theirs.
     m_ocr->checkAvailability();
-    QTimer::singleShot(0, this, [this] {
-        if (m_platform->permissions()->screenRecordingGranted() || !m_platform->permissions()->needsPermissions()) {
-            LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));
-            m_platform->capture()->warmupCaptureStream();
-        }
-    });
-    // The editor is made ahead only where each capture opens in it; otherwise it is made when
-    // first shown, and the idle process does without it.
-    if (m_settings->afterCaptureMode() == SettingsManager::AFTER_CAPTURE_EDIT)
-        QTimer::singleShot(0, m_windows.get(), [windows = m_windows.get()] { windows->prewarmEditorWindow(); });
+    // The editor and the preview folder are made ahead, in that order, so that neither's first
+    // showing waits for it to be built.
     QTimer::singleShot(0, m_windows.get(), [this, windows = m_windows.get()] {
+        windows->prewarmEditorWindow();
         windows->prewarmPreviewFolderWindow();
         // What loading the interface freed goes back to the system once start-up rests.
         m_idleMemoryReturn.start();
@@ -985,6 +980,10 @@ void Application::start()
     });
     connect(m_windows.get(), &WindowManager::permissionsDismissed, this, &Application::endPermissionWait);
     m_windows->runAfterStartupSplash([this] { afterSplash(); });
+    if (screenRecording == PermissionStatus::Granted || !m_platform->permissions()->needsPermissions()) {
+        LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));
+        m_platform->capture()->warmupCaptureStream();
+    }
     if (m_settings->initializeStartWithSystemPreference())
         m_platform->desktop()->setStartupEnabled(m_settings->startWithSystem());
     else
@@ -998,6 +997,17 @@ void Application::start()
     connect(qApp, &QGuiApplication::commitDataRequest, m_windows.get(), [windows = m_windows.get()](QSessionManager&) {
         windows->quitFlow()->saveEverythingForSessionEnd();
     }, Qt::DirectConnection);
+
+    // The splash is ready once the event loop runs: it fades out after its minimum time.
+    if (m_splash)
+        QTimer::singleShot(0, m_splash, [splash = m_splash] {
+            if (splash)
+                splash->setProperty("ready", true);
+        });
+    // What start-up freed, the splash's window among it, goes back to the system once the splash
+    // has gone.
+    if (m_splash)
+        connect(m_splash, &QObject::destroyed, &m_idleMemoryReturn, qOverload<>(&QTimer::start));
 
     whenTrayIconShown(this, kTrayWaitMs, [this] { loadNextInterfaceStage(); });
 }

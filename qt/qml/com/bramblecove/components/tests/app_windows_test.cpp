@@ -268,9 +268,7 @@ private slots:
         m_saves = m_root.filePath(QStringLiteral("captures"));
         SettingsManager::instance()->setSaveDirectory(m_saves);
         s_previous = qInstallMessageHandler(recordMessage);
-        connect(
-            &m_initializer, &CaptureInitializer::captureRequested, this,
-            [this](EditorTypes::CaptureMode mode, const QString& source) { m_captures.append({int(mode), source}); });
+        m_initializer.setStartHandler([this](int mode, const QString& source) { m_captures.append({mode, source}); });
     }
 
     // Each case gets a window manager of its own: once it has told the application to quit, it
