@@ -321,7 +321,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     connectExportCacheInvalidation(m_settings, m_documents.get());
 
     // The highlighter's text lines are per frame index: another document's frames never answer.
-    connect(m_documents.get(), &DocumentManager::currentDocumentChanged, m_textDetection.get(), [this] {
+    connect(m_documents.get(), &DocumentManager::currentDocumentChanged, m_documents.get(), [this] {
         m_textDetection->clear();
         LOG_DEBUG("Main", QStringLiteral("Cleared TextDetectionCache (current document changed)"));
     }, Qt::DirectConnection);
@@ -403,8 +403,12 @@ void Application::connectRecognition()
     connect(m_settings, &SettingsManager::ocrTextEditorPathChanged, m_ocr.get(), applyOcrOptions);
 
     // The recognition services' usage events are recorded as they come.
-    connect(m_ocr.get(), &OcrService::ocrAnalyticsEvent, m_analytics.get(), &AnalyticsService::recordEvent);
-    connect(m_barcodes.get(), &BarcodeService::analyticsEvent, m_analytics.get(), &AnalyticsService::recordEvent);
+    connect(m_ocr.get(), &OcrService::ocrAnalyticsEvent, m_ocr.get(),
+            [this](const QString& name, const QVariantMap& properties) { m_analytics->recordEvent(name, properties); },
+            Qt::DirectConnection);
+    connect(m_barcodes.get(), &BarcodeService::analyticsEvent, m_barcodes.get(),
+            [this](const QString& name, const QVariantMap& properties) { m_analytics->recordEvent(name, properties); },
+            Qt::DirectConnection);
 }
 
 // The updater reads the feed of the channel chosen when the application started; a change of
@@ -439,17 +443,21 @@ void Application::connectUpdater()
     connect(updater, &AppUpdater::updateReadyToInstallOnQuit, updater, [windows = m_windows.get()] {
         LOG_INFO("Updater", QStringLiteral("Update ready to install — initiating app quit"));
         windows->triggerEditorClose(true);
-    });
+    }, Qt::DirectConnection);
     const auto recordUpdateEvent = [this](const QString& event) {
         return [this, event](const QString& version) {
             m_analytics->recordEvent(
                 event, {{AnalyticsEvents::KeyPlatform, kPlatformTag}, {AnalyticsEvents::KeyVersion, version}});
         };
     };
-    connect(updater, &AppUpdater::updateFound, updater, recordUpdateEvent(AnalyticsEvents::UpdateAvailableEvent));
-    connect(updater, &AppUpdater::updateInstalling, updater, recordUpdateEvent(AnalyticsEvents::UpdateInstalled));
-    connect(updater, &AppUpdater::updateSkipped, updater, recordUpdateEvent(AnalyticsEvents::UpdateSkipped));
-    connect(updater, &AppUpdater::updatePostponed, updater, recordUpdateEvent(AnalyticsEvents::UpdatePostponed));
+    connect(updater, &AppUpdater::updateFound, updater, recordUpdateEvent(AnalyticsEvents::UpdateAvailableEvent),
+            Qt::DirectConnection);
+    connect(updater, &AppUpdater::updateInstalling, updater, recordUpdateEvent(AnalyticsEvents::UpdateInstalled),
+            Qt::DirectConnection);
+    connect(updater, &AppUpdater::updateSkipped, updater, recordUpdateEvent(AnalyticsEvents::UpdateSkipped),
+            Qt::DirectConnection);
+    connect(updater, &AppUpdater::updatePostponed, updater, recordUpdateEvent(AnalyticsEvents::UpdatePostponed),
+            Qt::DirectConnection);
 }
 
 // Capture start, the after-capture flow and cancellation, each handing on to the windows.
@@ -523,8 +531,8 @@ void Application::connectCapture()
         m_captureHistory->refresh();
     });
     connect(flow, &AfterCaptureFlow::historyChanged, m_captureHistory.get(), &CaptureHistoryModel::refresh);
-    connect(m_documents.get(), &DocumentManager::documentCreated, flow, &AfterCaptureFlow::onDocumentCreated,
-            Qt::DirectConnection);
+    connect(m_documents.get(), &DocumentManager::documentCreated, m_documents.get(),
+            [flow](Document* document) { flow->onDocumentCreated(document); }, Qt::DirectConnection);
 
     m_cancellation = std::make_unique<CaptureCancellation>(m_documents.get(), m_initializer.get(), m_analytics.get());
     // A scrolling capture ends with it: the session, then its heads-up window, then the overlay.
@@ -622,7 +630,7 @@ void Application::connectDocuments()
     // A closed document lets go of its frames, cached images, undo history and imported images
     // at once (the document itself goes later); a closed capture that never reached its file
     // leaves the history.
-    connect(m_documents.get(), &DocumentManager::documentClosed, m_captureHistory.get(), [this](Document* document) {
+    connect(m_documents.get(), &DocumentManager::documentClosed, m_documents.get(), [this](Document* document) {
         LOG_INFO("Main", QStringLiteral("Document closed: %1 - cleaning up heavy data").arg(document->title()));
         const QString path = document->filePath();
         if (!path.isEmpty() && !QFile::exists(path)) {
@@ -649,7 +657,8 @@ void Application::connectDocuments()
         }
         LOG_INFO("Main", QStringLiteral("Document heavy data cleanup complete"));
     }, Qt::DirectConnection);
-    connect(m_windows.get(), &WindowManager::openDocumentRequested, this, &Application::openDocument);
+    connect(m_windows.get(), &WindowManager::openDocumentRequested, m_windows.get(),
+            [this](const QString& path) { openDocument(path); }, Qt::DirectConnection);
     connect(m_documents.get(), &DocumentManager::documentLoaded, m_documents.get(), [this](Document* document) {
         if (!document)
             return;
@@ -686,12 +695,12 @@ void Application::connectDocuments()
                                   noBrowser ? tr("Couldn't open %1: no web browser is installed to show it.").arg(link)
                                             : tr("Couldn't open %1.").arg(link));
     });
-    connect(m_documents.get(), &DocumentManager::documentLoadError, m_windows.get(),
+    connect(m_documents.get(), &DocumentManager::documentLoadError, m_documents.get(),
             [this](const QString& message, const QString& source) {
         m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {{AnalyticsEvents::KeyMessage, message}});
         LOG_ERROR("Main", QStringLiteral("Could not open the file (%1): %2").arg(source, message));
         m_windows->showDocumentLoadError(message);
-    });
+    }, Qt::DirectConnection);
 }
 
 void Application::openDocument(const QString& path)
@@ -719,14 +728,18 @@ void Application::openDocument(const QString& path)
 
 void Application::connectPlatform()
 {
-    connect(m_platform->permissions(), &PlatformPermissions::permissionGranted, this,
-            [] { LOG_INFO("Main", QStringLiteral("Screen recording permission granted!")); });
-    connect(m_platform->permissions(), &PlatformPermissions::permissionRevoked, this,
-            [] { LOG_WARN("Main", QStringLiteral("Screen recording permission revoked!")); });
-    connect(m_platform->capture(), &PlatformCapture::captureCompleted, this, [](const QImage& image) {
+    CrossPlatformManager* facade = m_platform.get();
+    connect(m_platform->permissions(), &PlatformPermissions::permissionGranted, facade,
+            [] { LOG_INFO("Main", QStringLiteral("Screen recording permission granted!")); }, Qt::DirectConnection);
+    connect(m_platform->permissions(), &PlatformPermissions::permissionRevoked, facade,
+            [] { LOG_WARN("Main", QStringLiteral("Screen recording permission revoked!")); }, Qt::DirectConnection);
+    connect(m_platform->capture(), &PlatformCapture::captureCompleted, facade, [](const QImage& image) {
         LOG_DEBUG("Main", QStringLiteral("Platform capture completed: %1x%2").arg(image.width()).arg(image.height()));
-    });
-    connect(m_platform->capture(), &PlatformCapture::captureError, this, &Application::onCaptureError);
+    }, Qt::DirectConnection);
+    connect(m_platform->capture(), &PlatformCapture::captureError, facade,
+            [this](const QString& message, PlatformCaptureEngine::CaptureErrorKind kind) {
+        onCaptureError(message, kind);
+    }, Qt::DirectConnection);
 
     // Launch at login follows the stored preference, which follows the system's state.
     connect(m_platform->desktop(), &PlatformDesktop::startupEnabledChanged, m_settings,
@@ -974,11 +987,12 @@ void Application::start()
                                  m_settings->autoCheckUpdates() ? QStringLiteral("true") : QStringLiteral("false"));
     m_analytics->setUserProperty(AnalyticsEvents::KeyChannel, m_updater->runningUpdateChannel());
 
-    connect(m_platform->permissions(), &PlatformPermissions::permissionsChanged, this, [this] {
+    connect(m_platform->permissions(), &PlatformPermissions::permissionsChanged, m_platform.get(), [this] {
         if (m_platform->permissions()->screenRecordingGranted() && m_platform->permissions()->accessibilityGranted())
             endPermissionWait();
-    });
-    connect(m_windows.get(), &WindowManager::permissionsDismissed, this, &Application::endPermissionWait);
+    }, Qt::DirectConnection);
+    connect(m_windows.get(), &WindowManager::permissionsDismissed, m_windows.get(), [this] { endPermissionWait(); },
+            Qt::DirectConnection);
     m_windows->runAfterStartupSplash([this] { afterSplash(); });
     if (screenRecording == PermissionStatus::Granted || !m_platform->permissions()->needsPermissions()) {
         LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));
@@ -1109,10 +1123,11 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
     m_gate = gate;
     // The one being opened, and those waiting their turn.
     gate->setFileLimit(kMaxFilesWaiting + 1);
+    // The gate outlives the application object: the handlers go with the window manager.
     connect(gate, &SingleInstanceProtocolHandler::fileOpenRequested, m_windows.get(), [this](const QString& path) {
         m_filesWaiting.append(path);
         openNextHandedOverFile();
-    });
+    }, Qt::DirectConnection);
     connect(gate, &SingleInstanceProtocolHandler::fileRefused, m_windows.get(), [this](const QString& path) {
         showNoticeUnderThePointer(
             m_windows.get(),
@@ -1145,10 +1160,10 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
     connect(gate, &SingleInstanceProtocolHandler::raiseRequested, m_windows.get(), [this] {
         LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward"));
         m_windows->showQuickAccessPanelOrRaiseEditor();
-    });
+    }, Qt::DirectConnection);
     // A click on the application's icon, where the desktop has one to click.
-    connect(m_platform->application(), &PlatformApplication::appIconActivated, m_windows.get(),
-            &WindowManager::showQuickAccessPanelOrRaiseEditor);
+    connect(m_platform->application(), &PlatformApplication::appIconActivated, m_platform.get(),
+            [windows = m_windows.get()] { windows->showQuickAccessPanelOrRaiseEditor(); }, Qt::DirectConnection);
     connect(gate, &SingleInstanceProtocolHandler::commandReceived, this, [this](const ProtocolCommand& command) {
         // "quillora://capture?mode=region" and its kin: the desktop entry's actions. Nothing
         // else a URL says is run.
