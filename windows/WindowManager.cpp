@@ -387,6 +387,9 @@ void WindowManager::showWindow(QObject* root, Qt::WindowFlags flags, bool activa
     if (isCapture && window != m_filteredCaptureWindow) {
         window->installEventFilter(this);
         m_filteredCaptureWindow = window;
+        // Each hide of the overlay gives it a new native window, which the next capture shows.
+        if (m_platform)
+            m_platform->windows()->recreateNativeWindowAfterHide(window);
     }
     if (m_platform && !isCapture)
         m_platform->windows()->moveWindowToCurrentDesktop(window);
