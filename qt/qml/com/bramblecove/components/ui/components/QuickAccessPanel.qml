@@ -95,10 +95,6 @@ Window {
         WindowGeometry.centerAt(quickAccessPanel, cursorPos);
         _focusAskedBack = false;
         visible = true;
-        // A window that holds the focus as it shows (its activation asked for by an earlier
-        // show came while it was hidden) has held it since it showed: no change of the focus
-        // tells it so.
-        _everActivated = active;
         raise();
         requestActivate();
     }
@@ -134,8 +130,10 @@ Window {
         _shapeToCard()
 
     // The panel gives way when it loses the focus to another window, of this application or
-    // another, once it has held the focus since it showed (a loss that comes before, that of an
-    // earlier show arriving late, is not its). A loss of the focus to no window at all is the
+    // another, once it has held the focus since it showed: as the toolkit reported it, or as the
+    // display gave it (the toolkit says nothing when the panel shows while still reported
+    // active, the activation an earlier show asked for having come while it was hidden). A loss
+    // that comes before, that of an earlier show arriving late, is not its. A loss of the focus to no window at all is the
     // window manager's, not the user's (it parks the focus on nothing as windows come and go,
     // late on a slow machine): the panel asks for the focus back at once, the first time, rather
     // than vanishing as it shows; should the focus go again, the panel gives way. It asks at
@@ -149,7 +147,7 @@ Window {
             _everActivated = true;
             return;
         }
-        if (!_everActivated)
+        if (!_everActivated && !PlatformWindows.focusHeldSinceShown(quickAccessPanel))
             return;
         if (_focusAskedBack || PlatformWindows.focusIsOnAnotherWindow(quickAccessPanel)) {
             dismiss();
