@@ -50,7 +50,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -124,18 +123,14 @@ void finishPendingLoads(QObject* root)
     }
 }
 
-// Gives back the graphics a hidden window keeps between shows (its scene graph, context and swap
-// chain): a hidden window's resources go as far as it does not keep them, so for this one call it
-// keeps nothing. The programs it compiled stay in the shader caches.
+// Gives back the graphics a hidden window keeps between shows (its context and swap chain):
+// a hidden window's resources go as far as it does not keep them, so for this one call it keeps
+// nothing.
 void releaseKeptGraphics(QQuickWindow* window)
 {
-    const bool keptGraphics = window->isPersistentGraphics();
-    const bool keptScene = window->isPersistentSceneGraph();
     window->setPersistentGraphics(false);
-    window->setPersistentSceneGraph(false);
     window->releaseResources();
-    window->setPersistentSceneGraph(keptScene);
-    window->setPersistentGraphics(keptGraphics);
+    window->setPersistentGraphics(true);
 }
 
 bool isRightClick(const QEvent* event)
@@ -1130,30 +1125,7 @@ void WindowManager::prewarmPreviewFolderWindow()
         return;
     }
     LOG_DEBUG("WindowManager", QStringLiteral("Prewarming preview folder window"));
-    // The folder shows unseen once as it is made, to build the warp's shaders; hidden again, it
-    // gives back the graphics that showing made (the shaders stay in the caches) rather than
-    // keep them until it is first dismissed.
-    auto* folder = qobject_cast<QQuickWindow*>(ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName));
-    if (folder && !folder->isVisible() && folder->property("_prewarmingShader").isValid()) {
-        auto shown = std::make_shared<bool>(false);
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(folder, &QWindow::visibleChanged, folder, [folder, shown, connection](bool visible) {
-            if (visible) {
-                *shown = true;
-                return;
-            }
-            if (!*shown)
-                return;
-            disconnect(*connection);
-            QTimer::singleShot(0, folder, [folder] {
-                if (folder->isVisible())
-                    return;
-                releaseKeptGraphics(folder);
-                QThreadPool::globalInstance()->start(sys::returnFreedMemory);
-                LOG_DEBUG("WindowManager", QStringLiteral("Prewarmed preview folder's graphics released"));
-            });
-        });
-    }
+    ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName);
     // The start-up prewarm of the editor and the folder has run, whether or not this worked:
     // later calls create nothing ahead of need.
     m_initialPrewarmDone = true;

@@ -254,9 +254,8 @@ private slots:
     }
 
     // The folder made ahead of the first capture plays its warp once, hidden off-screen at
-    // 4 x 4, goes back to where it was and, hidden again, gives back the scene graph and the
-    // graphics the run made; a hide request during a run changes nothing, and a capture landing
-    // during the run ends it at once before the folder takes its screen.
+    // 4 x 4, and goes back to where it was; a hide request meanwhile changes nothing, and a
+    // capture landing during the run ends it at once before the folder takes its screen.
     void aNewFolderWarmsItsWarpOffScreen()
     {
         QVERIFY(!folder());
@@ -272,13 +271,6 @@ private slots:
         const QRect onScreen = window->geometry().intersected(screen);
         QVERIFY2(window->x() < 0 && window->y() < 0 && onScreen.width() * onScreen.height() <= 1,
                  qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
-        QSignalSpy invalidated(window, &QQuickWindow::sceneGraphInvalidated);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->property("_prewarmingShader").toBool() && !window->isVisible(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!invalidated.isEmpty(), 10000);
-        QCOMPARE(window->position(), made.topLeft());
-
-        QVERIFY(QMetaObject::invokeMethod(window, "_prewarmWarpShader"));
-        QVERIFY(window->property("_prewarmingShader").toBool() && window->isVisible());
         m_windows->togglePreviewFolder(QString());
         QVERIFY(folder() == window && window->isVisible());
         QTRY_VERIFY(!window->property("_prewarmingShader").toBool());
