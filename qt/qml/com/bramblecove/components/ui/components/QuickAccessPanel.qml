@@ -133,13 +133,13 @@ Window {
     // another, once it has held the focus since it showed: as the toolkit reported it, or as the
     // display gave it (the toolkit says nothing when the panel shows while still reported
     // active, the activation an earlier show asked for having come while it was hidden). A loss
-    // that comes before, that of an earlier show arriving late, is not its. A loss of the focus to no window at all is the
-    // window manager's, not the user's (it parks the focus on nothing as windows come and go,
-    // late on a slow machine): the panel asks for the focus back at once, the first time, rather
-    // than vanishing as it shows; should the focus go again, the panel gives way. It asks at
-    // once, with the focus seen on nothing, never after a wait in which the window the user
-    // turned to may have taken it on a slow machine. An activation that arrives while the panel is hidden (one it asked
-    // for before) is not its.
+    // that comes before, that of an earlier show arriving late, is not its. A loss of the focus
+    // to no window at all is the window manager's, not the user's (it parks the focus on nothing
+    // as windows come and go, late on a slow machine): the panel asks for the focus back, the
+    // first time, rather than vanishing as it shows; should the focus go again, it gives way. It
+    // asks at once, with the focus seen on nothing, never after a wait in which the window the
+    // user turned to may have taken it on a slow machine. An activation that arrives while the
+    // panel is hidden (one it asked for before) is not its.
     onActiveChanged: {
         if (!visible)
             return;
