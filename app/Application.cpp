@@ -59,6 +59,7 @@
 #include "services/RemoteFileCache.h"
 #include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
+#include "services/UpdatePrompt.h"
 #include "windows/DepthlessSurface.h"
 #include "windows/GPUInfo.h"
 #include "windows/ScreenUtils.h"
@@ -317,7 +318,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     connectExportCacheInvalidation(m_settings, m_documents.get());
 
     // The highlighter's text lines are per frame index: another document's frames never answer.
-    connect(m_documents.get(), &DocumentManager::currentDocumentChanged, m_textDetection.get(), [this] {
+    connect(m_documents.get(), &DocumentManager::currentDocumentChanged, m_documents.get(), [this] {
         m_textDetection->clear();
         LOG_DEBUG("Main", QStringLiteral("Cleared TextDetectionCache (current document changed)"));
     }, Qt::DirectConnection);
@@ -399,8 +400,12 @@ void Application::connectRecognition()
     connect(m_settings, &SettingsManager::ocrTextEditorPathChanged, m_ocr.get(), applyOcrOptions);
 
     // The recognition services' usage events are recorded as they come.
-    connect(m_ocr.get(), &OcrService::ocrAnalyticsEvent, m_analytics.get(), &AnalyticsService::recordEvent);
-    connect(m_barcodes.get(), &BarcodeService::analyticsEvent, m_analytics.get(), &AnalyticsService::recordEvent);
+    connect(m_ocr.get(), &OcrService::ocrAnalyticsEvent, m_ocr.get(),
+            [this](const QString& name, const QVariantMap& properties) { m_analytics->recordEvent(name, properties); },
+            Qt::DirectConnection);
+    connect(m_barcodes.get(), &BarcodeService::analyticsEvent, m_barcodes.get(),
+            [this](const QString& name, const QVariantMap& properties) { m_analytics->recordEvent(name, properties); },
+            Qt::DirectConnection);
 }
 
 // The updater reads the feed of the channel chosen when the application started; a change of
@@ -435,17 +440,21 @@ void Application::connectUpdater()
     connect(updater, &AppUpdater::updateReadyToInstallOnQuit, updater, [windows = m_windows.get()] {
         LOG_INFO("Updater", QStringLiteral("Update ready to install — initiating app quit"));
         windows->triggerEditorClose(true);
-    });
+    }, Qt::DirectConnection);
     const auto recordUpdateEvent = [this](const QString& event) {
         return [this, event](const QString& version) {
             m_analytics->recordEvent(
                 event, {{AnalyticsEvents::KeyPlatform, kPlatformTag}, {AnalyticsEvents::KeyVersion, version}});
         };
     };
-    connect(updater, &AppUpdater::updateFound, updater, recordUpdateEvent(AnalyticsEvents::UpdateAvailableEvent));
-    connect(updater, &AppUpdater::updateInstalling, updater, recordUpdateEvent(AnalyticsEvents::UpdateInstalled));
-    connect(updater, &AppUpdater::updateSkipped, updater, recordUpdateEvent(AnalyticsEvents::UpdateSkipped));
-    connect(updater, &AppUpdater::updatePostponed, updater, recordUpdateEvent(AnalyticsEvents::UpdatePostponed));
+    connect(updater, &AppUpdater::updateFound, updater, recordUpdateEvent(AnalyticsEvents::UpdateAvailableEvent),
+            Qt::DirectConnection);
+    connect(updater, &AppUpdater::updateInstalling, updater, recordUpdateEvent(AnalyticsEvents::UpdateInstalled),
+            Qt::DirectConnection);
+    connect(updater, &AppUpdater::updateSkipped, updater, recordUpdateEvent(AnalyticsEvents::UpdateSkipped),
+            Qt::DirectConnection);
+    connect(updater, &AppUpdater::updatePostponed, updater, recordUpdateEvent(AnalyticsEvents::UpdatePostponed),
+            Qt::DirectConnection);
 }
 
 // Capture start, the after-capture flow and cancellation, each handing on to the windows.
@@ -456,7 +465,9 @@ void Application::connectCapture()
                                                  m_lifecycle.get(), m_analytics.get(), windows);
     m_routine->setCodeScanSession(m_codeScan.get());
     CaptureRoutine* routine = m_routine.get();
-    connect(m_initializer.get(), &CaptureInitializer::captureRequested, routine, &CaptureRoutine::requestCaptureStart);
+    m_initializer->setStartHandler([routine](int mode, const QString& source) {
+        routine->requestCaptureStart(EditorTypes::CaptureMode(mode), source);
+    });
     connect(routine, &CaptureRoutine::captureStarting, windows, &WindowManager::closeFirstCapturePrompt);
     connect(routine, &CaptureRoutine::windowRequested, windows,
             qOverload<WindowManager::WindowType>(&WindowManager::showWindow));
@@ -517,8 +528,8 @@ void Application::connectCapture()
         m_captureHistory->refresh();
     });
     connect(flow, &AfterCaptureFlow::historyChanged, m_captureHistory.get(), &CaptureHistoryModel::refresh);
-    connect(m_documents.get(), &DocumentManager::documentCreated, flow, &AfterCaptureFlow::onDocumentCreated,
-            Qt::DirectConnection);
+    connect(m_documents.get(), &DocumentManager::documentCreated, m_documents.get(),
+            [flow](Document* document) { flow->onDocumentCreated(document); }, Qt::DirectConnection);
 
     m_cancellation = std::make_unique<CaptureCancellation>(m_documents.get(), m_initializer.get(), m_analytics.get());
     // A scrolling capture ends with it: the session, then its heads-up window, then the overlay.
@@ -616,7 +627,7 @@ void Application::connectDocuments()
     // A closed document lets go of its frames, cached images, undo history and imported images
     // at once (the document itself goes later); a closed capture that never reached its file
     // leaves the history.
-    connect(m_documents.get(), &DocumentManager::documentClosed, m_captureHistory.get(), [this](Document* document) {
+    connect(m_documents.get(), &DocumentManager::documentClosed, m_documents.get(), [this](Document* document) {
         LOG_INFO("Main", QStringLiteral("Document closed: %1 - cleaning up heavy data").arg(document->title()));
         const QString path = document->filePath();
         if (!path.isEmpty() && !QFile::exists(path)) {
@@ -643,7 +654,8 @@ void Application::connectDocuments()
         }
         LOG_INFO("Main", QStringLiteral("Document heavy data cleanup complete"));
     }, Qt::DirectConnection);
-    connect(m_windows.get(), &WindowManager::openDocumentRequested, this, &Application::openDocument);
+    connect(m_windows.get(), &WindowManager::openDocumentRequested, m_windows.get(),
+            [this](const QString& path) { openDocument(path); }, Qt::DirectConnection);
     connect(m_documents.get(), &DocumentManager::documentLoaded, m_documents.get(), [this](Document* document) {
         if (!document)
             return;
@@ -680,12 +692,12 @@ void Application::connectDocuments()
                                   noBrowser ? tr("Couldn't open %1: no web browser is installed to show it.").arg(link)
                                             : tr("Couldn't open %1.").arg(link));
     });
-    connect(m_documents.get(), &DocumentManager::documentLoadError, m_windows.get(),
+    connect(m_documents.get(), &DocumentManager::documentLoadError, m_documents.get(),
             [this](const QString& message, const QString& source) {
         m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {{AnalyticsEvents::KeyMessage, message}});
         LOG_ERROR("Main", QStringLiteral("Could not open the file (%1): %2").arg(source, message));
         m_windows->showDocumentLoadError(message);
-    });
+    }, Qt::DirectConnection);
 }
 
 void Application::openDocument(const QString& path)
@@ -713,14 +725,18 @@ void Application::openDocument(const QString& path)
 
 void Application::connectPlatform()
 {
-    connect(m_platform->permissions(), &PlatformPermissions::permissionGranted, this,
-            [] { LOG_INFO("Main", QStringLiteral("Screen recording permission granted!")); });
-    connect(m_platform->permissions(), &PlatformPermissions::permissionRevoked, this,
-            [] { LOG_WARN("Main", QStringLiteral("Screen recording permission revoked!")); });
-    connect(m_platform->capture(), &PlatformCapture::captureCompleted, this, [](const QImage& image) {
+    CrossPlatformManager* facade = m_platform.get();
+    connect(m_platform->permissions(), &PlatformPermissions::permissionGranted, facade,
+            [] { LOG_INFO("Main", QStringLiteral("Screen recording permission granted!")); }, Qt::DirectConnection);
+    connect(m_platform->permissions(), &PlatformPermissions::permissionRevoked, facade,
+            [] { LOG_WARN("Main", QStringLiteral("Screen recording permission revoked!")); }, Qt::DirectConnection);
+    connect(m_platform->capture(), &PlatformCapture::captureCompleted, facade, [](const QImage& image) {
         LOG_DEBUG("Main", QStringLiteral("Platform capture completed: %1x%2").arg(image.width()).arg(image.height()));
-    });
-    connect(m_platform->capture(), &PlatformCapture::captureError, this, &Application::onCaptureError);
+    }, Qt::DirectConnection);
+    connect(m_platform->capture(), &PlatformCapture::captureError, facade,
+            [this](const QString& message, PlatformCaptureEngine::CaptureErrorKind kind) {
+        onCaptureError(message, kind);
+    }, Qt::DirectConnection);
 
     // Launch at login follows the stored preference, which follows the system's state.
     connect(m_platform->desktop(), &PlatformDesktop::startupEnabledChanged, m_settings,
@@ -743,64 +759,65 @@ void Application::onCaptureError(const QString& message, PlatformCaptureEngine::
 }
 
 // The splash comes first, painted at once, and every window asked for waits until it has gone;
-// then the tray, which is what a user looks for after a launch. The other root windows load
-// after the icon is drawn, one an event-loop turn (see loadNextInterfaceStage), and all at once
-// as soon as anything asks for a window.
+// then the other root windows. What is left for the event loop runs after the tray icon is
+// drawn, one step an event-loop turn (see loadNextInterfaceStage), and all at once as soon as
+// anything asks for a window.
 void Application::loadInterface()
 {
     QQmlApplicationEngine& engine = *m_engine;
-    // The splash's version line is set in the interface's own typeface.
+    // The splash's version line is set in the interface's own typeface (main has loaded it; a
+    // program that builds the application itself has it loaded here).
     loadInterfaceFonts();
     showSplash();
-    // The tray's menus are made once its icon is in the tray, the first stage below.
+    // The other root windows, right after the splash. The tray's menus are made once its icon is
+    // in the tray, the first stage below.
+    QObject* settingsRoot = loadRoot(QStringLiteral("ui/Settings.qml"));
     engine.setInitialProperties({{QStringLiteral("menusDeferred"), true}});
-    QObject* trayRoot = loadRootObject(engine, QStringLiteral("ui/SystemTray.qml"));
+    QObject* trayRoot = loadRoot(QStringLiteral("ui/SystemTray.qml"));
     engine.setInitialProperties({});
+    loadRoot(QStringLiteral("ui/components/QuitPrompt.qml"));
+    QObject* captureRoot = loadRoot(QStringLiteral("ui/Capture.qml"));
+    m_scrollingHud = qobject_cast<QWindow*>(loadRoot(QStringLiteral("ui/ScrollingCapture.qml")));
+    QObject* permissionsRoot = loadRoot(QStringLiteral("ui/PermissionsWindow.qml"));
+    QObject* changelogRoot = loadRoot(QStringLiteral("ui/Changelog.qml"));
+    QObject* captureInfoRoot = loadRoot(QStringLiteral("ui/components/CaptureInfoOverlay.qml"));
+    loadRoot(QStringLiteral("ui/components/EyedropperOverlay.qml"));
+    m_windows->setWindowRoot(WindowManager::Settings, settingsRoot);
+    m_windows->setWindowRoot(WindowManager::Capture, captureRoot);
     m_windows->setWindowRoot(WindowManager::SystemTray, trayRoot);
+    m_windows->setWindowRoot(WindowManager::Permissions, permissionsRoot);
+    m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay, captureInfoRoot);
+    m_windows->setWindowRoot(WindowManager::Changelog, changelogRoot);
     m_windows->setPermissionsWindowSupported(m_platform->permissions()->needsPermissions());
+    // The first screen's code-scan overlay, made ahead so that the first scan shows at once.
+    m_windows->ensureCodeScanWindow(0);
+    // The settings show the launch-at-login state as the desktop has it now.
+    if (auto* settingsWindow = qobject_cast<QWindow*>(settingsRoot)) {
+        connect(settingsWindow, &QWindow::visibleChanged, settingsWindow, [platform = m_platform.get()](bool visible) {
+            if (visible)
+                platform->desktop()->refreshStartupEnabled();
+        }, Qt::DirectConnection);
+    }
     if (trayRoot) {
         connect(trayRoot, SIGNAL(showWindow(int)), m_windows.get(), SLOT(showWindow(int)));
         connect(trayRoot, SIGNAL(startCapture(int, QString)), m_initializer.get(), SLOT(startCapture(int, QString)));
     }
+    connectRootWindows();
+    // The updater's own window, made when the updater first has something to say.
+    connect(m_updater->prompt(), &UpdatePrompt::changed, this, [this] {
+        if (m_updater->prompt()->kind() == UpdatePrompt::Hidden || m_updateWindowLoaded)
+            return;
+        m_updateWindowLoaded = true;
+        loadRoot(QStringLiteral("ui/SoftwareUpdate.qml"));
+    });
 
     m_interfaceStages = {
         [tray = QPointer<QObject>(trayRoot)] {
         if (tray)
             QMetaObject::invokeMethod(tray, "buildMenus");
     },
-        [this] { m_windows->setWindowRoot(WindowManager::Capture, loadRoot(QStringLiteral("ui/Capture.qml"))); },
-        [this] {
-        m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay,
-                                 loadRoot(QStringLiteral("ui/components/captureoverlay/CaptureInfoOverlay.qml")));
-    },
-        [this] { m_scrollingHud = qobject_cast<QWindow*>(loadRoot(QStringLiteral("ui/ScrollingCapture.qml"))); },
-        [this] { loadRoot(QStringLiteral("ui/components/tray/QuitPrompt.qml")); },
-        [this] { loadRoot(QStringLiteral("ui/components/color/EyedropperOverlay.qml")); },
-        [this] { loadRoot(QStringLiteral("ui/SoftwareUpdate.qml")); },
-        // The first screen's code-scan overlay, made ahead so that the first scan shows at once.
-        [this] { m_windows->ensureCodeScanWindow(0); },
-        [this] { connectRootWindows(); },
     };
     m_windows->setPendingWindowLoader([this] { finishLoadingInterface(); });
-    // The settings, permissions and changelog windows are made when first asked for.
-    m_windows->setWindowMaker(WindowManager::Settings, [this] {
-        QObject* root = loadRoot(QStringLiteral("ui/Settings.qml"));
-        m_windows->setWindowRoot(WindowManager::Settings, root);
-        // The settings show the launch-at-login state as the desktop has it now.
-        if (auto* settingsWindow = qobject_cast<QWindow*>(root)) {
-            connect(settingsWindow, &QWindow::visibleChanged, settingsWindow,
-                    [platform = m_platform.get()](bool visible) {
-                if (visible)
-                    platform->desktop()->refreshStartupEnabled();
-            }, Qt::DirectConnection);
-        }
-    });
-    m_windows->setWindowMaker(WindowManager::Permissions, [this] {
-        m_windows->setWindowRoot(WindowManager::Permissions, loadRoot(QStringLiteral("ui/PermissionsWindow.qml")));
-    });
-    m_windows->setWindowMaker(WindowManager::Changelog, [this] {
-        m_windows->setWindowRoot(WindowManager::Changelog, loadRoot(QStringLiteral("ui/Changelog.qml")));
-    });
 }
 
 QObject* Application::loadRoot(const QString& file)
@@ -839,8 +856,6 @@ void Application::connectRootWindows()
     m_routine->setScrollingCaptureAvailable(
         connectScrollingCapture(*m_scrollBridge, {m_scrollSession.get(), m_lifecycle.get(), captureRoot,
                                                   m_scrollingHud.data(), m_platform.get()}));
-    if (m_splash)
-        m_splash->setProperty("ready", true);
     LOG_DEBUG("Main", QStringLiteral("Root windows loaded"));
 }
 
@@ -878,17 +893,10 @@ void Application::afterInterfaceLoaded()
     // The recogniser's check loads its libraries, which holds the dynamic loader's lock: after
     // the root windows have loaded theirs.
     m_ocr->checkAvailability();
-    QTimer::singleShot(0, this, [this] {
-        if (m_platform->permissions()->screenRecordingGranted() || !m_platform->permissions()->needsPermissions()) {
-            LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));
-            m_platform->capture()->warmupCaptureStream();
-        }
-    });
-    // The editor is made ahead only where each capture opens in it; otherwise it is made when
-    // first shown, and the idle process does without it.
-    if (m_settings->afterCaptureMode() == SettingsManager::AFTER_CAPTURE_EDIT)
-        QTimer::singleShot(0, m_windows.get(), [windows = m_windows.get()] { windows->prewarmEditorWindow(); });
+    // The editor and the preview folder are made ahead, in that order, so that neither's first
+    // showing waits for it to be built.
     QTimer::singleShot(0, m_windows.get(), [this, windows = m_windows.get()] {
+        windows->prewarmEditorWindow();
         windows->prewarmPreviewFolderWindow();
         // What loading the interface freed goes back to the system once start-up rests.
         m_idleMemoryReturn.start();
@@ -974,12 +982,17 @@ void Application::start()
                                  m_settings->autoCheckUpdates() ? QStringLiteral("true") : QStringLiteral("false"));
     m_analytics->setUserProperty(AnalyticsEvents::KeyChannel, m_updater->runningUpdateChannel());
 
-    connect(m_platform->permissions(), &PlatformPermissions::permissionsChanged, this, [this] {
+    connect(m_platform->permissions(), &PlatformPermissions::permissionsChanged, m_platform.get(), [this] {
         if (m_platform->permissions()->screenRecordingGranted() && m_platform->permissions()->accessibilityGranted())
             endPermissionWait();
-    });
-    connect(m_windows.get(), &WindowManager::permissionsDismissed, this, &Application::endPermissionWait);
+    }, Qt::DirectConnection);
+    connect(m_windows.get(), &WindowManager::permissionsDismissed, m_windows.get(), [this] { endPermissionWait(); },
+            Qt::DirectConnection);
     m_windows->runAfterStartupSplash([this] { afterSplash(); });
+    if (screenRecording == PermissionStatus::Granted || !m_platform->permissions()->needsPermissions()) {
+        LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));
+        m_platform->capture()->warmupCaptureStream();
+    }
     if (m_settings->initializeStartWithSystemPreference())
         m_platform->desktop()->setStartupEnabled(m_settings->startWithSystem());
     else
@@ -993,6 +1006,17 @@ void Application::start()
     connect(qApp, &QGuiApplication::commitDataRequest, m_windows.get(), [windows = m_windows.get()](QSessionManager&) {
         windows->quitFlow()->saveEverythingForSessionEnd();
     }, Qt::DirectConnection);
+
+    // The splash is ready once the event loop runs: it fades out after its minimum time.
+    if (m_splash)
+        QTimer::singleShot(0, m_splash, [splash = m_splash] {
+            if (splash)
+                splash->setProperty("ready", true);
+        });
+    // What start-up freed, the splash's window among it, goes back to the system once the splash
+    // has gone.
+    if (m_splash)
+        connect(m_splash, &QObject::destroyed, &m_idleMemoryReturn, qOverload<>(&QTimer::start));
 
     whenTrayIconShown(this, kTrayWaitMs, [this] { loadNextInterfaceStage(); });
 }
@@ -1094,10 +1118,11 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
     m_gate = gate;
     // The one being opened, and those waiting their turn.
     gate->setFileLimit(kMaxFilesWaiting + 1);
+    // The gate outlives the application object: the handlers go with the window manager.
     connect(gate, &SingleInstanceProtocolHandler::fileOpenRequested, m_windows.get(), [this](const QString& path) {
         m_filesWaiting.append(path);
         openNextHandedOverFile();
-    });
+    }, Qt::DirectConnection);
     connect(gate, &SingleInstanceProtocolHandler::fileRefused, m_windows.get(), [this](const QString& path) {
         showNoticeUnderThePointer(
             m_windows.get(),
@@ -1130,10 +1155,10 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
     connect(gate, &SingleInstanceProtocolHandler::raiseRequested, m_windows.get(), [this] {
         LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward"));
         m_windows->showQuickAccessPanelOrRaiseEditor();
-    });
+    }, Qt::DirectConnection);
     // A click on the application's icon, where the desktop has one to click.
-    connect(m_platform->application(), &PlatformApplication::appIconActivated, m_windows.get(),
-            &WindowManager::showQuickAccessPanelOrRaiseEditor);
+    connect(m_platform->application(), &PlatformApplication::appIconActivated, m_platform.get(),
+            [windows = m_windows.get()] { windows->showQuickAccessPanelOrRaiseEditor(); }, Qt::DirectConnection);
     connect(gate, &SingleInstanceProtocolHandler::commandReceived, this, [this](const ProtocolCommand& command) {
         // "quillora://capture?mode=region" and its kin: the desktop entry's actions. Nothing
         // else a URL says is run.

@@ -51,10 +51,10 @@ class WindowManager;
 
 // The application: owns the services, the managers, the QML engine and the connections
 // between them. Building it wires everything that needs no window; loadInterface() shows the
-// splash and loads the tray, and start() runs the start-up work (permission check, launch at
-// login, the first window after the splash, the global hotkeys); once the tray icon is drawn
-// the other root windows load from the event loop, followed by the capture stream's warm-up and
-// the windows made ahead of their first use. A test builds it
+// splash and loads the other root windows right after it, and start() runs the start-up work
+// (permission check, the capture stream's warm-up, launch at login, the first window after the
+// splash, the global hotkeys); once the tray icon is drawn the tray's menus are made from the
+// event loop, followed by the windows made ahead of their first use. A test builds it
 // with its own analytics service and uses only what it needs (the editor comes from the window
 // manager on first use). GUI thread; the QML types must be registered before it is built.
 class Application : public QObject
@@ -168,6 +168,7 @@ private:
     // What loadInterface() left for the event loop, in order.
     QList<std::function<void()>> m_interfaceStages;
     bool m_interfaceLoaded = false;
+    bool m_updateWindowLoaded = false;
     QTimer m_idleMemoryReturn;
     // A document closed since the editor last showed one (see the idle return).
     bool m_documentClosedSinceShown = false;

@@ -9,7 +9,8 @@ CaptureInitializer::CaptureInitializer(QObject* parent)
 
 void CaptureInitializer::startCapture(int mode, const QString& source)
 {
-    emit captureRequested(Mode(mode), source);
+    if (m_startHandler)
+        m_startHandler(mode, source);
 }
 
 void CaptureInitializer::setCaptureStage(const QString& stage)

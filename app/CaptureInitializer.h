@@ -6,10 +6,12 @@
 #include <QObject>
 #include <QString>
 
-// The one object through which the interface and the global hotkeys ask for a capture
-// (captureRequested, which the application object hands to the capture routine), and which
-// carries the analytics mode and stage of the capture under way. QML reaches it as
-// "captureInitializer". GUI thread.
+#include <functional>
+
+// The one object through which the interface and the global hotkeys ask for a capture (handed
+// to the start handler, which the application object sets to the capture routine's request
+// ordering), and which carries the analytics mode and stage of the capture under way. QML
+// reaches it as "captureInitializer". GUI thread.
 class CaptureInitializer : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,7 @@ class CaptureInitializer : public QObject
 
 public:
     using Mode = EditorTypes::CaptureMode;
+    using StartHandler = std::function<void(int mode, const QString& source)>;
 
     explicit CaptureInitializer(QObject* parent = nullptr);
 
@@ -27,6 +30,8 @@ public:
     QString captureStage() const { return m_captureStage; }
     void setCaptureMode(const QString& mode);
     void clearCaptureState();
+    // What a request to start a capture runs; none at construction.
+    void setStartHandler(StartHandler handler) { m_startHandler = std::move(handler); }
 
     // The analytics value of a capture mode ("unknown" for a value no mode has).
     static QString captureModeAnalyticsValue(int mode);
@@ -34,15 +39,16 @@ public:
 signals:
     void captureModeChanged(QString mode);
     void captureStageChanged(QString stage);
-    void captureRequested(EditorTypes::CaptureMode mode, const QString& source);
 
 public slots:
-    // The mode is an EditorTypes::CaptureMode value, as the interface passes it.
+    // The mode is an EditorTypes::CaptureMode value, as the interface passes it. Nothing
+    // happens while no start handler is set.
     void startCapture(int mode = int(EditorTypes::CaptureMode::Region),
                       const QString& source = AnalyticsEvents::ValSourceHotkey);
     void setCaptureStage(const QString& stage);
 
 private:
+    StartHandler m_startHandler;
     QString m_captureMode;
     QString m_captureStage;
 };

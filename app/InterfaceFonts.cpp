@@ -6,8 +6,13 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <utility>
+
 void loadInterfaceFonts()
 {
+    static bool loaded = false;
+    if (std::exchange(loaded, true))
+        return;
     const QString upright = QStringLiteral(":/qt/qml/com/bramblecove/components/assets/Inter-VF.ttf");
     const QString italic = QStringLiteral(":/qt/qml/com/bramblecove/components/assets/Inter-Italic-VF.ttf");
     const int uprightId = QFontDatabase::addApplicationFont(upright);

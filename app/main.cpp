@@ -1,6 +1,7 @@
 #include "app/AfterCaptureFlow.h"
 #include "app/Application.h"
 #include "app/CrashHandlers.h"
+#include "app/InterfaceFonts.h"
 #include "app/QuitSignals.h"
 #include "core/BuildInfo.h"
 #include "core/FilePaths.h"
@@ -96,6 +97,7 @@ int main(int argc, char* argv[])
     LOG_INFO("Main",
              QStringLiteral("Starting %1 v%2 (built on %3)")
                  .arg(QApplication::applicationName(), BuildInfo::version(), QStringLiteral(QUILLORA_BUILD_DATE)));
+    loadInterfaceFonts();
     LOG_INFO("Main", QStringLiteral("Machine ID: %1").arg(MachineFingerprint::get()));
 
     AnnotationFactory::initialize();

@@ -21,6 +21,8 @@ PlatformWindows::PlatformWindows(QObject* parent)
     m_mousePressRequests.onActiveChanged = [this](bool active) { updateGlobalMousePressTracking(active); };
 
     if (qGuiApp) {
+        // The display's focus events are watched from here, before any window of ours maps.
+        linuxFocusHeldSinceShown(nullptr);
         for (QScreen* screen : QGuiApplication::screens())
             watchScreen(screen);
         connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
@@ -183,6 +185,11 @@ void PlatformWindows::setPromptShown(QObject* prompt, bool shown)
 bool PlatformWindows::focusIsOnAnotherWindow(QWindow* window) const
 {
     return linuxFocusIsOnAnotherWindow(window);
+}
+
+bool PlatformWindows::focusHeldSinceShown(QWindow* window) const
+{
+    return linuxFocusHeldSinceShown(window);
 }
 
 void PlatformWindows::setWindowMask(QWindow* window, double x, double y, double w, double h)

@@ -90,6 +90,10 @@ public:
     // focus now; false while no window has it, as between two windows the window manager
     // focuses one after the other.
     Q_INVOKABLE bool focusIsOnAnotherWindow(QWindow* window) const;
+    // Whether the window has been given the keyboard focus since it was last shown, as the
+    // display told the process (also when the toolkit's own report of it came late or not at
+    // all).
+    Q_INVOKABLE bool focusHeldSinceShown(QWindow* window) const;
     Q_INVOKABLE void setWindowMask(QWindow* window, double x, double y, double w, double h);
     Q_INVOKABLE void clearWindowMask(QWindow* window);
     Q_INVOKABLE QString describeWindowPlacement(QWindow* window);

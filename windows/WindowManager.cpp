@@ -382,6 +382,9 @@ void WindowManager::showWindow(QObject* root, Qt::WindowFlags flags, bool activa
     if (isCapture && window != m_filteredCaptureWindow) {
         window->installEventFilter(this);
         m_filteredCaptureWindow = window;
+        // Each hide of the overlay gives it a new native window, which the next capture shows.
+        if (m_platform)
+            m_platform->windows()->recreateNativeWindowAfterHide(window);
     }
     if (m_platform && !isCapture)
         m_platform->windows()->moveWindowToCurrentDesktop(window);
@@ -1107,7 +1110,7 @@ void WindowManager::restoreEditorZOrderAfterActivation()
 // --- the preview folder -------------------------------------------------------------------
 
 namespace {
-const QString kPreviewFolderQml = QStringLiteral("ui/previewfolder/PreviewFolder.qml");
+const QString kPreviewFolderQml = QStringLiteral("ui/components/PreviewFolder.qml");
 const QString kPreviewFolderName = QStringLiteral("PreviewFolder");
 } // namespace
 
@@ -1241,7 +1244,7 @@ void WindowManager::hideProcessingOverlay()
 // --- the quick access panel ----------------------------------------------------------------
 
 namespace {
-const QString kQuickAccessPanelQml = QStringLiteral("ui/components/tray/QuickAccessPanel.qml");
+const QString kQuickAccessPanelQml = QStringLiteral("ui/components/QuickAccessPanel.qml");
 const QString kQuickAccessPanelName = QStringLiteral("QuickAccessPanel");
 
 bool isVisibleWindow(QObject* root)

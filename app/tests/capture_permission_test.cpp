@@ -54,8 +54,8 @@ private slots:
         windows.setWindowRoot(WindowManager::Editor, &editor);
         CaptureRoutine routine(&documents, SettingsManager::instance(), &platform, &initializer, &lifecycle, nullptr,
                                &windows);
-        QObject::connect(&initializer, &CaptureInitializer::captureRequested, &routine,
-                         &CaptureRoutine::requestCaptureStart);
+        initializer.setStartHandler(
+            [&routine](int mode, const QString& source) { routine.requestCaptureStart(Mode(mode), source); });
         QList<WindowManager::WindowType> windowRequests;
         QObject::connect(&routine, &CaptureRoutine::windowRequested, &routine,
                          [&](WindowManager::WindowType type) { windowRequests << type; });

@@ -108,8 +108,8 @@ void CaptureRoutineTest::refusalsAndRecoveries()
     routine.setCodeScanSession(&codeScan);
     routine.setScrollingCaptureAvailable(situation == "scrolling-wired");
     const Mode mode = situation.startsWith("scrolling") ? Mode::ScrollingRegion : Mode::Region;
-    QObject::connect(&initializer, &CaptureInitializer::captureRequested, &routine,
-                     &CaptureRoutine::requestCaptureStart);
+    initializer.setStartHandler(
+        [&routine](int mode, const QString& source) { routine.requestCaptureStart(Mode(mode), source); });
     QStringList requests;
     QObject::connect(&routine, &CaptureRoutine::windowRaiseRequested, &routine, [&](WindowManager::WindowType type) {
         if (type == WindowManager::Onboarding)
@@ -198,8 +198,8 @@ void CaptureRoutineTest::onlyTheNewestWaitingRequestStarts()
     WindowManager windows;
     CaptureRoutine routine(&documents, SettingsManager::instance(), &platform, &initializer, &lifecycle, nullptr,
                            &windows);
-    QObject::connect(&initializer, &CaptureInitializer::captureRequested, &routine,
-                     &CaptureRoutine::requestCaptureStart);
+    initializer.setStartHandler(
+        [&routine](int mode, const QString& source) { routine.requestCaptureStart(Mode(mode), source); });
     QList<Mode> overlayModes;
     QObject::connect(&routine, &CaptureRoutine::overlayRequested, &routine,
                      [&](Document*, Mode mode) { overlayModes << mode; });

@@ -289,6 +289,10 @@ bool LinuxCaptureEngine::startFrameStream(int screen, const CaptureOptions& opti
                                                .arg(screen)
                                                .arg(size.width())
                                                .arg(size.height()));
+        } else if (!call->waiting.load()) {
+            // A start given up on already (it outlasted its bound) and then stopped: reported
+            // as it was given up.
+            LOG_DEBUG("LinuxCaptureEngine", QStringLiteral("A stream start given up on ended: %1").arg(failure.text));
         } else {
             LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Failed to start capture: %1").arg(failure.text));
         }
@@ -297,7 +301,15 @@ bool LinuxCaptureEngine::startFrameStream(int screen, const CaptureOptions& opti
     });
     if (!call->done.tryAcquire(1, kCallTimeoutMs)) {
         call->waiting = false;
-        LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Frame stream start timed out"));
+        // A warm-up that a slow (loaded) machine outlasts only leaves the work to the first
+        // capture: nothing failed.
+        if (m_warmingUp.load())
+            LOG_INFO("LinuxCaptureEngine",
+                     QStringLiteral("Frame stream start outlasted %1 ms while warming up; the first "
+                                    "capture starts it")
+                         .arg(kCallTimeoutMs));
+        else
+            LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Frame stream start timed out"));
         lock.unlock();
         stopFrameStream();
         return false;
@@ -380,7 +392,9 @@ void LinuxCaptureEngine::warmupStream()
         return;
     }
     LOG_INFO("LinuxCaptureEngine", QStringLiteral("Priming capture stream"));
+    m_warmingUp = true;
     switchToScreen(0);
+    m_warmingUp = false;
     stopCapture();
     LOG_INFO("LinuxCaptureEngine", QStringLiteral("Capture stream primed and released"));
 }

@@ -124,6 +124,8 @@ private:
     QMutex m_streamMutex;
     QMutex m_switchMutex; // one screen switch at a time
     std::atomic<bool> m_streamRunning{false};
+    // Set while the start-up warm-up starts the stream.
+    std::atomic<bool> m_warmingUp{false};
     std::atomic<int> m_currentScreen{-1};
     std::atomic<int> m_streamScreen{-1}; // the screen the running stream shows
     CaptureOptions m_streamOptions;      // what it was started with; under m_streamMutex

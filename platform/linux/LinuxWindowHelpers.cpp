@@ -406,6 +406,14 @@ bool linuxFocusIsOnAnotherWindow(QWindow* window)
     return focused != 0 && (!window || !window->handle() || focused != nativeId(window));
 }
 
+bool linuxFocusHeldSinceShown(QWindow* window)
+{
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    if (!desktop)
+        return false;
+    return desktop->focusedSinceMapped(window && window->handle() ? nativeId(window) : 0);
+}
+
 void linuxSaveWindowZOrder(QWindow* window)
 {
     if (!window)

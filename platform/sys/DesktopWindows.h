@@ -42,6 +42,11 @@ public:
     // root, or on the window manager's own window, where a manager puts it while no window has
     // it).
     virtual quint64 focusedWindow() = 0;
+    // Whether one of this process's windows has been given the keyboard focus since it was last
+    // mapped, as the X server told the process (a focus that the toolkit reports late, or not at
+    // all when it comes back between two of its own reports, is seen here as it came). Watching
+    // starts with the first call; a window mapped before it counts as unfocused.
+    virtual bool focusedSinceMapped(quint64 window) = 0;
     // Whether a compositing manager runs on the default screen: without one, a translucent
     // window shows whatever its pixels hold rather than the screen under it.
     virtual bool compositingManagerRunning() = 0;

@@ -2,7 +2,10 @@
 
 #include "platform/sys/X11Connection.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QHash>
 #include <QVector>
 
 #include <xcb/shape.h>
@@ -257,6 +260,61 @@ void X11DesktopWindows::raise(quint64 window)
 void X11DesktopWindows::stackBelow(quint64 window, quint64 sibling)
 {
     restack(static_cast<xcb_window_t>(window), static_cast<xcb_window_t>(sibling), XCB_STACK_MODE_BELOW);
+}
+
+namespace {
+
+// The process's own windows as the X server maps them and gives them the focus, read from the
+// events the toolkit receives before it handles them. GUI thread.
+class FocusSinceMapped : public QAbstractNativeEventFilter
+{
+public:
+    static FocusSinceMapped& instance()
+    {
+        static FocusSinceMapped* watch = [] {
+            auto* created = new FocusSinceMapped;
+            QCoreApplication::instance()->installNativeEventFilter(created);
+            return created;
+        }();
+        return *watch;
+    }
+
+    bool focused(quint64 window) const { return m_focused.value(window, false); }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY:
+            m_focused.insert(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window, false);
+            break;
+        case XCB_UNMAP_NOTIFY:
+            m_focused.insert(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window, false);
+            break;
+        case XCB_FOCUS_IN: {
+            const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+            if (focus->detail != XCB_NOTIFY_DETAIL_POINTER && focus->mode != XCB_NOTIFY_MODE_UNGRAB)
+                m_focused.insert(focus->event, true);
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    QHash<quint64, bool> m_focused;
+};
+
+} // namespace
+
+bool X11DesktopWindows::focusedSinceMapped(quint64 window)
+{
+    if (!QCoreApplication::instance())
+        return false;
+    return FocusSinceMapped::instance().focused(window);
 }
 
 quint64 X11DesktopWindows::focusedWindow()

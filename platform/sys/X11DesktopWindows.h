@@ -28,6 +28,7 @@ public:
     void stackBelow(quint64 window, quint64 sibling) override;
     QList<quint64> stackingFrontToBack() override;
     quint64 focusedWindow() override;
+    bool focusedSinceMapped(quint64 window) override;
     bool compositingManagerRunning() override;
     void setInputRegion(quint64 window, const QList<QRect>& rects) override;
     void setMapped(quint64 window, bool mapped) override;

@@ -20,7 +20,13 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -152,6 +158,48 @@ private:
     xcb_window_t m_window = XCB_NONE;
 };
 
+// The X server's process: the peer of a connection to its local socket.
+pid_t xServerPid()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const qsizetype colon = display.indexOf(':');
+    if (colon < 0)
+        return -1;
+    QByteArray number = display.mid(colon + 1);
+    number = number.left(number.indexOf('.') < 0 ? number.size() : number.indexOf('.'));
+    const QByteArray path = "/tmp/.X11-unix/X" + number;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(qMin(path.size(), qsizetype(sizeof(address.sun_path) - 1))));
+    pid_t pid = -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+        ucred credentials{};
+        socklen_t length = sizeof(credentials);
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0)
+            pid = credentials.pid;
+    }
+    ::close(fd);
+    return pid;
+}
+
+pid_t s_stoppedServer = -1;
+QtMessageHandler s_passOn = nullptr;
+QStringList s_warmUpLines;
+
+// Stops the X server as the warm-up starts its stream and lets it go on as the warm-up gives up:
+// both at the engine's own lines.
+void holdTheServerThroughTheWarmUp(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("Priming capture stream")))
+        ::kill(s_stoppedServer, SIGSTOP);
+    if (message.contains(QLatin1String("while warming up")))
+        ::kill(s_stoppedServer, SIGCONT);
+    if (message.contains(QLatin1String("LinuxCaptureEngine")))
+        s_warmUpLines.append(message);
+    s_passOn(type, context, message);
+}
+
 } // namespace
 
 class CaptureEngineTest : public QObject
@@ -176,6 +224,7 @@ private slots:
     void declinedAccessRevokesOnceUntilAProbeRestores();
     void windowsBeyondWhatOpensAreCapturedWithinIt_data();
     void windowsBeyondWhatOpensAreCapturedWithinIt();
+    void aWarmUpTheServerOutlastsIsNoError();
 
 private:
     std::unique_ptr<LinuxCaptureEngine> m_engine;
@@ -604,6 +653,25 @@ void CaptureEngineTest::windowsBeyondWhatOpensAreCapturedWithinIt()
     QCOMPARE(revoked.count(), 0);
     QVERIFY(m_engine->screenPermissionCurrentlyGranted());
     QVERIFY(!m_engine->captureScreen(0).isNull());
+
+// A display too slow for the warm-up's bound (a loaded machine) leaves the stream to the first
+// capture: no error, and the next capture streams.
+void CaptureEngineTest::aWarmUpTheServerOutlastsIsNoError()
+{
+    s_stoppedServer = xServerPid();
+    QVERIFY(s_stoppedServer > 0);
+    s_warmUpLines.clear();
+    s_passOn = qInstallMessageHandler(holdTheServerThroughTheWarmUp);
+    const auto restore = qScopeGuard([] {
+        qInstallMessageHandler(s_passOn);
+        ::kill(s_stoppedServer, SIGCONT);
+    });
+    m_engine->warmupStream();
+    const QString lines = s_warmUpLines.join(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QLatin1String("Frame stream start outlasted 2000 ms while warming up")), qPrintable(lines));
+    QVERIFY2(!lines.contains(QLatin1String("[ERROR]")), qPrintable(lines));
+    QVERIFY2(lines.contains(QLatin1String("Capture stream primed and released")), qPrintable(lines));
+    QVERIFY(!m_engine->captureScreen(0, {}).isNull());
 }
 
 QTEST_MAIN(CaptureEngineTest)

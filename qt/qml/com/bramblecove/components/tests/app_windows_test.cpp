@@ -277,9 +277,7 @@ private slots:
         m_web.answer("/store", {200, R"({"products": []})", {{"Content-Type", "application/json"}}});
         QSettings().setValue(QStringLiteral("web/storeApiUrl"), m_web.url(QStringLiteral("/store")).toString());
         s_previous = qInstallMessageHandler(recordMessage);
-        connect(
-            &m_initializer, &CaptureInitializer::captureRequested, this,
-            [this](EditorTypes::CaptureMode mode, const QString& source) { m_captures.append({int(mode), source}); });
+        m_initializer.setStartHandler([this](int mode, const QString& source) { m_captures.append({mode, source}); });
     }
 
     // Each case gets a window manager of its own: once it has told the application to quit, it
@@ -711,7 +709,7 @@ private slots:
     // shows and hides it.
     void holdToQuitQuitsOnlyWhenHeldThrough()
     {
-        QObject* prompt = loadRoot(QStringLiteral("ui/components/tray/QuitPrompt.qml"));
+        QObject* prompt = loadRoot(QStringLiteral("ui/components/QuitPrompt.qml"));
         auto* card = qobject_cast<QQuickWindow*>(prompt);
         QVERIFY(card);
         QQuickItem* headline = findItem(card, QStringLiteral("quitPromptHeadline"));
@@ -814,7 +812,7 @@ private slots:
         // Its card, inside the margin its shadow is drawn in.
         QTest::newRow("quick access panel")
             << QStringLiteral("quick_access_panel") << int(WindowManager::QuickAccessPanel)
-            << QStringLiteral("ui/components/tray/QuickAccessPanel.qml") << QRectF(0.2, 0.2, 0.6, 0.6) << true;
+            << QStringLiteral("ui/components/QuickAccessPanel.qml") << QRectF(0.2, 0.2, 0.6, 0.6) << true;
     }
 
     // A window shows only what it draws from its first frame on. Until that frame is in, the
@@ -995,7 +993,7 @@ private slots:
         QVERIFY(second->height() > 90);
         setTheme(QStringLiteral("dark"));
         saveScreenshot(second, QStringLiteral("processing_overlay_dark.png"));
-        QObject* other = loadRoot(QStringLiteral("ui/components/tray/QuitPrompt.qml"));
+        QObject* other = loadRoot(QStringLiteral("ui/components/QuitPrompt.qml"));
         auto* focus = qobject_cast<QWindow*>(other);
         focus->setFlags(Qt::Window);
         focus->show();

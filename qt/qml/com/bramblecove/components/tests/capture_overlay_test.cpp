@@ -542,8 +542,8 @@ private slots:
         QFETCH(QString, secondMessage);
         QFETCH(QRect, secondArea);
         if (!m_flash) {
-            m_engine->load(QUrl(QStringLiteral(
-                "qrc:/qt/qml/com/bramblecove/components/ui/components/captureoverlay/CaptureInfoOverlay.qml")));
+            m_engine->load(
+                QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/components/CaptureInfoOverlay.qml")));
             m_flash = qobject_cast<QQuickWindow*>(m_engine->rootObjects().last());
         }
         QQuickWindow* flash = m_flash;

@@ -1186,10 +1186,7 @@ private slots:
         QList<std::pair<int, QString>> asked;
         // The request as the capture routine receives it; the routine itself is kept out of the way.
         CaptureInitializer* initializer = m_app.app->captureInitializer();
-        QObject::disconnect(initializer, &CaptureInitializer::captureRequested, nullptr, nullptr);
-        QObject::connect(
-            initializer, &CaptureInitializer::captureRequested, this,
-            [&asked](EditorTypes::CaptureMode mode, const QString& source) { asked.append({int(mode), source}); });
+        initializer->setStartHandler([&asked](int mode, const QString& source) { asked.append({mode, source}); });
         auto* captureBar = editor()->findChild<QQuickItem*>(QStringLiteral("captureBar"));
         QVERIFY(captureBar && captureBar->isVisible());
         // The buttons are the bar's visual children (made from the capture modes' table).
@@ -1227,9 +1224,9 @@ private slots:
         const QPoint face = delayed->mapToScene(QPointF(delayed->width() * 0.7, delayed->height() / 2)).toPoint();
         QTest::mouseClick(editor(), Qt::LeftButton, {}, face);
         QTRY_COMPARE(asked.last().first, 7);
-        QObject::disconnect(initializer, &CaptureInitializer::captureRequested, this, nullptr);
-        QObject::connect(initializer, &CaptureInitializer::captureRequested, m_app.app->captureRoutine(),
-                         &CaptureRoutine::requestCaptureStart);
+        initializer->setStartHandler([routine = m_app.app->captureRoutine()](int mode, const QString& source) {
+            routine->requestCaptureStart(EditorTypes::CaptureMode(mode), source);
+        });
         closeDiscarding(doc);
     }
 

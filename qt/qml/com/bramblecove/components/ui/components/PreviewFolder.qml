@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Window
@@ -279,9 +281,9 @@ Window {
     }
 
     Connections {
-        target: Qt.application
+        target: Application
         function onStateChanged() {
-            if (Qt.application.state === Qt.ApplicationActive || previewWindow._sharing || previewWindow._confirmingDelete)
+            if (Application.state === Qt.ApplicationActive || previewWindow._sharing || previewWindow._confirmingDelete)
                 return;
             if (stage.state === "expanded" || stage.state === "rollover")
                 stage.transitionTo("condensed");

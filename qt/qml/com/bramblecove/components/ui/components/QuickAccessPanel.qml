@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import com.bramblecove.components
 
@@ -77,9 +79,10 @@ Window {
             run: () => WindowManager.showWindow(WindowManager.Settings)
         }
     ]
+    // Set once the window has really held the focus since it was last shown.
+    property bool _everActivated: false
+    // Whether the panel has asked for the focus back since it last showed.
     property bool _focusAskedBack: false
-    // Whether the panel has held the focus since it last showed.
-    property bool _heldFocus: false
 
     visible: false
     color: "transparent"
@@ -91,15 +94,14 @@ Window {
     function showAt(cursorPos) {
         WindowGeometry.centerAt(quickAccessPanel, cursorPos);
         _focusAskedBack = false;
-        _heldFocus = false;
         visible = true;
         raise();
         requestActivate();
     }
 
     function dismiss() {
+        _everActivated = false;
         _focusAskedBack = false;
-        _heldFocus = false;
         visible = false;
     }
 
@@ -128,41 +130,31 @@ Window {
         _shapeToCard()
 
     // The panel gives way when it loses the focus to another window, of this application or
-    // another. A loss of the focus to no window at all is the window manager's, not the user's
-    // (it sets the focus on nothing as windows come and go, late on a slow machine, and on the
-    // way from one window to another): the first time, and once the focus has stayed on nothing
-    // a moment, the panel asks for the focus back rather than vanishing as it shows; should the
-    // focus go again, the panel gives way, so that it never contends with the window manager or
-    // takes the focus back from a window the user turned to. An activation that arrives while
-    // the panel is hidden (one it asked for before) is not its, nor is a loss of the focus that
-    // comes before the panel has held it since it showed (that of an earlier show, late).
+    // another, once it has held the focus since it showed: as the toolkit reported it, or as the
+    // display gave it (the toolkit says nothing when the panel shows while still reported
+    // active, the activation an earlier show asked for having come while it was hidden). A loss
+    // that comes before, that of an earlier show arriving late, is not its. A loss of the focus
+    // to no window at all is the window manager's, not the user's (it parks the focus on nothing
+    // as windows come and go, late on a slow machine): the panel asks for the focus back, the
+    // first time, rather than vanishing as it shows; should the focus go again, it gives way. It
+    // asks at once, with the focus seen on nothing, never after a wait in which the window the
+    // user turned to may have taken it on a slow machine. An activation that arrives while the
+    // panel is hidden (one it asked for before) is not its.
     onActiveChanged: {
-        if (active && visible)
-            _heldFocus = true;
-        if (active || !visible || !_heldFocus) {
-            focusRecheck.stop();
+        if (!visible)
+            return;
+        if (active) {
+            _everActivated = true;
             return;
         }
+        if (!_everActivated && !PlatformWindows.focusHeldSinceShown(quickAccessPanel))
+            return;
         if (_focusAskedBack || PlatformWindows.focusIsOnAnotherWindow(quickAccessPanel)) {
             dismiss();
             return;
         }
-        focusRecheck.restart();
-    }
-
-    Timer {
-        id: focusRecheck
-        interval: 250
-        onTriggered: {
-            if (quickAccessPanel.active || !quickAccessPanel.visible)
-                return;
-            if (PlatformWindows.focusIsOnAnotherWindow(quickAccessPanel)) {
-                quickAccessPanel.dismiss();
-                return;
-            }
-            quickAccessPanel._focusAskedBack = true;
-            quickAccessPanel.requestActivate();
-        }
+        _focusAskedBack = true;
+        requestActivate();
     }
 
     Connections {

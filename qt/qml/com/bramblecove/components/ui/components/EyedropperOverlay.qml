@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Window
 import com.bramblecove.components
@@ -34,7 +36,7 @@ Window {
     }
 
     function _screenForPoint(x, y) {
-        const screens = Qt.application.screens;
+        const screens = Application.screens;
         if (!screens || screens.length === 0)
             return null;
         for (let i = 0; i < screens.length; ++i) {
