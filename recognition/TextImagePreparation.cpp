@@ -47,6 +47,12 @@ constexpr int kFillSpread = 20;
 constexpr double kFillEvenShare = 0.6;
 constexpr double kFillTextShare = 0.01;
 constexpr double kFillTextMostShare = 0.6;
+// A control is a filled box: its fill and the text it holds cover at least kFillCover of their
+// bounding box, where a large bold glyph's strokes around the gap between them (the arm of an
+// "r" against a "t") cover about half of theirs; and its text is at least kFillSmallestText
+// pixels, where a bold stem holds a few light pixels where its strokes meet.
+constexpr double kFillCover = 0.75;
+constexpr int kFillSmallestText = 24;
 // A glyph's stem around its counter is no control: a control's fill is at least kFillStrokes
 // times as thick as the strokes of the light text it encloses, and that text at least
 // kTextStrokes times as tall as its strokes are thick, where a counter is about as tall as wide.
@@ -437,8 +443,8 @@ bool enclosesText(const std::vector<ControlPixel>& kinds, const QRect& box)
 // Turns light text on an even fill into dark text on `paper`: the fill's tone becomes the
 // paper's, the text's the darkest. False, and nothing changed, when the area is no such
 // control (uneven, as a picture is, or holding no light text, or too much of it, or a bold
-// glyph's stem around its counter). `pixels` are the fill's, labelled `label`, and those it
-// encloses, within `box`.
+// glyph's stem around its counter or strokes around the gap between them). `pixels` are the fill's, labelled `label`,
+// and those it encloses, within `box`.
 bool invertControl(QImage& gray, const QList<QPoint>& pixels, const QRect& box, const std::vector<int>& labels,
                    int label, int paper)
 {
@@ -485,7 +491,8 @@ bool invertControl(QImage& gray, const QList<QPoint>& pixels, const QRect& box, 
         kinds[at(p.x(), p.y())] = kind;
     }
     const double share = double(textCount) / double(pixels.size());
-    if (share < kFillTextShare || share > kFillTextMostShare || !enclosesText(kinds, box))
+    if (share < kFillTextShare || share > kFillTextMostShare || textCount < quint64(kFillSmallestText)
+        || double(pixels.size()) < kFillCover * double(bw) * double(box.height()) || !enclosesText(kinds, box))
         return false;
     // The fill becomes paper; the rest is mapped from the fill's tone (paper) to the text's (black).
     const int text = toneAtShare(textTones, 0.9);

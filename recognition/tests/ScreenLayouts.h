@@ -383,6 +383,26 @@ inline Layout headingAboveButtons(const QString& heading, const QString& family,
     return layout;
 }
 
+// A page's bold heading of `pixelSize` pixels on white over a line of text.
+inline Layout headingOnWhite(const QString& heading, const QString& family, int pixelSize)
+{
+    const QFont headingFont = font(pixelSize, true, family);
+    const QFontMetrics headingMetrics(headingFont);
+    const QString body = QStringLiteral("Invite your team and share what you plan");
+    Layout layout{
+        QStringLiteral("%1 px bold %2 heading on white").arg(pixelSize).arg(family),
+        canvas(QSize(headingMetrics.horizontalAdvance(heading) + 48, headingMetrics.height() + 84), Qt::white),
+        {heading, body}};
+    QPainter painter(&layout.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x20, 0x21, 0x24));
+    painter.setFont(headingFont);
+    painter.drawText(24, 12 + headingMetrics.ascent(), heading);
+    painter.setFont(font(14));
+    painter.drawText(24, 12 + headingMetrics.height() + 48, body);
+    return layout;
+}
+
 inline QList<Layout> headingLayouts()
 {
     const QString serif = QStringLiteral("C059"), sans = QStringLiteral("DejaVu Sans");
@@ -393,6 +413,10 @@ inline QList<Layout> headingLayouts()
         layouts.append(headingAboveButtons(QStringLiteral("Getting started"), sans, 24, true, scale));
         layouts.append(headingAboveButtons(QStringLiteral("Getting started"), sans, 36, false, scale));
     }
+    // Large bold sans-serif headings on white, whose stems are as thick as a thin control's fill.
+    for (const QString& family : {sans, QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")})
+        for (int pixelSize : {50, 56, 60})
+            layouts.append(headingOnWhite(QStringLiteral("Start the report after the party"), family, pixelSize));
     return layouts;
 }
 
