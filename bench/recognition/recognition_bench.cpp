@@ -6,7 +6,8 @@
 // desktop) read by our pipeline and by the
 // `tesseract` command, whose times are net of its start-up and model load, also beside a spinning
 // process on every core; QR and bar codes made by qrencode and zint on desktop-like pictures read
-// by our decoder and by `zbarimg`.
+// by our decoder and by `zbarimg`; a screen far larger than one recognition reads within its time
+// bound, full of text, read whole and a piece at a time.
 
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
@@ -18,7 +19,9 @@
 #include "recognition/tests/TextImages.h"
 #include "test-support/BusyCores.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -190,6 +193,8 @@ int main(int argc, char** argv)
     layouts.append(ScreenLayouts::listingClippingTheNextLine(3, 14));
     layouts.append(ScreenLayouts::proseColumnLayouts());
     layouts.append(ScreenLayouts::quantityTable(40));
+    // Headings, large bold sans-serif ones among them.
+    layouts.append(ScreenLayouts::headingLayouts());
     for (bool active : {true, false}) {
         const ScreenLayouts::Desktop desktop = ScreenLayouts::desktopWithListing(active);
         layouts.append({QStringLiteral("listing on a desktop, its window %1").arg(active ? "active" : "inactive"),
@@ -262,6 +267,43 @@ int main(int argc, char** argv)
                     oursMs.at(2), oursMs.last(), inOrder * 100);
         std::printf("%-46s %s %.1f, once\n", "tesseract command (net of its start-up)",
                     commandFinished ? "" : "stopped unfinished after", commandMs);
+    }
+
+    // A screen far larger than one recognition reads within its time bound, full of text: read
+    // whole in one recognition, as a text capture read it before, and as the service reads it, a
+    // piece at a time.
+    {
+        const ScreenLayouts::Layout screen = ScreenLayouts::textScreen(QSize(7680, 4320));
+        std::printf("\nA %dx%d screen full of text (%lld lines)\n", screen.image.width(), screen.image.height(),
+                    qint64(screen.lines.size()));
+        QElapsedTimer timer;
+        timer.start();
+        int scale = 1, margin = 0;
+        bool stopped = false;
+        const QImage prepared = TextImagePreparation::prepare(screen.image, &scale, &margin);
+        const QString whole =
+            OcrService::joinLinesSorted(platform.capture()->detectTextLines(prepared, true, &stopped));
+        std::printf("%-46s %s after %.1f s, words in order %.1f%%\n", "read whole, one recognition",
+                    stopped ? "stopped at its bound" : "ended", double(timer.nsecsElapsed()) / 1e9,
+                    ScreenLayouts::wordsInOrder(screen.lines, whole) * 100);
+        OcrService service(&platform, nullptr);
+        QString outcome;
+        QEventLoop loop;
+        QObject::connect(&service, &OcrService::ocrCompleted, &loop, [&] {
+            outcome = QStringLiteral("ended");
+            loop.quit();
+        });
+        QObject::connect(&service, &OcrService::ocrFailed, &loop, [&](const QString& reason) {
+            outcome = reason;
+            loop.quit();
+        });
+        timer.restart();
+        service.performOcr(screen.image);
+        loop.exec();
+        const QString pieces = outcome == QStringLiteral("ended") ? QGuiApplication::clipboard()->text() : QString();
+        std::printf("%-46s %s after %.1f s, words in order %.1f%%\n", "the service, a piece at a time",
+                    qPrintable(outcome), double(timer.nsecsElapsed()) / 1e9,
+                    ScreenLayouts::wordsInOrder(screen.lines, pieces) * 100);
     }
 
     std::printf("\nCodes: decoded with the right text (and, for ours, format and box), ms per image\n");

@@ -817,6 +817,40 @@ inline Desktop desktopWithListing(bool listingActive, const QSize& size = QSize(
     return desktop;
 }
 
+// A screen of `size` full of text: windows side by side from edge to edge, each a listing in
+// 16 px monospace from its top to its bottom, neighbours at leadings far apart. Its lines in
+// reading order: window after window, each from its top.
+inline Layout textScreen(const QSize& size)
+{
+    Layout layout{QStringLiteral("%1x%2 screen full of text").arg(size.width()).arg(size.height()),
+                  canvas(size, QColor(0x2e, 0x34, 0x40)),
+                  {}};
+    QPainter painter(&layout.image);
+    const QFont mono = font(16, false, QStringLiteral("DejaVu Sans Mono"));
+    const QFontMetrics metrics(mono);
+    const int windowWidth = 960, titleBar = 24;
+    for (int window = 0; window * windowWidth < size.width(); ++window) {
+        const QRect frame(window * windowWidth + 8, 8, windowWidth - 16, size.height() - 16);
+        painter.fillRect(frame, QColor(0x88, 0x8a, 0x8f));
+        const QRect bar(frame.left() + 1, frame.top() + 1, frame.width() - 2, titleBar);
+        painter.fillRect(bar, QColor(0xd8, 0xd8, 0xda));
+        const QRect content(frame.left() + 1, bar.bottom() + 1, frame.width() - 2, frame.bottom() - bar.bottom() - 1);
+        painter.fillRect(content, Qt::white);
+        painter.setFont(mono);
+        painter.setPen(QColor(0x20, 0x21, 0x24));
+        const int pitch = window % 2 ? 30 : 21;
+        for (int line = 0; content.top() + 12 + (line + 1) * pitch <= content.bottom(); ++line) {
+            const QString text = QStringLiteral("W%1 L%2 the quick brown fox jumps over the lazy dog and runs home %3")
+                                     .arg(window + 1)
+                                     .arg(line + 1, 3, 10, QLatin1Char('0'))
+                                     .arg(7 * line + window);
+            painter.drawText(content.left() + 12, content.top() + 12 + line * pitch + metrics.ascent(), text);
+            layout.lines.append(text);
+        }
+    }
+    return layout;
+}
+
 inline QStringList words(const QString& text)
 {
     static const QRegularExpression space(QStringLiteral("\\s+"));
