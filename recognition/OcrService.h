@@ -69,10 +69,10 @@ signals:
     void ocrStarted(const QString& sourceLabel);
     void ocrCompleted(int lineCount, int charCount, const QString& sourceLabel);
     void ocrFailed(const QString& reason, const QString& sourceLabel);
+    void ocrAnalyticsEvent(const QString& eventName, const QVariantMap& properties);
     // The recognised text is on the clipboard and no editor shows it, though one was to: none
     // could be started, or the desktop has none for text.
     void textLeftOnClipboard(const QString& sourceLabel);
-    void ocrAnalyticsEvent(const QString& eventName, const QVariantMap& properties);
 
 private slots:
     void onDetectionFinished();
