@@ -282,9 +282,11 @@ int main(int argc, char** argv)
                     commandFinished ? "" : "stopped unfinished after", commandMs);
     }
 
-    // A screen far larger than one recognition reads within its time bound, full of text: read
-    // whole in one recognition, as a text capture read it before, and as the service reads it, a
-    // piece at a time.
+    // A screen far larger than one recognition reads within its time bound, full of text: one
+    // band of it across the whole width read in one recognition, as a text capture read the whole
+    // screen before (the whole screen takes the recogniser's page layout, which its time bound
+    // does not stop, more than a quarter of an hour), and the whole screen as the service reads
+    // it, a piece at a time.
     {
         const ScreenLayouts::Layout screen = ScreenLayouts::textScreen(QSize(7680, 4320));
         std::printf("\nA %dx%d screen full of text (%lld lines)\n", screen.image.width(), screen.image.height(),
@@ -293,12 +295,12 @@ int main(int argc, char** argv)
         timer.start();
         int scale = 1, margin = 0;
         bool stopped = false;
-        const QImage prepared = TextImagePreparation::prepare(screen.image, &scale, &margin);
-        const QString whole =
-            OcrService::joinLinesSorted(platform.capture()->detectTextLines(prepared, true, &stopped));
-        std::printf("%-46s %s after %.1f s, words in order %.1f%%\n", "read whole, one recognition",
+        const QImage band = screen.image.copy(0, 0, screen.image.width(), screen.image.height() / 8);
+        const QImage prepared = TextImagePreparation::prepare(band, &scale, &margin);
+        const QList<TextLineRegion> bandLines = platform.capture()->detectTextLines(prepared, true, &stopped);
+        std::printf("%-46s %s after %.1f s, %lld lines\n", "its top eighth, one recognition",
                     stopped ? "stopped at its bound" : "ended", double(timer.nsecsElapsed()) / 1e9,
-                    ScreenLayouts::wordsInOrder(screen.lines, whole) * 100);
+                    qint64(bandLines.size()));
         OcrService service(&platform, nullptr);
         QString outcome;
         QEventLoop loop;
