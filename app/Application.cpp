@@ -242,7 +242,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
           std::make_unique<CodeHistoryModel>(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
                                              + QStringLiteral("/code_history.json")))
     , m_hotkeyStatus(std::make_unique<HotkeyRegistrationStatus>())
-    , m_ocr(std::make_unique<OcrService>(m_platform.get()))
+    , m_ocr(std::make_unique<OcrService>(m_platform.get(), SettingsManager::instance(), nullptr))
     , m_textDetection(std::make_unique<TextDetectionCache>(m_platform.get()))
     , m_barcodes(std::make_unique<BarcodeService>())
     , m_initializer(std::make_unique<CaptureInitializer>())
@@ -390,15 +390,6 @@ void Application::exposeServicesToQml()
 
 void Application::connectRecognition()
 {
-    auto applyOcrOptions = [this] {
-        m_ocr->setOptions(
-            {m_settings->ocrRemoveLineBreaks(), m_settings->ocrOpenEditorAfterCopy(), m_settings->ocrTextEditorPath()});
-    };
-    applyOcrOptions();
-    connect(m_settings, &SettingsManager::ocrRemoveLineBreaksChanged, m_ocr.get(), applyOcrOptions);
-    connect(m_settings, &SettingsManager::ocrOpenEditorAfterCopyChanged, m_ocr.get(), applyOcrOptions);
-    connect(m_settings, &SettingsManager::ocrTextEditorPathChanged, m_ocr.get(), applyOcrOptions);
-
     // The recognition services' usage events are recorded as they come.
     connect(m_ocr.get(), &OcrService::ocrAnalyticsEvent, m_ocr.get(),
             [this](const QString& name, const QVariantMap& properties) { m_analytics->recordEvent(name, properties); },
@@ -890,9 +881,6 @@ void Application::afterInterfaceLoaded()
         return;
     m_interfaceLoaded = true;
     m_windows->setPendingWindowLoader({});
-    // The recogniser's check loads its libraries, which holds the dynamic loader's lock: after
-    // the root windows have loaded theirs.
-    m_ocr->checkAvailability();
     // The editor and the preview folder are made ahead, in that order, so that neither's first
     // showing waits for it to be built.
     QTimer::singleShot(0, m_windows.get(), [this, windows = m_windows.get()] {

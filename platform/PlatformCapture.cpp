@@ -132,11 +132,13 @@ bool PlatformCapture::isTextDetectionAvailable()
     return m_textDetector && m_textDetector->isAvailable();
 }
 
-QList<TextLineRegion> PlatformCapture::detectTextLines(const QImage& image, bool accurate)
+QList<TextLineRegion> PlatformCapture::detectTextLines(const QImage& image, bool accurate, bool* stopped)
 {
+    if (stopped)
+        *stopped = false;
     if (!m_textDetector || !m_textDetector->isAvailable())
         return {};
-    return m_textDetector->detectTextLines(image, accurate);
+    return m_textDetector->detectTextLines(image, accurate, stopped);
 }
 
 // --- Window queries --------------------------------------------------------------------------

@@ -63,7 +63,7 @@ public:
 
     // Text detection (worker threads)
     bool isTextDetectionAvailable();
-    QList<TextLineRegion> detectTextLines(const QImage& image, bool accurate);
+    QList<TextLineRegion> detectTextLines(const QImage& image, bool accurate, bool* stopped = nullptr);
 
     // The on-screen windows as maps of windowId, title, appName, x, y, width and height.
     Q_INVOKABLE QVariantList getWindowList();

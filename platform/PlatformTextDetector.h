@@ -15,6 +15,7 @@ public:
     // Whether recognition can run on this system.
     virtual bool isAvailable() = 0;
     // The recognised lines of the image; accurate chooses the slower, more accurate
-    // recognition. An empty list when nothing is found.
-    virtual QList<TextLineRegion> detectTextLines(const QImage& image, bool accurate) = 0;
+    // recognition. An empty list when nothing is found, and when recognition was stopped at its
+    // time limit before all of the image was read, which *stopped (when given) tells apart.
+    virtual QList<TextLineRegion> detectTextLines(const QImage& image, bool accurate, bool* stopped = nullptr) = 0;
 };

@@ -7,6 +7,7 @@
 #include "capture/FramePixels.h"
 #include "core/AnalyticsEvents.h"
 #include "core/Logger.h"
+#include "core/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
 #include "platform/sys/DesktopApplications.h"
@@ -49,40 +50,23 @@ bool startEditorDetached(const QString& program, const QStringList& arguments)
 
 } // namespace
 
-OcrService::OcrService(CrossPlatformManager* platform, QObject* parent)
+OcrService::OcrService(CrossPlatformManager* platform, SettingsManager* settings, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
+    , m_settings(settings)
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &OcrService::onDetectionFinished);
     sweepStaleOcrTempFiles();
-    if (!m_platform)
-        return;
-    m_available = true;
-    connect(&m_availability, &QFutureWatcherBase::finished, this, [this] {
-        const bool available = m_availability.result();
-        if (available == m_available)
-            return;
-        m_available = available;
-        emit availableChanged();
-    });
-}
-
-void OcrService::checkAvailability()
-{
-    if (!m_platform || m_availabilityChecked)
-        return;
-    m_availabilityChecked = true;
-    m_availability.setFuture(
-        QtConcurrent::run([platform = m_platform] { return platform->capture()->isTextDetectionAvailable(); }));
 }
 
 OcrService::~OcrService()
 {
-    for (QFutureWatcherBase* watcher : std::initializer_list<QFutureWatcherBase*>{&m_watcher, &m_availability}) {
-        if (watcher->isRunning()) {
-            watcher->disconnect(this);
-            watcher->waitForFinished();
-        }
+    if (m_watcher.isRunning()) {
+        // A large image is read a piece at a time: the job ends with the piece it is reading.
+        if (m_job)
+            m_job->cancelled = true;
+        m_watcher.disconnect(this);
+        m_watcher.waitForFinished();
     }
 }
 
@@ -131,8 +115,9 @@ void OcrService::performOcr(const QImage& image, const QString& sourceLabel)
 
     const QImage copy = image.copy();
     CrossPlatformManager* platform = m_platform;
-    m_watcher.setFuture(
-        QtConcurrent::run(QThreadPool::globalInstance(), [platform, copy] { return recognize(platform, copy); }));
+    m_job = std::make_shared<JobState>();
+    m_watcher.setFuture(QtConcurrent::run(
+        QThreadPool::globalInstance(), [platform, copy, state = m_job] { return recognize(platform, copy, *state); }));
 }
 
 void OcrService::performOcrOnFrameRegion(CaptureModel* model, int frameIndex, const QRect& nativeRect,
@@ -171,11 +156,11 @@ void OcrService::performOcrOnFrameRegion(CaptureModel* model, int frameIndex, co
         m_ocrSource.clear();
 }
 
-QList<TextLineRegion> OcrService::recognize(CrossPlatformManager* platform, const QImage& image)
+QList<TextLineRegion> OcrService::recognizePiece(CrossPlatformManager* platform, const QImage& image, bool* stopped)
 {
     int scale = 1, margin = 0;
     const QImage prepared = TextImagePreparation::prepare(image, &scale, &margin);
-    QList<TextLineRegion> lines = platform->capture()->detectTextLines(prepared, true);
+    QList<TextLineRegion> lines = platform->capture()->detectTextLines(prepared, true, stopped);
     const QRectF bounds(image.rect());
     for (TextLineRegion& line : lines) {
         const QRectF r = line.boundingRect.translated(-margin, -margin);
@@ -185,11 +170,66 @@ QList<TextLineRegion> OcrService::recognize(CrossPlatformManager* platform, cons
     return lines;
 }
 
+QList<TextLineRegion> OcrService::recognize(CrossPlatformManager* platform, const QImage& image, JobState& state)
+{
+    // Piece after piece in reading order, each piece's blocks after those before it; a piece
+    // stopped at the recogniser's time bound is read again in halves. What could not be read
+    // whole is reported as stopped, never as an image without text.
+    QList<QRect> toRead = TextImagePreparation::pieces(image, LargestPiece);
+    QList<TextLineRegion> lines;
+    int blocks = 0;
+    while (!toRead.isEmpty() && !state.cancelled) {
+        const QRect piece = toRead.takeFirst();
+        bool stopped = false;
+        QList<TextLineRegion> found =
+            recognizePiece(platform, piece == image.rect() ? image : image.copy(piece), &stopped);
+        if (stopped) {
+            const QList<QRect> halves = TextImagePreparation::halves(image, piece);
+            if (halves.isEmpty()) {
+                state.stopped = true;
+                return {};
+            }
+            LOG_WARN("OcrService", QStringLiteral("Reading %1x%2 pixels of text took too long; reading them in halves")
+                                       .arg(piece.width())
+                                       .arg(piece.height()));
+            toRead = halves + toRead;
+            continue;
+        }
+        int most = -1;
+        for (TextLineRegion& line : found) {
+            line.boundingRect.translate(piece.topLeft());
+            most = qMax(most, line.block);
+            line.block += blocks;
+        }
+        blocks += most + 1;
+        lines += found;
+    }
+    return lines;
+}
+
 void OcrService::onDetectionFinished()
 {
     const QList<TextLineRegion> lines = m_watcher.future().result();
     const QString sourceLabel = std::exchange(m_sourceLabel, QString());
     const QString ocrSource = std::exchange(m_ocrSource, QString());
+    const bool stopped = std::exchange(m_job, nullptr)->stopped;
+
+    // Text that was not read is not "no text": the user is told that reading it took too long,
+    // and what they had copied stays on the clipboard.
+    if (stopped) {
+        LOG_WARN("OcrService", QStringLiteral("OCR stopped before all of the image was read"));
+        if (m_busy) {
+            m_busy = false;
+            emit busyChanged();
+        }
+        emit ocrAnalyticsEvent(AnalyticsEvents::TextDetectionUsed,
+                               {{AnalyticsEvents::KeyOutcome, AnalyticsEvents::ValFailed},
+                                {AnalyticsEvents::KeyReason, QStringLiteral("timed_out")},
+                                {AnalyticsEvents::KeyOcrSource, ocrSource},
+                                {AnalyticsEvents::KeyEditorLaunched, boolText(false)}});
+        emit ocrFailed(tr("Reading the text took too long and was stopped — select a smaller region."), sourceLabel);
+        return;
+    }
 
     const QString joined = joinLinesSorted(lines);
     if (joined.isEmpty())
@@ -248,13 +288,13 @@ OcrService::Delivery OcrService::deliver(const QString& joinedText, const QStrin
     if (joinedText.isEmpty())
         return delivery;
     delivery.copiedText = joinedText;
-    if (m_options.removeLineBreaks)
+    if (m_settings && m_settings->ocrRemoveLineBreaks())
         delivery.copiedText.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(delivery.copiedText, QClipboard::Clipboard);
 
-    if (!m_options.openEditorAfterCopy)
+    if (!m_settings || !m_settings->ocrOpenEditorAfterCopy())
         return delivery;
 
     const QString path =
@@ -287,7 +327,7 @@ OcrService::Delivery OcrService::deliver(const QString& joinedText, const QStrin
 
 bool OcrService::openInTextEditor(const QString& filePath, const std::function<void()>& notOpened)
 {
-    const QString editorPath = m_options.textEditorPath;
+    const QString editorPath = m_settings ? m_settings->ocrTextEditorPath() : QString();
     if (!editorPath.isEmpty()) {
         if (QFileInfo::exists(editorPath)) {
             if (openInCustomEditor(editorPath, filePath))

@@ -10,10 +10,13 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class CaptureModel;
 class CrossPlatformManager;
+class SettingsManager;
 
 // Turns an image, or a rectangle of one frame of a capture, into text: one request at a time,
 // recognised on Qt's global pool through the platform's text detector, then put in reading
@@ -25,36 +28,22 @@ class OcrService : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
-    // Whether text recognition can run, for what shows it while the application starts (the
-    // tray's menu): true until the check (checkAvailability), run off the GUI thread, says
-    // otherwise, since loading the recogniser and its data to find out takes a while.
-    Q_PROPERTY(bool available READ available NOTIFY availableChanged)
 
 public:
     static const QString TrayCaptureLabel;
     static const QString NoTextPlaceholder;
 
-    // What is done with recognised text beside copying it: its line breaks removed, the text
-    // opened in an editor (the chosen one, else the desktop's).
-    struct Options
-    {
-        bool removeLineBreaks = false;
-        bool openEditorAfterCopy = false;
-        QString textEditorPath;
-    };
+    // Images larger than this many pixels are read a piece at a time (TextImagePreparation::
+    // pieces): the recogniser's time grows faster than the text it reads, and each recognition is
+    // bounded in time. A piece stopped at that bound is read again in halves.
+    static constexpr qint64 LargestPiece = 1920 * 1200;
 
-    explicit OcrService(CrossPlatformManager* platform, QObject* parent = nullptr);
+    // `settings` (not owned, may be null) steers what is done with the text beside copying it:
+    // its line breaks removed, the text opened in an editor (the chosen one, else the desktop's).
+    OcrService(CrossPlatformManager* platform, SettingsManager* settings, QObject* parent = nullptr);
     ~OcrService() override;
 
-    void setOptions(const Options& options) { m_options = options; }
-
-    // Starts finding out whether text recognition can run, once. Loading the recogniser holds
-    // the dynamic loader's lock for tens of milliseconds, so a process starts it once its first
-    // window is on screen rather than beside the libraries that window loads.
-    void checkAvailability();
-
     bool isBusy() const { return m_busy; }
-    bool available() const { return m_available; }
 
     Q_INVOKABLE bool isAvailable() const;
     Q_INVOKABLE void performOcr(const QImage& image, const QString& sourceLabel = QString());
@@ -77,14 +66,13 @@ public:
 
 signals:
     void busyChanged();
-    void availableChanged();
     void ocrStarted(const QString& sourceLabel);
     void ocrCompleted(int lineCount, int charCount, const QString& sourceLabel);
     void ocrFailed(const QString& reason, const QString& sourceLabel);
+    void ocrAnalyticsEvent(const QString& eventName, const QVariantMap& properties);
     // The recognised text is on the clipboard and no editor shows it, though one was to: none
     // could be started, or the desktop has none for text.
     void textLeftOnClipboard(const QString& sourceLabel);
-    void ocrAnalyticsEvent(const QString& eventName, const QVariantMap& properties);
 
 private slots:
     void onDetectionFinished();
@@ -96,17 +84,23 @@ private:
         bool editorLaunched = false;
     };
 
+    // What a running recognition job tells the service beside its lines, and what it is told.
+    struct JobState
+    {
+        std::atomic<bool> stopped{false};   // a piece was stopped at the time bound, too small to cut
+        std::atomic<bool> cancelled{false}; // the service is going: read no further piece
+    };
+
     void refuse(const QString& code, const QString& reasonText, const QString& ocrSource, const QString& sourceLabel);
     Delivery deliver(const QString& joinedText, const QString& sourceLabel);
-    static QList<TextLineRegion> recognize(CrossPlatformManager* platform, const QImage& image);
+    static QList<TextLineRegion> recognize(CrossPlatformManager* platform, const QImage& image, JobState& state);
+    static QList<TextLineRegion> recognizePiece(CrossPlatformManager* platform, const QImage& image, bool* stopped);
 
     CrossPlatformManager* m_platform = nullptr;
-    Options m_options;
+    SettingsManager* m_settings = nullptr;
     QFutureWatcher<QList<TextLineRegion>> m_watcher;
-    QFutureWatcher<bool> m_availability;
-    bool m_available = false;
-    bool m_availabilityChecked = false;
     bool m_busy = false;
     QString m_sourceLabel;
     QString m_ocrSource;
+    std::shared_ptr<JobState> m_job;
 };

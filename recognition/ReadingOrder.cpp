@@ -93,6 +93,21 @@ bool stacked(const Block& a, const Block& b)
     return inOneColumn(a, b) && gap >= -0.5 * line && gap < 2 * line;
 }
 
+// Whether a block of `blocks` other than `a` and `b`, which stand side by side, stands between
+// them on their rows: the columns of a table stand next to one another, while two windows of
+// text at one pitch have a window at a pitch of its own between them.
+bool blockBetween(const Block& a, const Block& b, const QList<Block>& blocks)
+{
+    const double left = std::min(a.bounds.right(), b.bounds.right());
+    const double right = std::max(a.bounds.left(), b.bounds.left());
+    const double top = std::max(a.bounds.top(), b.bounds.top());
+    const double bottom = std::min(a.bounds.bottom(), b.bounds.bottom());
+    return std::any_of(blocks.cbegin(), blocks.cend(), [&](const Block& other) {
+        return &other != &a && &other != &b && other.bounds.left() >= left && other.bounds.right() <= right
+               && other.bounds.top() < bottom && other.bounds.bottom() > top;
+    });
+}
+
 // The lines of the block with fewer lines that share a row with a line of the other.
 int sharedRows(const Block& a, const Block& b)
 {
@@ -163,6 +178,50 @@ bool endsProse(const Block& tail, const Block& prose)
            && std::abs(alone.center().y() - last.center().y() - pitch) < 0.5 * line;
 }
 
+// `block` as the columns its lines stand in: lines whose spans across overlap, or lie less than
+// kCellGap of their height apart, are of one column. Two windows side by side that the recogniser
+// took for one block are two columns, each a block of its own, whose lines the rules above read
+// across only where they are cells of one table.
+QList<Block> columnsOf(const Block& block)
+{
+    QList<QRectF> boxes;
+    QList<double> heights;
+    for (const TextLineRegion& line : block.lines) {
+        boxes.append(line.boundingRect);
+        heights.append(line.boundingRect.height());
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+    std::sort(heights.begin(), heights.end());
+    const double gap = kCellGap * heights.at(heights.size() / 2);
+    // The columns' spans across, left to right.
+    QList<std::pair<double, double>> spans;
+    for (const QRectF& box : std::as_const(boxes)) {
+        if (spans.isEmpty() || box.left() - spans.last().second >= gap)
+            spans.append({box.left(), box.right()});
+        else
+            spans.last().second = std::max(spans.last().second, box.right());
+    }
+    if (spans.size() == 1)
+        return {block};
+    // Each column's lines in the order the recogniser gave them.
+    QList<Block> columns(spans.size(), Block{block.id, {}, {}});
+    for (const TextLineRegion& line : block.lines) {
+        qsizetype at = 0;
+        while (at + 1 < spans.size() && line.boundingRect.left() >= spans.at(at + 1).first)
+            ++at;
+        Block& column = columns[at];
+        column.bounds = column.lines.isEmpty() ? line.boundingRect : column.bounds.united(line.boundingRect);
+        column.lines.append(line);
+    }
+    // Only columns side by side, each of several lines: lines of one block on rows of their own
+    // are read by rows whatever their place across.
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).lines.size() < 2 || (i > 0 && !sideBySide(columns.at(i - 1), columns.at(i))))
+            return {block};
+    }
+    return columns;
+}
+
 } // namespace
 
 bool ReadingOrder::shareRow(const TextLineRegion& a, const TextLineRegion& b)
@@ -227,7 +286,9 @@ QList<QList<TextLineRegion>> ReadingOrder::groupsByRows(const QList<TextLineRegi
         block.bounds = block.lines.isEmpty() ? line.boundingRect : block.bounds.united(line.boundingRect);
         block.lines.append(line);
     }
-    QList<Block> blocks = byId.values();
+    QList<Block> blocks;
+    for (const Block& block : std::as_const(byId))
+        blocks += columnsOf(block);
     // A column's last line that stands alone is the end of its prose.
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         const auto above = std::find_if(blocks.begin(), blocks.end(), [&](const Block& block) {
@@ -269,8 +330,14 @@ QList<QList<TextLineRegion>> ReadingOrder::groupsByRows(const QList<TextLineRegi
         if (prose.at(i) || prose.at(j))
             return prose.at(i) ? eachOnARowOf(b, a, notProse) : eachOnARowOf(a, b, notProse);
         const int rows = sharedRows(a, b);
-        return rows > 0 && 2 * rows >= std::min(a.lines.size(), b.lines.size()) && samePitch(a, b);
+        return rows > 0 && 2 * rows >= std::min(a.lines.size(), b.lines.size()) && samePitch(a, b)
+               && !blockBetween(a, b, blocks);
     };
+    // Each group's pitch, that of its first block with rows at one: a block of one row beside two
+    // windows of text at pitches of their own joins one of them, never both into one.
+    QList<double> pitch;
+    for (const Block& block : blocks)
+        pitch.append(rowPitch(block));
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         for (qsizetype j = i + 1; j < blocks.size(); ++j) {
             const bool joined = sideBySide(blocks.at(i), blocks.at(j))
@@ -279,7 +346,11 @@ QList<QList<TextLineRegion>> ReadingOrder::groupsByRows(const QList<TextLineRegi
             if (!joined)
                 continue;
             const qsizetype ra = root(i), rb = root(j);
+            const double pa = pitch.at(ra), pb = pitch.at(rb);
+            if (ra == rb || (pa > 0 && pb > 0 && std::abs(pa - pb) > kPitchSpread * std::max(pa, pb)))
+                continue;
             parent[std::max(ra, rb)] = std::min(ra, rb);
+            pitch[std::min(ra, rb)] = pa > 0 ? pa : pb;
         }
     }
 

@@ -10,7 +10,8 @@
 // half the smaller height apart. The groups come from the recogniser's blocks (its columns):
 // blocks that stand side by side with their lines on shared rows at one pitch (the columns of a
 // table, a form, a glossary, aligned words each of which the recogniser takes for a line) form
-// one group, read across; so do blocks one above the other in one column. Two blocks of prose side
+// one group, read across, unless a block stands between them; so do blocks one above the other in
+// one column. Two blocks of prose side
 // by side are columns, and a block beside prose whose lines fall between the prose's rows (a
 // sidebar beside a message) is read whole: each is a group of its own. A column's last line in a
 // block of its own ends the prose above it.

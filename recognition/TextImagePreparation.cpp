@@ -47,11 +47,24 @@ constexpr int kFillSpread = 20;
 constexpr double kFillEvenShare = 0.6;
 constexpr double kFillTextShare = 0.01;
 constexpr double kFillTextMostShare = 0.6;
+// A control is a filled box: its fill and the text it holds cover at least kFillCover of their
+// bounding box, where a large bold glyph's strokes around the gap between them (the arm of an
+// "r" against a "t") cover about half of theirs; and its text is at least kFillSmallestText
+// pixels, where a bold stem holds a few light pixels where its strokes meet.
+constexpr double kFillCover = 0.75;
+constexpr int kFillSmallestText = 24;
 // A glyph's stem around its counter is no control: a control's fill is at least kFillStrokes
 // times as thick as the strokes of the light text it encloses, and that text at least
 // kTextStrokes times as tall as its strokes are thick, where a counter is about as tall as wide.
 constexpr double kFillStrokes = 3.0;
 constexpr double kTextStrokes = 2.5;
+// Cutting a large image in pieces: a tone change of at least kCutEdge between neighbours is an
+// edge; a column that at most kQuietEdges edges cross crosses no text (a window's frame, title
+// bar and status bar cross it a few times, every line of text beside it twice or more). No piece
+// is cut narrower or lower than kSmallestCut pixels.
+constexpr int kCutEdge = 32;
+constexpr int kQuietEdges = 8;
+constexpr int kSmallestCut = 96;
 
 // The tone below which a pixel of dark text on a light background `gray` is ink: halfway from
 // `background` to the darkest tone. -1 when there is too little contrast to tell.
@@ -437,8 +450,8 @@ bool enclosesText(const std::vector<ControlPixel>& kinds, const QRect& box)
 // Turns light text on an even fill into dark text on `paper`: the fill's tone becomes the
 // paper's, the text's the darkest. False, and nothing changed, when the area is no such
 // control (uneven, as a picture is, or holding no light text, or too much of it, or a bold
-// glyph's stem around its counter). `pixels` are the fill's, labelled `label`, and those it
-// encloses, within `box`.
+// glyph's stem around its counter or strokes around the gap between them). `pixels` are the fill's, labelled `label`,
+// and those it encloses, within `box`.
 bool invertControl(QImage& gray, const QList<QPoint>& pixels, const QRect& box, const std::vector<int>& labels,
                    int label, int paper)
 {
@@ -485,7 +498,8 @@ bool invertControl(QImage& gray, const QList<QPoint>& pixels, const QRect& box, 
         kinds[at(p.x(), p.y())] = kind;
     }
     const double share = double(textCount) / double(pixels.size());
-    if (share < kFillTextShare || share > kFillTextMostShare || !enclosesText(kinds, box))
+    if (share < kFillTextShare || share > kFillTextMostShare || textCount < quint64(kFillSmallestText)
+        || double(pixels.size()) < kFillCover * double(bw) * double(box.height()) || !enclosesText(kinds, box))
         return false;
     // The fill becomes paper; the rest is mapped from the fill's tone (paper) to the text's (black).
     const int text = toneAtShare(textTones, 0.9);
@@ -541,7 +555,80 @@ void invertFilledControls(QImage& gray, int paper)
     }
 }
 
+// How many edges (see kCutEdge) cross each column of `gray` (`columns`) or each of its rows.
+std::vector<int> edgesAcross(const QImage& gray, bool columns)
+{
+    const int w = gray.width(), h = gray.height();
+    std::vector<int> edges(size_t(columns ? w : h), 0);
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = gray.constScanLine(y);
+        if (columns) {
+            if (y == 0)
+                continue;
+            const uchar* above = gray.constScanLine(y - 1);
+            for (int x = 0; x < w; ++x)
+                edges[size_t(x)] += qAbs(int(row[x]) - int(above[x])) >= kCutEdge;
+        } else {
+            for (int x = 1; x < w; ++x)
+                edges[size_t(y)] += qAbs(int(row[x]) - int(row[x - 1])) >= kCutEdge;
+        }
+    }
+    return edges;
+}
+
+// The line of the middle third of `edges` that the fewest edges cross, the nearest the middle
+// among them; -1 when the extent is too small to cut.
+int quietestLine(const std::vector<int>& edges)
+{
+    const int length = int(edges.size());
+    if (length < 2 * kSmallestCut)
+        return -1;
+    const int middle = length / 2;
+    int best = -1;
+    for (int at = std::max(kSmallestCut, length / 3); at <= std::min(length - kSmallestCut, length - length / 3);
+         ++at) {
+        if (best < 0 || edges[size_t(at)] < edges[size_t(best)]
+            || (edges[size_t(at)] == edges[size_t(best)] && qAbs(at - middle) < qAbs(best - middle)))
+            best = at;
+    }
+    return best;
+}
+
 } // namespace
+
+QList<QRect> TextImagePreparation::pieces(const QImage& image, qint64 largestArea)
+{
+    QList<QRect> pieces, toCut{image.rect()};
+    while (!toCut.isEmpty()) {
+        const QRect piece = toCut.takeFirst();
+        const QList<QRect> cut =
+            qint64(piece.width()) * piece.height() > largestArea ? halves(image, piece) : QList<QRect>();
+        if (cut.isEmpty())
+            pieces.append(piece);
+        else
+            toCut = cut + toCut;
+    }
+    return pieces;
+}
+
+QList<QRect> TextImagePreparation::halves(const QImage& image, const QRect& piece)
+{
+    const QImage gray = image.copy(piece).convertToFormat(QImage::Format_Grayscale8);
+    const std::vector<int> columnEdges = edgesAcross(gray, true), rowEdges = edgesAcross(gray, false);
+    const int column = quietestLine(columnEdges), row = quietestLine(rowEdges);
+    if (column < 0 && row < 0)
+        return {};
+    // Down a column that crosses no text, else across whichever line crosses fewer edges for its length.
+    const bool down =
+        column >= 0
+        && (row < 0 || columnEdges[size_t(column)] <= kQuietEdges
+            || double(columnEdges[size_t(column)]) / gray.height() <= double(rowEdges[size_t(row)]) / gray.width());
+    if (down)
+        return {QRect(piece.left(), piece.top(), column, piece.height()),
+                QRect(piece.left() + column, piece.top(), piece.width() - column, piece.height())};
+    return {QRect(piece.left(), piece.top(), piece.width(), row),
+            QRect(piece.left(), piece.top() + row, piece.width(), piece.height() - row)};
+}
 
 int TextImagePreparation::backgroundTone(const QImage& gray)
 {

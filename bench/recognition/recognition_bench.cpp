@@ -6,7 +6,8 @@
 // desktop) read by our pipeline and by the
 // `tesseract` command, whose times are net of its start-up and model load, also beside a spinning
 // process on every core; QR and bar codes made by qrencode and zint on desktop-like pictures read
-// by our decoder and by `zbarimg`.
+// by our decoder and by `zbarimg`; a screen far larger than one recognition reads within its time
+// bound, full of text, read whole and a piece at a time.
 
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
@@ -18,7 +19,9 @@
 #include "recognition/tests/TextImages.h"
 #include "test-support/BusyCores.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -60,10 +63,11 @@ QString missedWords(const QStringList& expected, const QString& text)
         .arg(missed.join(QLatin1Char(' ')), found.join(QLatin1Char(' ')));
 }
 
-// One image read by our pipeline (warm) and by the command: the texts and the times.
+// One image read by our pipeline (warm), by the recogniser alone on the image as it is (no
+// preparation, the reading that warms the engine) and by the command: the texts and the times.
 struct Readings
 {
-    QString ours, theirs;
+    QString ours, unprepared, theirs;
     double oursMs = 0, commandMs = 0;
 };
 
@@ -71,7 +75,7 @@ Readings readBoth(CrossPlatformManager& platform, const QString& path)
 {
     Readings readings;
     const QImage image(path);
-    platform.capture()->detectTextLines(image, true); // warm the engine once per image size
+    readings.unprepared = OcrService::joinLinesSorted(platform.capture()->detectTextLines(image, true));
     QElapsedTimer timer;
     timer.start();
     int scale = 1, margin = 0;
@@ -87,7 +91,7 @@ Readings readBoth(CrossPlatformManager& platform, const QString& path)
 struct WordTally
 {
     double startupMs = 0;
-    double ours = 0, tool = 0, oursMs = 0, toolMs = 0;
+    double ours = 0, unprepared = 0, tool = 0, oursMs = 0, toolMs = 0;
     int images = 0, behind = 0;
 
     double net(double ms) const { return qMax(0.0, ms - startupMs); }
@@ -97,12 +101,14 @@ struct WordTally
     void add(const char* name, const QStringList& expected, const Readings& read, bool markBehind)
     {
         const double a = TextImages::wordShare(expected, read.ours), b = TextImages::wordShare(expected, read.theirs);
-        std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f%s\n", name, a * 100, b * 100, read.oursMs, net(read.commandMs),
-                    markBehind && a < b ? "  BEHIND" : "");
+        const double u = TextImages::wordShare(expected, read.unprepared);
+        std::printf("%-46s %9.1f%% %9.1f%% %9.1f%% %12.1f %12.1f%s\n", name, a * 100, u * 100, b * 100, read.oursMs,
+                    net(read.commandMs), markBehind && a < b ? "  BEHIND" : "");
         if (a < 1.0)
             std::printf("    ours: %s\n", qPrintable(missedWords(expected, read.ours)));
         behind += a < b;
         ours += a;
+        unprepared += u;
         tool += b;
         oursMs += read.oursMs;
         toolMs += net(read.commandMs);
@@ -111,8 +117,8 @@ struct WordTally
 
     void printMean() const
     {
-        std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", "mean", ours / images * 100, tool / images * 100,
-                    oursMs / images, toolMs / images);
+        std::printf("%-46s %9.1f%% %9.1f%% %9.1f%% %12.1f %12.1f\n", "mean", ours / images * 100,
+                    unprepared / images * 100, tool / images * 100, oursMs / images, toolMs / images);
     }
 };
 
@@ -145,7 +151,8 @@ int main(int argc, char** argv)
 
     const QStringList sentences = TextImages::sentences();
     std::printf("\nText: share of words recognised exactly, and ms per image\n");
-    std::printf("%-46s %10s %10s %12s %12s\n", "image", "ours", "tesseract", "ours ms", "tesseract ms");
+    std::printf("%-46s %10s %10s %10s %12s %12s\n", "image", "ours", "unprepared", "tesseract", "ours ms",
+                "tesseract ms");
     WordTally rendered{startupMs};
     for (const QString& font : TextImages::fonts()) {
         for (int size : {9, 11, 14, 20}) {
@@ -165,7 +172,8 @@ int main(int argc, char** argv)
 
     // Screen-like crops on coloured, gradient, grey and dark backgrounds.
     std::printf("\nText on backgrounds that are not near white\n");
-    std::printf("%-46s %10s %10s %12s %12s\n", "image", "ours", "tesseract", "ours ms", "tesseract ms");
+    std::printf("%-46s %10s %10s %10s %12s %12s\n", "image", "ours", "unprepared", "tesseract", "ours ms",
+                "tesseract ms");
     WordTally scenes{startupMs};
     for (const TextImages::Scene& scene : TextImages::scenes()) {
         const QString path = dir.filePath(QStringLiteral("scene%1.png").arg(scenes.images));
@@ -181,7 +189,8 @@ int main(int argc, char** argv)
 
     // Screen layouts: the words read, and the words read in the order a person reads them.
     std::printf("\nScreen layouts: share of words recognised exactly, and of words in reading order\n");
-    std::printf("%-46s %10s %10s %10s %10s %12s\n", "image", "ours", "in order", "tesseract", "in order", "ours ms");
+    std::printf("%-46s %10s %10s %10s %10s %10s %10s %12s\n", "image", "ours", "in order", "unprepared", "in order",
+                "tesseract", "in order", "ours ms");
     QList<ScreenLayouts::Layout> layouts = ScreenLayouts::readingOrderLayouts();
     layouts.append(ScreenLayouts::framedLayouts());
     // Selected as a user drags: inside a band along a window's edge, into the next line, two
@@ -190,12 +199,15 @@ int main(int argc, char** argv)
     layouts.append(ScreenLayouts::listingClippingTheNextLine(3, 14));
     layouts.append(ScreenLayouts::proseColumnLayouts());
     layouts.append(ScreenLayouts::quantityTable(40));
+    // Headings, large bold sans-serif ones among them.
+    layouts.append(ScreenLayouts::headingLayouts());
     for (bool active : {true, false}) {
         const ScreenLayouts::Desktop desktop = ScreenLayouts::desktopWithListing(active);
         layouts.append({QStringLiteral("listing on a desktop, its window %1").arg(active ? "active" : "inactive"),
                         desktop.screen, desktop.listingLines});
     }
-    double layoutOurs = 0, layoutOursInOrder = 0, layoutTool = 0, layoutToolInOrder = 0;
+    double layoutOurs = 0, layoutOursInOrder = 0, layoutUnprepared = 0, layoutUnpreparedInOrder = 0, layoutTool = 0,
+           layoutToolInOrder = 0;
     for (int i = 0; i < layouts.size(); ++i) {
         const ScreenLayouts::Layout& layout = layouts.at(i);
         const QString path = dir.filePath(QStringLiteral("layout%1.png").arg(i));
@@ -206,19 +218,25 @@ int main(int argc, char** argv)
         const double oursInOrder = ScreenLayouts::wordsInOrder(layout.lines, read.ours);
         const double tool = TextImages::wordShare(layout.lines, read.theirs);
         const double toolInOrder = ScreenLayouts::wordsInOrder(layout.lines, read.theirs);
-        std::printf("%-46s %9.1f%% %9.1f%% %9.1f%% %9.1f%% %12.1f\n", qPrintable(layout.name), ours * 100,
-                    oursInOrder * 100, tool * 100, toolInOrder * 100, read.oursMs);
+        const double unprepared = TextImages::wordShare(layout.lines, read.unprepared);
+        const double unpreparedInOrder = ScreenLayouts::wordsInOrder(layout.lines, read.unprepared);
+        std::printf("%-46s %9.1f%% %9.1f%% %9.1f%% %9.1f%% %9.1f%% %9.1f%% %12.1f\n", qPrintable(layout.name),
+                    ours * 100, oursInOrder * 100, unprepared * 100, unpreparedInOrder * 100, tool * 100,
+                    toolInOrder * 100, read.oursMs);
         if (ours < 1.0 || oursInOrder < 1.0)
             std::printf("    ours: %s\n    read: %s\n", qPrintable(missedWords(layout.lines, read.ours)),
                         qPrintable(QString(read.ours).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
         layoutOurs += ours;
         layoutOursInOrder += oursInOrder;
+        layoutUnprepared += unprepared;
+        layoutUnpreparedInOrder += unpreparedInOrder;
         layoutTool += tool;
         layoutToolInOrder += toolInOrder;
     }
     const double count = double(layouts.size());
-    std::printf("%-46s %9.1f%% %9.1f%% %9.1f%% %9.1f%%\n", "mean", layoutOurs / count * 100,
-                layoutOursInOrder / count * 100, layoutTool / count * 100, layoutToolInOrder / count * 100);
+    std::printf("%-46s %9.1f%% %9.1f%% %9.1f%% %9.1f%% %9.1f%% %9.1f%%\n", "mean", layoutOurs / count * 100,
+                layoutOursInOrder / count * 100, layoutUnprepared / count * 100, layoutUnpreparedInOrder / count * 100,
+                layoutTool / count * 100, layoutToolInOrder / count * 100);
 
     // One table read five times by ours while a spinning process holds every core, the median and
     // the longest time; and once by the command, which spins OpenMP workers of its own and may
@@ -262,6 +280,45 @@ int main(int argc, char** argv)
                     oursMs.at(2), oursMs.last(), inOrder * 100);
         std::printf("%-46s %s %.1f, once\n", "tesseract command (net of its start-up)",
                     commandFinished ? "" : "stopped unfinished after", commandMs);
+    }
+
+    // A screen far larger than one recognition reads within its time bound, full of text: one
+    // band of it across the whole width read in one recognition, as a text capture read the whole
+    // screen before (the whole screen takes the recogniser's page layout, which its time bound
+    // does not stop, more than a quarter of an hour), and the whole screen as the service reads
+    // it, a piece at a time.
+    {
+        const ScreenLayouts::Layout screen = ScreenLayouts::textScreen(QSize(7680, 4320));
+        std::printf("\nA %dx%d screen full of text (%lld lines)\n", screen.image.width(), screen.image.height(),
+                    qint64(screen.lines.size()));
+        QElapsedTimer timer;
+        timer.start();
+        int scale = 1, margin = 0;
+        bool stopped = false;
+        const QImage band = screen.image.copy(0, 0, screen.image.width(), screen.image.height() / 8);
+        const QImage prepared = TextImagePreparation::prepare(band, &scale, &margin);
+        const QList<TextLineRegion> bandLines = platform.capture()->detectTextLines(prepared, true, &stopped);
+        std::printf("%-46s %s after %.1f s, %lld lines\n", "its top eighth, one recognition",
+                    stopped ? "stopped at its bound" : "ended", double(timer.nsecsElapsed()) / 1e9,
+                    qint64(bandLines.size()));
+        OcrService service(&platform, nullptr);
+        QString outcome;
+        QEventLoop loop;
+        QObject::connect(&service, &OcrService::ocrCompleted, &loop, [&] {
+            outcome = QStringLiteral("ended");
+            loop.quit();
+        });
+        QObject::connect(&service, &OcrService::ocrFailed, &loop, [&](const QString& reason) {
+            outcome = reason;
+            loop.quit();
+        });
+        timer.restart();
+        service.performOcr(screen.image);
+        loop.exec();
+        const QString pieces = outcome == QStringLiteral("ended") ? QGuiApplication::clipboard()->text() : QString();
+        std::printf("%-46s %s after %.1f s, words in order %.1f%%\n", "the service, a piece at a time",
+                    qPrintable(outcome), double(timer.nsecsElapsed()) / 1e9,
+                    ScreenLayouts::wordsInOrder(screen.lines, pieces) * 100);
     }
 
     std::printf("\nCodes: decoded with the right text (and, for ours, format and box), ms per image\n");

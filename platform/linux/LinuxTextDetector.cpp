@@ -3,8 +3,8 @@
 #include "core/Logger.h"
 #include "platform/sys/TesseractTextRecognizer.h"
 
-LinuxTextDetector::LinuxTextDetector()
-    : m_recognizer(std::make_unique<sys::TesseractTextRecognizer>())
+LinuxTextDetector::LinuxTextDetector(std::chrono::milliseconds timeLimit)
+    : m_recognizer(std::make_unique<sys::TesseractTextRecognizer>(timeLimit))
 {
 }
 
@@ -15,14 +15,24 @@ bool LinuxTextDetector::isAvailable()
     return m_recognizer->isAvailable();
 }
 
-QList<TextLineRegion> LinuxTextDetector::detectTextLines(const QImage& image, bool accurate)
+QList<TextLineRegion> LinuxTextDetector::detectTextLines(const QImage& image, bool accurate, bool* stopped)
 {
+    if (stopped)
+        *stopped = false;
     QList<TextLineRegion> regions;
     if (image.isNull())
         return regions;
 
     QString error;
-    const QList<sys::TextRecognizer::Line> lines = m_recognizer->recognizeLines(image, accurate, &error);
+    bool timedOut = false;
+    const QList<sys::TextRecognizer::Line> lines = m_recognizer->recognizeLines(image, accurate, &error, &timedOut);
+    // A recognition stopped at its time limit is no failure of the recogniser, which said so:
+    // the caller is told, to read the image in smaller pieces or to tell the user.
+    if (timedOut) {
+        if (stopped)
+            *stopped = true;
+        return regions;
+    }
     if (!error.isEmpty()) {
         LOG_ERROR("LinuxTextDetector", QStringLiteral("Text detection failed: %1").arg(error));
         return regions;

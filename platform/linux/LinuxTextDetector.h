@@ -2,6 +2,7 @@
 
 #include "platform/PlatformTextDetector.h"
 
+#include <chrono>
 #include <memory>
 
 namespace sys {
@@ -17,11 +18,12 @@ class TextRecognizer;
 class LinuxTextDetector : public PlatformTextDetector
 {
 public:
-    LinuxTextDetector();
+    // `timeLimit` bounds each recognition (the recogniser's default when none is given).
+    explicit LinuxTextDetector(std::chrono::milliseconds timeLimit = {});
     ~LinuxTextDetector() override;
 
     bool isAvailable() override;
-    QList<TextLineRegion> detectTextLines(const QImage& image, bool accurate) override;
+    QList<TextLineRegion> detectTextLines(const QImage& image, bool accurate, bool* stopped = nullptr) override;
 
 private:
     std::unique_ptr<sys::TextRecognizer> m_recognizer;

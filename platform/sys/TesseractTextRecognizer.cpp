@@ -674,8 +674,10 @@ QImage TesseractTextRecognizer::flattenedForRecognition(const QImage& image)
 }
 
 QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage& image, bool languageCorrection,
-                                                                    QString* error)
+                                                                    QString* error, bool* stopped)
 {
+    if (stopped)
+        *stopped = false;
     QList<Line> lines;
     if (image.isNull())
         return lines;
@@ -713,6 +715,8 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
         if (error)
             *error = QStringLiteral("Text recognition took longer than %1 s and was stopped")
                          .arg(double(m_timeLimit.count()) / 1000.0);
+        if (stopped)
+            *stopped = true;
         return lines;
     }
     if (!read) {

@@ -26,7 +26,8 @@ public:
 
     std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
     bool isAvailable() override;
-    QList<Line> recognizeLines(const QImage& image, bool languageCorrection, QString* error) override;
+    QList<Line> recognizeLines(const QImage& image, bool languageCorrection, QString* error,
+                               bool* stopped = nullptr) override;
 
     // The image Tesseract reads: opaque 8-bit RGB, transparency composed over white.
     static QImage flattenedForRecognition(const QImage& image);

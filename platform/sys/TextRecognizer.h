@@ -31,8 +31,10 @@ public:
     // The lines in reading order: block after block as the page layout reads them, and the
     // lines of a block from top to bottom. languageCorrection uses the language's word lists, slower
     // and more accurate; without it the engine reads the characters alone. An empty list and
-    // the reason in *error (when given) when recognition could not run.
-    virtual QList<Line> recognizeLines(const QImage& image, bool languageCorrection, QString* error) = 0;
+    // the reason in *error (when given) when recognition could not run; *stopped (when given)
+    // says whether that was because it ran past its time limit, before all of the image was read.
+    virtual QList<Line> recognizeLines(const QImage& image, bool languageCorrection, QString* error,
+                                       bool* stopped = nullptr) = 0;
 };
 
 } // namespace sys

@@ -237,19 +237,36 @@ void TextDetectionTest::aJobPastItsLimitIsStoppedAndTheNextOneWorks()
         QString error;
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("Recognition of a 3600x2400 image stopped")));
-        const QList<TextRecognizer::Line> stopped = recognizer.recognizeLines(noisy, languageCorrection, &error);
+        bool wasStopped = false;
+        const QList<TextRecognizer::Line> stopped =
+            recognizer.recognizeLines(noisy, languageCorrection, &error, &wasStopped);
         QVERIFY(stopped.isEmpty());
+        QVERIFY(wasStopped);
         QVERIFY2(error.contains(QLatin1String("stopped")), qPrintable(error));
 
         // The engine that was stopped goes back to the pool and reads the next image whole.
         const Rendered rendered =
             render({QStringLiteral("Quick brown foxes")}, QImage::Format_RGB32, Qt::white, Qt::black);
         error.clear();
-        const QList<TextRecognizer::Line> next = recognizer.recognizeLines(rendered.image, languageCorrection, &error);
+        const QList<TextRecognizer::Line> next =
+            recognizer.recognizeLines(rendered.image, languageCorrection, &error, &wasStopped);
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!wasStopped);
         QCOMPARE(next.size(), 1);
         QCOMPARE(next.first().text, QStringLiteral("Quick brown foxes"));
     }
+
+    // The platform's detector tells a stopped recognition from one that found no text, and
+    // logs no failure of its own for it: its caller reads the image in pieces or says so.
+    LinuxTextDetector detector(std::chrono::milliseconds(250));
+    bool stopped = false;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Recognition of a 3600x2400 image stopped")));
+    QVERIFY(detector.detectTextLines(noisy, true, &stopped).isEmpty());
+    QVERIFY(stopped);
+    QImage blank(400, 100, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(detector.detectTextLines(blank, true, &stopped).isEmpty());
+    QVERIFY(!stopped);
 }
 
 // Tesseract's OpenMP loops name their own thread count: on the threads that recognise (this

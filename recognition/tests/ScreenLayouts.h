@@ -383,6 +383,26 @@ inline Layout headingAboveButtons(const QString& heading, const QString& family,
     return layout;
 }
 
+// A page's bold heading of `pixelSize` pixels on white over a line of text.
+inline Layout headingOnWhite(const QString& heading, const QString& family, int pixelSize)
+{
+    const QFont headingFont = font(pixelSize, true, family);
+    const QFontMetrics headingMetrics(headingFont);
+    const QString body = QStringLiteral("Invite your team and share what you plan");
+    Layout layout{
+        QStringLiteral("%1 px bold %2 heading on white").arg(pixelSize).arg(family),
+        canvas(QSize(headingMetrics.horizontalAdvance(heading) + 48, headingMetrics.height() + 84), Qt::white),
+        {heading, body}};
+    QPainter painter(&layout.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x20, 0x21, 0x24));
+    painter.setFont(headingFont);
+    painter.drawText(24, 12 + headingMetrics.ascent(), heading);
+    painter.setFont(font(14));
+    painter.drawText(24, 12 + headingMetrics.height() + 48, body);
+    return layout;
+}
+
 inline QList<Layout> headingLayouts()
 {
     const QString serif = QStringLiteral("C059"), sans = QStringLiteral("DejaVu Sans");
@@ -393,6 +413,10 @@ inline QList<Layout> headingLayouts()
         layouts.append(headingAboveButtons(QStringLiteral("Getting started"), sans, 24, true, scale));
         layouts.append(headingAboveButtons(QStringLiteral("Getting started"), sans, 36, false, scale));
     }
+    // Large bold sans-serif headings on white, whose stems are as thick as a thin control's fill.
+    for (const QString& family : {sans, QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")})
+        for (int pixelSize : {50, 56, 60})
+            layouts.append(headingOnWhite(QStringLiteral("Start the report after the party"), family, pixelSize));
     return layouts;
 }
 
@@ -791,6 +815,40 @@ inline Desktop desktopWithListing(bool listingActive, const QSize& size = QSize(
     painter.setPen(QColor(0x20, 0x21, 0x24));
     drawLines(painter, noteLines, notes.left() + 16, notes.top() + 36, 28);
     return desktop;
+}
+
+// A screen of `size` full of text: windows side by side from edge to edge, each a listing in
+// 16 px monospace from its top to its bottom, neighbours at leadings far apart. Its lines in
+// reading order: window after window, each from its top.
+inline Layout textScreen(const QSize& size)
+{
+    Layout layout{QStringLiteral("%1x%2 screen full of text").arg(size.width()).arg(size.height()),
+                  canvas(size, QColor(0x2e, 0x34, 0x40)),
+                  {}};
+    QPainter painter(&layout.image);
+    const QFont mono = font(16, false, QStringLiteral("DejaVu Sans Mono"));
+    const QFontMetrics metrics(mono);
+    const int windowWidth = 960, titleBar = 24;
+    for (int window = 0; window * windowWidth < size.width(); ++window) {
+        const QRect frame(window * windowWidth + 8, 8, windowWidth - 16, size.height() - 16);
+        painter.fillRect(frame, QColor(0x88, 0x8a, 0x8f));
+        const QRect bar(frame.left() + 1, frame.top() + 1, frame.width() - 2, titleBar);
+        painter.fillRect(bar, QColor(0xd8, 0xd8, 0xda));
+        const QRect content(frame.left() + 1, bar.bottom() + 1, frame.width() - 2, frame.bottom() - bar.bottom() - 1);
+        painter.fillRect(content, Qt::white);
+        painter.setFont(mono);
+        painter.setPen(QColor(0x20, 0x21, 0x24));
+        const int pitch = window % 2 ? 30 : 21;
+        for (int line = 0; content.top() + 12 + (line + 1) * pitch <= content.bottom(); ++line) {
+            const QString text = QStringLiteral("W%1 L%2 the quick brown fox jumps over the lazy dog and runs home %3")
+                                     .arg(window + 1)
+                                     .arg(line + 1, 3, 10, QLatin1Char('0'))
+                                     .arg(7 * line + window);
+            painter.drawText(content.left() + 12, content.top() + 12 + line * pitch + metrics.ascent(), text);
+            layout.lines.append(text);
+        }
+    }
+    return layout;
 }
 
 inline QStringList words(const QString& text)

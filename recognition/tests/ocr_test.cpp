@@ -11,6 +11,7 @@
 #include "recognition/tests/TextImages.h"
 #include "test-support/BusyCores.h"
 
+#include "core/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
 
@@ -89,6 +90,20 @@ private:
         return r;
     }
 
+    // The settings that steer what is done with the text beside copying it; undone when the
+    // returned guard goes.
+    auto useOptions(bool removeLineBreaks, bool openEditorAfterCopy, const QString& textEditorPath)
+    {
+        m_settings->setOcrRemoveLineBreaks(removeLineBreaks);
+        m_settings->setOcrOpenEditorAfterCopy(openEditorAfterCopy);
+        m_settings->setOcrTextEditorPath(textEditorPath);
+        return qScopeGuard([this] {
+            m_settings->setOcrRemoveLineBreaks(false);
+            m_settings->setOcrOpenEditorAfterCopy(false);
+            m_settings->setOcrTextEditorPath(QString());
+        });
+    }
+
     // Runs one request to its end; the text on the clipboard afterwards.
     QString recognise(OcrService& service, const QImage& image, const QString& label = QString())
     {
@@ -109,6 +124,8 @@ private slots:
         const QuilloraTest::AllowedWarnings noDisplay{"Screen capture unavailable: No X11 display"};
         m_platform = std::make_unique<CrossPlatformManager>();
         QVERIFY2(m_platform->capture()->isTextDetectionAvailable(), "Tesseract's English data is missing");
+        m_settings = SettingsManager::instance();
+        m_settings->setOcrOpenEditorAfterCopy(false);
     }
 
     void recognisesRenderedText_data()
@@ -138,7 +155,7 @@ private slots:
         const QString path =
             m_dir.filePath(QStringLiteral("%1-%2-%3.png").arg(QFileInfo(font).baseName()).arg(size).arg(lightOnDark));
         QVERIFY(TextImages::render(path, TextImages::sentences(), font, size, lightOnDark));
-        OcrService service(m_platform.get());
+        OcrService service(m_platform.get(), m_settings);
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         const QString text = recognise(service, QImage(path));
         QCOMPARE(completed.size(), 1);
@@ -315,7 +332,7 @@ private slots:
     {
         QFETCH(ScreenLayouts::Layout, layout);
         QFETCH(double, share);
-        OcrService service(m_platform.get());
+        OcrService service(m_platform.get(), m_settings);
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         const QString text = recognise(service, layout.image);
         QCOMPARE(completed.size(), 1);
@@ -355,7 +372,7 @@ private slots:
                                         QRect(0, 0, screen.width() / 2, screen.height()),
                                         desktop.listingWindow.adjusted(-60, -30, 60, 60)}
                                .at(selection);
-        OcrService service(m_platform.get());
+        OcrService service(m_platform.get(), m_settings);
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         const QString text = recognise(service, desktop.screen.copy(area));
         QCOMPARE(completed.size(), 1);
@@ -370,13 +387,31 @@ private slots:
         QVERIFY2(read == held, qPrintable(QStringLiteral("%1 of %2 lines in: %3").arg(read).arg(held).arg(text)));
     }
 
+    // A screen far larger than a recognition can read within its time bound, full of text: read
+    // a piece at a time, every line of it comes back, window after window, in the order a person
+    // reads them. On a busy machine a piece that runs past the bound is read again in halves.
+    void readsAScreenFullOfTextInPieces()
+    {
+        const QuilloraTest::AllowedWarnings slowPieces{"Recognition of a \\d+x\\d+ image stopped after",
+                                                       "took too long; reading them in halves"};
+        const ScreenLayouts::Layout screen = ScreenLayouts::textScreen(QSize(7680, 4320));
+        OcrService service(m_platform.get(), m_settings);
+        QSignalSpy completed(&service, &OcrService::ocrCompleted);
+        const QString text = recognise(service, screen.image);
+        QCOMPARE(completed.size(), 1);
+        // The recogniser misreads a letter of a few of the lines' names ("W1", "L002").
+        const double inOrder = ScreenLayouts::wordsInOrder(screen.lines, text);
+        QVERIFY2(inOrder >= 0.9,
+                 qPrintable(QStringLiteral("%1 of the words in order in: %2").arg(inOrder).arg(text.left(2000))));
+    }
+
     // With every core busy, a recognition still ends with its text well within its time limit
     // (a stopped one warns, which fails the test): the recogniser's parallel loops run on the
     // calling thread alone rather than wait for cores other processes hold.
     void recognitionBesideBusyCoresEndsWithItsText()
     {
         const ScreenLayouts::Layout table = ScreenLayouts::keyValueTable(160);
-        OcrService service(m_platform.get());
+        OcrService service(m_platform.get(), m_settings);
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         QString text;
         {
@@ -412,7 +447,7 @@ private slots:
         const int edge = qGray(prepared.pixel(margin, margin));
         QVERIFY2(qAbs(corner - edge) <= 48, qPrintable(QStringLiteral("margin %1, border %2").arg(corner).arg(edge)));
 
-        OcrService service(m_platform.get());
+        OcrService service(m_platform.get(), m_settings);
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         const QString text = recognise(service, image);
         QCOMPARE(completed.size(), 1);
@@ -429,18 +464,14 @@ private slots:
 
     void refusals()
     {
-        OcrService none(nullptr);
+        OcrService none(nullptr, nullptr);
         QVERIFY(!none.isAvailable());
-        QVERIFY(!none.available());
         QSignalSpy noneFailed(&none, &OcrService::ocrFailed);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("OCR unavailable on this system"));
         none.performOcr(QImage(), QStringLiteral("x"));
         QCOMPARE(noneFailed.first().at(0).toString(), QStringLiteral("OCR is not available on this system."));
 
-        OcrService service(m_platform.get());
-        // What the menus show follows the check made off the GUI thread.
-        service.checkAvailability();
-        QTRY_COMPARE(service.available(), service.isAvailable());
+        OcrService service(m_platform.get(), m_settings);
         QSignalSpy failed(&service, &OcrService::ocrFailed);
         QSignalSpy events(&service, &OcrService::ocrAnalyticsEvent);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("OCR called with empty or undersized image"));
@@ -475,7 +506,7 @@ private slots:
     void emptyResultKeepsTheClipboard()
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
-        OcrService service(m_platform.get());
+        OcrService service(m_platform.get(), m_settings);
         QImage blank(300, 80, QImage::Format_RGB32);
         blank.fill(QColor(40, 40, 40));
         QCOMPARE(recognise(service, blank, OcrService::TrayCaptureLabel), QStringLiteral("the user's own text"));
@@ -499,8 +530,8 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("two.png"));
         QVERIFY(TextImages::render(path, {QStringLiteral("First line here"), QStringLiteral("Second line there")},
                                    TextImages::fonts().first(), 20, false));
-        OcrService service(m_platform.get());
-        service.setOptions({true, true, editor});
+        OcrService service(m_platform.get(), m_settings);
+        const auto restore = useOptions(true, true, editor);
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         QSignalSpy events(&service, &OcrService::ocrAnalyticsEvent);
         // What the editor prints is not the program's output: the streams the program writes
@@ -585,8 +616,8 @@ private slots:
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression("\\[OcrService\\] Failed to launch text editor; text is in clipboard$"));
 
-        OcrService service(m_platform.get());
-        service.setOptions({false, true, QString()});
+        OcrService service(m_platform.get(), m_settings);
+        const auto restoreOptions = useOptions(false, true, QString());
         QSignalSpy left(&service, &OcrService::textLeftOnClipboard);
         QSignalSpy events(&service, &OcrService::ocrAnalyticsEvent);
         QCOMPARE(recognise(service, QImage(path), OcrService::TrayCaptureLabel), QStringLiteral("Nothing shows this"));
@@ -620,6 +651,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<CrossPlatformManager> m_platform;
+    SettingsManager* m_settings = nullptr;
 };
 
 QTEST_MAIN(TestOcrService)

@@ -32,15 +32,13 @@ public:
         , m_captureHistory(SettingsManager::instance())
         , m_codeHistory(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
                         + QStringLiteral("/code_history.json"))
-        , m_ocr(&m_platform)
+        , m_ocr(&m_platform, SettingsManager::instance())
         , m_codeScanSession(&m_platform, &m_barcodes, &m_codeScanImages, {})
         , m_textDetection(&m_platform)
     {
         m_analytics.enabled = false;
         m_windows.setDocumentManager(&m_documents);
         m_windows.setPlatformManager(&m_platform);
-        // As the application does once its windows have loaded.
-        m_ocr.checkAvailability();
     }
 
     // Gives `engine` the set, each service in `own` taking the place of this set's one.

@@ -765,9 +765,9 @@ private slots:
         closeDiscarding(doc);
     }
 
-    // The editor answers its own text recognitions only: a text capture from the tray that finds
-    // nothing is told by the tray's notice and raises no toast in an editor that is open.
-    void recognitionToastsAnswerTheEditorsOwnRequests()
+    // The editor's recognition toasts answer every request, whatever started it: a text capture
+    // from the tray and the editor's own button alike.
+    void recognitionToastsAnswerEveryRequest()
     {
         QPointer<Document> doc = openCapture();
         QVERIFY(doc);
@@ -783,9 +783,9 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(ocr, "performOcr", Q_ARG(QImage, blank), Q_ARG(QString, label)));
             QTRY_COMPARE_WITH_TIMEOUT(failed.size(), before + 1, 60000);
         }
-        // The editor's own request is answered; the tray's, handled first, raised nothing.
-        QTRY_COMPARE(toasts.size(), 1);
-        QCOMPARE(toasts.first().at(1).toString(), QStringLiteral("No text detected in the selected region."));
+        QTRY_COMPARE(toasts.size(), 2);
+        for (const QList<QVariant>& toast : std::as_const(toasts))
+            QCOMPARE(toast.at(1).toString(), QStringLiteral("No text detected in the selected region."));
         closeDiscarding(doc);
     }
 

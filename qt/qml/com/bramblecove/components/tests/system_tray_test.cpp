@@ -230,8 +230,7 @@ private slots:
         s_previous = qInstallMessageHandler(recordMessage);
         m_platform = new CrossPlatformManager(this);
         m_hotkeyStatus = new HotkeyRegistrationStatus(this);
-        m_ocr = new OcrService(m_platform, this);
-        m_ocr->checkAvailability();
+        m_ocr = new OcrService(m_platform, SettingsManager::instance(), this);
         m_services = std::make_unique<TestQmlServices>();
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_services->provideTo(*m_engine, {.platform = m_platform, .hotkeyStatus = m_hotkeyStatus, .ocr = m_ocr});

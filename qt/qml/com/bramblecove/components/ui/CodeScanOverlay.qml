@@ -64,14 +64,18 @@ Window {
         applyScreenGeometry();
     }
 
+    // Out of screen captures, kept above everything, unmovable, on whatever the screen shows and
+    // taking no activation from the application the user was in: what a capture overlay is to
+    // the desktop. Before the window is shown, so that the capture exclusion is in place before
+    // the screen is grabbed.
+    function _applyPlatformOverrides() {
+        PlatformWindows.applyWindowRole(scanWindow, PlatformWindows.WindowRole.CaptureOverlay);
+    }
+
     function _roundedRectPath(x, y, w, h, r) {
         r = Math.max(0, Math.min(r, Math.min(w / 2, h / 2)));
         const arc = (dx, dy) => "a" + r + " " + r + " 0 0 1 " + dx + " " + dy;
         return "M" + (x + r) + " " + y + "h" + (w - 2 * r) + arc(r, r) + "v" + (h - 2 * r) + arc(-r, r) + "h" + (-(w - 2 * r)) + arc(-r, -r) + "v" + (-(h - 2 * r)) + arc(r, -r) + "z";
-    }
-
-    function _intersects(a, b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
 
     // Moves cards that would cover another code or an earlier card: below their own box, else
@@ -95,11 +99,12 @@ Window {
             callout.cardShiftY = 0;
             const isClear = () => {
                 const card = callout.cardRect;
+                const meets = other => card.x < other.x + other.width && other.x < card.x + card.width && card.y < other.y + other.height && other.y < card.y + card.height;
                 for (let p = 0; p < placed.length; ++p)
-                    if (_intersects(card, placed[p]))
+                    if (meets(placed[p]))
                         return false;
                 for (let b = 0; b < boxes.length; ++b)
-                    if (b !== i && _intersects(card, boxes[b]))
+                    if (b !== i && meets(boxes[b]))
                         return false;
                 return true;
             };
@@ -128,19 +133,8 @@ Window {
         }
     }
 
-    function _record(text, format) {
-        CodeHistoryModel.record(text, format);
-    }
-
-    function _recordUse(action) {
-        const properties = {};
-        properties[AnalyticsEvents.keyAction] = action;
-        properties[AnalyticsEvents.keySource] = "scan_overlay";
-        AnalyticsService.recordEvent(AnalyticsEvents.barcodeScanUsed, properties);
-    }
-
     Component.onCompleted: {
-        PlatformWindows.applyWindowRole(scanWindow, PlatformWindows.WindowRole.CaptureOverlay);
+        _applyPlatformOverrides();
         PlatformWindows.recreateNativeWindowAfterHide(scanWindow);
     }
 
@@ -151,7 +145,7 @@ Window {
             results = [];
             failureText = "";
             _everActivated = false;
-            PlatformWindows.applyWindowRole(scanWindow, PlatformWindows.WindowRole.CaptureOverlay);
+            _applyPlatformOverrides();
             updateWindowGeometry();
             keyHandler.forceActiveFocus();
             const g = screenGeometry;
@@ -280,12 +274,18 @@ Window {
 
             onCopyRequested: payload => {
                 BarcodeService.copyToClipboard(payload);
-                scanWindow._record(payload, modelData.format);
-                scanWindow._recordUse(AnalyticsEvents.valCopy);
+                CodeHistoryModel.record(payload, modelData.format);
+                AnalyticsService.recordEvent(AnalyticsEvents.barcodeScanUsed, {
+                    [AnalyticsEvents.keyAction]: AnalyticsEvents.valCopy,
+                    [AnalyticsEvents.keySource]: "scan_overlay"
+                });
             }
             onOpenRequested: target => {
-                scanWindow._recordUse(AnalyticsEvents.valOpenUrl);
-                scanWindow._record(modelData.text, modelData.format);
+                AnalyticsService.recordEvent(AnalyticsEvents.barcodeScanUsed, {
+                    [AnalyticsEvents.keyAction]: AnalyticsEvents.valOpenUrl,
+                    [AnalyticsEvents.keySource]: "scan_overlay"
+                });
+                CodeHistoryModel.record(modelData.text, modelData.format);
                 // Through the desktop's opener, as the tray's remembered codes open: where nothing
                 // opens links the user is told.
                 CodeHistoryModel.openLink(target);

@@ -879,22 +879,13 @@ ApplicationWindow {
         }
     }
 
-    // The editor answers its own recognitions only: a text capture from the tray reports its
-    // outcome where the user selected, not a second time in an editor that happens to be open.
-    function _ownRecognition(sourceLabel) {
-        return String(sourceLabel).startsWith("editor_");
-    }
-
+    // Every recognition's outcome, whatever started it (the editor's button or a text capture).
     Connections {
         target: OcrService
         function onOcrCompleted(lineCount, charCount, sourceLabel) {
-            if (!editorWindow._ownRecognition(sourceLabel))
-                return;
             editorWindow.toast("OCR", lineCount + " line" + (lineCount === 1 ? "" : "s") + " copied to clipboard.", EditorTypes.ToastState.Success, 3500);
         }
         function onOcrFailed(reason, sourceLabel) {
-            if (!editorWindow._ownRecognition(sourceLabel))
-                return;
             editorWindow.toast("OCR", reason, EditorTypes.ToastState.Warning, 4000);
         }
     }

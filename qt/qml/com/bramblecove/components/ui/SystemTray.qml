@@ -16,7 +16,7 @@ Item {
     signal startCapture(int mode, string source)
 
     readonly property bool _updaterAvailable: AppUpdater !== null
-    readonly property bool _ocrAvailable: OcrService.available
+    readonly property bool _ocrAvailable: OcrService.isAvailable()
 
     readonly property string trayAutosaveName: "com.bramblecove.quillora.tray"
     readonly property string iconFolder: "qrc:/qt/qml/com/bramblecove/components/icons/"
