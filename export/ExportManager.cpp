@@ -2,6 +2,7 @@
 
 #include "core/FilePaths.h"
 #include "core/Logger.h"
+#include "core/NormalizeFilePath.h"
 #include "document/Document.h"
 #include "document/ItemGrab.h"
 #include "export/DocumentRenderer.h"
@@ -527,19 +528,54 @@ void ExportManager::setDocumentRenderer(DocumentRenderer* renderer)
     m_documentRenderer = renderer;
 }
 
+void ExportManager::awaitDocumentFile(const QString& documentPath)
+{
+    const QString path = normalizeFilePath(documentPath);
+    if (!path.isEmpty() && !QFileInfo::exists(path))
+        m_awaitedFiles.insert(path, {});
+}
+
+void ExportManager::documentFileSettled(const QString& documentPath)
+{
+    const auto found = m_awaitedFiles.constFind(normalizeFilePath(documentPath));
+    if (found == m_awaitedFiles.constEnd())
+        return;
+    const QString path = found.key();
+    const QList<QVariantMap> waiting = found.value();
+    m_awaitedFiles.erase(found);
+    for (const QVariantMap& context : waiting)
+        renderDocumentToTempAsync(path, context);
+}
+
 void ExportManager::renderDocumentToTempAsync(const QString& documentPath, const QVariantMap& context)
 {
+    const auto awaited = m_awaitedFiles.find(normalizeFilePath(documentPath));
+    if (awaited != m_awaitedFiles.end()) {
+        LOG_INFO("ExportManager", QStringLiteral("Drawing %1 once its file is written").arg(documentPath));
+        awaited->append(context);
+        return;
+    }
     QPointer<ExportManager> self(this);
     const auto answer = [self, context](const QString& path, const QString& error) {
         if (!self)
             return;
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
             emit self->exportFailed(error);
+            emit self->documentRenderFailed(context, error);
+        }
         emit self->documentRendered(context, path);
     };
     if (!m_documentRenderer) {
         LOG_ERROR("ExportManager", QStringLiteral("renderDocumentToTempAsync: no document renderer"));
         QTimer::singleShot(0, this, [answer] { answer({}, QStringLiteral("Documents cannot be drawn here")); });
+        return;
+    }
+    if (!QFileInfo::exists(documentPath)) {
+        LOG_WARN("ExportManager", QStringLiteral("renderDocumentToTempAsync: no file at %1").arg(documentPath));
+        QTimer::singleShot(0, this, [answer, documentPath] {
+            answer({}, tr("The capture %1 has no file to draw: it was not saved.")
+                           .arg(QFileInfo(documentPath).completeBaseName()));
+        });
         return;
     }
     // A document's file name is outside input: a file that is shared gets a plain name, since the

@@ -4,8 +4,10 @@
 #include "export/ExportCache.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QJSValue>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -117,6 +119,11 @@ public:
     // says why).
     void setDocumentRenderer(DocumentRenderer* renderer);
     Q_INVOKABLE void renderDocumentToTempAsync(const QString& documentPath, const QVariantMap& context);
+    // A new capture's document is listed (and its card shown) before its file is written: renders
+    // of it asked for meanwhile wait for that first save to end, and then draw the file, or fail
+    // with documentRenderFailed when the save wrote none.
+    void awaitDocumentFile(const QString& documentPath);
+    void documentFileSettled(const QString& documentPath);
     static QString renderTempDirPath();
 
     Q_INVOKABLE void copyImageFile(const QString& filePath);
@@ -162,6 +169,9 @@ signals:
     // A share through the picker of shareImage reached an application (its title).
     void shareCompleted(const QString& service);
     void documentRendered(const QVariantMap& context, const QString& imagePath);
+    // A render of renderDocumentToTempAsync failed, with the user-facing reason; emitted beside
+    // exportFailed, before documentRendered answers with an empty path.
+    void documentRenderFailed(const QVariantMap& context, const QString& error);
 
 private:
     void presentSharePicker(const QString& path, int width, int height, QPointer<QWindow> window,
@@ -175,4 +185,6 @@ private:
     int m_imageQuality = 90;
     QPointer<Document> m_activeDocument;
     QPointer<DocumentRenderer> m_documentRenderer;
+    // Documents whose first file is still being written, with the renders waiting for it.
+    QHash<QString, QList<QVariantMap>> m_awaitedFiles;
 };
