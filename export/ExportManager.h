@@ -34,15 +34,13 @@ Q_MOC_INCLUDE(<QWindow>)
 //
 // Clipboard: image/png data together with the URL of a PNG file (text/uri-list and the file
 // managers' copied-files entry); the file is "quillora_clipboard.png" in a private folder of our
-// own (mode 0700) under the temporary location, always replaced atomically. Of overlapping
-// copies the one requested last wins, whatever order their encodings finish in. The
-// application stays the clipboard's owner while it runs. A background copy claims the
-// clipboard at once; a client that asks before its PNG is encoded waits for it, and the
-// finished PNG and its file then take the claim's place in the same offer, so that a client
-// halfway through reading it reads on.
+// own (mode 0700) under the temporary location, always replaced atomically, and offered only
+// once it holds the PNG whole. Of overlapping copies the one requested last wins, whatever
+// order their encodings finish in. The application stays the clipboard's owner while it runs.
+// A background copy touches the clipboard only once its PNG and file are ready.
 //
 // GUI thread, except the PNG encoding of copyImageToClipboardAsync, which runs on Qt's global
-// pool and touches only its own image, its buffer and a temporary file of its own.
+// pool and touches only its own image, its buffer and the clipboard file.
 class ExportManager : public QObject
 {
     Q_OBJECT
@@ -141,9 +139,7 @@ public:
     // The pasteboard and drag-out.
     static void copyImageToClipboardNative(const QImage& image);
     // Puts PNG bytes encoded elsewhere, and the URL of `filePath` when it is not empty, on the
-    // clipboard; neither encodes nor writes anything. The background copy's finished PNG takes
-    // the place of its claim, in the same offer, and leaves a newer copy that took the
-    // clipboard since as it is.
+    // clipboard; neither encodes nor writes anything.
     static void copyEncodedPngToClipboardNative(const QByteArray& png, const QString& filePath);
     // Starts a drag of the image and the file from the window; the completion runs once, later,
     // on the GUI thread, with whether a target accepted the drop (at once with false for a null
