@@ -431,7 +431,7 @@ void ExportManager::setDocumentRenderer(DocumentRenderer* renderer)
 void ExportManager::awaitDocumentFile(const QString& documentPath)
 {
     const QString path = normalizeFilePath(documentPath);
-    if (!path.isEmpty() && !QFileInfo::exists(path))
+    if (!path.isEmpty() && !QFileInfo::exists(path) && !m_awaitedFiles.contains(path))
         m_awaitedFiles.insert(path, {});
 }
 
