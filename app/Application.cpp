@@ -304,6 +304,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     if (auto* exportManager =
             m_engine->singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager")) {
         m_documents->setExportManager(exportManager);
+        m_exportManager = exportManager;
         LOG_DEBUG("Main", QStringLiteral("ExportManager connected to DocumentManager for busy state tracking"));
         // Saved documents drawn away from the editor (the preview folder's copy, save and share)
         // reach the same services in an engine of their own.
@@ -311,6 +312,10 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
             provideQmlServices(engine, qmlServicesOf(m_engine.get()));
         });
         exportManager->setDocumentRenderer(m_documentRenderer.get());
+        // What the folder's copy, drag, save or share could not draw is said where the user is.
+        connect(
+            exportManager, &ExportManager::documentRenderFailed, m_windows.get(),
+            [this](const QVariantMap&, const QString& error) { showNoticeUnderThePointer(m_windows.get(), error); });
         exportManager->setImageQuality(m_settings->imageQuality());
         connect(m_settings, &SettingsManager::imageQualityChanged, exportManager,
                 [this, exportManager] { exportManager->setImageQuality(m_settings->imageQuality()); });
@@ -503,6 +508,9 @@ void Application::connectCapture()
             [this](const QString& path, const QImage& thumbnail) {
         m_historyProvider->setPendingThumbnail(path, thumbnail);
         m_captureHistory->addPendingEntry(path);
+        // Its card shows before its file is written: what the card's actions draw waits for it.
+        if (m_exportManager)
+            m_exportManager->awaitDocumentFile(path);
     });
     // A capture of this run is drawn with its frame as captured (the editor and its exports, the
     // preview folder's cards): the image provider's image of it at confirmation.
@@ -517,6 +525,8 @@ void Application::connectCapture()
     connect(flow, &AfterCaptureFlow::historyEntrySaved, m_captureHistory.get(), [this](const QString& path) {
         m_historyProvider->clearPendingThumbnail(path);
         m_captureHistory->refresh();
+        if (m_exportManager)
+            m_exportManager->documentFileSettled(path);
     });
     connect(flow, &AfterCaptureFlow::historyChanged, m_captureHistory.get(), &CaptureHistoryModel::refresh);
     connect(m_documents.get(), &DocumentManager::documentCreated, m_documents.get(),
@@ -624,6 +634,8 @@ void Application::connectDocuments()
         if (!path.isEmpty() && !QFile::exists(path)) {
             m_captureHistory->removePendingEntry(path);
             m_historyProvider->clearPendingThumbnail(path);
+            if (m_exportManager)
+                m_exportManager->documentFileSettled(path);
         }
         CaptureModel* model = document->captureModel();
         if (model)

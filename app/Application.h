@@ -32,6 +32,7 @@ class CrossPlatformManager;
 class DiagnosticsService;
 class DocumentManager;
 class DocumentRenderer;
+class ExportManager;
 class FeedUpdater;
 class GlobalHotkeys;
 class HotkeyRegistrationStatus;
@@ -164,6 +165,8 @@ private:
     std::unique_ptr<CaptureCancellation> m_cancellation;
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
     std::unique_ptr<DocumentRenderer> m_documentRenderer;
+    // The engine's export service (owned by the engine).
+    ExportManager* m_exportManager = nullptr;
     QPointer<QObject> m_splash;
     // What loadInterface() left for the event loop, in order.
     QList<std::function<void()>> m_interfaceStages;

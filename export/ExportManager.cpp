@@ -2,6 +2,7 @@
 
 #include "core/FilePaths.h"
 #include "core/Logger.h"
+#include "core/NormalizeFilePath.h"
 #include "document/Document.h"
 #include "document/ItemGrab.h"
 #include "export/DocumentRenderer.h"
@@ -11,6 +12,7 @@
 #include "export/ShareManager.h"
 #include "platform/ClipboardOffer.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -29,7 +31,6 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -45,6 +46,8 @@
 namespace {
 
 std::atomic<quint64> s_copyGeneration{0};
+// Copies other programs made (the clipboard changed to an owner not ours); GUI thread.
+quint64 s_otherProgramsCopies = 0;
 
 constexpr auto kClipboardFileName = "quillora_clipboard.png";
 
@@ -53,15 +56,6 @@ struct EncodedClipboard
     QByteArray png;
     QString filePath;
 };
-
-// The clipboard's PNG trades size for speed: a paste waits for it, and the pasted image is
-// usually saved again by whatever it is pasted into.
-constexpr int kClipboardPngLevel = 1;
-
-QByteArray encodeClipboardPng(const QImage& image)
-{
-    return ImageEncoder::encodePng(image, kClipboardPngLevel);
-}
 
 bool writeAtomically(const QString& path, const QByteArray& bytes)
 {
@@ -92,85 +86,6 @@ std::shared_ptr<const ClipboardOffer::Contents> clipboardContents(const QByteArr
     }
     return contents;
 }
-
-// The offer by which the newest background copy claimed the clipboard, until its PNG takes the
-// claim's place (0: none waits).
-quint64 s_claim = 0;
-
-// A background copy: the clipboard is ours from the moment of the copy, while the PNG and its
-// file are made on the pool. The encoding's temporary file becomes the clipboard file once it
-// is done, unless a newer copy came meanwhile. GUI thread, but for the encoding.
-struct DeferredClipboard
-{
-    quint64 generation = 0;
-    QFuture<EncodedClipboard> encoding;
-    bool settled = false;
-    QString placedPath;
-
-    bool current() const { return generation == s_copyGeneration.load(std::memory_order_acquire); }
-
-    // Once: the file takes its place (or goes, when superseded). The encoding's result is
-    // waited for.
-    void settle()
-    {
-        if (settled)
-            return;
-        settled = true;
-        const EncodedClipboard& result = encoding.result();
-        if (result.filePath.isEmpty())
-            return;
-        const QString path = current() ? ExportManager::clipboardFilePath() : QString();
-        if (path.isEmpty()
-            || std::rename(QFile::encodeName(result.filePath).constData(), QFile::encodeName(path).constData()) != 0) {
-            QFile::remove(result.filePath);
-            return;
-        }
-        placedPath = path;
-    }
-};
-
-// The clipboard's data for a background copy: every target waits for the encoding, so a
-// client that asks early gets the picture as soon as it exists.
-class DeferredClipboardData : public ClipboardOffer::Contents
-{
-public:
-    explicit DeferredClipboardData(std::shared_ptr<DeferredClipboard> copy, bool offersFile)
-        : m_copy(std::move(copy))
-        , m_offersFile(offersFile)
-    {
-    }
-
-    QStringList formats() const override
-    {
-        QStringList result{QStringLiteral("image/png")};
-        if (m_offersFile && (!m_copy->settled || !m_copy->placedPath.isEmpty()))
-            result << QStringLiteral("text/uri-list") << QStringLiteral("x-special/gnome-copied-files");
-        return result;
-    }
-
-protected:
-    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
-    {
-        Q_UNUSED(type);
-        if (mimeType == u"image/png")
-            return m_copy->encoding.result().png;
-        if (!m_offersFile)
-            return {};
-        m_copy->settle();
-        if (m_copy->placedPath.isEmpty())
-            return {};
-        const QUrl url = QUrl::fromLocalFile(m_copy->placedPath);
-        if (mimeType == u"text/uri-list")
-            return QVariant(QList<QVariant>{url});
-        if (mimeType == u"x-special/gnome-copied-files")
-            return copiedFilesEntry(url);
-        return {};
-    }
-
-private:
-    std::shared_ptr<DeferredClipboard> m_copy;
-    bool m_offersFile;
-};
 
 } // namespace
 
@@ -393,19 +308,27 @@ void ExportManager::copyImageToClipboardAsync(const QImage& image)
         LOG_WARN("ExportManager", QStringLiteral("copyImageToClipboardAsync: null image"));
         return;
     }
-    auto copy = std::make_shared<DeferredClipboard>();
-    copy->generation = s_copyGeneration.fetch_add(1, std::memory_order_acq_rel) + 1;
-    // The finishing step comes through the watcher's event, never from inside a wait for the
-    // encoding: a read of the claim that finds the encoding not begun runs it on this thread.
+    const quint64 generation = s_copyGeneration.fetch_add(1, std::memory_order_acq_rel) + 1;
+    // Another program's copy made while this one encodes is the newer one and stays.
+    static const QMetaObject::Connection followsOtherCopies = QObject::connect(
+        QGuiApplication::clipboard(), &QClipboard::changed, QCoreApplication::instance(), [](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard && !QGuiApplication::clipboard()->ownsClipboard())
+            ++s_otherProgramsCopies;
+    });
+    Q_UNUSED(followsOtherCopies);
+    const quint64 otherCopies = s_otherProgramsCopies;
     auto* watcher = new QFutureWatcher<EncodedClipboard>(QCoreApplication::instance());
-    QObject::connect(watcher, &QFutureWatcherBase::finished, QCoreApplication::instance(), [watcher, copy] {
+    QObject::connect(watcher, &QFutureWatcherBase::finished, QCoreApplication::instance(),
+                     [watcher, generation, otherCopies] {
         watcher->deleteLater();
-        // The clipboard file takes its place (or a superseded one goes) whether or not a client
-        // asked for it.
-        copy->settle();
-        if (!copy->current()) {
+        if (generation != s_copyGeneration.load(std::memory_order_acquire)) {
             LOG_INFO("ExportManager",
                      QStringLiteral("copyImageToClipboardAsync: superseded by a newer copy, discarding"));
+            return;
+        }
+        if (s_otherProgramsCopies != otherCopies) {
+            LOG_INFO("ExportManager", QStringLiteral("copyImageToClipboardAsync: another program copied meanwhile; "
+                                                     "its copy stays"));
             return;
         }
         const EncodedClipboard result = watcher->result();
@@ -413,57 +336,35 @@ void ExportManager::copyImageToClipboardAsync(const QImage& image)
             LOG_WARN("ExportManager", QStringLiteral("copyImageToClipboardAsync: PNG encode failed"));
             return;
         }
-        copyEncodedPngToClipboardNative(result.png, copy->placedPath);
+        copyEncodedPngToClipboardNative(result.png, result.filePath);
     });
-    const quint64 generation = copy->generation;
-    const QString dir = clipboardDirPath();
-    copy->encoding = QtConcurrent::run(QThreadPool::globalInstance(), [image, generation, dir] {
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [image, generation] {
         EncodedClipboard result;
-        result.png = encodeClipboardPng(image);
-        if (result.png.isEmpty() || dir.isEmpty() || generation != s_copyGeneration.load(std::memory_order_acquire))
+        result.png = ImageEncoder::encodePng(image);
+        if (result.png.isEmpty() || generation != s_copyGeneration.load(std::memory_order_acquire))
             return result;
-        QTemporaryFile file(dir + QStringLiteral("/quillora_clipboard-XXXXXX.png"));
-        file.setAutoRemove(false);
-        if (!file.open())
-            return result;
-        const bool written = file.write(result.png) == result.png.size() && file.flush();
-        file.close();
-        if (written)
-            result.filePath = file.fileName();
-        else
-            QFile::remove(file.fileName());
+        // The file URL is offered only for a file that holds this PNG whole.
+        const QString path = clipboardFilePath();
+        if (!path.isEmpty() && writeAtomically(path, result.png))
+            result.filePath = path;
         return result;
-    });
-    watcher->setFuture(copy->encoding);
-    s_claim = ClipboardOffer::put(std::make_shared<DeferredClipboardData>(copy, !dir.isEmpty()));
-    LOG_INFO("ExportManager", QStringLiteral("Clipboard claimed; its PNG is encoded in the background"));
+    }));
 }
 
 void ExportManager::copyImageToClipboardNative(const QImage& image)
 {
-    const QByteArray png = encodeClipboardPng(image);
+    // A background copy still encoding is older than this one: it must not land over it.
+    s_copyGeneration.fetch_add(1, std::memory_order_acq_rel);
+    const QByteArray png = ImageEncoder::encodePng(image);
     const QString path = clipboardFilePath();
     const bool written = !path.isEmpty() && writeAtomically(path, png);
-    s_claim = 0;
     ClipboardOffer::put(clipboardContents(png, written ? path : QString()));
     LOG_INFO("ExportManager", QStringLiteral("Native clipboard: %1 bytes PNG + file URL").arg(png.size()));
 }
 
 void ExportManager::copyEncodedPngToClipboardNative(const QByteArray& png, const QString& filePath)
 {
-    const auto contents = clipboardContents(png, filePath);
-    // The newest background copy's claim takes its finished PNG and file in place: the copy has
-    // been on the clipboard since the claim, and a program halfway through reading it reads on.
-    // Where another copy took the clipboard since, that newer one stays.
-    if (const quint64 claim = std::exchange(s_claim, 0)) {
-        if (!ClipboardOffer::replace(claim, contents)) {
-            LOG_INFO("ExportManager",
-                     QStringLiteral("A newer copy holds the clipboard; the finished PNG does not replace it"));
-            return;
-        }
-    } else {
-        ClipboardOffer::put(contents);
-    }
+    ClipboardOffer::put(clipboardContents(png, filePath));
     LOG_INFO("ExportManager",
              QStringLiteral("Native clipboard: %1 bytes PNG + file URL (encoded off-thread)").arg(png.size()));
 }
@@ -527,19 +428,54 @@ void ExportManager::setDocumentRenderer(DocumentRenderer* renderer)
     m_documentRenderer = renderer;
 }
 
+void ExportManager::awaitDocumentFile(const QString& documentPath)
+{
+    const QString path = normalizeFilePath(documentPath);
+    if (!path.isEmpty() && !QFileInfo::exists(path) && !m_awaitedFiles.contains(path))
+        m_awaitedFiles.insert(path, {});
+}
+
+void ExportManager::documentFileSettled(const QString& documentPath)
+{
+    const auto found = m_awaitedFiles.constFind(normalizeFilePath(documentPath));
+    if (found == m_awaitedFiles.constEnd())
+        return;
+    const QString path = found.key();
+    const QList<QVariantMap> waiting = found.value();
+    m_awaitedFiles.erase(found);
+    for (const QVariantMap& context : waiting)
+        renderDocumentToTempAsync(path, context);
+}
+
 void ExportManager::renderDocumentToTempAsync(const QString& documentPath, const QVariantMap& context)
 {
+    const auto awaited = m_awaitedFiles.find(normalizeFilePath(documentPath));
+    if (awaited != m_awaitedFiles.end()) {
+        LOG_INFO("ExportManager", QStringLiteral("Drawing %1 once its file is written").arg(documentPath));
+        awaited->append(context);
+        return;
+    }
     QPointer<ExportManager> self(this);
     const auto answer = [self, context](const QString& path, const QString& error) {
         if (!self)
             return;
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
             emit self->exportFailed(error);
+            emit self->documentRenderFailed(context, error);
+        }
         emit self->documentRendered(context, path);
     };
     if (!m_documentRenderer) {
         LOG_ERROR("ExportManager", QStringLiteral("renderDocumentToTempAsync: no document renderer"));
         QTimer::singleShot(0, this, [answer] { answer({}, QStringLiteral("Documents cannot be drawn here")); });
+        return;
+    }
+    if (!QFileInfo::exists(documentPath)) {
+        LOG_WARN("ExportManager", QStringLiteral("renderDocumentToTempAsync: no file at %1").arg(documentPath));
+        QTimer::singleShot(0, this, [answer, documentPath] {
+            answer({}, tr("The capture %1 has no file to draw: it was not saved.")
+                           .arg(QFileInfo(documentPath).completeBaseName()));
+        });
         return;
     }
     // A document's file name is outside input: a file that is shared gets a plain name, since the

@@ -4,8 +4,10 @@
 #include "export/ExportCache.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QJSValue>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -32,15 +34,13 @@ Q_MOC_INCLUDE(<QWindow>)
 //
 // Clipboard: image/png data together with the URL of a PNG file (text/uri-list and the file
 // managers' copied-files entry); the file is "quillora_clipboard.png" in a private folder of our
-// own (mode 0700) under the temporary location, always replaced atomically. Of overlapping
-// copies the one requested last wins, whatever order their encodings finish in. The
-// application stays the clipboard's owner while it runs. A background copy claims the
-// clipboard at once; a client that asks before its PNG is encoded waits for it, and the
-// finished PNG and its file then take the claim's place in the same offer, so that a client
-// halfway through reading it reads on.
+// own (mode 0700) under the temporary location, always replaced atomically, and offered only
+// once it holds the PNG whole. Of overlapping copies the one requested last wins, whatever
+// order their encodings finish in. The application stays the clipboard's owner while it runs.
+// A background copy touches the clipboard only once its PNG and file are ready.
 //
 // GUI thread, except the PNG encoding of copyImageToClipboardAsync, which runs on Qt's global
-// pool and touches only its own image, its buffer and a temporary file of its own.
+// pool and touches only its own image, its buffer and the clipboard file.
 class ExportManager : public QObject
 {
     Q_OBJECT
@@ -117,6 +117,11 @@ public:
     // says why).
     void setDocumentRenderer(DocumentRenderer* renderer);
     Q_INVOKABLE void renderDocumentToTempAsync(const QString& documentPath, const QVariantMap& context);
+    // A new capture's document is listed (and its card shown) before its file is written: renders
+    // of it asked for meanwhile wait for that first save to end, and then draw the file, or fail
+    // with documentRenderFailed when the save wrote none.
+    void awaitDocumentFile(const QString& documentPath);
+    void documentFileSettled(const QString& documentPath);
     static QString renderTempDirPath();
 
     Q_INVOKABLE void copyImageFile(const QString& filePath);
@@ -134,9 +139,7 @@ public:
     // The pasteboard and drag-out.
     static void copyImageToClipboardNative(const QImage& image);
     // Puts PNG bytes encoded elsewhere, and the URL of `filePath` when it is not empty, on the
-    // clipboard; neither encodes nor writes anything. The background copy's finished PNG takes
-    // the place of its claim, in the same offer, and leaves a newer copy that took the
-    // clipboard since as it is.
+    // clipboard; neither encodes nor writes anything.
     static void copyEncodedPngToClipboardNative(const QByteArray& png, const QString& filePath);
     // Starts a drag of the image and the file from the window; the completion runs once, later,
     // on the GUI thread, with whether a target accepted the drop (at once with false for a null
@@ -162,6 +165,9 @@ signals:
     // A share through the picker of shareImage reached an application (its title).
     void shareCompleted(const QString& service);
     void documentRendered(const QVariantMap& context, const QString& imagePath);
+    // A render of renderDocumentToTempAsync failed, with the user-facing reason; emitted beside
+    // exportFailed, before documentRendered answers with an empty path.
+    void documentRenderFailed(const QVariantMap& context, const QString& error);
 
 private:
     void presentSharePicker(const QString& path, int width, int height, QPointer<QWindow> window,
@@ -175,4 +181,6 @@ private:
     int m_imageQuality = 90;
     QPointer<Document> m_activeDocument;
     QPointer<DocumentRenderer> m_documentRenderer;
+    // Documents whose first file is still being written, with the renders waiting for it.
+    QHash<QString, QList<QVariantMap>> m_awaitedFiles;
 };

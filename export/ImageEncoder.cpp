@@ -1,7 +1,5 @@
 #include "export/ImageEncoder.h"
 
-#include "export/PngWriter.h"
-
 #include <QBuffer>
 #include <QImageWriter>
 
@@ -66,18 +64,12 @@ QByteArray ImageEncoder::encodePng(const QImage& image, int level)
 {
     if (image.isNull())
         return {};
-    // The usual writer takes what the parallel one leaves (small images, and any it failed).
-    if (PngWriter::suits(image)) {
-        if (QByteArray png = PngWriter::encode(image, level); !png.isEmpty())
-            return png;
-    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "PNG");
     writer.setQuality(pngWriterQuality(level));
-    const bool dropAlpha = image.hasAlphaChannel() && PngWriter::isOpaque(image);
-    if (!writer.write(dropAlpha ? image.convertToFormat(QImage::Format_RGB32) : image))
+    if (!writer.write(image))
         return {};
     return bytes;
 }

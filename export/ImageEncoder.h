@@ -6,7 +6,7 @@
 
 // Encodes export images in memory. "JPEG"/"JPG" are written as JPEG without alpha, "WEBP" as
 // WebP, "BMP", "TIFF"/"TIF" and "HEIC" with their own writer when Qt has one installed, and
-// every other name as PNG (encodePng at the usual level). A negative quality means the writer's
+// every other name as PNG at the writer's default level. A negative quality means the writer's
 // default. Any thread.
 class ImageEncoder
 {
@@ -15,8 +15,7 @@ public:
     static QByteArray writerFormat(const QString& format);
     // The encoded bytes; empty for a null image or when the writer failed.
     static QByteArray encode(const QImage& image, const QString& format, int quality);
-    // PNG bytes compressed at zlib's level (1 fastest to 9 smallest; 6 is the usual writer's
-    // default): a large image on every core through PngWriter, and a fully opaque one without
-    // its alpha. Empty for a null image or when the writer failed.
+    // PNG bytes compressed at zlib's level (1 fastest to 9 smallest; 6 is the writer's
+    // default). Empty for a null image or when the writer failed.
     static QByteArray encodePng(const QImage& image, int level = 6);
 };

@@ -108,6 +108,24 @@ void QuitFlow::save(Document* document, const QString& path)
         document->saveAsync(path);
 }
 
+QString QuitFlow::askSavePath(const QString& proposed) const
+{
+    QFileDialog dialog(nullptr, tr("Save capture"), proposed, tr("quillpack files (*.quillpack)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(proposed);
+    // The prompt asking is kept above every window: the dialog belongs to it and stays above it,
+    // or the prompt would hide the middle of the file list.
+    if (auto* prompt = qobject_cast<QWindow*>(m_quitDialog.data()); prompt && prompt->isVisible()) {
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+        dialog.winId();
+        if (QWindow* handle = dialog.windowHandle())
+            handle->setTransientParent(prompt);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
 void QuitFlow::saveDocumentsForQuit()
 {
     if (!m_documentManager || m_documentManager->isBusy())
@@ -122,8 +140,7 @@ void QuitFlow::saveDocumentsForQuit()
         if (document->isImportedImage() && document->filePath().isEmpty()) {
             const QString proposed = QDir(m_saveDirectory).filePath(document->title() + QStringLiteral(".quillpack"));
             emit m_windows->blockingNativeDialogAboutToOpen();
-            path = QFileDialog::getSaveFileName(nullptr, tr("Save capture"), proposed,
-                                                tr("quillpack files (*.quillpack)"));
+            path = askSavePath(proposed);
             emit m_windows->blockingNativeDialogClosed();
             if (path.isEmpty())
                 return;

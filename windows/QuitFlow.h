@@ -68,6 +68,8 @@ private:
     bool anyDocumentSaving() const;
     // Saves `document` to `path` (its own file when empty), through the editor when it shows it.
     void save(Document* document, const QString& path);
+    // Asks where an imported picture goes, in a dialog above the prompt; empty when cancelled.
+    QString askSavePath(const QString& proposed) const;
     // Where a document without a file goes when nobody can be asked: a new document named
     // after it in the save folder, never over an existing file or one chosen in `chosen`.
     QString sessionEndSavePath(const Document* document, QSet<QString>& chosen) const;

@@ -304,6 +304,53 @@ private slots:
                                   15000);
         QTRY_VERIFY2_WITH_TIMEOUT(XDesktop::isViewable(folder), qPrintable(app.log.right(3000)), 15000);
     }
+
+    // A new card's copy pressed as soon as the card is shown, before the capture's first save
+    // has written its file, copies the capture all the same: the copy waits for the file.
+    void aNewCardCopiesFromTheMomentItIsShown()
+    {
+        writeFreshSettings({
+            {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")},
+            {QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("early"))},
+        });
+        ColourWindow cover(QGuiApplication::primaryScreen()->geometry(), kScreen, true);
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));
+        moveTo(QPoint(1500, 200));
+        QProcess::execute(QStringLiteral("sh"),
+                          {QStringLiteral("-c"), QStringLiteral("printf before | xclip -selection clipboard -i")});
+
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
+        const QString folder = XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_preview_folder__"), 30000);
+        QVERIFY2(!folder.isEmpty(), qPrintable(app.log.right(3000)));
+        // The card slides out under the pointer and its copy button is pressed at once.
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove 200 950"), QStringLiteral("usleep 500000"),
+                                                  QStringLiteral("mousemove 188 1000"), QStringLiteral("usleep 300000"),
+                                                  QStringLiteral("mouseclick 1")});
+        const bool beforeTheFile = !app.logged(QStringLiteral("Document saved:"));
+        QImage pasted;
+        QTRY_VERIFY2_WITH_TIMEOUT(([&] {
+            QProcess xclip;
+            xclip.start(QStringLiteral("xclip"),
+                        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                         QStringLiteral("image/png"), QStringLiteral("-o")});
+            if (!xclip.waitForFinished(10000)) {
+                xclip.kill();
+                xclip.waitForFinished();
+                return false;
+            }
+            pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+            return !pasted.isNull();
+        }()),
+                                  qPrintable(app.log.right(3000)), 30000);
+        QCOMPARE(pasted.size(), QGuiApplication::primaryScreen()->geometry().size());
+        QVERIFY2(patchDifference(pasted).isEmpty(), qPrintable(patchDifference(pasted)));
+        QVERIFY2(!app.logged(QStringLiteral("has no file to draw")), qPrintable(app.log.right(3000)));
+        qInfo("Copy pressed %s the capture's file was written%s", beforeTheFile ? "before" : "after",
+              app.logged(QStringLiteral("once its file is written")) ? " (the copy waited for it)" : "");
+    }
 };
 
 QTEST_MAIN(PreviewFolderEndToEnd)

@@ -197,6 +197,7 @@ private slots:
     void trayQuitAsksAboutTheEdit();
     void savesNeverWaitOnWhatTheEditorShows_data();
     void savesNeverWaitOnWhatTheEditorShows();
+    void theSaveDialogOfAnImportedPictureOpensAboveThePrompt();
     void undoKeysWorkAfterTheSettingsWindow();
     void terminationSavesEveryEdit_data();
     void terminationSavesEveryEdit();
@@ -371,6 +372,42 @@ void QuitEndToEndTest::savesNeverWaitOnWhatTheEditorShows()
     QVERIFY2(!app.logged(QStringLiteral("did not quit within its bound")), qPrintable(app.log.right(3000)));
     QVERIFY2(app.logged(QStringLiteral("Saving with the last thumbnail")), qPrintable(app.log.right(3000)));
     QCOMPARE(annotationCount(path), expected);
+}
+
+// An edited picture opened from a file has no document yet: Save in the quit prompt asks where it
+// goes, in a dialog above the prompt (which is kept above every window), and the answer saves it.
+void QuitEndToEndTest::theSaveDialogOfAnImportedPictureOpensAboveThePrompt()
+{
+    QImage image(800, 500, QImage::Format_RGB32);
+    image.fill(QColor(40, 90, 170));
+    const QString png = m_root.filePath(QStringLiteral("Lighthouse.png"));
+    QVERIFY(image.save(png));
+    RunningQuillora app({png}, QStringLiteral("DEBUG"));
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
+    openAndEdit(app, QStringLiteral("Lighthouse"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString open = QStringLiteral("Quit prompt open");
+    QVERIFY(chooseFromTrayMenu(app, 1, [&] { return app.count(open) > 0; }));
+    const QString prompt = waitForWindow(QStringLiteral("Quit Quillora"), 20000);
+    QVERIFY(!prompt.isEmpty());
+    const QRect frame = windowGeometry(prompt);
+    click(QPoint(frame.left() + 48 + 16 + 15, frame.bottom() - 48 - 16 - 12));
+    const QString chooser = waitForWindow(QStringLiteral("Save capture"), 20000);
+    QVERIFY2(!chooser.isEmpty(), qPrintable(app.log.right(3000)));
+    QTRY_VERIFY2_WITH_TIMEOUT(XDesktop::stackedAbove(chooser.toULongLong(), prompt.toULongLong()),
+                              qPrintable(QStringLiteral("stacking %1").arg(app.log.right(1000))), 10000);
+    const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    XDesktop::screenPicture().save(dir + QStringLiteral("/quit_prompt_save_dialog.png"));
+    // The dialog takes the answer: a file name typed in it and Return.
+    const QString chosen = m_root.filePath(QStringLiteral("Chosen.quillpack"));
+    QCOMPARE(XDesktop::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), chooser}), 0);
+    QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}), 0);
+    QCOMPARE(XDesktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), chosen}), 0);
+    QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
+    QVERIFY2(app.process.waitForFinished(60000), qPrintable(app.log.right(3000)));
+    QCOMPARE(annotationCount(chosen), 1);
 }
 
 // Settings opened from the tray and closed again: in the editor, Ctrl+Z still undoes and

@@ -70,22 +70,6 @@ private:
     bool m_holding = false;
 };
 
-// A window of this process that the real pointer is moved into: its events bring the server's
-// newer time to this process, as the user's moves over the application's windows do.
-class PointerTarget : public QWindow
-{
-public:
-    int entered = 0;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::Enter)
-            ++entered;
-        return QWindow::event(event);
-    }
-};
-
 QImage solid(const QColor& color, QSize size = QSize(64, 48))
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -135,10 +119,19 @@ private slots:
         QCOMPARE(int(info.st_mode & 0777), 0700);
     }
 
-    void aBackgroundCopyOwnsTheClipboardAtOnceAndServesItsFile()
+    // A background copy leaves the clipboard as it was until its PNG and file are ready, then
+    // offers both.
+    void aBackgroundCopyOffersThePictureAndItsFileOnceReady()
     {
-        ExportManager::copyImageToClipboardAsync(solid(Qt::darkGreen, QSize(3840, 2160)));
-        QVERIFY(QGuiApplication::clipboard()->ownsClipboard()); // before its PNG exists
+        ExportManager::copyImageToClipboard(solid(Qt::green));
+        {
+            HeldPool pool;
+            QVERIFY(pool.holding());
+            ExportManager::copyImageToClipboardAsync(solid(Qt::darkGreen, QSize(3840, 2160)));
+            QCOMPARE(colorOf(readClipboard(QStringLiteral("image/png"))), QColor(Qt::green));
+            pool.release();
+            QVERIFY(settleBackgroundCopies());
+        }
         const QByteArray png = readClipboard(QStringLiteral("image/png"));
         QCOMPARE(colorOf(png), QColor(Qt::darkGreen));
         const QList<QByteArray> uris = readClipboard(QStringLiteral("text/uri-list")).trimmed().split('\n');
@@ -151,80 +144,10 @@ private slots:
 
         // A translucent picture keeps its alpha.
         ExportManager::copyImageToClipboardAsync(solid(QColor(0, 0, 255, 128)));
+        QVERIFY(settleBackgroundCopies());
         const QImage pasted = QImage::fromData(readClipboard(QStringLiteral("image/png")), "PNG");
         QVERIFY(pasted.hasAlphaChannel());
         QCOMPARE(pasted.pixelColor(1, 1).alpha(), 128);
-    }
-
-    // A program that asks for the picture of a background copy before its encoding has begun
-    // gets it (the read does the encoding), and the finished copy then takes the claim's place:
-    // the same picture and its file, read again and again.
-    void aReadBeforeTheEncodingBeganGetsThePictureAndTheFinishedCopy()
-    {
-        HeldPool pool;
-        QVERIFY(pool.holding());
-        // Without an alpha channel the encoding asks nothing more of the held pool.
-        ExportManager::copyImageToClipboardAsync(solid(Qt::darkCyan).convertToFormat(QImage::Format_RGB32));
-        const QByteArray claimed = readClipboard(QStringLiteral("image/png"));
-        QCOMPARE(colorOf(claimed), QColor(Qt::darkCyan));
-        pool.release();
-        QVERIFY(settleBackgroundCopies());
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(readClipboard(QStringLiteral("image/png")), claimed);
-        const QList<QByteArray> uris = readClipboard(QStringLiteral("text/uri-list")).trimmed().split('\n');
-        QCOMPARE(uris.size(), 1);
-        QFile file(QUrl::fromEncoded(uris.first().trimmed()).toLocalFile());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), claimed);
-    }
-
-    // A program halfway through reading the clipboard when the background copy's PNG is done
-    // reads on: it listed the claim's types, and its requests for them, asked with the time it
-    // began as pasting programs ask, get the finished picture and its file.
-    void aProgramHalfwayThroughReadingReadsOnWhenTheCopyFinishes()
-    {
-        HeldPool pool;
-        QVERIFY(pool.holding());
-        ExportManager::copyImageToClipboardAsync(solid(Qt::darkMagenta).convertToFormat(QImage::Format_RGB32));
-        QTemporaryDir out;
-        QProcess reader;
-        reader.start(QStringLiteral(QUILLORA_BINARY_DIR "/platform/tests/paced_clipboard_reader"),
-                     {out.path(), QStringLiteral("image/png"), QStringLiteral("text/uri-list")});
-        QVERIFY(reader.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&reader] { return reader.canReadLine(); }, 10000));
-        const QByteArray listed = reader.readLine();
-        QVERIFY2(listed.startsWith("listed ") && listed.contains(" image/png") && listed.contains(" text/uri-list"),
-                 listed.constData());
-        // This process has seen a time after the one the program asks with when the copy ends.
-        PointerTarget target;
-        target.setGeometry(0, 0, 64, 64);
-        target.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&target));
-        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
-                                   {QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300"),
-                                    QStringLiteral("mousemove"), QStringLiteral("32"), QStringLiteral("32")}),
-                 0);
-        QTRY_VERIFY(target.entered > 0);
-        pool.release();
-        QVERIFY(settleBackgroundCopies());
-
-        QSignalSpy finished(&reader, &QProcess::finished);
-        reader.write("go\n");
-        QVERIFY(finished.wait(10000));
-        const QList<QByteArray> said = reader.readAllStandardOutput().trimmed().split('\n');
-        QCOMPARE(said.size(), 2);
-        QVERIFY2(said.at(0).startsWith("got image/png ") && said.at(1).startsWith("got text/uri-list "),
-                 said.join(" | ").constData());
-        QFile png(out.filePath(QStringLiteral("1"))), uris(out.filePath(QStringLiteral("2")));
-        QVERIFY(png.open(QIODevice::ReadOnly) && uris.open(QIODevice::ReadOnly));
-        const QByteArray picture = png.readAll();
-        QCOMPARE(colorOf(picture), QColor(Qt::darkMagenta));
-        QFile file(QUrl::fromEncoded(uris.readAll().trimmed()).toLocalFile());
-        QCOMPARE(file.fileName(), ExportManager::clipboardFilePath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), picture);
-        // And what it reads now is the same.
-        QCOMPARE(readClipboard(QStringLiteral("image/png")), picture);
     }
 
     // Another program's copy made while the background copy is encoding is the newer one: the

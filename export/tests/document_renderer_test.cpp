@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 // Saved documents drawn away from the editor: the capture at its own resolution with its
 // annotations over it, with a frame held as captured in place of the stored one, the PNG file
 // the export manager writes of it, and the errors of a file that is not a document.
@@ -216,6 +218,52 @@ private slots:
         QCOMPARE(QImage(file).size(), QSize(800, 500));
     }
 
+    // A new capture's card shows before its file is written: what it asks for meanwhile is drawn
+    // once the file is there, and a save that wrote no file says so rather than nothing.
+    void aRenderAskedBeforeTheFileIsWrittenWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("written");
+        QTest::newRow("the file is written") << true;
+        QTest::newRow("no file comes") << false;
+    }
+
+    void aRenderAskedBeforeTheFileIsWrittenWaitsForIt()
+    {
+        QFETCH(bool, written);
+        const QString name = written ? QStringLiteral("Awaited capture") : QStringLiteral("Never written");
+        const QString path = m_files.filePath(name + QStringLiteral(".quillpack"));
+        QFile::remove(path);
+        ExportManager manager;
+        manager.setDocumentRenderer(m_renderer.get());
+        manager.awaitDocumentFile(path);
+        QSignalSpy rendered(&manager, &ExportManager::documentRendered);
+        QSignalSpy failed(&manager, &ExportManager::documentRenderFailed);
+        manager.renderDocumentToTempAsync(path, {{QStringLiteral("action"), QStringLiteral("copy")}});
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(rendered.isEmpty());
+        QVERIFY(failed.isEmpty());
+
+        std::optional<QuilloraTest::AllowedWarnings> allowed;
+        if (written)
+            QCOMPARE(saveDocument(name, QSize(640, 400), QColor(20, 160, 90), {}), path);
+        else
+            allowed.emplace(std::initializer_list<const char*>{"ExportManager.*no file at"});
+        manager.documentFileSettled(path);
+        QVERIFY(rendered.wait(20000));
+        QCOMPARE(rendered.first().at(0).toMap().value(QStringLiteral("action")).toString(), QStringLiteral("copy"));
+        const QString file = rendered.first().at(1).toString();
+        if (written) {
+            QVERIFY(failed.isEmpty());
+            QCOMPARE(QImage(file).size(), QSize(640, 400));
+            QCOMPARE(QImage(file).pixelColor(320, 200), QColor(20, 160, 90));
+        } else {
+            QVERIFY(file.isEmpty());
+            QCOMPARE(failed.size(), 1);
+            QVERIFY2(failed.first().at(1).toString().contains(name), qPrintable(failed.first().at(1).toString()));
+        }
+    }
+
     void aFileThatIsNoDocumentGivesAnErrorAndNoImage_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -233,7 +281,7 @@ private slots:
             file.write(content);
         }
         const QuilloraTest::AllowedWarnings allowed{"DocumentRenderer", "DocumentSerializer", "DocumentManager",
-                                                    "[Ff]ailed"};
+                                                    "ExportManager.*no file at", "[Ff]ailed"};
         const Rendered rendered = render(path);
         QVERIFY(rendered.image.isNull());
         QVERIFY(!rendered.error.isEmpty());

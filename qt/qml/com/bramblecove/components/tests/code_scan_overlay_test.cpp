@@ -53,7 +53,7 @@ class CodeScanOverlayTest : public QObject
     std::unique_ptr<CodeScanSession> m_session;
     std::unique_ptr<CodeScanOverlays> m_overlays;
     PictureWindow m_screens[2];
-    QImage m_codes[4];
+    QImage m_codes[5];
 
     QQuickWindow* overlay(int index) const
     {
@@ -121,8 +121,14 @@ private slots:
              {QStringLiteral("-b"), QStringLiteral("20"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
              QStringLiteral("QUILL-0042"),
              QStringLiteral("Code 128")},
+            // A link whose user part before the host is longer than the screen is wide.
+            {QStringLiteral("qrencode"),
+             {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
+             QStringLiteral("https://") + QStringLiteral("a.very.long.user.name").repeated(12)
+                 + QStringLiteral("@example.net/welcome"),
+             QStringLiteral("QR Code")},
         };
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             m_codes[i] = CodeImages::encode(sources[i], m_scratch.path(), QString::number(i));
             QVERIFY(!m_codes[i].isNull());
         }
@@ -215,6 +221,39 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("QUILL-0042"));
         QCOMPARE(callouts(0).size(), 0);
         QCOMPARE(overlay(0)->property("_scrimPath").toString().count(QLatin1Char('M')), 1);
+    }
+
+    // The card of a link longer than the screen stays on the screen, with the host in sight and
+    // both buttons on the screen.
+    void aLinkLongerThanTheScreenKeepsItsCardOnTheScreen()
+    {
+        // Beside another code: a single code is copied at once and shows no card.
+        showScreens({{4, {400, 150}}, {1, {100, 600}}}, {});
+        scanAndWait();
+        QQuickItem* callout = nullptr;
+        for (QQuickItem* candidate : callouts(0))
+            if (candidate->property("text").toString().contains(QStringLiteral("@example.net")))
+                callout = candidate;
+        QVERIFY(callout);
+        const QRectF card = callout->property("cardRect").toRectF();
+        const qreal width = overlay(0)->width();
+        QVERIFY2(card.left() >= 0 && card.right() <= width,
+                 qPrintable(
+                     QStringLiteral("card %1..%2 on a screen %3 wide").arg(card.left()).arg(card.right()).arg(width)));
+        for (const QString& name : {QStringLiteral("copyButton"), QStringLiteral("openButton")}) {
+            auto* button = callout->findChild<QQuickItem*>(name);
+            QVERIFY(button && button->isVisible());
+            const QRectF at(button->mapToScene(QPointF(0, 0)),
+                            button->size() * callout->property("chromeScale").toReal());
+            QVERIFY2(at.left() >= 0 && at.right() <= width, qPrintable(name));
+        }
+        auto* payload = callout->findChild<QQuickItem*>(QStringLiteral("payload"));
+        QVERIFY(payload);
+        QVERIFY2(payload->property("text").toString().startsWith(QStringLiteral("https://\u2026@example.net/")),
+                 qPrintable(payload->property("text").toString()));
+        const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        overlay(0)->grabWindow().save(dir + QStringLiteral("/code_scan_long_link.png"));
     }
 
     void copyKeepsTheOverlaysUpAndRecords()

@@ -858,6 +858,42 @@ private slots:
         QVERIFY(!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
     }
 
+    // A capture listed before its first save has written its file has no size yet: the folder's
+    // size line stays empty rather than reading "0 bytes", and shows the size once the file is in.
+    void theSizeLineWaitsForTheFirstFile()
+    {
+        const QString stored =
+            QDir(m_saves).entryInfoList({QStringLiteral("*.quillpack")}, QDir::Files).value(0).absoluteFilePath();
+        QVERIFY(!stored.isEmpty());
+        const int listed = m_history->rowCount();
+        QTemporaryDir fresh;
+        m_history->setSaveDirectory(fresh.path());
+        QTRY_COMPARE_WITH_TIMEOUT(m_history->rowCount(), 0, 10000);
+        const QString path = fresh.filePath(QStringLiteral("pending.quillpack"));
+        // As a capture brings it: its picture kept for the card until the file has one.
+        auto* pictures =
+            static_cast<CaptureHistoryImageProvider*>(m_engine->imageProvider(QStringLiteral("capturehistory")));
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(QColor(0, 140, 200));
+        pictures->setPendingThumbnail(path, picture);
+        m_history->addPendingEntry(path);
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem* size = named(folder()->contentItem(), QStringLiteral("previewFolderSize"));
+        QVERIFY(size);
+        QCOMPARE(size->property("text").toString(), QString());
+        QVERIFY(QFile::copy(stored, path));
+        m_history->refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(m_history->totalBytes() > 0, 10000);
+        QCOMPARE(size->property("text").toString(), m_history->totalSizeText());
+        pictures->clearPendingThumbnail(path);
+        m_windows->destroyPreviewFolderWindow();
+        QTRY_VERIFY(!folder());
+        m_history->setSaveDirectory(m_saves);
+        QTRY_COMPARE_WITH_TIMEOUT(m_history->rowCount(), listed, 10000);
+    }
+
     void cleanupTestCase()
     {
         m_windows->destroyPreviewFolderWindow();

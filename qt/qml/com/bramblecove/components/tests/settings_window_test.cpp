@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 #include <tuple>
@@ -500,6 +501,84 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(!chooser->property("opened").toBool());
         QCOMPARE(m_settings->hotkey(HotkeyIds::windowCapture), QStringLiteral("Ctrl+Meta+Alt+F1"));
+        m_settings->resetToDefaults();
+    }
+
+    // Opened with the mouse, the chooser shows no focus ring; its key list stays inside the
+    // window, no taller than 240 px, and every key down to the last can be scrolled to with the
+    // wheel and picked with the mouse.
+    void theChoosersKeyListScrollsToEveryKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("a digit") << QStringLiteral("2");
+        QTest::newRow("the last key") << QStringLiteral("Print Screen");
+    }
+
+    void theChoosersKeyListScrollsToEveryKey()
+    {
+        QFETCH(QString, key);
+        showTab(QStringLiteral("shortcuts"));
+        QQuickItem* row = item(QStringLiteral("hotkeyRow_") + HotkeyIds::windowCapture);
+        QVERIFY(row);
+        click(items(row, QStringLiteral("chooseButton")).value(0));
+        QObject* chooser = row->findChildren<QObject*>(QStringLiteral("hotkeyChooser")).value(0);
+        QVERIFY(chooser);
+        QTRY_VERIFY(chooser->property("opened").toBool());
+        QQuickItem* content = chooser->property("contentItem").value<QQuickItem*>();
+        for (QQuickItem* toggle : items(content, QStringLiteral("modifierToggle")))
+            QVERIFY(!toggle->property("visualFocus").toBool());
+
+        QQuickItem* keyBox = items(content, QStringLiteral("keyBox")).value(0);
+        QVERIFY(keyBox);
+        click(keyBox);
+        QObject* popup = keyBox->property("popup").value<QObject*>();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QQuickItem* list =
+            items(popup->property("contentItem").value<QQuickItem*>(), QStringLiteral("keyList")).value(0);
+        QVERIFY(list);
+        QVERIFY(list->property("contentHeight").toReal() > 240);
+        QVERIFY(popup->property("height").toReal() <= 240);
+        const QRectF shown(list->mapToScene(QPointF(0, 0)), QSizeF(list->width(), list->height()));
+        QVERIFY2(QRectF(QPointF(0, 0), m_window->size()).contains(shown),
+                 qPrintable(QStringLiteral("list at %1,%2 %3x%4 in a window of %5x%6")
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(m_window->width())
+                                .arg(m_window->height())));
+
+        // The wheel turns until the key's row is inside the list's view.
+        const auto rowOf = [&]() -> QQuickItem* {
+            for (QQuickItem* candidate : list->property("contentItem").value<QQuickItem*>()->childItems())
+                if (candidate->property("text").toString() == key)
+                    return candidate;
+            return nullptr;
+        };
+        const auto inView = [&](QQuickItem* target) {
+            if (!target)
+                return false;
+            const QRectF at(target->mapToItem(list, QPointF(0, 0)), QSizeF(target->width(), target->height()));
+            return at.top() >= 0 && at.bottom() <= list->height();
+        };
+        const QPointF over = shown.center();
+        while (!inView(rowOf())) {
+            QVERIFY2(!list->property("atYEnd").toBool(),
+                     qPrintable(QStringLiteral("the list's end, at %1 of %2, is reached without the key")
+                                    .arg(list->property("contentY").toReal())
+                                    .arg(list->property("contentHeight").toReal())));
+            QWheelEvent wheel(over, m_window->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(m_window, &wheel);
+            QTRY_VERIFY(!list->property("moving").toBool());
+        }
+        click(rowOf());
+        QTRY_VERIFY(!popup->property("opened").toBool());
+        QCOMPARE(chooser->property("chosenKey").toString(),
+                 key == QStringLiteral("Print Screen") ? QStringLiteral("Print") : key);
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!chooser->property("opened").toBool());
         m_settings->resetToDefaults();
     }
 

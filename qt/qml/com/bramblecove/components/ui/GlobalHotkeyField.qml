@@ -62,7 +62,9 @@ RowLayout {
         Layout.preferredHeight: Theme.size.inputHeightSm
         leftPadding: Theme.spacing.xs
         rightPadding: Theme.spacing.xs
-        focusRingVisible: activeFocus && (focusReason === Qt.TabFocusReason || focusReason === Qt.BacktabFocusReason)
+        // Focus the keyboard gave, not a click's.
+        readonly property bool keyboardFocus: activeFocus && (focusReason === Qt.TabFocusReason || focusReason === Qt.BacktabFocusReason)
+        focusRingVisible: keyboardFocus
         Accessible.name: qsTr("Choose shortcut keys")
         contentItem: Item {
             ThemedIconLoader {
@@ -75,9 +77,9 @@ RowLayout {
         onClicked: {
             hotkeyInput.cancelCapture();
             if (chooser.opened)
-                chooser.dismiss(chooseButton.activeFocus);
+                chooser.dismiss(chooseButton.keyboardFocus);
             else
-                chooser.openForInput(chooseButton.activeFocus);
+                chooser.openForInput(chooseButton.keyboardFocus);
         }
 
         ThemedToolTip {

@@ -185,7 +185,8 @@ TestCase {
             text: data.text
         });
         const payload = named(callout, "payload");
-        compare(payload.text, data.shown);
+        // The payload as shown before eliding: the link itself unless its user part gives way.
+        compare(payload.text, data.shown !== "" ? data.shown : data.link);
         compare(payload.textFormat, Text.PlainText);
         compare(payload.lineCount, 1);
         mouseClick(named(callout, "copyButton"));
@@ -206,22 +207,69 @@ TestCase {
         compare(copySpy.signalArguments[0][0], longText);
     }
 
-    function test_aLinksHostIsNeverElided() {
-        const host = "accounts." + "a-very-long-subdomain.".repeat(12) + "example.net";
-        const link = "https://" + host + "/" + "path/".repeat(60);
+    // A link keeps its host in sight and its card, buttons included, inside the clamp area: a
+    // long path is elided after the host, a long user part before the host is elided itself,
+    // and a host longer than the area is cut at the area's edge.
+    function test_aLinksHostStaysInSight_data() {
+        const longHost = "accounts." + "a-very-long-subdomain.".repeat(3) + "example.net";
+        const hugeHost = "accounts." + "a-very-long-subdomain.".repeat(12) + "example.net";
+        return [
+            {
+                tag: "long path",
+                link: "https://" + longHost + "/" + "path/".repeat(60),
+                head: "https://" + longHost + "\u2026",
+                shown: ""
+            },
+            {
+                tag: "long user part",
+                link: "https://" + "someone.with.a.long.name".repeat(12) + "@example.net/welcome",
+                head: "https://\u2026@example.net\u2026",
+                shown: "https://\u2026@example.net/welcome"
+            },
+            {
+                tag: "user part with a password",
+                link: "ftp://" + "user".repeat(40) + ":" + "secret".repeat(40) + "@files.example.org:2121/x",
+                head: "ftp://\u2026@files.example.org:2121",
+                shown: "ftp://\u2026@files.example.org:2121/x"
+            },
+            {
+                tag: "host longer than the area",
+                link: "https://" + hugeHost + "/a",
+                head: "",
+                shown: ""
+            }
+        ];
+    }
+
+    function test_aLinksHostStaysInSight(data) {
         const callout = make({
-            text: link,
-            actionUrl: link
+            text: data.link,
+            actionUrl: data.link,
+            codeRect: Qt.rect(600, 300, 100, 100)
         });
         const payload = named(callout, "payload");
-        verify(payload.truncated);
+        // The payload as shown before eliding: the link itself unless its user part gives way.
+        compare(payload.text, data.shown !== "" ? data.shown : data.link);
         compare(payload.elide, Text.ElideRight);
-        const head = Qt.createQmlObject('import QtQuick; TextMetrics {}', testCase);
-        head.font = payload.font;
-        head.text = "https://" + host + "\u2026";
-        verify(payload.width >= head.advanceWidth);
-        head.destroy();
-        // A short link is shown whole.
+        if (data.head !== "") {
+            const head = Qt.createQmlObject('import QtQuick; TextMetrics {}', testCase);
+            head.font = payload.font;
+            head.text = data.head;
+            verify(payload.width >= head.advanceWidth, payload.width + " < " + head.advanceWidth);
+            head.destroy();
+        }
+        const card = callout.cardRect;
+        verify(card.x >= 0 && card.x + card.width <= testCase.width, JSON.stringify(card));
+        for (const name of ["copyButton", "openButton"]) {
+            const button = named(callout, name);
+            const at = button.mapToItem(testCase, 0, 0);
+            verify(at.x >= 0 && at.x + button.width <= testCase.width, name + " at " + at.x);
+        }
+        mouseClick(named(callout, "openButton"));
+        compare(openSpy.count, 1);
+    }
+
+    function test_aShortLinkIsShownWhole() {
         const shortLink = make({
             text: "https://example.org/a",
             actionUrl: "https://example.org/a"

@@ -546,7 +546,8 @@ Window {
             y: folderLayout.chromeBaseY
             mirrored: folderLayout.mirrored
             captureCount: CaptureHistoryModel.count
-            sizeText: CaptureHistoryModel.totalSizeText
+            // Captures listed before any of their files is written have no size to show yet.
+            sizeText: CaptureHistoryModel.count > 0 && CaptureHistoryModel.totalBytes === 0 ? "" : CaptureHistoryModel.totalSizeText
             opacity: stage.state === "incoming" ? 0 : 1
             Behavior on opacity {
                 NumberAnimation {

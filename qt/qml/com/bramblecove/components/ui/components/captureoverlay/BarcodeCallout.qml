@@ -80,10 +80,31 @@ Item {
         return cut < 0 ? t : t.substring(0, schemeEnd + 3 + cut);
     }
 
+    // The widest the payload may be, in card units, for the card and its buttons to stay
+    // inside the clamp rectangle.
+    readonly property real _payloadRoom: Math.max(0, (clampRect.width - 2 * _margin) / Math.max(chromeScale, 0.0001) - 2 * Theme.spacing.xs - copyButton.width - Theme.spacing.xs - (openButton.visible ? openButton.width + Theme.spacing.xs : 0))
+    // A link whose head is wider than that room shows its user part elided, so that the host
+    // stays in sight: "scheme://…@host" and what follows.
+    readonly property int _userEnd: {
+        if (!isUrl || _linkHead === "")
+            return -1;
+        const schemeEnd = _linkHead.indexOf("://");
+        return schemeEnd < 0 ? -1 : _linkHead.lastIndexOf("@");
+    }
+    readonly property bool _userElided: _userEnd > _linkHead.indexOf("://") + 3 && Math.ceil(linkHeadMetrics.advanceWidth) > _payloadRoom
+    readonly property string _payloadText: _userElided ? _shownText.substring(0, _linkHead.indexOf("://") + 3) + "\u2026" + _shownText.substring(_userEnd) : _shownText
+    readonly property real _headWidth: Math.ceil(_userElided ? shortHeadMetrics.advanceWidth : linkHeadMetrics.advanceWidth)
+
     QQ.TextMetrics {
         id: linkHeadMetrics
         font: Theme.typography.bodySmall
         text: root._linkHead + "\u2026"
+    }
+
+    QQ.TextMetrics {
+        id: shortHeadMetrics
+        font: Theme.typography.bodySmall
+        text: root._userEnd > 0 ? root._linkHead.substring(0, root._linkHead.indexOf("://") + 3) + "\u2026" + root._linkHead.substring(root._userEnd) + "\u2026" : ""
     }
 
     ShaderEffect {
@@ -215,13 +236,13 @@ Item {
                     objectName: "payload"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root._shownText !== ""
-                    text: root._shownText
+                    text: root._payloadText
                     textFormat: QQ.Text.PlainText
                     font: Theme.typography.bodySmall
                     maximumLineCount: 1
                     wrapMode: QQ.Text.NoWrap
                     elide: root.isUrl ? QQ.Text.ElideRight : QQ.Text.ElideMiddle
-                    width: Math.min(implicitWidth, root.isUrl ? Math.max(Theme.s(320), Math.ceil(linkHeadMetrics.advanceWidth)) : Theme.s(320))
+                    width: Math.min(implicitWidth, root._payloadRoom, root.isUrl ? Math.max(Theme.s(320), root._headWidth) : Theme.s(320))
                 }
 
                 TextButton {

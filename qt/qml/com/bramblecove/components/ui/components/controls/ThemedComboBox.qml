@@ -106,6 +106,7 @@ ComboBox {
     }
 
     popup: Popup {
+        id: listPopup
         y: root.height + Theme.s(2)
         x: 0
         padding: 1
@@ -116,7 +117,9 @@ ComboBox {
             id: list
             clip: true
             implicitHeight: contentHeight
-            model: root.popup.visible ? root.delegateModel : null
+            // Filled only while this popup shows: a box that brings a popup of its own leaves
+            // the rows to that one.
+            model: listPopup.visible ? root.delegateModel : null
             currentIndex: root.highlightedIndex
         }
 

@@ -231,6 +231,59 @@ ToolPopover {
                 background: null
                 popupMinWidth: Theme.s(144)
                 popupMaxWidth: Theme.s(144)
+                // The key list scrolls: it is as tall as its keys up to a height that fits beside
+                // the chooser, with a bar to drag.
+                popup: Popup {
+                    id: keyPopup
+                    y: keyBox.height + Theme.s(2)
+                    x: 0
+                    width: Theme.s(144)
+                    height: Math.min(Theme.s(240), keyList.contentHeight + topPadding + bottomPadding, keyBox.Window.height - topMargin - bottomMargin)
+                    padding: 1
+                    // Kept inside the window: flipped above the key or moved up where the
+                    // room below is short.
+                    topMargin: Theme.spacing.sm
+                    bottomMargin: Theme.spacing.sm
+
+                    contentItem: ThemedScrollView {
+                        id: keyScroll
+                        ScrollBar.vertical.contentItem: Rectangle {
+                            implicitWidth: Theme.s(4)
+                            radius: width / 2
+                            color: keyScroll.ScrollBar.vertical.pressed ? Theme.colors.foregroundSubtle : Theme.colors.foregroundMuted
+                        }
+
+                        contentItem: ListView {
+                            id: keyList
+                            objectName: "keyList"
+                            clip: true
+                            model: keyPopup.visible ? keyBox.delegateModel : null
+                            currentIndex: keyBox.highlightedIndex
+                            flickableDirection: Flickable.VerticalFlick
+                            boundsBehavior: Flickable.DragAndOvershootBounds
+                        }
+                    }
+
+                    background: Rectangle {
+                        color: Theme.colors.surface
+                        border.width: 1
+                        border.color: Theme.colors.border
+                        radius: Theme.radius.xs
+                    }
+                }
+                delegate: ThemedMenuItem {
+                    id: keyRow
+                    required property int index
+                    // The list is the scroll view less the bar's gutter.
+                    width: ListView.view ? keyList.width : Theme.s(144)
+                    text: keyBox.textAt(index)
+                    highlighted: keyBox.highlightedIndex === index
+                    hoverEnabled: true
+                    background: Rectangle {
+                        radius: Theme.radius.xs
+                        color: keyRow.highlighted || keyRow.hovered ? Theme.colors.surfaceHover : "transparent"
+                    }
+                }
                 contentItem: ShortcutKeycap {
                     label: root.keyLabel(root.chosenKey)
                     dropdown: true

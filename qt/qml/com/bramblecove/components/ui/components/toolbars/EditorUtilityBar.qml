@@ -127,10 +127,7 @@ UtilityBar {
         ExportManager.shareImage(_content(), EditorSession.exportScale, EditorSession.exportFormat, root.editorWindow, Qt.point(Math.round(anchor.x), Math.round(anchor.y)), getExportFileName(EditorSession.exportFormat));
     }
 
-    onExportClicked: {
-        if (root.editorWindow && root.editorWindow.document)
-            root.editorWindow.openExportDialog();
-    }
+    onExportClicked: EditorMenuModel.exportImage()
 
     // A share is recorded once an application took the file, never for a dismissed picker.
     Connections {
