@@ -506,8 +506,9 @@ AfterPaste saveWithCtrlS(const QString& tag, qint64 capKiB)
     return [tag, capKiB](App& app, const QString& window) {
         app.waitUntilIdle(kSettleTimeoutMs);
         const Figures figures = measured(app, capKiB, {"Document saved successfully", "Failed to save"}, [&] {
-            xdotool(app.process.processEnvironment(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
-                                                       QStringLiteral("key"), QStringLiteral("ctrl+s")});
+            xdotool(app.process.processEnvironment(),
+                    {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
+                     QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+s")});
         }, [&app](qsizetype from) {
             return app.log.indexOf("Document saved successfully", from) >= 0 ? QStringLiteral("saved")
                                                                              : QStringLiteral("failed");
@@ -569,7 +570,14 @@ void measurePastes(const QString& display, const QByteArray& plainDocument, qint
         // The thousand pasted ones saved: by Ctrl+S, and by the quit on SIGTERM.
         if (!pasted.pasted || !pasted.tag.contains(QLatin1String("1,000")))
             continue;
-        paste(appEnvironmentFor(root.path(), display), document, offered, capKiB, saveWithCtrlS(pasted.tag, capKiB));
+        {
+            // The editor's shortcuts answer in its active window, which a window manager makes.
+            const QProcessEnvironment env = appEnvironmentFor(root.path(), display);
+            QProcess windowManager;
+            startDesktopProgram(windowManager, env, QStringLiteral("openbox"), {});
+            paste(env, document, offered, capKiB, saveWithCtrlS(pasted.tag, capKiB));
+            stopDesktopProgram(windowManager);
+        }
         // The save wrote over the document: the next instance opens it plain again.
         if (!documentFile.open(QIODevice::WriteOnly) || documentFile.write(plainDocument) != plainDocument.size())
             continue;
