@@ -3,7 +3,6 @@
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "capture/FutureWatch.h"
-#include "core/FilePaths.h"
 #include "core/Logger.h"
 #include "document/Document.h"
 #include "document/commands/DocumentCommandStack.h"

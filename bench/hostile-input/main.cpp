@@ -506,8 +506,9 @@ AfterPaste saveWithCtrlS(const QString& tag, qint64 capKiB)
     return [tag, capKiB](App& app, const QString& window) {
         app.waitUntilIdle(kSettleTimeoutMs);
         const Figures figures = measured(app, capKiB, {"Document saved successfully", "Failed to save"}, [&] {
-            xdotool(app.process.processEnvironment(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
-                                                       QStringLiteral("key"), QStringLiteral("ctrl+s")});
+            xdotool(app.process.processEnvironment(),
+                    {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
+                     QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+s")});
         }, [&app](qsizetype from) {
             return app.log.indexOf("Document saved successfully", from) >= 0 ? QStringLiteral("saved")
                                                                              : QStringLiteral("failed");
@@ -544,6 +545,12 @@ AfterPaste terminateAfterPaste(const QString& tag, const QString& document, cons
     };
 }
 
+bool writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // The pasted set, each case on an instance of its own with a fresh copy of the plain document.
 void measurePastes(const QString& display, const QByteArray& plainDocument, qint64 capKiB)
 {
@@ -553,15 +560,10 @@ void measurePastes(const QString& display, const QByteArray& plainDocument, qint
         QTemporaryDir root;
         const QString document = root.filePath(QStringLiteral("pasted into.quillpack"));
         const QString offered = root.filePath(QStringLiteral("offered.cbor"));
-        QFile documentFile(document);
-        QFile offeredFile(offered);
-        if (!documentFile.open(QIODevice::WriteOnly) || documentFile.write(plainDocument) != plainDocument.size()
-            || !offeredFile.open(QIODevice::WriteOnly) || offeredFile.write(pasted.bytes) != pasted.bytes.size()) {
+        if (!writeWhole(document, plainDocument) || !writeWhole(offered, pasted.bytes)) {
             std::printf("%s could not be written\n", qPrintable(pasted.tag));
             continue;
         }
-        documentFile.close();
-        offeredFile.close();
         Figures figures = paste(appEnvironmentFor(root.path(), display), document, offered, capKiB);
         if (figures.answer == QLatin1String(pasted.pasted ? "refused" : "pasted"))
             figures.answer += QLatin1Char('!');
@@ -569,11 +571,17 @@ void measurePastes(const QString& display, const QByteArray& plainDocument, qint
         // The thousand pasted ones saved: by Ctrl+S, and by the quit on SIGTERM.
         if (!pasted.pasted || !pasted.tag.contains(QLatin1String("1,000")))
             continue;
-        paste(appEnvironmentFor(root.path(), display), document, offered, capKiB, saveWithCtrlS(pasted.tag, capKiB));
+        {
+            // The editor's shortcuts answer in its active window, which a window manager makes.
+            const QProcessEnvironment env = appEnvironmentFor(root.path(), display);
+            QProcess windowManager;
+            startDesktopProgram(windowManager, env, QStringLiteral("openbox"), {});
+            paste(env, document, offered, capKiB, saveWithCtrlS(pasted.tag, capKiB));
+            stopDesktopProgram(windowManager);
+        }
         // The save wrote over the document: the next instance opens it plain again.
-        if (!documentFile.open(QIODevice::WriteOnly) || documentFile.write(plainDocument) != plainDocument.size())
+        if (!writeWhole(document, plainDocument))
             continue;
-        documentFile.close();
         paste(appEnvironmentFor(root.path(), display), document, offered, capKiB,
               terminateAfterPaste(pasted.tag, document, plainDocument, capKiB, false));
     }
@@ -589,16 +597,11 @@ void measureMinimisedQuit(const QString& display, const QByteArray& plainDocumen
     QTemporaryDir root;
     const QString document = root.filePath(QStringLiteral("pasted into.quillpack"));
     const QString offered = root.filePath(QStringLiteral("offered.cbor"));
-    QFile documentFile(document);
-    QFile offeredFile(offered);
-    const QByteArray rectangle = HostileDocuments::clipboardOf(HostileDocuments::rectangles(1));
-    if (!documentFile.open(QIODevice::WriteOnly) || documentFile.write(plainDocument) != plainDocument.size()
-        || !offeredFile.open(QIODevice::WriteOnly) || offeredFile.write(rectangle) != rectangle.size()) {
+    if (!writeWhole(document, plainDocument)
+        || !writeWhole(offered, HostileDocuments::clipboardOf(HostileDocuments::rectangles(1)))) {
         std::printf("%s could not be written\n", qPrintable(tag));
         return;
     }
-    documentFile.close();
-    offeredFile.close();
     const QProcessEnvironment env = appEnvironmentFor(root.path(), display);
     QProcess windowManager;
     startDesktopProgram(windowManager, env, QStringLiteral("openbox"), {});

@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 QImage drawnCapture(int width, int height)
@@ -81,6 +83,28 @@ QString pushAdd(Document* document, const QPointF& position)
         {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(60, 40)}, {"position", position}}, {});
     return added.isEmpty() ? QString() : added.first().first().toString();
 }
+
+// A shown window holding an 800 x 600 green rectangle, as the editor holds the artboard a save
+// grabs its thumbnail from.
+struct ArtboardWindow
+{
+    QQuickWindow window;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickItem> item;
+
+    bool shown()
+    {
+        window.resize(900, 700);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nRectangle { width: 800; height: 600; color: \"#10c020\" }", QUrl());
+        item.reset(qobject_cast<QQuickItem*>(component.create()));
+        if (!item)
+            return false;
+        item->setParentItem(window.contentItem());
+        window.show();
+        return QTest::qWaitForWindowExposed(&window, 30000);
+    }
+};
 
 } // namespace
 
@@ -471,16 +495,10 @@ private slots:
 
     void editorSaveGrabsTheArtboardAsThumbnail()
     {
-        QQuickWindow window;
-        window.resize(900, 700);
-        QQmlEngine engine;
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nRectangle { width: 800; height: 600; color: \"#10c020\" }", QUrl());
-        auto* item = qobject_cast<QQuickItem*>(component.create());
-        QVERIFY2(item, qPrintable(component.errorString()));
-        item->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+        ArtboardWindow artboard;
+        QVERIFY(artboard.shown());
+        QQuickWindow& window = artboard.window;
+        QQuickItem* item = artboard.item.get();
 
         QTemporaryDir folder;
         DocumentManager manager(nullptr);
@@ -499,7 +517,6 @@ private slots:
         QCOMPARE(thumbnail.size(), QSize(800, 600) * window.devicePixelRatio());
         const QColor centre = thumbnail.pixelColor(thumbnail.width() / 2, thumbnail.height() / 2);
         QVERIFY2(centre.green() > 150 && centre.red() < 60, qPrintable(centre.name()));
-        delete item;
     }
 
     // A save from the editor that no grab can serve cheaply stores the thumbnail kept from the
@@ -521,16 +538,10 @@ private slots:
         QFETCH(bool, shown);
         QFETCH(int, annotations);
         QFETCH(int, letters);
-        QQuickWindow window;
-        window.resize(900, 700);
-        QQmlEngine engine;
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nRectangle { width: 800; height: 600; color: \"#10c020\" }", QUrl());
-        auto* item = qobject_cast<QQuickItem*>(component.create());
-        QVERIFY2(item, qPrintable(component.errorString()));
-        item->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+        ArtboardWindow artboard;
+        QVERIFY(artboard.shown());
+        QQuickWindow& window = artboard.window;
+        QQuickItem* item = artboard.item.get();
         if (!shown)
             window.hide();
 
@@ -564,7 +575,6 @@ private slots:
         Document* reopened = manager.loadDocument(document->filePath());
         QVERIFY(reopened);
         QCOMPARE(reopened->compositionModel()->count(), annotations);
-        delete item;
     }
 
     void prepareSavePathGivesTheDocumentExtension_data()
