@@ -120,9 +120,9 @@ int main(int argc, char** argv)
     std::printf("peak resident memory of showing one frame (MiB above the process's start), beside the %.0f MiB "
                 "bound:\n",
                 kBoundMiB);
-    for (const auto& [name, path, size] : {std::tuple{"5120x2880 screen", screenPath, screen},
-                                           std::tuple{"16384x12288", largePath, large},
-                                           std::tuple{"16384x16384 (reader's bound)", boundPath, bound}}) {
+    for (const auto& [name, path, size] :
+         {std::tuple{"5120x2880 screen", screenPath, screen}, std::tuple{"16384x12288", largePath, large},
+          std::tuple{"16384x16384 (reader's bound)", boundPath, bound}}) {
         const double perDecode = double(size.width()) * size.height() * 4 / (1024.0 * 1024.0);
         std::printf("  %s: one decode %.1f, file read again %.1f (one image %.1f)\n", name,
                     formPeak(QStringLiteral("once"), path, size), formPeak(QStringLiteral("again"), path, size),
