@@ -6,6 +6,7 @@
 // reading the frame's file again ("file read again"), beside the 1 GiB bound on a capture's
 // memory. Then what the stored 5120x2880 frame (lossy WebP at the storage's quality) shows in
 // place of the frame as captured: the pixels that differ and the largest difference.
+#include "bench/support/AppBenchEnvironment.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureStorage.h"
 #include "capture/PaletteExtraction.h"
@@ -22,18 +23,6 @@ namespace {
 
 constexpr double kBoundMiB = 1024;
 constexpr int kStoredQuality = 85;
-
-double statusMiB(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 // A frame with something in every pixel: colour ramps across and down, a little noise.
 QImage frameOfSize(const QSize& size)
@@ -53,7 +42,7 @@ QImage frameOfSize(const QSize& size)
 // One form, in this process: prints its peak resident memory above what it started with.
 int runForm(const QString& form, const QString& path, const QSize& size)
 {
-    const double before = statusMiB("VmHWM:");
+    const double before = statusMiB(QCoreApplication::applicationPid(), "VmHWM:");
     const QRect selection(QPoint(0, 0), size);
     CaptureImageProvider provider;
     provider.setScreenshot(CaptureStorage::readFrame(path, size), QStringLiteral("frame"));
@@ -68,7 +57,7 @@ int runForm(const QString& form, const QString& path, const QSize& size)
         shown = CaptureStorage::readFrame(path, size);
     }
     const bool whole = provider.hasScreenshot(QStringLiteral("frame")) && palette.size() == 4 && shown.size() == size;
-    std::printf("%.1f %d\n", statusMiB("VmHWM:") - before, whole ? 1 : 0);
+    std::printf("%.1f %d\n", statusMiB(QCoreApplication::applicationPid(), "VmHWM:") - before, whole ? 1 : 0);
     return whole ? 0 : 1;
 }
 

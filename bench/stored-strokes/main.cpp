@@ -5,6 +5,7 @@
 // (every sample through the stroke's list of variants). For each: the peak resident memory above
 // what the process held with the stored map (and the process's whole peak), and the time of the reading, its bounds and
 // one hit test, beside the 1 GiB and 1 s bounds on a document within the program's bounds.
+#include "bench/support/AppBenchEnvironment.h"
 #include "document/annotations/PenAnnotation.h"
 #include "document/format/DocumentSerializer.h"
 
@@ -26,18 +27,6 @@ constexpr double kBoundMiB = 1024;
 constexpr double kBoundMs = 1000;
 // A double as CBOR stores it: its head byte and eight bytes.
 constexpr qint64 kStoredSampleBytes = 3 * 9;
-
-double peakMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 QByteArray storedStroke(qsizetype samples)
 {
@@ -62,7 +51,7 @@ int readStroke(const QString& form, const QString& path)
         return 1;
     const QCborMap map = QCborValue::fromCbor(file.readAll()).toMap();
     file.close();
-    const double before = peakMiB();
+    const double before = statusMiB(QCoreApplication::applicationPid(), "VmHWM:");
     PenAnnotation pen;
     QElapsedTimer timer;
     timer.start();
@@ -73,7 +62,8 @@ int readStroke(const QString& form, const QString& path)
     const QRectF bounds = pen.computeBounds();
     const bool hit = pen.containsPoint(bounds.center() + QPointF(1, 1), 1.0);
     const double ms = timer.nsecsElapsed() / 1e6;
-    std::printf("%.1f %.1f %d %.1f %d\n", peakMiB() - before, ms, pen.pointCount(), peakMiB(), hit ? 1 : 0);
+    std::printf("%.1f %.1f %d %.1f %d\n", statusMiB(QCoreApplication::applicationPid(), "VmHWM:") - before, ms,
+                pen.pointCount(), statusMiB(QCoreApplication::applicationPid(), "VmHWM:"), hit ? 1 : 0);
     return 0;
 }
 
