@@ -947,11 +947,17 @@ void Application::connectCaptureWindow(QObject* captureRoot)
     });
     // The graphics limits are read once the overlay's scene graph exists: a scrolling capture
     // may come before any editor has shown, and its height is bounded by them.
+    // A scene graph let go of again before this runs (the overlay hidden at once) has no device
+    // to ask: the next one tells.
     if (auto* quickWindow = qobject_cast<QQuickWindow*>(captureWindow)) {
-        connect(quickWindow, &QQuickWindow::sceneGraphInitialized, quickWindow, [quickWindow] {
-            if (GPUInfo* gpu = GPUInfo::instance())
-                gpu->queryGPUCapabilities(quickWindow);
-        }, Qt::SingleShotConnection);
+        auto asked = std::make_shared<QMetaObject::Connection>();
+        *asked = connect(quickWindow, &QQuickWindow::sceneGraphInitialized, quickWindow, [quickWindow, asked] {
+            GPUInfo* gpu = GPUInfo::instance();
+            if (!gpu || !quickWindow->rhi())
+                return;
+            QObject::disconnect(*asked);
+            gpu->queryGPUCapabilities(quickWindow);
+        });
     }
 }
 

@@ -677,8 +677,8 @@ void CaptureModel::discardCaptureBuffer()
     m_fullImage = QImage();
     retireCaptureThread({}, true);
     releaseLivePreview();
-    if (m_imageProvider)
-        m_imageProvider->removeScreenshot(QStringLiteral("live_thumb"));
+    // The last live thumbnail stays with the provider until the next capture starts: the panel
+    // may still be loading it, on an image thread, as the capture is dropped.
     m_liveThumbnailVersion = 0;
     emit liveThumbnailVersionChanged();
     emit framesReadyChanged();

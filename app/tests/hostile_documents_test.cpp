@@ -109,6 +109,10 @@ void expectBoundedOpens(RunningQuillora& quillora)
           "\\[AssetManager\\] Asset has no image data: ", "\\[MediaImageProvider\\] Failed to load image for asset: ",
           "MediaRenderer\\.qml:[0-9]+:[0-9]+: QML QQuickImage: Failed to get image from provider: image://media/",
           "\\[MediaRenderer\\] Failed to load image: image://media/",
+          // A frame file the image decoder cannot read at a timeline cell's size leaves that cell
+          // blank.
+          "Timeline\\.qml:[0-9]+:[0-9]+: QML QQuickImage\\*?: Error decoding: file://\\S+/frame_[0-9]+\\.webp: Unable to read "
+          "image data$",
           "\\[DocumentSerializer\\] The frame record does not describe ",
           "\\[DocumentSerializer\\] [0-9]+ entries under assets/ are named by no imported image; they are not read$",
           "\\[CompositionModel\\] An annotation's id of [0-9]+ characters is replaced$",

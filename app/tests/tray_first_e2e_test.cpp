@@ -203,20 +203,19 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
     QVERIFY2(XDesktop::visibleWindows(QStringLiteral("__quillora_capture__")).isEmpty(),
              qPrintable(app.log.right(3000)));
 
-    // The overlay's first frame reads every program it draws with from the cache.
+    // The overlay draws with programs read from the cache, and compiles none of its own.
     const qsizetype shown = app.log.size();
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+2")});
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Started async capture")), 60000);
-    const qsizetype firstFrameEnd = app.log.indexOf(QStringLiteral("Started async capture"), shown);
-    const QString firstFrame = app.log.mid(shown, firstFrameEnd - shown);
-    QVERIFY2(firstFrame.contains(QStringLiteral("Program binary received from cache")), qPrintable(firstFrame));
-    QVERIFY2(!firstFrame.contains(QStringLiteral("Saving program binary")), qPrintable(firstFrame));
     // The window manager has no part in showing it: it draws as soon as the server maps it.
-    const QString overlay = XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_capture__"), 10000);
+    const QString overlay = XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_capture__"), 60000);
     QVERIFY2(!overlay.isEmpty(), qPrintable(app.log));
     QVERIFY(XDesktop::isOverrideRedirect(overlay));
+    QTRY_VERIFY2_WITH_TIMEOUT(app.logged({}) && app.log.indexOf(QStringLiteral("Program binary received from cache"),
+                                                              shown) >= 0,
+                              qPrintable(app.log.mid(shown)), 30000);
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 30000);
+    QVERIFY2(app.log.indexOf(QStringLiteral("Saving program binary"), shown) < 0, qPrintable(app.log.mid(shown)));
 }
 
 QTEST_MAIN(TrayFirstEndToEndTest)

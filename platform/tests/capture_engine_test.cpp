@@ -653,6 +653,7 @@ void CaptureEngineTest::windowsBeyondWhatOpensAreCapturedWithinIt()
     QCOMPARE(revoked.count(), 0);
     QVERIFY(m_engine->screenPermissionCurrentlyGranted());
     QVERIFY(!m_engine->captureScreen(0).isNull());
+}
 
 // A display too slow for the warm-up's bound (a loaded machine) leaves the stream to the first
 // capture: no error, and the next capture streams.

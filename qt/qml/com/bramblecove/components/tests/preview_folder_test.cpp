@@ -867,7 +867,7 @@ private slots:
         QVERIFY(!stored.isEmpty());
         const int listed = m_history->rowCount();
         QTemporaryDir fresh;
-        m_history->setSaveDirectory(fresh.path());
+        SettingsManager::instance()->setSaveDirectory(fresh.path());
         QTRY_COMPARE_WITH_TIMEOUT(m_history->rowCount(), 0, 10000);
         const QString path = fresh.filePath(QStringLiteral("pending.quillpack"));
         // As a capture brings it: its picture kept for the card until the file has one.
@@ -890,7 +890,7 @@ private slots:
         pictures->clearPendingThumbnail(path);
         m_windows->destroyPreviewFolderWindow();
         QTRY_VERIFY(!folder());
-        m_history->setSaveDirectory(m_saves);
+        SettingsManager::instance()->setSaveDirectory(m_saves);
         QTRY_COMPARE_WITH_TIMEOUT(m_history->rowCount(), listed, 10000);
     }
 
