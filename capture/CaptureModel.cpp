@@ -677,8 +677,8 @@ void CaptureModel::discardCaptureBuffer()
     m_fullImage = QImage();
     retireCaptureThread({}, true);
     releaseLivePreview();
-    // The last live thumbnail stays with the provider until the next capture starts: the panel
-    // may still be loading it, on an image thread, as the capture is dropped.
+    if (m_imageProvider)
+        m_imageProvider->removeScreenshot(QStringLiteral("live_thumb"));
     m_liveThumbnailVersion = 0;
     emit liveThumbnailVersionChanged();
     emit framesReadyChanged();
@@ -1027,6 +1027,12 @@ void CaptureModel::unfreeze()
         return;
     if (isCapturing())
         m_captureThread->resumeCapturing();
+    // Unfrozen after its capture ended (the overlay hiding once the editor has the capture), the
+    // overlay has no live picture to go back to: the editor's showing let the last one go with the capture.
+    if (!isCapturing() && m_liveThumbnailVersion != 0) {
+        m_liveThumbnailVersion = 0;
+        emit liveThumbnailVersionChanged();
+    }
     clearFrozenSnapshot();
     LOG_DEBUG("CaptureModel", QStringLiteral("Screen unfrozen — back to live overlay"));
 }

@@ -74,6 +74,14 @@ bool GPUInfo::queryGPUCapabilities(QObject* window)
     if (!renderer)
         return useFallback(QStringLiteral("No renderer interface available, using fallback texture size: %1"));
     auto* rhi = static_cast<QRhi*>(renderer->getResource(quickWindow, QSGRendererInterface::RhiResource));
+    // A question that arrives once the window's scene graph is gone again (a window shown and
+    // hidden at once, its initialisation signal queued from the render thread) has nothing to
+    // ask: what an earlier window told holds, and the next scene graph tells anew.
+    if (!rhi && !quickWindow->isSceneGraphInitialized()) {
+        LOG_DEBUG("GPUInfo", QStringLiteral("No scene graph to ask any more; the texture size stays %1")
+                                 .arg(m_maxTextureSize));
+        return false;
+    }
     if (!rhi)
         return useFallback(QStringLiteral("No RHI available, using fallback texture size: %1"));
     const int size = rhi->resourceLimit(QRhi::TextureSizeMax);
