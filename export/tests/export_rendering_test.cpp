@@ -193,6 +193,7 @@ private slots:
                 reasonWhileExporting = documents.closeStatus(document).value(QStringLiteral("busyReason")).toString();
         });
         QVERIFY(!renderSync(manager, fixture.item, 1.0).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!manager.isExporting(), 30000);
         QCOMPARE(reasonWhileExporting, QStringLiteral("Exporting image…"));
         QCOMPARE(heard, (QStringList{QStringLiteral("busy"), QStringLiteral("reason"), QStringLiteral("state"),
                                      QStringLiteral("busy"), QStringLiteral("reason"), QStringLiteral("state")}));
