@@ -178,16 +178,17 @@ private slots:
     void documentManagerWaitsForARunningExport()
     {
         ExportFixture fixture;
+        // Declared before the managers, whose ends the connections below still hear.
+        QStringList heard;
+        QString reasonWhileExporting;
         DocumentManager documents(nullptr);
         ExportManager manager;
         documents.setExportManager(&manager);
         Document* document = documents.createDocument();
-        QStringList heard;
         connect(&documents, &DocumentManager::isBusyChanged, this, [&] { heard.append(QStringLiteral("busy")); });
         connect(&documents, &DocumentManager::busyReasonChanged, this, [&] { heard.append(QStringLiteral("reason")); });
         connect(&documents, &DocumentManager::documentStateChanged, this,
                 [&] { heard.append(QStringLiteral("state")); });
-        QString reasonWhileExporting;
         connect(&manager, &ExportManager::isExportingChanged, this, [&] {
             if (manager.isExporting())
                 reasonWhileExporting = documents.closeStatus(document).value(QStringLiteral("busyReason")).toString();
