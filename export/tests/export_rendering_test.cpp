@@ -178,7 +178,7 @@ private slots:
     void documentManagerWaitsForARunningExport()
     {
         ExportFixture fixture;
-        // What the handlers write outlives the manager, which closes its documents as it goes.
+        // Declared before the managers, whose ends the connections below still hear.
         QStringList heard;
         QString reasonWhileExporting;
         DocumentManager documents(nullptr);
@@ -194,6 +194,7 @@ private slots:
                 reasonWhileExporting = documents.closeStatus(document).value(QStringLiteral("busyReason")).toString();
         });
         QVERIFY(!renderSync(manager, fixture.item, 1.0).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!manager.isExporting(), 30000);
         QCOMPARE(reasonWhileExporting, QStringLiteral("Exporting image…"));
         QCOMPARE(heard, (QStringList{QStringLiteral("busy"), QStringLiteral("reason"), QStringLiteral("state"),
                                      QStringLiteral("busy"), QStringLiteral("reason"), QStringLiteral("state")}));
