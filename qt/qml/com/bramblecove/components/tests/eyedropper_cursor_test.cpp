@@ -83,8 +83,9 @@ public:
         const bool taken = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
         free(reply);
         if (taken) {
+            // A round trip, so that the server has let go before another client asks for it.
             xcb_ungrab_pointer(m_c, XCB_CURRENT_TIME);
-            xcb_flush(m_c);
+            free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
         }
         return taken;
     }
