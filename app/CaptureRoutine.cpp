@@ -219,7 +219,6 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
     const qulonglong generation = m_lifecycle->begin(document);
     CaptureModel* model = document->captureModel();
     if (model) {
-        model->setShowCursor(showCursor);
         // Cancels only while this document is still the live capture.
         connect(model, &CaptureModel::errorOccurred, m_lifecycle,
                 [lifecycle = m_lifecycle, generation](const QString&) {

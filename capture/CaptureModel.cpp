@@ -373,7 +373,6 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
         m_captureThread->setFramesPath(dir);
     }
     m_captureThread->storageOptions = m_options.storage;
-    m_captureThread->captureOptions = m_options.capture;
 
     m_captureThread->setWindowDuration(m_options.rollingWindowMs);
     m_captureThread->startCapturing(kTargetFps, m_capturedScreenIndex, needsLivePreview, needsRollingBuffer);
@@ -442,8 +441,8 @@ void CaptureModel::endLiveCapture(bool selectionCommitted)
         frames = {m_frozen->frame()};
         m_fullImage = m_frozen->image();
     } else if (frames.size() < 2 && m_platform && m_options.capture.includeWindowShadows) {
-        const QImage shadowed = m_platform->capture()->captureArea(m_capturedScreenGeometry, true,
-                                                                   m_captureOverlayWindow.data(), m_options.capture);
+        const QImage shadowed =
+            m_platform->capture()->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data());
         if (!shadowed.isNull())
             confirmImage = shadowed;
     } else if (!frames.isEmpty() && m_platform) {
@@ -872,17 +871,16 @@ void CaptureModel::captureFullScreen()
     m_capturedScreenIndex = getScreenIndexAtCursor();
     m_capturedScreenGeometry = getScreenGeometry();
     if (m_platform)
-        m_platform->capture()->prepareCaptureForScreen(m_capturedScreenIndex, m_options.capture);
+        m_platform->capture()->prepareCaptureForScreen(m_capturedScreenIndex);
 
     QImage image;
     if (m_platform && m_options.capture.includeWindowShadows) {
-        image = m_platform->capture()->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data(),
-                                                   m_options.capture);
+        image = m_platform->capture()->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data());
         if (!image.isNull())
             LOG_DEBUG("CaptureModel", QStringLiteral("Full-screen capture via the area grab (shadow-inclusive)"));
     }
     if (image.isNull() && m_platform) {
-        image = m_platform->capture()->captureScreen(m_capturedScreenIndex, m_options.capture);
+        image = m_platform->capture()->captureScreen(m_capturedScreenIndex);
         m_platform->capture()->stopCapture();
     }
     if (image.isNull()) {
@@ -906,7 +904,7 @@ void CaptureModel::captureWindowById(qlonglong windowId, int x, int y, int w, in
     m_capturedScreenIndex = ScreenGeometry::screenIndexAt(centre);
     m_capturedScreenGeometry = getScreenGeometryForIndex(m_capturedScreenIndex);
 
-    const QImage image = m_platform ? m_platform->capture()->captureWindow(windowId, m_options.capture) : QImage();
+    const QImage image = m_platform ? m_platform->capture()->captureWindow(windowId) : QImage();
     if (image.isNull()) {
         onCaptureError(QStringLiteral("Window capture failed for windowId %1").arg(windowId));
         return;
@@ -1053,8 +1051,8 @@ bool CaptureModel::freezeOnOpen(bool persistToDisk)
     }
     m_capturedScreenIndex = getScreenIndexAtCursor();
     m_capturedScreenGeometry = getScreenGeometry();
-    const QImage image = m_platform->capture()->captureArea(
-        m_capturedScreenGeometry, m_options.capture.includeWindowShadows, nullptr, m_options.capture);
+    const QImage image =
+        m_platform->capture()->captureArea(m_capturedScreenGeometry, m_options.capture.includeWindowShadows, nullptr);
     if (image.isNull()) {
         LOG_WARN("CaptureModel", QStringLiteral("freezeOnOpen(): screen grab failed — opening live"));
         return false;

@@ -131,8 +131,6 @@ public:
     // A text-recognition capture: its frames are read once and never stored, so no
     // finalization is marked pending for them. Set by the capture routine before any frame.
     void setTextRecognitionCapture(bool textRecognition) { m_textRecognitionCapture = textRecognition; }
-    // Whether this capture's grabs draw the pointer; the capture routine decides it by mode.
-    void setShowCursor(bool show) { m_options.capture.showCursor = show; }
 
     // The document that holds this capture (its parent), not owned. Kept for the interface:
     // nothing reads it back yet.

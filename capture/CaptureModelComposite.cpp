@@ -44,7 +44,7 @@ void CaptureModel::captureCompositeScreen()
     m_capturedScreenIndex = getScreenIndexAtCursor();
     m_capturedScreenGeometry = getScreenGeometry();
     if (m_platform)
-        m_platform->capture()->prepareCaptureForScreen(m_capturedScreenIndex, m_options.capture);
+        m_platform->capture()->prepareCaptureForScreen(m_capturedScreenIndex);
 
     const QList<QScreen*> screens = QGuiApplication::screens();
     QScreen* screen = m_capturedScreenIndex >= 0 && m_capturedScreenIndex < screens.size()
@@ -63,11 +63,10 @@ void CaptureModel::captureCompositeScreen()
                                  .arg(m_capturedScreenIndex)
                                  .arg(all.size()));
 
-    QImage desktop =
-        m_platform ? m_platform->capture()->captureDesktop(m_capturedScreenIndex, m_options.capture) : QImage();
+    QImage desktop = m_platform ? m_platform->capture()->captureDesktop(m_capturedScreenIndex) : QImage();
     if (desktop.isNull() && m_platform) {
         LOG_WARN("CaptureModel", QStringLiteral("Desktop capture failed, falling back to full screen"));
-        desktop = m_platform->capture()->captureScreen(m_capturedScreenIndex, m_options.capture);
+        desktop = m_platform->capture()->captureScreen(m_capturedScreenIndex);
     }
     if (m_platform)
         m_platform->capture()->stopCapture();
@@ -94,7 +93,7 @@ void CaptureModel::captureCompositeScreen()
     QList<WindowInfo> captured;
     QList<QImage> images;
     for (const WindowInfo& window : onScreen) {
-        const QImage image = m_platform->capture()->captureWindow(window.windowId, m_options.capture);
+        const QImage image = m_platform->capture()->captureWindow(window.windowId);
         if (image.isNull()) {
             LOG_WARN("CaptureModel", QStringLiteral("Failed to capture window '%1' (id=%2), skipping")
                                          .arg(window.title)

@@ -81,7 +81,7 @@ void CaptureThread::startCapturing(int targetFps, int screen, bool livePreview, 
                                   .arg(boolText(livePreview), boolText(rollingBuffer), m_framesPath));
     PlatformCaptureEngine* engine = m_platform ? m_platform->capture()->getCaptureEngine() : nullptr;
     if (m_livePreview && engine) {
-        engine->switchToScreen(m_cursorScreen.load(), captureOptions);
+        engine->switchToScreen(m_cursorScreen.load());
         registerPreviewCallback(engine);
         m_previewCallbackRegistered = true;
     }
@@ -224,9 +224,9 @@ void CaptureThread::switchToScreen(int screen)
     if (m_platform) {
         PlatformCaptureEngine* engine = m_platform->capture()->getCaptureEngine();
         if (m_livePreview && engine)
-            engine->switchToScreen(screen, captureOptions);
+            engine->switchToScreen(screen);
         else
-            m_platform->capture()->prepareCaptureForScreen(screen, captureOptions);
+            m_platform->capture()->prepareCaptureForScreen(screen);
     }
     LOG_DEBUG("CaptureThread", QStringLiteral("Switched to screen %1").arg(screen));
 }
@@ -260,7 +260,7 @@ void CaptureThread::run()
 {
     LOG_DEBUG("CaptureThread", QStringLiteral("Capture thread started"));
     if (m_rollingBuffer && !m_livePreview && m_platform)
-        m_platform->capture()->prepareCaptureForScreen(m_cursorScreen.load(), captureOptions);
+        m_platform->capture()->prepareCaptureForScreen(m_cursorScreen.load());
     if (!m_livePreview && !m_firstFrameSignalled.exchange(true))
         emit firstFrameReady();
 
@@ -374,7 +374,7 @@ FrameData CaptureThread::captureSingleFrame()
 
     QImage image = m_platform->capture()->captureFrameImage();
     if (image.isNull())
-        image = m_platform->capture()->captureScreen(m_requestedScreen.load(), captureOptions);
+        image = m_platform->capture()->captureScreen(m_requestedScreen.load());
     if (image.isNull())
         return FrameData();
 

@@ -2,7 +2,6 @@
 
 #include "capture/CaptureStorage.h"
 #include "capture/FrameData.h"
-#include "platform/CaptureOptions.h"
 
 #include <QFuture>
 #include <QHash>
@@ -61,10 +60,8 @@ public:
     // Every frame of the buffer is also handed on whole (liveFrameReady) while wanted.
     void setLiveFramesWanted(bool wanted) { m_liveFramesWanted = wanted; }
 
-    // The frame-storage and capture options; the capture model copies its own in before each
-    // start.
+    // The frame-storage options; the capture model copies its own in before each start.
     CaptureStorage::Options storageOptions;
-    CaptureOptions captureOptions;
 
     int currentFps() const { return m_fps.load(); }
     // How many writes still hold their full-size pixels: the buffered frames' (the thread grabs

@@ -61,7 +61,7 @@ void FrozenSnapshot::grab(CrossPlatformManager* platform, const QRect& geometry,
         if (cancel->load(std::memory_order_acquire))
             return QImage();
         if (options.includeWindowShadows) {
-            const QImage shadowed = platform->capture()->captureArea(geometry, true, overlay, options);
+            const QImage shadowed = platform->capture()->captureArea(geometry, true, overlay);
             if (!shadowed.isNull())
                 return shadowed;
             LOG_WARN(
@@ -74,7 +74,7 @@ void FrozenSnapshot::grab(CrossPlatformManager* platform, const QRect& geometry,
             return frame;
         if (cancel->load(std::memory_order_acquire))
             return QImage();
-        return platform->capture()->captureArea(geometry, false, overlay, options);
+        return platform->capture()->captureArea(geometry, false, overlay);
     });
     whenFinished(grab, this, [this, request, cursor, diskIndex](const QFuture<QImage>& taken) {
         if (request != m_request)

@@ -55,31 +55,30 @@ bool PlatformCapture::showCursor() const
     return m_engine && m_engine->showCursor();
 }
 
-QImage PlatformCapture::captureScreen(int screen, const CaptureOptions& options)
+QImage PlatformCapture::captureScreen(int screen)
 {
-    return logMissingEngine() ? QImage() : m_engine->captureScreen(screen, options);
+    return logMissingEngine() ? QImage() : m_engine->captureScreen(screen);
 }
 
-QImage PlatformCapture::captureDesktop(int screen, const CaptureOptions& options)
+QImage PlatformCapture::captureDesktop(int screen)
 {
-    return logMissingEngine() ? QImage() : m_engine->captureDesktop(screen, options);
+    return logMissingEngine() ? QImage() : m_engine->captureDesktop(screen);
 }
 
-QImage PlatformCapture::captureWindow(qint64 windowId, const CaptureOptions& options)
+QImage PlatformCapture::captureWindow(qint64 windowId)
 {
-    return logMissingEngine() ? QImage() : m_engine->captureWindow(windowId, options);
+    return logMissingEngine() ? QImage() : m_engine->captureWindow(windowId);
 }
 
-QImage PlatformCapture::captureArea(const QRect& rect, bool useWindowList, QWindow* window,
-                                    const CaptureOptions& options)
+QImage PlatformCapture::captureArea(const QRect& rect, bool useWindowList, QWindow* window)
 {
-    return logMissingEngine() ? QImage() : m_engine->captureArea(rect, useWindowList, window, options);
+    return logMissingEngine() ? QImage() : m_engine->captureArea(rect, useWindowList, window);
 }
 
-void PlatformCapture::prepareCaptureForScreen(int screen, const CaptureOptions& options)
+void PlatformCapture::prepareCaptureForScreen(int screen)
 {
     if (!logMissingEngine())
-        m_engine->prepareForScreen(screen, options);
+        m_engine->prepareForScreen(screen);
 }
 
 void PlatformCapture::stopCapture()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/CaptureOptions.h"
 #include "platform/PlatformCaptureEngine.h"
 #include "platform/TextLineRegion.h"
 #include "platform/WindowInfo.h"
@@ -34,13 +33,12 @@ public:
     // Waits for a stream stop still under way: it works on this service and its engine.
     ~PlatformCapture() override;
 
-    // Capture forwarding, each with the options of the capture it serves
-    QImage captureScreen(int screen, const CaptureOptions& options = CaptureOptions());
-    QImage captureDesktop(int screen, const CaptureOptions& options = CaptureOptions());
-    QImage captureWindow(qint64 windowId, const CaptureOptions& options = CaptureOptions());
-    QImage captureArea(const QRect& rect, bool useWindowList, QWindow* window,
-                       const CaptureOptions& options = CaptureOptions());
-    void prepareCaptureForScreen(int screen, const CaptureOptions& options = CaptureOptions());
+    // Capture forwarding
+    QImage captureScreen(int screen);
+    QImage captureDesktop(int screen);
+    QImage captureWindow(qint64 windowId);
+    QImage captureArea(const QRect& rect, bool useWindowList, QWindow* window);
+    void prepareCaptureForScreen(int screen);
     void stopCapture();
     void warmupCaptureStream();
     void invalidateCachedFrame();
@@ -50,10 +48,9 @@ public:
     QList<WindowInfo> listWindows();
     PlatformCaptureEngine* getCaptureEngine() const { return m_engine; }
 
-    // Whether the capture under way draws the pointer, stored on the engine; false without
-    // one. Each grab is still told in its options.
+    // Whether captures draw the pointer, stored on the engine, which reads it for every grab;
+    // false without one.
     Q_INVOKABLE void setShowCursor(bool show);
-    // Kept for the interface: nothing reads it yet.
     Q_INVOKABLE bool showCursor() const;
 
     // The stop of the stream of the most recently retired frame thread, each one chained after

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/CaptureCapabilities.h"
-#include "platform/CaptureOptions.h"
 #include "platform/WindowInfo.h"
 
 #include <QImage>
@@ -36,8 +35,8 @@ public:
 
     ~PlatformCaptureEngine() override = default;
 
-    // Whether the captures under way draw the pointer, as the capture routine last said; any
-    // thread. The grabs themselves take the pointer from the options they are given.
+    // Whether captures draw the pointer, as the capture routine last said; any thread. Every
+    // grab and stream preparation reads it.
     void setShowCursor(bool show) { m_showCursor.store(show); }
     bool showCursor() const { return m_showCursor.load(); }
 
@@ -48,19 +47,16 @@ signals:
     void screenRecordingPermissionRestored();
 
 public slots:
-    // Every grab and stream preparation takes the options of the capture it serves.
-
     // One image of the whole screen; null on failure.
-    virtual QImage captureScreen(int screen, const CaptureOptions& options = CaptureOptions()) = 0;
+    virtual QImage captureScreen(int screen) = 0;
     // One image of the window with that system window id; null on failure.
-    virtual QImage captureWindow(qint64 windowId, const CaptureOptions& options = CaptureOptions()) = 0;
+    virtual QImage captureWindow(qint64 windowId) = 0;
     // One image of a global rectangle. useWindowList selects the window-list path, which, when
     // window is given, shows only what lies below that window.
-    virtual QImage captureArea(const QRect& rect, bool useWindowList, QWindow* window,
-                               const CaptureOptions& options = CaptureOptions()) = 0;
+    virtual QImage captureArea(const QRect& rect, bool useWindowList, QWindow* window) = 0;
     virtual CaptureCapabilities getCapabilities() = 0;
     // The screen's desktop without application windows.
-    virtual QImage captureDesktop(int screen, const CaptureOptions& options = CaptureOptions()) = 0;
+    virtual QImage captureDesktop(int screen) = 0;
     // The on-screen windows, front to back.
     virtual QList<WindowInfo> listWindows() = 0;
     // The front-most listed window containing the global point; window id 0 when none.
@@ -68,11 +64,11 @@ public slots:
     // The parts of the window that no other listed window covers.
     virtual QList<QRect> getVisibleRegion(qint64 windowId) = 0;
     // Makes the live stream run for that screen.
-    virtual void switchToScreen(int screen, const CaptureOptions& options = CaptureOptions()) = 0;
+    virtual void switchToScreen(int screen) = 0;
     // The screen the stream was last prepared or started for; -1 before any.
     virtual int currentScreen() = 0;
     // Prepares (and caches) what a capture of that screen needs, ahead of the capture.
-    virtual void prepareForScreen(int screen, const CaptureOptions& options = CaptureOptions()) = 0;
+    virtual void prepareForScreen(int screen) = 0;
     virtual void stopCapture() = 0;
     // Starts and stops the stream once so that the first real capture starts fast.
     virtual void warmupStream() = 0;

@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxCaptureEngine.h"
 
 #include "core/Logger.h"
+#include "core/SettingsManager.h"
 #include "platform/sys/CaptureBackend.h"
 #include "platform/sys/DisplayRegistry.h"
 #include "platform/sys/DisplayServer.h"
@@ -110,6 +111,8 @@ LinuxCaptureEngine::LinuxCaptureEngine()
     , m_permissionDeclined(std::make_shared<std::atomic<bool>>(false))
     , m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
+    // The settings store is made here, on the GUI thread, before any capture thread reads it.
+    SettingsManager::instance();
     DisplayRegistry::attach();
     m_permissionGranted = m_backend->available();
     if (!m_backend->available())
@@ -212,8 +215,19 @@ void LinuxCaptureEngine::cacheScreenLocked(int screen, const DisplayInfo& displa
                                        .arg(display.nativeFrame.height()));
 }
 
-void LinuxCaptureEngine::prepareForScreen(int screen, const CaptureOptions& options)
+CaptureOptions LinuxCaptureEngine::captureOptions() const
 {
+    const SettingsManager* settings = SettingsManager::instance();
+    CaptureOptions options;
+    options.showCursor = showCursor();
+    options.includeCaptureUi = settings->includeCaptureUi();
+    options.includeWindowShadows = settings->includeWindowShadows();
+    return options;
+}
+
+void LinuxCaptureEngine::prepareForScreen(int screen)
+{
+    const CaptureOptions options = captureOptions();
     const std::optional<DisplayInfo> display = displayToPrepare(screen);
     if (!display)
         return;
@@ -221,8 +235,9 @@ void LinuxCaptureEngine::prepareForScreen(int screen, const CaptureOptions& opti
     cacheScreenLocked(screen, *display, options);
 }
 
-void LinuxCaptureEngine::switchToScreen(int screen, const CaptureOptions& options)
+void LinuxCaptureEngine::switchToScreen(int screen)
 {
+    const CaptureOptions options = captureOptions();
     // One switch at a time: a check-then-stop-then-start that two threads interleave would
     // leave a stream running that nobody holds.
     QMutexLocker switchLock(&m_switchMutex);
@@ -548,8 +563,9 @@ LinuxCaptureEngine::Grab LinuxCaptureEngine::grabBounded(const CaptureScope& sco
     return grab;
 }
 
-QImage LinuxCaptureEngine::captureScreen(int screen, const CaptureOptions& options)
+QImage LinuxCaptureEngine::captureScreen(int screen)
 {
+    const CaptureOptions options = captureOptions();
     if (!screenPermissionCurrentlyGranted()) {
         emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
@@ -558,7 +574,7 @@ QImage LinuxCaptureEngine::captureScreen(int screen, const CaptureOptions& optio
     // A stream started with other options (the capture interface included, the pointer drawn)
     // shows what this capture must not.
     if (!streamServes(screen, options)) {
-        switchToScreen(screen, options);
+        switchToScreen(screen);
         QThread::msleep(50);
         streamJustStarted = true;
     }
@@ -596,8 +612,9 @@ QImage LinuxCaptureEngine::captureScreenNative(int screen, const CaptureOptions&
     return grab.image;
 }
 
-QImage LinuxCaptureEngine::captureDesktop(int screen, const CaptureOptions& options)
+QImage LinuxCaptureEngine::captureDesktop(int screen)
 {
+    const CaptureOptions options = captureOptions();
     if (!screenPermissionCurrentlyGranted()) {
         emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
@@ -614,15 +631,16 @@ QImage LinuxCaptureEngine::captureDesktop(int screen, const CaptureOptions& opti
             LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Desktop capture failed: %1").arg(grab.failure.text));
         LOG_WARN("LinuxCaptureEngine",
                  QStringLiteral("Desktop-only capture not available, falling back to full screen capture"));
-        return captureScreen(screen, options);
+        return captureScreen(screen);
     }
     LOG_INFO("LinuxCaptureEngine",
              QStringLiteral("Desktop capture complete: %1x%2").arg(image.width()).arg(image.height()));
     return image;
 }
 
-QImage LinuxCaptureEngine::captureWindow(qint64 windowId, const CaptureOptions& options)
+QImage LinuxCaptureEngine::captureWindow(qint64 windowId)
 {
+    const CaptureOptions options = captureOptions();
     if (!screenPermissionCurrentlyGranted()) {
         emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
@@ -688,9 +706,9 @@ QRect LinuxCaptureEngine::logicalToNative(const QRect& rect) const
                  QSize(qRound(rect.width() * dpr), qRound(rect.height() * dpr)));
 }
 
-QImage LinuxCaptureEngine::captureArea(const QRect& rect, bool useWindowList, QWindow* window,
-                                       const CaptureOptions& options)
+QImage LinuxCaptureEngine::captureArea(const QRect& rect, bool useWindowList, QWindow* window)
 {
+    const CaptureOptions options = captureOptions();
     if (!screenPermissionCurrentlyGranted()) {
         emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();

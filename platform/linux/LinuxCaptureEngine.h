@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CaptureOptions.h"
 #include "platform/PlatformCaptureEngine.h"
 #include "platform/sys/CaptureTypes.h"
 
@@ -42,18 +43,17 @@ public:
     void setClock(std::function<qint64()> nowMs);
 
 public slots:
-    QImage captureScreen(int screen, const CaptureOptions& options = CaptureOptions()) override;
-    QImage captureWindow(qint64 windowId, const CaptureOptions& options = CaptureOptions()) override;
-    QImage captureArea(const QRect& rect, bool useWindowList, QWindow* window,
-                       const CaptureOptions& options = CaptureOptions()) override;
+    QImage captureScreen(int screen) override;
+    QImage captureWindow(qint64 windowId) override;
+    QImage captureArea(const QRect& rect, bool useWindowList, QWindow* window) override;
     CaptureCapabilities getCapabilities() override;
-    QImage captureDesktop(int screen, const CaptureOptions& options = CaptureOptions()) override;
+    QImage captureDesktop(int screen) override;
     QList<WindowInfo> listWindows() override;
     WindowInfo getWindowAtPoint(const QPoint& point) override;
     QList<QRect> getVisibleRegion(qint64 windowId) override;
-    void switchToScreen(int screen, const CaptureOptions& options = CaptureOptions()) override;
+    void switchToScreen(int screen) override;
     int currentScreen() override;
-    void prepareForScreen(int screen, const CaptureOptions& options = CaptureOptions()) override;
+    void prepareForScreen(int screen) override;
     void stopCapture() override;
     void warmupStream() override;
     void releaseIdleMemory() override;
@@ -103,6 +103,9 @@ private:
     QRect logicalToNative(const QRect& rect) const;
     // Whether the running stream shows `screen` as `options` ask.
     bool streamServes(int screen, const CaptureOptions& options);
+    // What a capture made now shows: the pointer as last set, the capture interface and the
+    // window shadows as the settings have them.
+    CaptureOptions captureOptions() const;
 
     std::unique_ptr<sys::CaptureBackend> m_backend;
 

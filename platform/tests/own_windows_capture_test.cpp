@@ -7,6 +7,7 @@
 // in the window list. The tray icon, which the tray host shows inside its own window, stays in captures.
 // Runs under a window manager with and without a compositing manager, and on a bare server with
 // a tray host.
+#include "core/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
 #include "platform/PlatformCaptureEngine.h"
@@ -161,16 +162,15 @@ class OwnWindowsCaptureTest : public QObject
 
     QImage grab(const QString& path, const QRect& area, bool included)
     {
-        CaptureOptions options;
-        options.includeCaptureUi = included;
+        SettingsManager::instance()->setIncludeCaptureUi(included);
         if (path == QLatin1String("screen"))
-            return m_platform->capture()->captureScreen(0, options);
+            return m_platform->capture()->captureScreen(0);
         if (path == QLatin1String("area"))
-            return m_platform->capture()->captureArea(area, false, nullptr, options);
+            return m_platform->capture()->captureArea(area, false, nullptr);
         if (path == QLatin1String("below the overlay"))
-            return m_platform->capture()->captureArea(area, true, m_tip.get(), options);
+            return m_platform->capture()->captureArea(area, true, m_tip.get());
         if (path == QLatin1String("prepared frame")) {
-            m_platform->capture()->prepareCaptureForScreen(0, options);
+            m_platform->capture()->prepareCaptureForScreen(0);
             return m_platform->capture()->captureFrameImage();
         }
         // A frame of the live stream that a grab started after the call delivered.
@@ -184,7 +184,7 @@ class OwnWindowsCaptureTest : public QObject
             frame = preview.copy();
             ++frames;
         }, 0, 1.0f);
-        engine->switchToScreen(0, options);
+        engine->switchToScreen(0);
         const bool delivered = QTest::qWaitFor([&] { return frames.load() >= 2; }, 20000);
         engine->clearPreviewCallback();
         engine->stopCapture();

@@ -1,5 +1,6 @@
 // Window behaviour on a private X server with a window manager: capture exclusion, levels,
 // desktops, stacking save and restore, click-through and non-activating panels.
+#include "core/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
 #include "platform/PlatformWindows.h"
@@ -142,9 +143,8 @@ void WindowHelpersTest::excludedWindowIsLeftOutOfScreenCaptures()
     platform.windows()->excludeWindowFromCapture(&window);
     QTest::qWait(100);
 
-    CaptureOptions options;
-    options.includeCaptureUi = includeCaptureUi;
-    const QImage screen = platform.capture()->captureScreen(0, options);
+    SettingsManager::instance()->setIncludeCaptureUi(includeCaptureUi);
+    const QImage screen = platform.capture()->captureScreen(0);
     QVERIFY(!screen.isNull());
     const QPoint centre = window.frameGeometry().center() * screen.devicePixelRatio();
     const bool red = QColor(screen.pixel(centre)) == QColor(250, 20, 20);

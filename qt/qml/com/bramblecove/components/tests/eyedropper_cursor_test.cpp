@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -82,8 +83,9 @@ public:
         const bool taken = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
         free(reply);
         if (taken) {
+            // A round trip, so that the server has let go before another client asks for it.
             xcb_ungrab_pointer(m_c, XCB_CURRENT_TIME);
-            xcb_flush(m_c);
+            free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
         }
         return taken;
     }
@@ -128,16 +130,19 @@ private slots:
         CrossPlatformManager platform;
         const QImage asset(QStringLiteral(":/qt/qml/com/bramblecove/components/assets/eyedropper_cursor.png"));
         QCOMPARE(asset.size(), QSize(32, 32));
-        const QImage drawn = asset.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        // 16 points in the screen's device pixels, the tip at (0.5, 15.5) points: (0, 15) at a
+        // ratio of 1, (1, 31) at 2.
+        const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+        const int side = qRound(16 * ratio);
+        const QImage drawn = asset.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         for (int round = 0; round < 2; ++round) {
             platform.capture()->setEyedropperCursor(nullptr, true);
-            // 16 points with the tip at the lower-left corner.
-            QTRY_COMPARE(other.cursor().width, 16);
+            QTRY_COMPARE(other.cursor().width, side);
             const CursorShown eyedropper = other.cursor();
-            QCOMPARE(eyedropper.height, 16);
-            QCOMPARE(eyedropper.xhot, 0);
-            QCOMPARE(eyedropper.yhot, 15);
+            QCOMPARE(eyedropper.height, side);
+            QCOMPARE(eyedropper.xhot, int(0.5 * ratio));
+            QCOMPARE(eyedropper.yhot, int(15.5 * ratio));
             QCOMPARE(eyedropper.pixels,
                      QByteArray(reinterpret_cast<const char*>(drawn.constBits()), drawn.sizeInBytes()));
             QVERIFY(other.pointerIsOver());
