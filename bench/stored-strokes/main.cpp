@@ -1,10 +1,11 @@
 // What reading a stored pen stroke costs: a stroke of 10,000 samples (the most a stored stroke
-// keeps as it is) and one of as many samples as the largest annotation a document may hold
-// (a little under the CborSerializationUtils::kMaxDecodedBytes a document's annotations are read within), each read in
-// a process of its own by the stroke's own reading (thinned to 10,000 samples) and by the base's property reading
-// (every sample through the stroke's list of variants). For each: the peak resident memory above
-// what the process held with the stored map (and the process's whole peak), and the time of the reading, its bounds and
-// one hit test, beside the 1 GiB and 1 s bounds on a document within the program's bounds.
+// keeps as it is) and one of as many samples as a document's annotations may hold (a little under
+// the CborSerializationUtils::kMaxDecodedBytes they are decoded within), each read in a process of
+// its own by the stroke's own reading (thinned to 10,000 samples) and by the base's property
+// reading (every sample through the stroke's list of variants). For each: the peak resident
+// memory above what the process held with the stored map (and the process's whole peak), and the
+// time of the reading, its bounds and one hit test, beside the 1 GiB and 1 s bounds on a document
+// within the program's bounds.
 #include "bench/support/AppBenchEnvironment.h"
 #include "document/annotations/PenAnnotation.h"
 #include "document/format/CborSerializationUtils.h"
