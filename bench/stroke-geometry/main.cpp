@@ -1,12 +1,11 @@
 // The geometry a finished pen stroke is drawn with, made as the stroke renderer makes it (stroke
 // points, radii, four subdivisions each, covered capsules merged): for a stroke of 10,000 samples
 // (the most a stored stroke keeps) the capsules before and after the merge and the vertex memory
-// that follows from those counts, six vertices for each capsule beside six and beside four
-// vertices and six indices for each merged one, for one stroke and for a document of 550 such
-// strokes (about what the document reader decodes at most); then, for a stroke of as many samples
-// as the reader decodes at most (what a stored stroke would keep unthinned), the time and peak
-// memory of making its capsules. Beside the 1 GiB and 1 s bounds on a document within the
-// program's bounds.
+// that follows from those counts, six vertices a capsule, for one stroke and for a document of
+// 550 such strokes (about what the document reader decodes at most); then, for a stroke of as
+// many samples as the reader decodes at most (what a stored stroke would keep unthinned), the
+// time and peak memory of making its capsules. Beside the 1 GiB and 1 s bounds on a document
+// within the program's bounds.
 #include "bench/support/AppBenchEnvironment.h"
 #include "document/annotations/PenAnnotation.h"
 #include "document/annotations/StrokeRenderer.h"
@@ -71,17 +70,14 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const Geometry stroke = geometryOf(kSamples);
     const double vertexBytes = sizeof(StrokeRenderer::StrokeAttributes);
-    const double indexBytes = stroke.merged * 4 > 65535 ? 4 : 2;
     const double sixEachMiB = stroke.capsules * 6 * vertexBytes / (1024.0 * 1024.0);
     const double mergedSixEachMiB = stroke.merged * 6 * vertexBytes / (1024.0 * 1024.0);
-    const double indexedMiB = stroke.merged * (4 * vertexBytes + 6 * indexBytes) / (1024.0 * 1024.0);
     std::printf("a pen stroke of %d samples: %lld capsules, %lld once covered ones are merged (%.1f ms)\n", kSamples,
                 qlonglong(stroke.capsules), qlonglong(stroke.merged), stroke.ms);
-    std::printf("  vertex memory of one stroke: six vertices per capsule %.1f MiB, six per merged capsule %.2f MiB, "
-                "four vertices and six indices per merged capsule %.2f MiB\n",
-                sixEachMiB, mergedSixEachMiB, indexedMiB);
-    std::printf("  for %d such strokes: %.0f MiB, %.0f MiB, %.0f MiB (bound: %.0f MiB)\n", kStrokes,
-                sixEachMiB * kStrokes, mergedSixEachMiB * kStrokes, indexedMiB * kStrokes, kBoundMiB);
+    std::printf("  vertex memory of one stroke: six vertices per capsule %.1f MiB, per merged capsule %.2f MiB\n",
+                sixEachMiB, mergedSixEachMiB);
+    std::printf("  for %d such strokes: %.0f MiB beside %.0f MiB (bound: %.0f MiB)\n", kStrokes, sixEachMiB * kStrokes,
+                mergedSixEachMiB * kStrokes, kBoundMiB);
 
     const qsizetype largest = CborSerializationUtils::kMaxDecodedBytes / (3 * CborSerializationUtils::kItemCost) - 1000;
     const double before = statusMiB(QCoreApplication::applicationPid(), "VmHWM:");
