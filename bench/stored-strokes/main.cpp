@@ -1,13 +1,14 @@
 // What reading a stored pen stroke costs: a stroke of 10,000 samples (the most a stored stroke
-// keeps as it is) and one of as many samples as the largest annotation a document may hold
-// (DocumentSerializer::kMaxAnnotationBytes of stored numbers), each read in a process of its own
-// by the stroke's own reading (thinned to 10,000 samples) and by the base's property reading
-// (every sample through the stroke's list of variants). For each: the peak resident memory above
-// what the process held with the stored map (and the process's whole peak), and the time of the reading, its bounds and
-// one hit test, beside the 1 GiB and 1 s bounds on a document within the program's bounds.
+// keeps as it is) and one of as many samples as a document's annotations may hold (a little under
+// the CborSerializationUtils::kMaxDecodedBytes they are decoded within), each read in a process of
+// its own by the stroke's own reading (thinned to 10,000 samples) and by the base's property
+// reading (every sample through the stroke's list of variants). For each: the peak resident
+// memory above what the process held with the stored map (and the process's whole peak), and the
+// time of the reading, its bounds and one hit test, beside the 1 GiB and 1 s bounds on a document
+// within the program's bounds.
 #include "bench/support/AppBenchEnvironment.h"
 #include "document/annotations/PenAnnotation.h"
-#include "document/format/DocumentSerializer.h"
+#include "document/format/CborSerializationUtils.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -25,8 +26,6 @@ namespace {
 
 constexpr double kBoundMiB = 1024;
 constexpr double kBoundMs = 1000;
-// A double as CBOR stores it: its head byte and eight bytes.
-constexpr qint64 kStoredSampleBytes = 3 * 9;
 
 QByteArray storedStroke(qsizetype samples)
 {
@@ -88,7 +87,8 @@ int main(int argc, char** argv)
     std::printf("reading a stored stroke: peak MiB above the stored map, ms of the reading, its bounds and a hit "
                 "test, samples kept (bounds: %.0f MiB, %.0f ms)\n",
                 kBoundMiB, kBoundMs);
-    const qsizetype largest = DocumentSerializer::kMaxAnnotationBytes / kStoredSampleBytes;
+    // A little under what the document reader decodes at most, three numbers a sample.
+    const qsizetype largest = CborSerializationUtils::kMaxDecodedBytes / (3 * CborSerializationUtils::kItemCost) - 1000;
     for (const qsizetype samples : {qsizetype(10000), largest}) {
         const QString path = dir.filePath(QStringLiteral("stroke-%1.cbor").arg(samples));
         QFile file(path);

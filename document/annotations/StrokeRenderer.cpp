@@ -27,8 +27,10 @@ const QSGGeometry::AttributeSet& StrokeRenderer::StrokeAttributeSet()
 
 namespace {
 
-// One capsule from (p0, r0) to (p1, r1): the four corners of the quad around it, each carrying
-// the capsule, and its box (padded for antialiasing and the shadow) joined to `bounds`. A capsule
+constexpr int kVerticesPerCapsule = 6;
+
+// One capsule from (p0, r0) to (p1, r1): the six vertices of the two triangles of the quad around
+// it, each carrying the capsule, and its box (padded for antialiasing and the shadow) joined to `bounds`. A capsule
 // whose box lies wholly outside `cullArea` (when it is not null) joins the bounds without its
 // quad, and sets `culled`.
 void appendCapsule(QList<StrokeRenderer::StrokeAttributes>& vertices, QRectF& bounds, const QPointF& p0, double r0,
@@ -50,7 +52,9 @@ void appendCapsule(QList<StrokeRenderer::StrokeAttributes>& vertices, QRectF& bo
     const QPointF t = seg / length;
     const QPointF n(-t.y(), t.x());
     const QPointF corners[4] = {p0 - r0 * t + r0 * n, p0 - r0 * t - r0 * n, p1 + r1 * t - r1 * n, p1 + r1 * t + r1 * n};
-    for (int corner = 0; corner < 4; ++corner) {
+    // Two triangles, A B C and A C D.
+    static constexpr int order[kVerticesPerCapsule] = {0, 1, 2, 0, 2, 3};
+    for (const int corner : order) {
         vertices.append({float(corners[corner].x()), float(corners[corner].y()), float(p0.x()), float(p0.y()),
                          float(p1.x()), float(p1.y()), float(r0), float(r1), float(corner)});
     }
@@ -207,7 +211,7 @@ void StrokeRenderer::onStrokeDataChanged()
         if (m_needsFullRebuild) {
             LOG_DEBUG("StrokeRenderer", QStringLiteral("full rebuild — %1 points").arg(n));
             rebuildFullGeometry();
-        } else if (m_vertices.size() < 4 * qsizetype(m_capsuleCount)) {
+        } else if (m_vertices.size() < kVerticesPerCapsule * qsizetype(m_capsuleCount)) {
             // The capsules went to the scene graph: a stroke drawn on from here keeps them.
             rebuildFullGeometry();
             m_drawnLive = true;
@@ -280,7 +284,7 @@ void StrokeRenderer::rebuildFullGeometry()
     QRectF bounds;
     m_cullArea = cullAreaNow();
     m_vertices = fullGeometry(&bounds, &m_culled);
-    m_capsuleCount = int(m_vertices.size() / 4);
+    m_capsuleCount = int(m_vertices.size() / kVerticesPerCapsule);
     m_drawnLive = false;
     m_needsFullRebuild = false;
     m_boundsValid = m_capsuleCount > 0;
@@ -443,7 +447,7 @@ void StrokeRenderer::onResizingChanged()
         LOG_DEBUG("StrokeRenderer", QStringLiteral("resize started — bounds: %1x%2, vertices: %3")
                                         .arg(m_resizeStartAnnotationBounds.width(), 0, 'f', 1)
                                         .arg(m_resizeStartAnnotationBounds.height(), 0, 'f', 1)
-                                        .arg(4 * qsizetype(m_capsuleCount)));
+                                        .arg(kVerticesPerCapsule * qsizetype(m_capsuleCount)));
     } else if (!m_annotation->resizing() && m_inResize) {
         LOG_DEBUG("StrokeRenderer",
                   QStringLiteral("resize ended after %1 frames — triggering rebuild").arg(m_resizeFrames));
@@ -501,32 +505,19 @@ QSGNode* StrokeRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* 
     if (m_geometryPending) {
         // A new node for capsules already handed over (the scene graph was made again): they
         // are made again from the points, which the GUI thread cannot change meanwhile.
-        if (m_vertices.size() < 4 * qsizetype(m_capsuleCount))
+        if (m_vertices.size() < kVerticesPerCapsule * qsizetype(m_capsuleCount))
             m_vertices = fullGeometry(nullptr);
         const int vertexCount = int(m_vertices.size());
-        const int indexCount = vertexCount / 4 * 6;
-        const int indexType = vertexCount > 65535 ? QSGGeometry::UnsignedIntType : QSGGeometry::UnsignedShortType;
         QSGGeometry* geometry = geometryNode->geometry();
-        if (!geometry || geometry->indexType() != indexType) {
-            geometry = new QSGGeometry(StrokeAttributeSet(), vertexCount, indexCount, indexType);
+        if (!geometry) {
+            geometry = new QSGGeometry(StrokeAttributeSet(), vertexCount, 0, QSGGeometry::UnsignedShortType);
             geometry->setDrawingMode(QSGGeometry::DrawTriangles);
             geometryNode->setGeometry(geometry);
             geometryNode->setFlag(QSGNode::OwnsGeometry);
         } else {
-            geometry->allocate(vertexCount, indexCount);
+            geometry->allocate(vertexCount);
         }
         std::memcpy(geometry->vertexData(), m_vertices.constData(), m_vertices.size() * sizeof(StrokeAttributes));
-        // Each quad is two triangles of its four corners.
-        const auto fillIndices = [indexCount](auto* indices) {
-            using Index = std::remove_pointer_t<decltype(indices)>;
-            static constexpr int corners[6] = {0, 1, 2, 0, 2, 3};
-            for (int i = 0; i < indexCount; ++i)
-                indices[i] = Index(i / 6 * 4 + corners[i % 6]);
-        };
-        if (indexType == QSGGeometry::UnsignedIntType)
-            fillIndices(geometry->indexDataAsUInt());
-        else
-            fillIndices(geometry->indexDataAsUShort());
         geometryNode->markDirty(QSGNode::DirtyGeometry);
         m_geometryPending = false;
         // The scene graph holds them now; a stroke being drawn keeps them to add to.

@@ -14,7 +14,7 @@
 class FreehandAnnotation;
 
 // Draws one pen or highlighter stroke in the scene graph as a chain of variable-width capsules,
-// each a quad of four vertices. A full rebuild smooths, tapers and subdivides the whole stroke,
+// each two triangles of six vertices. A full rebuild smooths, tapers and subdivides the whole stroke,
 // then merges the capsules that one longer capsule covers to within a fraction of a pixel, so
 // that a stroke costs what its outline needs, not what its samples number; while the user draws,
 // each new sample appends one capsule. The capsules are handed to the scene graph and, for a
