@@ -628,6 +628,13 @@ private slots:
         // With an artboard the view lists the one view model the file assigns to it.
         const QStringList names = player.view->viewModelNames();
         QVERIFY2(names.size() == 1 && names.first() != QString(), qPrintable(names.join(u',')));
+        // Switching the automatic binding off unbinds the view model, and on binds it again,
+        // with every name left as it was.
+        player.view->setAutoBindViewModel(false);
+        QTRY_VERIFY(!player.view->viewModel());
+        player.view->setAutoBindViewModel(true);
+        QTRY_VERIFY(player.view->viewModel());
+        QVERIFY(player.view->viewModel()->color("accentColor"));
     }
 
     // Each state machine of the monitor texture plays with the accent colour QML binds.
