@@ -5,111 +5,13 @@
 #include "windows/WindowGeometry.h"
 
 #include <QGuiApplication>
-#include <QList>
 #include <QMetaObject>
-#include <QPointer>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
-#include <QVariant>
 #include <QWindow>
 
-#include <atomic>
-#include <utility>
-
 namespace EditorPresentation {
-
-namespace {
-
-constexpr char kRevealName[] = "contentPartReveal";
-
-// Counts a window's `shownParts` up to its `contentParts` from a show: one part more each time a
-// frame that drew all the parts shown so far has been swapped (a frame asked for before a part
-// was added does not count), then runs what waited for the frame with every part.
-class PartReveal : public QObject
-{
-public:
-    static PartReveal* of(QQuickWindow* window)
-    {
-        if (auto* found = dynamic_cast<PartReveal*>(
-                window->findChild<QObject*>(QLatin1String(kRevealName), Qt::FindDirectChildrenOnly)))
-            return found;
-        return new PartReveal(window);
-    }
-
-    void start()
-    {
-        m_running = true;
-        setParts(0);
-    }
-
-    bool running() const { return m_running; }
-
-    void whenWhole(QObject* context, const std::function<void()>& action) { m_waiting.append({context, action}); }
-
-private:
-    explicit PartReveal(QQuickWindow* window)
-        : QObject(window)
-        , m_window(window)
-    {
-        setObjectName(QLatin1String(kRevealName));
-        // Both on the render thread; the interface's thread waits while a frame is synchronised.
-        connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { m_synced = m_parts.load(); },
-                Qt::DirectConnection);
-        connect(window, &QQuickWindow::frameSwapped, this, [this] {
-            const int drawn = m_synced.load();
-            QMetaObject::invokeMethod(this, [this, drawn] { swapped(drawn); }, Qt::QueuedConnection);
-        }, Qt::DirectConnection);
-        connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
-            if (!visible && m_running) {
-                m_waiting.clear();
-                finish();
-            }
-        });
-    }
-
-    void setParts(int parts)
-    {
-        m_parts = parts;
-        m_window->setProperty("shownParts", parts);
-        LOG_DEBUG("WindowManager", QStringLiteral("Editor draws %1 of its content parts").arg(parts));
-    }
-
-    void swapped(int drawn)
-    {
-        if (!m_running || drawn != m_parts.load())
-            return;
-        if (drawn < m_window->property("contentParts").toInt()) {
-            setParts(drawn + 1);
-            return;
-        }
-        LOG_DEBUG("WindowManager", QStringLiteral("Editor has drawn all of its content parts"));
-        finish();
-    }
-
-    void finish()
-    {
-        m_running = false;
-        const int all = m_window->property("contentParts").toInt();
-        if (m_parts.load() != all)
-            setParts(all);
-        const QList<Waiting> waiting = std::exchange(m_waiting, {});
-        for (const auto& [context, action] : waiting) {
-            if (context)
-                action();
-        }
-    }
-
-    QQuickWindow* m_window;
-    bool m_running = false;
-    std::atomic<int> m_parts{0};
-    std::atomic<int> m_synced{-1};
-    // What waits for the whole frame, each while its context lives.
-    using Waiting = std::pair<QPointer<QObject>, std::function<void()>>;
-    QList<Waiting> m_waiting;
-};
-
-} // namespace
 
 void bringForward(QWindow* window)
 {
@@ -204,9 +106,6 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
     }
     if (!visible && beforeShow)
         beforeShow(window);
-    if (auto* quick = qobject_cast<QQuickWindow*>(window);
-        quick && !visible && window->property("contentParts").isValid())
-        PartReveal::of(quick)->start();
     bringForward(window);
 
     QTimer::singleShot(0, window, [window] {
@@ -225,15 +124,11 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
         LOG_DEBUG("WindowManager", QStringLiteral("Successfully queued viewport initialization request"));
 }
 
-void afterWholeFrame(QWindow* window, QObject* context, const std::function<void()>& action)
+void afterNextFrame(QWindow* window, QObject* context, const std::function<void()>& action)
 {
     auto* quick = qobject_cast<QQuickWindow*>(window);
     if (!quick || !context)
         return;
-    if (PartReveal* reveal = PartReveal::of(quick); reveal->running()) {
-        reveal->whenWhole(context, action);
-        return;
-    }
     QObject::connect(quick, &QQuickWindow::frameSwapped, context, action, Qt::SingleShotConnection);
 }
 

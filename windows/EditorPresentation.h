@@ -12,13 +12,9 @@ class QWindow;
 // (centred on the previous editor or capture, else on the screen under the cursor, clamped into
 // the available area), and whether the canvas starts zoomed out with the zoom that fits; an
 // editor shown maximised or full screen keeps its state and place. Then brings the window forward
-// and queues the editor's viewport initialisation. A window that
-// names its `contentParts` draws only its background in the first frame after it shows and then
-// one part more a frame (its `shownParts`): the first frame of a window, with the software
-// renderer, makes the graphics context and compiles every shader it draws while the interface
-// waits, and a part a frame compiles on the render thread while the interface answers.
+// and queues the editor's viewport initialisation.
 //
-// GUI thread. The only state is the part count, kept in a child of the window.
+// GUI thread. It keeps no state.
 namespace EditorPresentation {
 
 struct Layout
@@ -42,10 +38,8 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
           const std::function<void(QWindow*)>& beforeShow);
 void close(QWindow* window);
 
-// Runs action once the window has swapped a frame with all of its content: at once on its next
-// frame, or, while its content still comes a part a frame after a show, after the frame that
-// drew the last part. Dropped if the window hides first, or if `context` goes first (the window
-// may outlive whoever asked).
-void afterWholeFrame(QWindow* window, QObject* context, const std::function<void()>& action);
+// Runs action once the window has swapped its next frame. Dropped if `context` goes first (the
+// window may outlive whoever asked).
+void afterNextFrame(QWindow* window, QObject* context, const std::function<void()>& action);
 
 } // namespace EditorPresentation

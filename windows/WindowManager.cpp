@@ -808,7 +808,7 @@ void WindowManager::showDocumentInEditor(Document* document, const QRect& screen
                                   .arg(contentSize.height()));
     showEditorWithOptimalSize(contentSize, screenRect);
     const QString title = document->title();
-    EditorPresentation::afterWholeFrame(editorWindow(), this, [this, title, shown = QPointer<Document>(document)] {
+    EditorPresentation::afterNextFrame(editorWindow(), this, [this, title, shown = QPointer<Document>(document)] {
         LOG_INFO("WindowManager", QStringLiteral("Editor drew its first frame of %1").arg(title));
         emit documentShown(shown);
     });

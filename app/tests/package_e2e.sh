@@ -52,8 +52,8 @@ logged() { grep -qF -- "$1" "$HOME/quillora.log"; }
 DEBIAN_FRONTEND=noninteractive dpkg -i /quillora.deb >/tmp/dpkg.log 2>&1 || { cat /tmp/dpkg.log >&2; fail "dpkg -i"; }
 say "installed"
 [ -x /usr/bin/Quillora ] && [ -x /usr/bin/quillora-thumbnailer ] || fail "the programs are not installed"
-# The modules the program loads on first use (text recognition, the 3D stage, sound).
-for module in text-recognition stage rive-sound; do
+# The modules the program loads on first use (text recognition, the 3D stage).
+for module in text-recognition stage; do
   [ -f "/usr/lib/quillora/libquillora-$module.so" ] || fail "the $module module is not installed"
 done
 for file in /usr/share/applications/com.bramblecove.Quillora.desktop /usr/share/mime/packages/quillora-quillpack.xml \

@@ -1,8 +1,7 @@
 #pragma once
 // The factory files are parsed with for a render backend: pictures are decoded with Qt's
-// image readers into premultiplied RGBA with compact rows, the form the backend draws; sounds
-// other than WAV are decoded with Qt Multimedia's decoder (RiveSoundModule.h). Used on the render thread of its
-// backend.
+// image readers into premultiplied RGBA with compact rows, the form the backend draws. Used on
+// the render thread of its backend.
 
 #include "rive/runtime/File.h"
 
@@ -10,5 +9,4 @@ class RiveQtFactory final : public rive::Factory
 {
 public:
     QImage decodeImage(const uint8_t* bytes, size_t size) override;
-    std::shared_ptr<const rive::AudioSource> decodeAudio(const uint8_t* bytes, size_t size) override;
 };

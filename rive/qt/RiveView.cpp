@@ -1,7 +1,6 @@
 #include "rive/qt/RiveView.h"
 
 #include "rive/qt/RiveArtboard.h"
-#include "rive/qt/RiveAudioEngine.h"
 #include "rive/qt/RiveDeferredRenderer.h"
 #include "rive/qt/RiveFile.h"
 #include "rive/qt/RiveOwnThread.h"
@@ -72,7 +71,6 @@ RiveView::RiveView(QQuickItem* parent)
     setAcceptTouchEvents(true);
     setFlag(ItemAcceptsInputMethod);
     setActiveFocusOnTab(true);
-    m_audio = new RiveAudioEngine(this);
     m_clock.start();
 }
 
@@ -634,7 +632,6 @@ void RiveView::rebuildArtboard()
     }
     if (m_layoutSize.width() >= 0 && m_layoutSize.height() >= 0)
         m_riveArtboard->setSize(m_layoutSize);
-    m_riveArtboard->raw()->setAudioEngine(m_audio);
     announceStateMachineNames();
     notify(&RiveView::animationNamesChanged);
     notify(&RiveView::viewModelNamesChanged);

@@ -28,7 +28,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcRiveView)
 class QNetworkAccessManager;
 class QNetworkReply;
 class RiveArtboard;
-class RiveAudioEngine;
 class RiveFile;
 
 namespace rive {
@@ -133,8 +132,6 @@ public:
 
     // Item coordinates to artboard coordinates, inverting the placement the frame is drawn with.
     QPointF mapToArtboard(const QPointF& point) const;
-    // Where the artboard's audio events play.
-    RiveAudioEngine* audioEngine() const { return m_audio; }
     RiveArtboard* artboardWrapper() const { return m_riveArtboard.get(); }
 
 signals:
@@ -276,7 +273,6 @@ private:
     bool m_dragging = false;
     bool m_loggedAdvanceState = false;
     bool m_loggedSettled = false;
-    RiveAudioEngine* m_audio = nullptr;
     QMetaObject::Connection m_syncConnection;
     QMetaObject::Connection m_invalidateConnection;
 };

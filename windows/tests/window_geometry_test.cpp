@@ -3,70 +3,11 @@
 #include "windows/WindowGeometry.h"
 
 #include <QGuiApplication>
-#include <QMutex>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
 
-#include <algorithm>
-#include <memory>
-
-namespace {
-
-// A window whose three squares are drawn as its `shownParts` reaches them, as the editor's are.
-constexpr char kPartedWindow[] = R"(
-import QtQuick
-Window {
-    id: window
-    readonly property int contentParts: 3
-    property int shownParts: contentParts
-    width: 320
-    height: 240
-    function requestViewportInitialization() {}
-    Repeater {
-        model: 3
-        Rectangle {
-            required property int index
-            x: index * 30
-            width: 20
-            height: 20
-            color: "red"
-            opacity: window.shownParts > index ? 1 : 0
-        }
-    }
-}
-)";
-
-// The parts each frame of a window drew, as synchronised on the render thread.
-class DrawnParts
-{
-public:
-    explicit DrawnParts(QQuickWindow* window)
-    {
-        QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [this, window] {
-            const QMutexLocker lock(&m_mutex);
-            m_parts.append(window->property("shownParts").toInt());
-        }, Qt::DirectConnection);
-    }
-    QList<int> parts() const
-    {
-        const QMutexLocker lock(&m_mutex);
-        return m_parts;
-    }
-    void clear()
-    {
-        const QMutexLocker lock(&m_mutex);
-        m_parts.clear();
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QList<int> m_parts;
-};
-
-} // namespace
+#include <cmath>
 
 class WindowGeometryTest : public QObject
 {
@@ -182,56 +123,6 @@ private slots:
         QCOMPARE(window.geometry(), area);
         QCOMPARE(WindowGeometry::instance()->availableGeometry(nullptr),
                  QGuiApplication::primaryScreen()->availableGeometry());
-    }
-
-    // A shown editor draws its background first and then one part more a frame; what waits for
-    // the whole content runs after the frame that drew every part; a hide midway drops what
-    // waited and the next show starts again from the background.
-    void aShownEditorDrawsItsContentAPartAFrame()
-    {
-        QQmlEngine engine;
-        QQmlComponent component(&engine);
-        component.setData(kPartedWindow, QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        auto* window = qobject_cast<QQuickWindow*>(root.get());
-        QVERIFY2(window, qPrintable(component.errorString()));
-        DrawnParts drawn(window);
-
-        EditorPresentation::show(window, QSize(200, 100), QRect(), {});
-        QCOMPARE(window->property("shownParts").toInt(), 0);
-        qsizetype wholeAfter = -1;
-        EditorPresentation::afterWholeFrame(window, window, [&] { wholeAfter = drawn.parts().size(); });
-        QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
-        QTRY_VERIFY_WITH_TIMEOUT(wholeAfter >= 0, 30000);
-        const QList<int> parts = drawn.parts();
-        QCOMPARE(parts.first(), 0);
-        for (int part = 1; part <= 3; ++part)
-            QVERIFY2(parts.contains(part), qPrintable(QStringLiteral("no frame drew %1 parts").arg(part)));
-        QVERIFY(std::is_sorted(parts.begin(), parts.end()));
-        QCOMPARE(parts.at(wholeAfter - 1), 3);
-        QVERIFY(parts.indexOf(3) < wholeAfter);
-        QCOMPARE(window->property("shownParts").toInt(), 3);
-
-        // Shown again after a hide that came before any frame.
-        window->hide();
-        EditorPresentation::show(window, QSize(200, 100), QRect(), {});
-        bool dropped = true;
-        EditorPresentation::afterWholeFrame(window, window, [&] { dropped = false; });
-        window->hide();
-        QCOMPARE(window->property("shownParts").toInt(), 3);
-        drawn.clear();
-        bool whole = false;
-        EditorPresentation::show(window, QSize(200, 100), QRect(), {});
-        EditorPresentation::afterWholeFrame(window, window, [&] { whole = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(whole, 30000);
-        QVERIFY(dropped);
-        QCOMPARE(drawn.parts().first(), 0);
-
-        // Already shown: the next frame is whole.
-        bool next = false;
-        EditorPresentation::afterWholeFrame(window, window, [&] { next = true; });
-        window->update();
-        QTRY_VERIFY_WITH_TIMEOUT(next, 30000);
     }
 
     void screenLookupsNeverAnswerNullWhileAScreenExists()

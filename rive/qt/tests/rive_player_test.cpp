@@ -5,7 +5,6 @@
 // the real runtime).
 
 #include "rive/qt/RiveArtboard.h"
-#include "rive/qt/RiveAudioEngine.h"
 #include "rive/qt/RiveFile.h"
 #include "rive/qt/RiveKeyMap.h"
 #include "rive/qt/RiveQtAssetLoader.h"
@@ -21,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
-#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -45,9 +43,6 @@ Q_IMPORT_QML_PLUGIN(Bramblecove_RivePlugin)
 using namespace rivtest;
 
 namespace {
-
-// Set in the child that runs without any sound server.
-constexpr char kWithoutSound[] = "QUILLORA_TEST_WITHOUT_SOUND";
 
 const QString kOnboarding = QStringLiteral(QUILLORA_BINARY_DIR "/assets/onboarding.riv");
 const QString kMonitor = QStringLiteral(QUILLORA_BINARY_DIR "/assets/monitor_texture.riv");
@@ -189,8 +184,6 @@ class RivePlayerTest : public QObject
     QQmlEngine m_engine;
     QTemporaryDir m_dir;
     // A sound server of our own with one null output, whose monitor the sound test records.
-    QProcess m_soundServer;
-    QString m_soundSocket;
 
     Player show(const QString& properties, QSize size = QSize(480, 480))
     {
@@ -235,108 +228,7 @@ class RivePlayerTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        if (qEnvironmentVariableIsSet(kWithoutSound)) {
-            // The child of audioEventsWithoutAnOutputPlayOn: no sound server at all (and none
-            // started on demand, a server being named).
-            qputenv("PULSE_SERVER", ("unix:" + m_dir.filePath("no-server")).toUtf8());
-            return;
-        }
-        // Before anything asks Qt Multimedia for devices: the player's sound goes to this server.
-        const QString runtime = m_dir.filePath("pulse");
-        QDir().mkpath(runtime);
-        m_soundSocket = runtime + "/native";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", runtime);
-        env.insert("HOME", runtime);
-        m_soundServer.setProcessEnvironment(env);
-        m_soundServer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_soundServer.setStandardOutputFile(QProcess::nullDevice());
-        m_soundServer.start("pulseaudio",
-                            {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--log-target=stderr",
-                             "--log-level=0", "--load=module-null-sink sink_name=quiet",
-                             "--load=module-native-protocol-unix auth-anonymous=1 socket=" + m_soundSocket});
-        QVERIFY2(m_soundServer.waitForStarted(), "the sound server starts");
-        QTRY_VERIFY(QFile::exists(m_soundSocket));
-        qputenv("PULSE_SERVER", ("unix:" + m_soundSocket).toUtf8());
-    }
-
-    void cleanupTestCase()
-    {
-        if (m_soundServer.state() == QProcess::NotRunning)
-            return;
-        m_soundServer.terminate();
-        m_soundServer.waitForFinished();
-    }
-
-    // An audio event plays its sound through the sound server: the null output's monitor
-    // records the tone at the asset's volume.
-    void audioEventsPlayThroughTheSoundServer()
-    {
-        QProcess recorder;
-        recorder.start("parec", {"--server=unix:" + m_soundSocket, "--device=quiet.monitor", "--format=float32le",
-                                 "--channels=1", "--rate=8000", "--raw"});
-        QVERIFY(recorder.waitForStarted());
-        QByteArray recorded;
-        auto peak = [&] {
-            recorded += recorder.readAllStandardOutput();
-            float p = 0;
-            for (qsizetype i = 0; i + 4 <= recorded.size(); i += 4) {
-                float v;
-                std::memcpy(&v, recorded.constData() + i, 4);
-                p = std::max(p, std::abs(v));
-            }
-            return p;
-        };
-        Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("audio")), QSize(200, 100));
-        QTRY_VERIFY(player.view->stateMachine());
-        QSignalSpy started(player.view->audioEngine(), &RiveAudioEngine::started);
-        QTest::mouseClick(player.window.get(), Qt::LeftButton, {}, QPoint(50, 50));
-        QTRY_VERIFY(started.count() == 1);
-        QCOMPARE(player.view->audioEngine()->format().sampleFormat(), QAudioFormat::Float);
-        // The tone's peak is 12000 of 32768, played at the asset's full volume.
-        QTRY_VERIFY(peak() > 0.3f);
-        QTRY_VERIFY(player.view->audioEngine()->activeVoices() == 0);
-        QVERIFY2(peak() < 0.4f, qPrintable(QString::number(peak())));
-        recorder.terminate();
-        recorder.waitForFinished();
-    }
-
-    // Without any audio output an audio event plays nothing and the player goes on: the
-    // listener's event is reported, nothing is left playing and later clicks still reach the
-    // state machine. Run in a child of its own, where no sound server was ever reachable.
-    void audioEventsWithoutAnOutputPlayOn()
-    {
-        if (!qEnvironmentVariableIsSet(kWithoutSound)) {
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QString::fromLatin1(kWithoutSound), "1");
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(), {"audioEventsWithoutAnOutputPlayOn"});
-            QVERIFY(child.waitForFinished(120000));
-            const QByteArray output = child.readAll();
-            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-            return;
-        }
-        Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("audio")), QSize(200, 100));
-        QTRY_VERIFY(player.view->stateMachine());
-        QSignalSpy started(player.view->audioEngine(), &RiveAudioEngine::started);
-        // Qt Multimedia says it found no server when first asked for devices; the player says
-        // once, at the first play, that the plays are dropped.
-        const QuilloraTest::AllowedWarnings noServer{"PulseAudioService: pa_context_connect\\(\\) failed"};
-        QTest::ignoreMessage(QtInfoMsg, "no audio output device: audio events play silently");
-        for (int click = 1; click <= 2; ++click) {
-            QTest::mouseClick(player.window.get(), Qt::LeftButton, {}, QPoint(50, 50));
-            QTRY_COMPARE(player.view->audioEngine()->droppedPlays(), click);
-            QCOMPARE(player.view->audioEngine()->activeVoices(), 0);
-        }
-        const QImage frame = player.window->grabWindow();
-        QVERIFY(!frame.isNull());
-        QCOMPARE(started.count(), 0);
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void readBytesFollowsTheUrlsScheme_data()
     {
@@ -534,40 +426,6 @@ private slots:
         QTRY_COMPARE(player.window->grabWindow().pixelColor(2, 2), QColor(0xE0, 0xE0, 0xE0));
         QCOMPARE(countNear(player.window->grabWindow(), Qt::black) > 100, drawn);
         RiveQtAssetLoader::setFallbackFontPath(QString());
-    }
-
-    // A sound the runtime's own reader does not read (mu-law samples) is decoded by Qt
-    // Multimedia's decoder.
-    void otherSoundFormatsDecodeThroughQtMultimedia()
-    {
-        QByteArray pcm;
-        for (int i = 0; i < 4000; ++i) {
-            // G.711 mu-law of a 440 Hz tone at about a third of full scale.
-            int sample = int(std::lround(10000.0 * std::sin(2 * M_PI * 440 * i / 8000)));
-            const int sign = sample < 0 ? 0x80 : 0;
-            sample = std::min(std::abs(sample), 32635) + 132;
-            int exponent = 7;
-            for (int mask = 0x4000; !(sample & mask) && exponent > 0; mask >>= 1)
-                --exponent;
-            const int mantissa = (sample >> (exponent + 3)) & 0x0F;
-            pcm.append(char(~(sign | exponent << 4 | mantissa)));
-        }
-        auto le = [](quint32 v, int bytes) {
-            QByteArray b;
-            for (int i = 0; i < bytes; ++i)
-                b.append(char(v >> (8 * i)));
-            return b;
-        };
-        const QByteArray wav = "RIFF" + le(quint32(36 + pcm.size()), 4) + "WAVEfmt " + le(16, 4) + le(7, 2) + le(1, 2)
-                               + le(8000, 4) + le(8000, 4) + le(1, 2) + le(8, 2) + "data" + le(quint32(pcm.size()), 4)
-                               + pcm;
-        QVERIFY(!rive::decodeWav(reinterpret_cast<const uint8_t*>(wav.constData()), size_t(wav.size())));
-        RiveQtFactory factory;
-        auto sound = factory.decodeAudio(reinterpret_cast<const uint8_t*>(wav.constData()), size_t(wav.size()));
-        QVERIFY(sound);
-        QVERIFY(sound->sampleRate > 0 && sound->channels >= 1);
-        QVERIFY2(std::abs(sound->peak() - 10000.0f / 32768) < 0.03f, qPrintable(QString::number(sound->peak())));
-        QVERIFY(!factory.decodeAudio(reinterpret_cast<const uint8_t*>("not a sound"), 11));
     }
 
     // A name from the file that leads out of its folder is not followed.
@@ -770,6 +628,13 @@ private slots:
         // With an artboard the view lists the one view model the file assigns to it.
         const QStringList names = player.view->viewModelNames();
         QVERIFY2(names.size() == 1 && names.first() != QString(), qPrintable(names.join(u',')));
+        // Switching the automatic binding off unbinds the view model, and on binds it again,
+        // with every name left as it was.
+        player.view->setAutoBindViewModel(false);
+        QTRY_VERIFY(!player.view->viewModel());
+        player.view->setAutoBindViewModel(true);
+        QTRY_VERIFY(player.view->viewModel());
+        QVERIFY(player.view->viewModel()->color("accentColor"));
     }
 
     // Each state machine of the monitor texture plays with the accent colour QML binds.
