@@ -1,11 +1,12 @@
 // The Quillora executable's text capture on its own display: a region dragged with XTest over a
 // window showing a table, a settings form, two columns of prose, a sidebar beside a message, a
-// glossary, a web form, aligned monospace lines or a bold heading puts the text on the clipboard (read back by
-// xclip, another client of the display) in the order a person reads it, a line for each row, also where the
-// selection begins or ends inside a band along a window's edge or a few pixels into the next line; a listing's
-// window among others is read whole, the whole screen selected or the window with the desktop around it, also as real
-// windows over a desktop window with and without a compositing manager; and a text capture recognised while other
-// processes keep every core busy ends with its text rather than being stopped.
+// glossary, a web form, aligned monospace lines or a bold heading puts the text on the clipboard
+// (read back by xclip, another client of the display) in the order a person reads it, a line for
+// each row, also where the selection begins or ends inside a band along a window's edge or a few
+// pixels into the next line; a listing's window among others is read whole, the whole screen
+// selected or the window with the desktop around it, also as real windows over a desktop window,
+// with and without a compositing manager; and a text capture recognised while other processes keep
+// every core busy ends with its text rather than being stopped.
 #include "PictureWindow.h"
 #include "ScreenLayouts.h"
 #include "app/tests/RunningQuillora.h"
