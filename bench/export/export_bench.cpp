@@ -85,6 +85,15 @@ double timeMs(F&& f, int runs = 5)
     return median(samples);
 }
 
+// Empties the clipboard and lets the server's notice of it arrive, so that a copy started next
+// does not take it for another program's later copy (which it leaves in place).
+void clearClipboard()
+{
+    QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::changed);
+    QGuiApplication::clipboard()->clear();
+    while (changed.wait(300)) {}
+}
+
 void clipboardFigures(const QSize& size, const QString& scratch)
 {
     const QImage image = screenLike(size);
@@ -95,7 +104,7 @@ void clipboardFigures(const QSize& size, const QString& scratch)
     // The background copy: how long the GUI thread is held, and until the clipboard has it.
     QList<double> held, total;
     for (int i = 0; i < 5; ++i) {
-        QGuiApplication::clipboard()->clear();
+        clearClipboard();
         QElapsedTimer timer;
         timer.start();
         ExportManager::copyImageToClipboardAsync(image);
@@ -109,8 +118,7 @@ void clipboardFigures(const QSize& size, const QString& scratch)
     // pasted the PNG (xclip, started again while nobody serves the clipboard yet).
     QList<double> owned, pasted;
     for (int i = 0; i < 5; ++i) {
-        QGuiApplication::clipboard()->clear();
-        QCoreApplication::processEvents();
+        clearClipboard();
         QElapsedTimer timer;
         timer.start();
         ExportManager::copyImageToClipboardAsync(image);
