@@ -1,5 +1,7 @@
 #include "export/ImageEncoder.h"
 
+#include "export/PngWriter.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 
@@ -64,6 +66,11 @@ QByteArray ImageEncoder::encodePng(const QImage& image, int level)
 {
     if (image.isNull())
         return {};
+    // A picture the usual writer would hold the interface past a second with goes on every core.
+    if (PngWriter::suits(image)) {
+        if (QByteArray png = PngWriter::encode(image, level); !png.isEmpty())
+            return png;
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

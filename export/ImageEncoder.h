@@ -16,6 +16,7 @@ public:
     // The encoded bytes; empty for a null image or when the writer failed.
     static QByteArray encode(const QImage& image, const QString& format, int quality);
     // PNG bytes compressed at zlib's level (1 fastest to 9 smallest; 6 is the writer's
-    // default). Empty for a null image or when the writer failed.
+    // default): a picture above 4096 x 4096 pixels on every core through PngWriter, any other by
+    // the usual writer. Empty for a null image or when the writer failed.
     static QByteArray encodePng(const QImage& image, int level = 6);
 };

@@ -5,13 +5,18 @@
 // - copy mode's background copy of the same: until the clipboard is ours and until another
 //   process has pasted the PNG, beside the same plain QImage::save;
 // - exporting the editor's content rendered at 2x in every offered format (render and encode),
-//   beside QImage::save of the same picture in that format.
+//   beside QImage::save of the same picture in that format;
+// - how long the editor's copy and an export's PNG encode and write hold the GUI thread, and the
+//   process's peak memory meanwhile, for a 3840x2160 picture and one of the largest size a
+//   document may hold (8192x8192), beside the 1 s the interface may go without an answer and
+//   1 GiB of memory.
 
 #include "core/Logger.h"
 #include "export/ExportManager.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -21,12 +26,14 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -78,6 +85,15 @@ double timeMs(F&& f, int runs = 5)
     return median(samples);
 }
 
+// Empties the clipboard and lets the server's notice of it arrive, so that a copy started next
+// does not take it for another program's later copy (which it leaves in place).
+void clearClipboard()
+{
+    QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::changed);
+    QGuiApplication::clipboard()->clear();
+    while (changed.wait(300)) {}
+}
+
 void clipboardFigures(const QSize& size, const QString& scratch)
 {
     const QImage image = screenLike(size);
@@ -88,7 +104,7 @@ void clipboardFigures(const QSize& size, const QString& scratch)
     // The background copy: how long the GUI thread is held, and until the clipboard has it.
     QList<double> held, total;
     for (int i = 0; i < 5; ++i) {
-        QGuiApplication::clipboard()->clear();
+        clearClipboard();
         QElapsedTimer timer;
         timer.start();
         ExportManager::copyImageToClipboardAsync(image);
@@ -102,8 +118,7 @@ void clipboardFigures(const QSize& size, const QString& scratch)
     // pasted the PNG (xclip, started again while nobody serves the clipboard yet).
     QList<double> owned, pasted;
     for (int i = 0; i < 5; ++i) {
-        QGuiApplication::clipboard()->clear();
-        QCoreApplication::processEvents();
+        clearClipboard();
         QElapsedTimer timer;
         timer.start();
         ExportManager::copyImageToClipboardAsync(image);
@@ -145,6 +160,70 @@ void clipboardFigures(const QSize& size, const QString& scratch)
             .arg(label)
             .arg(median(held), 0, 'f', 2)
             .arg(median(total), 0, 'f', 1));
+}
+
+// The process's peak resident memory in MiB since the last resetPeakMemory().
+double peakMemoryMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return -1;
+}
+
+void resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The GUI thread's work for the editor's copy (the whole copy) and for an export once its picture
+// is rendered (PNG encode and file write): the interface has no answer meanwhile.
+void holdFigures(const QSize& size, const QString& scratch)
+{
+    const QString label = QStringLiteral("%1x%2 (%3 Mpx)")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(double(size.width()) * size.height() / 1e6, 0, 'f', 1);
+    ExportManager manager;
+    const QString path = scratch + QStringLiteral("/held.png");
+    struct Step
+    {
+        QString name;
+        std::function<void(const QImage&)> run;
+    };
+    const QList<Step> steps{
+        {QStringLiteral("editor copy"), [](const QImage& image) { ExportManager::copyImageToClipboard(image); }},
+        {QStringLiteral("export PNG encode+write"),
+         [&](const QImage& image) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(manager.encodeImage(image, QStringLiteral("PNG"), -1)) < 0
+            || !file.commit())
+            say(QStringLiteral("  warning: the export file was not written"));
+    }},
+    };
+    for (const Step& step : steps) {
+        const QImage image = screenLike(size);
+        QList<double> samples;
+        double peak = 0;
+        for (int run = 0; run < 3; ++run) {
+            resetPeakMemory();
+            QElapsedTimer timer;
+            timer.start();
+            step.run(image);
+            samples << timer.nsecsElapsed() / 1e6;
+            peak = qMax(peak, peakMemoryMiB());
+        }
+        const double held = median(samples);
+        say(QStringLiteral("%1 %2: GUI thread held %3 ms, peak memory %4 MiB   | reference: 1000 ms, 1024 MiB")
+                .arg(step.name, label)
+                .arg(held, 0, 'f', 1)
+                .arg(peak, 0, 'f', 0));
+    }
 }
 
 void exportFigures(const QString& scratch)
@@ -211,8 +290,13 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     Logger::s_logLevel = Logger::Error;
     QTemporaryDir scratch;
-    clipboardFigures(QSize(1920, 1080), scratch.path());
-    clipboardFigures(QSize(3840, 2160), scratch.path());
-    exportFigures(scratch.path());
+    // "hold" prints only the GUI thread's hold and the peak memory.
+    if (QCoreApplication::arguments().value(1) != u"hold") {
+        clipboardFigures(QSize(1920, 1080), scratch.path());
+        clipboardFigures(QSize(3840, 2160), scratch.path());
+        exportFigures(scratch.path());
+    }
+    holdFigures(QSize(3840, 2160), scratch.path());
+    holdFigures(QSize(8192, 8192), scratch.path());
     return 0;
 }
