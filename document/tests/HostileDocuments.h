@@ -342,14 +342,17 @@ inline QByteArray spreadStrokes(int count, int points)
 }
 
 // `count` texts of `letters` letters each, every one its own, in 400 x 300 boxes laid over one
-// another in rows of 40 across a 1920 x 1080 capture.
-inline QByteArray longTexts(int count, int letters)
+// another in rows of 40 across a 1920 x 1080 capture; the letters run through the 26 from `first`
+// (Latin by default; U+05D0 gives Hebrew and U+0621 Arabic, right to left), in words of
+// `wordLength` letters and a space when it is given, one word otherwise.
+inline QByteArray longTexts(int count, int letters, char16_t first = u'a', int wordLength = 0)
 {
     QCborArray elements;
     for (int t = 0; t < count; ++t) {
         QString text(letters, Qt::Uninitialized);
         for (int i = 0; i < letters; ++i)
-            text[i] = QLatin1Char(char('a' + (t + i) % 26));
+            text[i] = wordLength > 0 && i % (wordLength + 1) == wordLength ? QChar(u' ')
+                                                                           : QChar(char16_t(first + (t + i) % 26));
         const double x = (t % 40) * 48;
         const double y = (t / 40) * 43;
         const QCborMap annotation{{QStringLiteral("type"), QStringLiteral("text")},
@@ -700,6 +703,10 @@ inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captur
     annotated("1,000 spotlights spanning +-65536", "spotlights-spanning", spotlightsSpanning(1000, 65536));
     annotated("1,000 pen strokes spread over 60,000 px", "pen-strokes-spread", spreadStrokes(1000, 3000));
     annotated("1,000 texts of 2,500 letters", "texts-1000", longTexts(1000, 2500));
+    annotated("1,000 right-to-left texts of 300 Hebrew letters", "texts-hebrew-1000",
+              longTexts(1000, 300, u'\u05d0', 6));
+    annotated("1,000 right-to-left texts of 300 Arabic letters", "texts-arabic-1000",
+              longTexts(1000, 300, u'\u0621', 6));
 
     {
         FrameRecordClaims zeros;
