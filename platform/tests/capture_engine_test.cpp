@@ -672,7 +672,7 @@ void CaptureEngineTest::aWarmUpTheServerOutlastsIsNoError()
     QVERIFY2(lines.contains(QLatin1String("Frame stream start outlasted 2000 ms while warming up")), qPrintable(lines));
     QVERIFY2(!lines.contains(QLatin1String("[ERROR]")), qPrintable(lines));
     QVERIFY2(lines.contains(QLatin1String("Capture stream primed and released")), qPrintable(lines));
-    QVERIFY(!m_engine->captureScreen(0, {}).isNull());
+    QVERIFY(!m_engine->captureScreen(0).isNull());
 }
 
 QTEST_MAIN(CaptureEngineTest)
