@@ -1130,46 +1130,25 @@ private slots:
             QCOMPARE(after.copy(around), sharing.copy(around));
         }
 
-        // With no room left in the shadows' memory, a shape with a shadow of its own still casts
-        // it, at a lower resolution: its shadow darkens the canvas around it as the others' do;
-        // one identical to those drawn shows their shadow, as it costs nothing.
+        // With no room left in the shadows' memory, a shape with a shadow of its own waits; one
+        // identical to those drawn, queued behind it, shows their shadow at once, as it costs
+        // nothing.
         const QVariant budget = canvas()->property("shadowMemoryBudget");
         const auto restoreBudget = qScopeGuard([&] { canvas()->setProperty("shadowMemoryBudget", budget); });
         canvas()->setProperty("shadowMemoryBudget", canvas()->property("_shadowMemory"));
-        const QImage before = m_view->grabWindow();
         QVariantMap wider = properties;
-        const QPointF widerPlace(700, 100);
-        wider.insert({{QStringLiteral("position"), widerPlace}, {QStringLiteral("strokeWidth"), 30}});
+        wider.insert({{QStringLiteral("position"), QPointF(700, 100)}, {QStringLiteral("strokeWidth"), 30}});
         addAnnotation(type, wider, 1);
+        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 1);
         QVariantMap same = properties;
         same.insert(QStringLiteral("position"), QPointF(700, 350));
         addAnnotation(type, same, 1);
-        settle();
-        // The wide shape's shadow, shared by no other, is drawn at a lower resolution; the identical
-        // one shows the shadow drawn already.
-        QCOMPARE(shared->childItems().size(), 3);
-        int reduced = 0;
-        for (QQuickItem* holder : shared->childItems())
-            reduced += holder->property("texelScale").toReal() < 1;
-        QCOMPARE(reduced, 1);
-        // Around the wide shape: pixels darkened, none of their channels brighter (as the red
-        // shape's would be), where its shadow falls.
-        const QImage reducedShadow = m_view->grabWindow();
-        const double ratio = reducedShadow.devicePixelRatio();
-        const QRect around = QRectF(QPointF(viewportPointOf(widerPlace - QPointF(50, 50))) * ratio,
-                                    QSizeF(220 * zoom() * ratio, 180 * zoom() * ratio))
-                                 .toRect()
-                                 .intersected(reducedShadow.rect());
-        int shaded = 0;
-        for (int y = around.top(); y <= around.bottom(); ++y) {
-            for (int x = around.left(); x <= around.right(); ++x) {
-                const QRgb was = before.pixel(x, y);
-                const QRgb now = reducedShadow.pixel(x, y);
-                shaded += qGray(now) + 24 < qGray(was) && qRed(now) <= qRed(was) && qGreen(now) <= qGreen(was)
-                          && qBlue(now) <= qBlue(was);
-            }
-        }
-        QVERIFY2(shaded > 200, qPrintable(QStringLiteral("%1 pixels shaded").arg(shaded)));
+        QTRY_COMPARE(canvas()->property("pendingRenderers").toInt(), 0);
+        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 1);
+        QTRY_COMPARE(blurring(), 0);
+        QCOMPARE(shared->childItems().size(), 2);
+        // Once the canvas has stopped making what it held back, more room lets the waiting one go.
+        QTRY_VERIFY(!canvas()->property("drawingDeferred").toBool());
         canvas()->setProperty("shadowMemoryBudget", budget);
         QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
     }

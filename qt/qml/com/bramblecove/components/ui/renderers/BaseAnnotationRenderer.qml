@@ -24,13 +24,9 @@ Item {
     // The container of the renderer and its effects: the frame itself, whose children the
     // shadow (z -2), the outline (z -1) and the renderer's wrapper (z 0) are.
     readonly property Item contentLayer: root
-    // False while the host holds the shadow back (the canvas makes a few a frame).
+    // False while the host holds the shadow back (the canvas makes a few a frame, within a
+    // budget of their textures' memory).
     property bool shadowReleased: true
-    // What each side of the shadow's textures is drawn at, set by the host as it admits the
-    // shadow: 1, or less where the shadows' memory has no room for it at its full resolution
-    // (it is then drawn softer, never left out). A shared shadow is drawn at the resolution of
-    // the frame that made it.
-    property real shadowScale: 1
     // What the shadow's layers hold, estimated from ShadowEffect's sizes: its capture (a quarter
     // of the area a side, 256 to 1024 texels), the blur's levels (together about twice that at
     // most) and the finished shadow cached at half resolution around it, each texel with its
@@ -61,7 +57,7 @@ Item {
     readonly property string _shadowShareKey: _shareKeyNow()
     readonly property bool _shadowShared: _sharesShadowNow()
     // What a shadow of its own holds; a shared one's textures are the host's to count.
-    readonly property real shadowBytes: _shadowShared ? 0 : _ownShadowBytes * shadowScale * shadowScale
+    readonly property real shadowBytes: _shadowShared ? 0 : _ownShadowBytes
     readonly property real _ownShadowBytes: {
         const inked = _inkRect.width > 0 && _inkRect.height > 0;
         const cached = Math.min(2048, Math.ceil(((inked ? _inkRect.width : width) + 140) / 2) + 2) * Math.min(2048, Math.ceil(((inked ? _inkRect.height : height) + 140) / 2) + 2);
@@ -86,9 +82,8 @@ Item {
     // A charge taken before the renderer came (its estimate then the largest) follows the estimate.
     onShadowBytesChanged: {
         if (shadowHost && shadowCharge > 0) {
-            const charged = shadowCharge;
+            shadowHost._rechargeShadow(shadowCharge, shadowBytes);
             shadowCharge = shadowBytes;
-            shadowHost._rechargeShadow(charged, shadowCharge, root);
         }
     }
     Component.onDestruction: {
@@ -174,7 +169,6 @@ Item {
             item.annotation = Qt.binding(() => root.annotation);
             item.inkRect = Qt.binding(() => root._inkRect);
             item.stillWhenUnchanged = Qt.binding(() => root._stillShadow);
-            item.texelScale = Qt.binding(() => root.shadowScale);
             if (root.shadowHost && typeof root.shadowHost._noteShadowBlur === "function")
                 root.shadowHost._noteShadowBlur(root._blurBytes);
         }

@@ -614,10 +614,9 @@ Item {
     // hovered, edited or being drawn gets its renderer at once. A grab of the canvas calls
     // finishDeferredDrawing() first, so that what is exported or saved as a thumbnail always has
     // every annotation and every shadow, even from a window that is never shown. The shadows'
-    // textures together stay within shadowMemoryBudget (each renderer estimates its own): a shadow
-    // that has no room there at its full resolution is drawn at a lower one that fits (each side
-    // halved as often as it takes, at most shadowScaleSteps times, and then drawn at that least
-    // resolution however full the budget is), never left out; a grab draws every shadow whole.
+    // textures together stay within shadowMemoryBudget (each renderer estimates its own): shadows
+    // beyond it wait until others go (their rows leave the view, or lose their shadow), and a grab
+    // draws them all.
     // Shadows blurred a frame, and the time a frame may spend making shadows: at least
     // shadowMillisecondsPerFrame, and a slice's time while frames are slow (see _sliceMilliseconds),
     // so that a long document's shadows come in fewer of those frames. While frames are slow the
@@ -637,8 +636,7 @@ Item {
     property bool sharesShadows: true
     property int _blursThisFrame: 0
     property real shadowMemoryBudget: 128 * 1024 * 1024
-    readonly property int shadowScaleSteps: 3
-    // Shadows held back are looked at again as the budget changes.
+    // Shadows waiting for room are looked at again once there is more of it.
     onShadowMemoryBudgetChanged: if (_heldShadows.length > 0)
         _startDeferredFrames()
     property real _shadowMemory: 0
@@ -863,23 +861,6 @@ Item {
         return _shadowMemory + _shadowCost(renderer) <= shadowMemoryBudget;
     }
 
-    // What each side of a shadow about to come is drawn at: 1 where it fits the shadows' memory,
-    // else the largest halving that fits, else the least one. A shadow that shows a shared shadow
-    // already drawn costs nothing.
-    function _shadowScaleFor(renderer) {
-        if (_shadowFits(renderer))
-            return 1;
-        const room = shadowMemoryBudget - _shadowMemory;
-        const full = renderer._ownShadowBytes;
-        let scale = 1;
-        for (let step = 0; step < shadowScaleSteps; ++step) {
-            scale /= 2;
-            if (full * scale * scale <= room)
-                break;
-        }
-        return scale;
-    }
-
     // `renderer`: the one whose shadow would come next.
     function _withinShadowBudget(renderer) {
         const blurs = _blursThisFrame < shadowsPerFrame || (_blursThisFrame < _blursPerFrame && _blurBytesThisFrame + (renderer && renderer._blurBytes !== undefined ? renderer._blurBytes : 0) <= shadowBlurBytesPerFrame);
@@ -897,18 +878,15 @@ Item {
     function _acquireSharedShadow(key, view) {
         if (!sharedShadows.contains(key)) {
             const frame = view.frame;
-            const scale = frame.shadowScale;
             const holder = sharedShadowComponent.createObject(sharedShadowLayer, {
                 width: frame.width,
                 height: frame.height,
                 rotationAngle: frame.rotationAngle,
                 inkRect: frame._inkRect,
-                texelScale: scale,
                 source: view.content
             });
-            const bytes = frame._ownShadowBytes * scale * scale;
-            sharedShadows.insert(key, holder, bytes);
-            _shadowMemory += bytes;
+            sharedShadows.insert(key, holder, frame._ownShadowBytes);
+            _shadowMemory += frame._ownShadowBytes;
             _noteShadowBlur(frame._blurBytes);
         }
         sharedShadows.addView(key, view);
@@ -931,9 +909,6 @@ Item {
 
     function _chargeShadow(renderer) {
         renderer.shadowHost = annotationCanvas;
-        renderer.shadowScale = _shadowScaleFor(renderer);
-        if (renderer.shadowScale < 1)
-            _reducedShadows.push(renderer);
         renderer.shadowCharge = renderer.shadowBytes;
         _shadowMemory += renderer.shadowCharge;
     }
@@ -945,27 +920,16 @@ Item {
             _startDeferredFrames();
     }
 
-    // Called by a renderer whose shadow's estimate changed after it was charged. A shadow taken
-    // at a lower resolution on the estimate made before its renderer came (the largest) gets
-    // the resolution that the estimate of what it draws leaves room for.
-    function _rechargeShadow(charged, bytes, renderer) {
+    // Called by a renderer whose shadow's estimate changed after it was charged.
+    function _rechargeShadow(charged, bytes) {
         _shadowMemory = Math.max(0, _shadowMemory - charged + bytes);
         if (bytes < charged && _heldShadows.length > 0)
             _startDeferredFrames();
-        if (!renderer || renderer.shadowScale >= 1)
-            return;
-        const room = shadowMemoryBudget - (_shadowMemory - bytes);
-        const full = renderer._ownShadowBytes;
-        let scale = 1;
-        while (scale > renderer.shadowScale && full * scale * scale > room)
-            scale /= 2;
-        if (scale > renderer.shadowScale)
-            renderer.shadowScale = scale;
     }
 
     function _admitShadow(renderer) {
         _startDeferredFrames();
-        if (_heldShadows.length === 0 && _withinShadowBudget(renderer)) {
+        if (_heldShadows.length === 0 && _withinShadowBudget(renderer) && _shadowFits(renderer)) {
             ++_shadowsThisFrame;
             _chargeShadow(renderer);
         } else {
@@ -987,14 +951,20 @@ Item {
     }
 
     // Held shadows in the order they came, while the frame's time and blurs allow (all of them
-    // when `all`), each at the resolution the shadows' memory has room for.
+    // when `all`). One that does not fit the memory budget keeps its place and waits, and those
+    // after it that fit go ahead: a view of a shared shadow already drawn costs nothing.
     function _releaseShadows(all) {
         let released = 0;
         let at = 0;
+        const waiting = [];
         for (; at < _heldShadows.length && (all || _withinShadowBudget(_heldShadows[at])); ++at) {
             const renderer = _heldShadows[at];
             if (!renderer)
                 continue;
+            if (!all && !_shadowFits(renderer)) {
+                waiting.push(renderer);
+                continue;
+            }
             _chargeShadow(renderer);
             renderer.shadowReleased = true;
             ++released;
@@ -1002,23 +972,15 @@ Item {
                 ++_shadowsThisFrame;
         }
         if (at > 0)
-            _heldShadows = _heldShadows.slice(at);
+            _heldShadows = waiting.concat(_heldShadows.slice(at));
         pendingShadows = _heldShadows.length;
         return released;
     }
-
-    // Shadows drawn at less than their full resolution; a grab draws them whole.
-    property var _reducedShadows: []
 
     function finishDeferredDrawing() {
         shownRows.showAll();
         _admitRenderers(true);
         _releaseShadows(true);
-        for (const renderer of _reducedShadows) {
-            if (renderer && renderer.shadowHost === annotationCanvas)
-                renderer.shadowScale = 1;
-        }
-        _reducedShadows = [];
         _settleZoom();
     }
 
