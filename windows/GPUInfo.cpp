@@ -78,8 +78,8 @@ bool GPUInfo::queryGPUCapabilities(QObject* window)
     // hidden at once, its initialisation signal queued from the render thread) has nothing to
     // ask: what an earlier window told holds, and the next scene graph tells anew.
     if (!rhi && !quickWindow->isSceneGraphInitialized()) {
-        LOG_DEBUG("GPUInfo", QStringLiteral("No scene graph to ask any more; the texture size stays %1")
-                                 .arg(m_maxTextureSize));
+        LOG_DEBUG("GPUInfo",
+                  QStringLiteral("No scene graph to ask any more; the texture size stays %1").arg(m_maxTextureSize));
         return false;
     }
     if (!rhi)

@@ -90,34 +90,35 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 // whose asset was left out.
 void expectBoundedOpens(RunningQuillora& quillora)
 {
-    for (const char* line :
-         {"\\[CompositionModel\\] Annotation \\S+ holds values beyond what the editor makes; they were bounded$",
-          "\\[DocumentSerializer\\] The annotations of .* are damaged; [0-9]+ of them loaded$",
-          "\\[Main\\] Opened with a damaged part: Part of this capture could not be read: ",
-          "\\[DocumentSerializer\\] Ignoring frame entries beyond the [0-9]+ the capture declares$",
-          "\\[DocumentSerializer\\] Frame [0-9]+ names the file of an earlier frame$",
-          "\\[DocumentSerializer\\] Cannot read the imported image \\S+; it is left out$",
-          "\\[DocumentSerializer\\] Cannot read the imported images .* \\([0-9]+ in all\\); they are left out$",
-          "\\[AssetManager\\] Asset \\S+ is left out: ", "\\[AssetManager\\] Failed to decode asset: ",
-          "\\[Main\\] Opened with a damaged part: Some of this capture's imported images are left out: ",
-          "\\[CaptureModel\\] The stored selection reached beyond the frames; it was cut to them$",
-          "\\[CaptureModel\\] Frame [0-9]+ is recorded as [0-9]+x[0-9]+ but its image holds [0-9]+x[0-9]+; it is shown "
-          "at the image's size$",
-          "\\[FreehandAnnotation\\] A stored stroke of [0-9]+ samples was thinned to [0-9]+$",
-          "\\[AssetManager\\] Asset \\S+ is [0-9]+x[0-9]+ pixels, larger than the editor imports images; it is "
-          "left out$",
-          "\\[AssetManager\\] Asset has no image data: ", "\\[MediaImageProvider\\] Failed to load image for asset: ",
-          "MediaRenderer\\.qml:[0-9]+:[0-9]+: QML QQuickImage: Failed to get image from provider: image://media/",
-          "\\[MediaRenderer\\] Failed to load image: image://media/",
-          // A frame file the image decoder cannot read at a timeline cell's size leaves that cell
-          // blank.
-          "Timeline\\.qml:[0-9]+:[0-9]+: QML QQuickImage\\*?: Error decoding: file://\\S+/frame_[0-9]+\\.webp: Unable to read "
-          "image data$",
-          "\\[DocumentSerializer\\] The frame record does not describe ",
-          "\\[DocumentSerializer\\] [0-9]+ entries under assets/ are named by no imported image; they are not read$",
-          "\\[CompositionModel\\] An annotation's id of [0-9]+ characters is replaced$",
-          // Images still decoding when the quit closes their document.
-          "\\[MediaImageProvider\\] No AssetManager set when requesting image for: "})
+    for (
+        const char* line :
+        {"\\[CompositionModel\\] Annotation \\S+ holds values beyond what the editor makes; they were bounded$",
+         "\\[DocumentSerializer\\] The annotations of .* are damaged; [0-9]+ of them loaded$",
+         "\\[Main\\] Opened with a damaged part: Part of this capture could not be read: ",
+         "\\[DocumentSerializer\\] Ignoring frame entries beyond the [0-9]+ the capture declares$",
+         "\\[DocumentSerializer\\] Frame [0-9]+ names the file of an earlier frame$",
+         "\\[DocumentSerializer\\] Cannot read the imported image \\S+; it is left out$",
+         "\\[DocumentSerializer\\] Cannot read the imported images .* \\([0-9]+ in all\\); they are left out$",
+         "\\[AssetManager\\] Asset \\S+ is left out: ", "\\[AssetManager\\] Failed to decode asset: ",
+         "\\[Main\\] Opened with a damaged part: Some of this capture's imported images are left out: ",
+         "\\[CaptureModel\\] The stored selection reached beyond the frames; it was cut to them$",
+         "\\[CaptureModel\\] Frame [0-9]+ is recorded as [0-9]+x[0-9]+ but its image holds [0-9]+x[0-9]+; it is shown "
+         "at the image's size$",
+         "\\[FreehandAnnotation\\] A stored stroke of [0-9]+ samples was thinned to [0-9]+$",
+         "\\[AssetManager\\] Asset \\S+ is [0-9]+x[0-9]+ pixels, larger than the editor imports images; it is "
+         "left out$",
+         "\\[AssetManager\\] Asset has no image data: ", "\\[MediaImageProvider\\] Failed to load image for asset: ",
+         "MediaRenderer\\.qml:[0-9]+:[0-9]+: QML QQuickImage: Failed to get image from provider: image://media/",
+         "\\[MediaRenderer\\] Failed to load image: image://media/",
+         // A frame file the image decoder cannot read at a timeline cell's size leaves that cell
+         // blank.
+         "Timeline\\.qml:[0-9]+:[0-9]+: QML QQuickImage\\*?: Error decoding: file://\\S+/frame_[0-9]+\\.webp: Unable to read "
+         "image data$",
+         "\\[DocumentSerializer\\] The frame record does not describe ",
+         "\\[DocumentSerializer\\] [0-9]+ entries under assets/ are named by no imported image; they are not read$",
+         "\\[CompositionModel\\] An annotation's id of [0-9]+ characters is replaced$",
+         // Images still decoding when the quit closes their document.
+         "\\[MediaImageProvider\\] No AssetManager set when requesting image for: "})
         quillora.expectOutput(QString::fromUtf8(line));
 }
 

@@ -210,8 +210,8 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
     const QString overlay = XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_capture__"), 60000);
     QVERIFY2(!overlay.isEmpty(), qPrintable(app.log));
     QVERIFY(XDesktop::isOverrideRedirect(overlay));
-    QTRY_VERIFY2_WITH_TIMEOUT(app.logged({}) && app.log.indexOf(QStringLiteral("Program binary received from cache"),
-                                                              shown) >= 0,
+    QTRY_VERIFY2_WITH_TIMEOUT(app.logged({})
+                                  && app.log.indexOf(QStringLiteral("Program binary received from cache"), shown) >= 0,
                               qPrintable(app.log.mid(shown)), 30000);
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 30000);
