@@ -153,8 +153,14 @@ class RegionCaptureEndToEnd : public QObject
         QCOMPARE(xdotool({QStringLiteral("key"), keys}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Window visibility changed: true")) > shown,
                                   qPrintable(app.log.right(3000)), 60000);
+        // The selection takes the pointer once the stream's first frames are in.
         if (stream)
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Started async capture")), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                app.logged(QStringLiteral("Started async capture"))
+                    && app.log.indexOf(QStringLiteral("Frames ready for capture"),
+                                       app.log.lastIndexOf(QStringLiteral("Started async capture")))
+                           >= 0,
+                60000);
         if (picks)
             QTRY_VERIFY2_WITH_TIMEOUT(app.count(taken) > takenBefore, qPrintable(app.log.right(3000)), 60000);
     }
