@@ -122,6 +122,11 @@ ApplicationWindow {
             manager.reset();
         if (document && document.isSaved && !document.hasThumbnail())
             thumbnailBackfillTimer.restart();
+        // The window is made ahead, before any document, and kept from one document to the next:
+        // each document's export image is made ahead once it is in.
+        _prewarmAfterDrawing = false;
+        if (document && document.captureModel && document.captureModel.frameCount > 0)
+            prewarmTimer.restart();
     }
 
     onVisibleChanged: {
