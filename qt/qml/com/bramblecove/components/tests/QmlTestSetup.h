@@ -39,6 +39,9 @@ public:
         m_analytics.enabled = false;
         m_windows.setDocumentManager(&m_documents);
         m_windows.setPlatformManager(&m_platform);
+        // As the application's tray asks as its roots load: the recogniser is loaded up front,
+        // not first from a binding in the middle of a test.
+        m_ocr.isAvailable();
     }
 
     // Gives `engine` the set, each service in `own` taking the place of this set's one.
