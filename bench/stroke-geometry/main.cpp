@@ -46,15 +46,9 @@ Geometry geometryOf(qsizetype samples)
     const PerfectFreehand::StrokeOptions options = pen.getFreehandOptions();
     QElapsedTimer timer;
     timer.start();
-    const QList<PerfectFreehand::StrokePoint> strokePoints = PerfectFreehand::getStrokePoints(input, options);
-    const QList<double> radii = PerfectFreehand::getStrokeRadii(strokePoints, options);
-    QList<QPointF> points;
-    points.reserve(strokePoints.size());
-    for (const auto& p : strokePoints)
-        points.append(QPointF(p.x, p.y));
     QList<QPointF> outPoints;
     QList<double> outRadii;
-    StrokeRenderer::subdivideCatmullRom(points, radii, 4, outPoints, outRadii);
+    StrokeRenderer::subdividedCentreline(input, options, outPoints, outRadii);
     Geometry geometry;
     geometry.capsules = outPoints.size() - 1;
     StrokeRenderer::mergeCoveredCapsules(outPoints, outRadii, StrokeRenderer::kOutlineTolerance);

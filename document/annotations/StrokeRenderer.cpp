@@ -307,17 +307,10 @@ QList<StrokeRenderer::StrokeAttributes> StrokeRenderer::fullGeometry(QRectF* bou
     input.reserve(m_annotation->pointCount());
     for (const StrokePoint& p : m_annotation->points())
         input.append({p.x, p.y, p.pressure});
-    const QList<PerfectFreehand::StrokePoint> strokePoints = PerfectFreehand::getStrokePoints(input, options);
-    if (strokePoints.size() < 2)
-        return vertices;
-    const QList<double> radii = PerfectFreehand::getStrokeRadii(strokePoints, options);
-    QList<QPointF> points;
-    points.reserve(strokePoints.size());
-    for (const auto& p : strokePoints)
-        points.append(QPointF(p.x, p.y));
     QList<QPointF> outPoints;
     QList<double> outRadii;
-    subdivideCatmullRom(points, radii, 4, outPoints, outRadii);
+    if (!subdividedCentreline(input, options, outPoints, outRadii))
+        return vertices;
     mergeCoveredCapsules(outPoints, outRadii, kOutlineTolerance);
     QRectF box;
     bool left = false;
@@ -366,6 +359,22 @@ void StrokeRenderer::syncLiveState()
             m_emitted = true;
         }
     }
+}
+
+bool StrokeRenderer::subdividedCentreline(const QList<PerfectFreehand::InputPoint>& input,
+                                          const PerfectFreehand::StrokeOptions& options, QList<QPointF>& outPoints,
+                                          QList<double>& outRadii)
+{
+    const QList<PerfectFreehand::StrokePoint> strokePoints = PerfectFreehand::getStrokePoints(input, options);
+    if (strokePoints.size() < 2)
+        return false;
+    const QList<double> radii = PerfectFreehand::getStrokeRadii(strokePoints, options);
+    QList<QPointF> points;
+    points.reserve(strokePoints.size());
+    for (const auto& p : strokePoints)
+        points.append(QPointF(p.x, p.y));
+    subdivideCatmullRom(points, radii, 4, outPoints, outRadii);
+    return true;
 }
 
 void StrokeRenderer::subdivideCatmullRom(const QList<QPointF>& points, const QList<double>& radii, int k,

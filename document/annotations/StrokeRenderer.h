@@ -78,6 +78,11 @@ public:
 
     static void subdivideCatmullRom(const QList<QPointF>& points, const QList<double>& radii, int k,
                                     QList<QPointF>& outPoints, QList<double>& outRadii);
+    // The stroke's smoothed centre line and its radii, subdivided for drawing, before covered
+    // capsules are merged; false (nothing written) where the stroke has fewer than two points.
+    static bool subdividedCentreline(const QList<PerfectFreehand::InputPoint>& input,
+                                     const PerfectFreehand::StrokeOptions& options, QList<QPointF>& outPoints,
+                                     QList<double>& outRadii);
     // Leaves out the points whose capsules the capsule between their neighbours covers to within
     // `tolerance`, centre and radius alike. Linear in the points.
     static void mergeCoveredCapsules(QList<QPointF>& points, QList<double>& radii, double tolerance);
