@@ -5,6 +5,7 @@
 // from its card copies exactly what was on the screen through the editor's own Copy.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/ImageDifference.h"
+#include "test-support/ReadClipboard.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
@@ -73,20 +74,6 @@ void setClipboardText()
     QProcess::execute(
         QStringLiteral("sh"),
         {QStringLiteral("-c"), QStringLiteral("printf before | xclip -selection clipboard -i >/dev/null 2>&1")});
-}
-
-// The clipboard's PNG as another client reads it, or a null image.
-QImage clipboardPng()
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                          QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
-    if (!xclip.waitForFinished(10000)) {
-        xclip.kill();
-        xclip.waitForFinished();
-        return {};
-    }
-    return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
 }
 
 void moveTo(const QPoint& p)

@@ -11,6 +11,7 @@
 // are over.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/ImageDifference.h"
+#include "test-support/ReadClipboard.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
@@ -27,6 +28,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -129,16 +132,26 @@ class PreviewFolderEndToEnd : public QObject
 
     QTemporaryDir m_saves;
 
-private slots:
-    void aCaptureLandsInTheFolderAndItsCardCopies()
+    // Settings for the preview mode saving into `folder` of the test's own, and the screen covered
+    // by a window of the test's colour: null when that window is not shown.
+    std::unique_ptr<ColourWindow> previewModeOverACover(const QString& folder)
     {
         writeFreshSettings({
             {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")},
-            {QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures"))},
+            {QStringLiteral("capture/saveDirectory"), m_saves.filePath(folder)},
         });
-        ColourWindow cover(QGuiApplication::primaryScreen()->geometry(), kScreen, true);
-        cover.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));
+        auto cover = std::make_unique<ColourWindow>(QGuiApplication::primaryScreen()->geometry(), kScreen, true);
+        cover->show();
+        if (!QTest::qWaitForWindowExposed(cover.get(), 30000))
+            return nullptr;
+        return cover;
+    }
+
+private slots:
+    void aCaptureLandsInTheFolderAndItsCardCopies()
+    {
+        const auto cover = previewModeOverACover(QStringLiteral("captures"));
+        QVERIFY(cover);
         // Another application's window away from the folder's corner.
         ColourWindow other(QRect(1200, 600, 400, 300), kOtherWindow);
         other.show();
@@ -198,23 +211,9 @@ private slots:
         QTest::qWait(400);
         XDesktop::screenPicture().save(dir + QStringLiteral("/preview_folder_card_hovered%1.png").arg(variant()));
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
+        // The owner encodes the whole screen before it answers: a loaded machine takes its time.
         QImage pasted;
-        QTRY_VERIFY_WITH_TIMEOUT(([&] {
-            QProcess xclip;
-            xclip.start(QStringLiteral("xclip"),
-                        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                         QStringLiteral("image/png"), QStringLiteral("-o")});
-            // The owner encodes the whole screen before it answers: a loaded machine takes its time,
-            // and a read that did not finish is ended before the next one.
-            if (!xclip.waitForFinished(10000)) {
-                xclip.kill();
-                xclip.waitForFinished();
-                return false;
-            }
-            pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
-            return !pasted.isNull();
-        }()),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(pasted = clipboardPng()).isNull(), 30000);
         // The whole screen as it was captured: its size, and the cover's colour from corner to corner.
         QCOMPARE(pasted.size(), QGuiApplication::primaryScreen()->geometry().size());
         for (const QPoint& p : {QPoint(2, 2), QPoint(pasted.width() - 3, 2), pasted.rect().center(),
@@ -309,13 +308,8 @@ private slots:
     // has written its file, copies the capture all the same: the copy waits for the file.
     void aNewCardCopiesFromTheMomentItIsShown()
     {
-        writeFreshSettings({
-            {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")},
-            {QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("early"))},
-        });
-        ColourWindow cover(QGuiApplication::primaryScreen()->geometry(), kScreen, true);
-        cover.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));
+        const auto cover = previewModeOverACover(QStringLiteral("early"));
+        QVERIFY(cover);
         moveTo(QPoint(1500, 200));
         QProcess::execute(QStringLiteral("sh"),
                           {QStringLiteral("-c"), QStringLiteral("printf before | xclip -selection clipboard -i")});
@@ -331,20 +325,7 @@ private slots:
                                                   QStringLiteral("mouseclick 1")});
         const bool beforeTheFile = !app.logged(QStringLiteral("Document saved:"));
         QImage pasted;
-        QTRY_VERIFY2_WITH_TIMEOUT(([&] {
-            QProcess xclip;
-            xclip.start(QStringLiteral("xclip"),
-                        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                         QStringLiteral("image/png"), QStringLiteral("-o")});
-            if (!xclip.waitForFinished(10000)) {
-                xclip.kill();
-                xclip.waitForFinished();
-                return false;
-            }
-            pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
-            return !pasted.isNull();
-        }()),
-                                  qPrintable(app.log.right(3000)), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!(pasted = clipboardPng()).isNull(), qPrintable(app.log.right(3000)), 30000);
         QCOMPARE(pasted.size(), QGuiApplication::primaryScreen()->geometry().size());
         QVERIFY2(patchDifference(pasted).isEmpty(), qPrintable(patchDifference(pasted)));
         QVERIFY2(!app.logged(QStringLiteral("has no file to draw")), qPrintable(app.log.right(3000)));

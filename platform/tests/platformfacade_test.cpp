@@ -42,6 +42,23 @@ std::unique_ptr<QRasterWindow> activeWindow()
     return window;
 }
 
+// The four signals of the hold-to-quit gesture, heard from the start of a check.
+struct QuitGestureSpies
+{
+    explicit QuitGestureSpies(PlatformApplication* application)
+        : started(application, &PlatformApplication::quitGestureStarted)
+        , armed(application, &PlatformApplication::quitGestureArmed)
+        , canceled(application, &PlatformApplication::quitGestureCanceled)
+        , confirmed(application, &PlatformApplication::quitGestureConfirmed)
+    {
+    }
+
+    QSignalSpy started;
+    QSignalSpy armed;
+    QSignalSpy canceled;
+    QSignalSpy confirmed;
+};
+
 } // namespace
 
 class PlatformFacadeTest : public QObject
@@ -301,10 +318,8 @@ void PlatformFacadeTest::holdToQuit()
     QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
     CrossPlatformManager platform;
     platform.application()->installHoldToQuit();
-    QSignalSpy started(platform.application(), &PlatformApplication::quitGestureStarted);
-    QSignalSpy armed(platform.application(), &PlatformApplication::quitGestureArmed);
-    QSignalSpy canceled(platform.application(), &PlatformApplication::quitGestureCanceled);
-    QSignalSpy confirmed(platform.application(), &PlatformApplication::quitGestureConfirmed);
+    QuitGestureSpies spies(platform.application());
+    auto& [started, armed, canceled, confirmed] = spies;
 
     // Released before the arm: canceled.
     QTest::keyPress(window.get(), Qt::Key_Q, Qt::ControlModifier);
@@ -386,10 +401,8 @@ void PlatformFacadeTest::holdToQuitThroughKeyRepeat()
     QVERIFY(setDetectableAutoRepeat(detectable));
     CrossPlatformManager platform;
     platform.application()->installHoldToQuit();
-    QSignalSpy started(platform.application(), &PlatformApplication::quitGestureStarted);
-    QSignalSpy armed(platform.application(), &PlatformApplication::quitGestureArmed);
-    QSignalSpy canceled(platform.application(), &PlatformApplication::quitGestureCanceled);
-    QSignalSpy confirmed(platform.application(), &PlatformApplication::quitGestureConfirmed);
+    QuitGestureSpies spies(platform.application());
+    auto& [started, armed, canceled, confirmed] = spies;
     KeyPresses presses(Qt::Key_Q);
 
     XTestClient input;

@@ -15,6 +15,8 @@
 #include "platform/CrossPlatformManager.h"
 #include "windows/WindowManager.h"
 
+#include "test-support/ReadClipboard.h"
+
 #include <QDir>
 #include <QPainter>
 #include <QPointer>
@@ -481,21 +483,8 @@ private slots:
         auto* content = editor()->property("exportableContent").value<QQuickItem*>();
         manager->copyToClipboard(content, 1.0);
         QImage copied;
-        QTRY_VERIFY_WITH_TIMEOUT(([&] {
-            QProcess xclip;
-            xclip.start(QStringLiteral("xclip"),
-                        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                         QStringLiteral("image/png"), QStringLiteral("-o")});
-            // The clipboard's owner is this process: its event loop must keep running to answer.
-            if (!QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 10000)) {
-                xclip.kill();
-                xclip.waitForFinished();
-                return false;
-            }
-            copied = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
-            return copied.size() == cropped.size();
-        }()),
-                                 30000);
+        // The clipboard's owner is this process: its event loop keeps running while xclip reads.
+        QTRY_VERIFY_WITH_TIMEOUT((copied = clipboardPng()).size() == cropped.size(), 30000);
         QVERIFY(colourDistance(copied.pixelColor(QPoint(490, 240) - cropped.topLeft()), Paper) <= 12);
 
         // Saved through the document and read back with everything in it.

@@ -23,6 +23,7 @@
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "test-support/ImageDifference.h"
+#include "test-support/ReadClipboard.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
@@ -243,12 +244,7 @@ struct CaptureInEditor
 // The pixel size of the image on the clipboard, as another process reads it.
 QSize clipboardImageSize()
 {
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                          QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
-    if (!xclip.waitForFinished(10000))
-        return {};
-    return QImage::fromData(xclip.readAllStandardOutput(), "PNG").size();
+    return clipboardPng().size();
 }
 
 struct Drawn
