@@ -819,7 +819,7 @@ ApplicationWindow {
                 visible: !!document
                 ThemedSlider {
                     id: documentSlider
-                    objectName: sliderRow.propertyName + "Slider"
+                    objectName: sliderRow.propertyName + "Slider2"
                     Layout.fillWidth: true
                     from: sliderRow.from
                     to: sliderRow.to
