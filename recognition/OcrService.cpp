@@ -17,11 +17,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
-#include <QSaveFile>
+#include <QTextStream>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -301,19 +302,23 @@ OcrService::Delivery OcrService::deliver(const QString& joinedText, const QStrin
         QDir(QDir::tempPath())
             .filePath(QStringLiteral("quillora-ocr-%1.txt")
                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-    // Written beside the target and renamed over it: a file or link planted under the name in
-    // the shared temporary folder is replaced, never written through. Private to the user.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    // The shared temporary folder may hold the name already, as a link planted to another file:
+    // the name is taken away and the file made new in its place, private to the user, so that
+    // nothing is ever written through a link. A second delivery of the same second replaces the
+    // first in the same way.
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         LOG_ERROR("OcrService", QStringLiteral("Failed to write temp OCR file: %1").arg(file.errorString()));
         return delivery;
     }
-    file.write(delivery.copiedText.toUtf8());
-    if (!file.commit()) {
-        LOG_ERROR("OcrService", QStringLiteral("Failed to write temp OCR file: %1").arg(file.errorString()));
-        return delivery;
+    {
+        QTextStream stream(&file);
+        stream.setEncoding(QStringConverter::Utf8);
+        stream << delivery.copiedText;
     }
+    file.close();
 
     const QPointer<OcrService> guard(this);
     delivery.editorLaunched = openInTextEditor(path, [guard, sourceLabel] {

@@ -16,6 +16,7 @@
 #include "platform/PlatformCapture.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -530,6 +531,29 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("two.png"));
         QVERIFY(TextImages::render(path, {QStringLiteral("First line here"), QStringLiteral("Second line there")},
                                    TextImages::fonts().first(), 20, false));
+        // Names of the coming minutes planted in the shared temporary folder as links to another
+        // file: the text file takes the name's place, never writing through the link.
+        const QString victim = m_dir.filePath(QStringLiteral("victim.txt"));
+        {
+            QFile planted(victim);
+            QVERIFY(planted.open(QIODevice::WriteOnly));
+            planted.write("untouched");
+        }
+        QStringList planted;
+        const QDateTime start = QDateTime::currentDateTime();
+        for (int s = 0; s < 180; ++s) {
+            const QString name = QDir(QDir::tempPath())
+                                     .filePath(QStringLiteral("quillora-ocr-%1.txt")
+                                                   .arg(start.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+            if (QFile::link(victim, name))
+                planted << name;
+        }
+        QVERIFY(!planted.isEmpty());
+        const auto unplant = qScopeGuard([&planted] {
+            for (const QString& name : std::as_const(planted))
+                QFile::remove(name);
+        });
+
         OcrService service(m_platform.get(), m_settings);
         const auto restore = useOptions(true, true, editor);
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
@@ -559,6 +583,10 @@ private slots:
         QVERIFY2(!printed.contains("hello-from-the-editor") && !printed.contains("opener-found-nothing"),
                  printed.constData());
         QVERIFY(QFileInfo(written).fileName().startsWith(QStringLiteral("quillora-ocr-")));
+        QVERIFY(!QFileInfo(written).isSymLink());
+        QFile untouched(victim);
+        QVERIFY(untouched.open(QIODevice::ReadOnly));
+        QCOMPARE(untouched.readAll(), QByteArray("untouched"));
         QFile file(written);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), text);

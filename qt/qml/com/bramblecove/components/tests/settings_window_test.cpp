@@ -358,9 +358,8 @@ private slots:
         QCOMPARE(fontOf(items(reset, QStringLiteral("label")).value(0)).pixelSize(), field.pixelSize());
     }
 
-    // A save folder whose path is longer than its field shows with an ellipsis in the middle,
-    // the folder's own name at the end in view.
-    void aLongSaveFolderShowsElided()
+    // The save folder's field shows the stored folder, read-only, however long its path.
+    void theSaveFolderFieldShowsTheStoredFolder()
     {
         showTab(QStringLiteral("general"));
         const QString before = m_settings->saveDirectory();
@@ -370,11 +369,11 @@ private slots:
             root.filePath(QStringLiteral("a/very/long/path/to/where/the/captures/of/this/user/are/kept/Quillora"));
         QVERIFY(QDir().mkpath(folder));
         m_settings->setSaveDirectory(folder);
-        QQuickItem* shown = item(QStringLiteral("saveDirectoryShown"));
-        QVERIFY(shown);
-        QTRY_VERIFY(shown->property("truncated").toBool());
-        QCOMPARE(shown->property("text").toString(), m_settings->saveDirectory());
-        QCOMPARE(item(QStringLiteral("saveDirectoryField"))->property("color").value<QColor>().alpha(), 0);
+        QQuickItem* field = item(QStringLiteral("saveDirectoryField"));
+        QVERIFY(field);
+        QTRY_COMPARE(field->property("text").toString(), m_settings->saveDirectory());
+        QVERIFY(field->property("readOnly").toBool());
+        QVERIFY(field->property("color").value<QColor>().alpha() > 0);
     }
 
     // Stored values a control cannot show read as the control's default and stay stored.

@@ -75,7 +75,7 @@ Rectangle {
         key = keyName;
     }
 
-    function startCapture() {
+    function _startCapture() {
         if (capturing)
             return;
         forceActiveFocus();
@@ -193,7 +193,7 @@ Rectangle {
         objectName: "captureArea"
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.startCapture()
+        onClicked: root._startCapture()
     }
 
     Row {

@@ -246,24 +246,6 @@ ApplicationWindow {
                     readOnly: true
                     placeholderText: qsTr("Default")
                     text: SettingsManager.saveDirectory
-                    // A path longer than the field shows its start and its end with an ellipsis
-                    // between them; focused, to select or copy it, the field shows it whole.
-                    color: activeFocus ? inkColor : "transparent"
-
-                    Text {
-                        objectName: "saveDirectoryShown"
-                        anchors.fill: parent
-                        leftPadding: saveDirectoryField.leftPadding
-                        rightPadding: saveDirectoryField.rightPadding
-                        verticalAlignment: Text.AlignVCenter
-                        visible: !saveDirectoryField.activeFocus
-                        text: saveDirectoryField.text
-                        textFormat: Text.PlainText
-                        elide: Text.ElideMiddle
-                        font: saveDirectoryField.font
-                        renderType: Text.NativeRendering
-                        color: saveDirectoryField.inkColor
-                    }
                 }
                 ThemedButton {
                     text: qsTr("Browse…")
@@ -383,7 +365,7 @@ ApplicationWindow {
                         Layout.fillWidth: true
                         visible: !PlatformPermissions.accessibilityGranted
                         tone: "warning"
-                        text: qsTr("%1 isn't enabled. Turn it on to use system shortcuts as your capture shortcut.")
+                        text: qsTr("%1 isn't enabled. Turn it on to use Linux system shortcuts (like Super+Shift+4) as your capture shortcut.")
                                   .arg(PlatformPermissions.accessibilityPermissionName)
                         ThemedButton {
                             text: qsTr("Set up")
@@ -819,7 +801,7 @@ ApplicationWindow {
                 visible: !!document
                 ThemedSlider {
                     id: documentSlider
-                    objectName: sliderRow.propertyName + "Slider"
+                    objectName: sliderRow.propertyName + "Slider2"
                     Layout.fillWidth: true
                     from: sliderRow.from
                     to: sliderRow.to
@@ -1266,7 +1248,7 @@ ApplicationWindow {
                         wrapMode: Text.WordWrap
                         font: Theme.typography.labelSmall
                         color: Theme.colors.foregroundSubtle
-                        text: "Type a combo in the app's string format — Meta = Super (e.g. \"Meta+Shift+4\"). The result is a live key grab: a combination another program of the desktop holds matches; re-type to re-check after changing the desktop's shortcuts."
+                        text: "Type a combo in the app's string format — Meta = Super (e.g. \"Meta+Shift+4\" for Super+Shift+4). Result is live from the X server's key grabs; re-type to re-check after toggling shortcuts in the system settings."
                     }
                     ThemedTextField {
                         id: conflictField
@@ -1287,7 +1269,7 @@ ApplicationWindow {
                         readonly property bool conflicts: conflictField.text !== ""
                                                           && PlatformHotkeys.conflictsWithSystemShortcut(conflictField.text)
                         text: conflictField.text === "" ? "—"
-                              : (conflicts ? "⚠ Held by another program of the desktop" : "✓ No desktop shortcut match")
+                              : (conflicts ? "⚠ Matches an enabled desktop shortcut" : "✓ No desktop-shortcut match")
                         color: conflictField.text === "" ? Theme.colors.foregroundSubtle
                                : (conflicts ? Theme.colors.danger : Theme.colors.success)
                     }

@@ -160,7 +160,7 @@ TestCase {
             {
                 tag: "line breaks",
                 text: "first\nsecond\r\nthird",
-                shown: "first second third"
+                shown: "first\nsecond\r\nthird"
             },
             {
                 tag: "wifi password",

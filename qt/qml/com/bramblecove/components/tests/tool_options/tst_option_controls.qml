@@ -570,7 +570,7 @@ TestCase {
     }
     function test_dialPointer(data) {
         const dial = spyOn(createTemporaryObject(dialComponent, testCase));
-        const value = dial.valueAt(data.x, data.y, data.shift);
+        const value = dial._valueAt(data.x, data.y, data.shift);
         fuzzyCompare(value.degrees, data.degrees, 1e-6);
         if (data.distance !== undefined)
             fuzzyCompare(value.distance, data.distance, 1e-6);
@@ -811,10 +811,10 @@ TestCase {
 
         const assets = document.assetManager.assetCount;
         testMessages.ignoreCritical("\\[AssetManager\\] Cannot import asset: file does not exist: /no/such/picture\\.png$");
-        button.importFile("file:///no/such/picture.png");
+        button._importFile("file:///no/such/picture.png");
         compare(events, [], "a failed import reports nothing");
         // The picture is read off the interface thread: it is reported once it is in.
-        button.importFile(picture);
+        button._importFile(picture);
         compare(events, []);
         tryCompare(document.assetManager, "assetCount", assets + 1);
         compare(events, ["imported true", "mode 1"]);

@@ -367,7 +367,7 @@ TestCase {
     function test_valueForTheRowType(data) {
         const panel = showPanel();
         const string = data.string !== undefined ? data.string : "text";
-        compare(panel.valueFor(data.type, 12, "#aabbcc", true, string), data.value);
+        compare(panel._valueFor(data.type, 12, "#aabbcc", true, string), data.value);
     }
 
     function test_emptyPanelIsItsPaddingOrMinimumWidth_data() {

@@ -102,31 +102,24 @@ Window {
         deactivateTimer.restart();
     }
 
-    function _activate() {
-        _cursorPos = PlatformWindows.cursorPosition();
-        _positionPanel();
-        PlatformWindows.setGlobalMouseTrackingEnabled(root, true);
-        PlatformWindows.setGlobalMousePressTrackingEnabled(root, true);
-        PlatformCapture.setEyedropperCursor(root, true);
-        root.visible = true;
-        fadeIn.restart();
-        _sample();
-    }
-
-    function _deactivate() {
-        root.visible = false;
-        fadeIn.stop();
-        root.opacity = 0;
-        PlatformCapture.setEyedropperCursor(root, false);
-        PlatformWindows.setGlobalMousePressTrackingEnabled(root, false);
-        PlatformWindows.setGlobalMouseTrackingEnabled(root, false);
-    }
-
     on_ActiveChanged: {
-        if (_active)
-            _activate();
-        else
-            _deactivate();
+        if (_active) {
+            _cursorPos = PlatformWindows.cursorPosition();
+            _positionPanel();
+            PlatformWindows.setGlobalMouseTrackingEnabled(root, true);
+            PlatformWindows.setGlobalMousePressTrackingEnabled(root, true);
+            PlatformCapture.setEyedropperCursor(root, true);
+            root.visible = true;
+            fadeIn.restart();
+            _sample();
+        } else {
+            root.visible = false;
+            fadeIn.stop();
+            root.opacity = 0;
+            PlatformCapture.setEyedropperCursor(root, false);
+            PlatformWindows.setGlobalMousePressTrackingEnabled(root, false);
+            PlatformWindows.setGlobalMouseTrackingEnabled(root, false);
+        }
     }
     onVisibleChanged: {
         if (visible)

@@ -53,9 +53,9 @@ Item {
         return Math.max(minX, Math.min(boxRect.x + boxRadius + cardShiftX, maxX));
     }
 
-    // The payload on one line (line breaks read as blanks), with the password of a Wi-Fi code
-    // and the key of a one-time-password code masked: Copy still hands over the whole payload.
-    readonly property string _shownText: _masked(root.text).replace(/\r\n|[\r\n\u2028\u2029\u0085]/g, " ")
+    // The payload, with the password of a Wi-Fi code and the key of a one-time-password code
+    // masked: Copy still hands over the whole payload.
+    readonly property string _shownText: _masked(root.text)
 
     function _masked(payload) {
         const mask = "\u2022".repeat(8);

@@ -60,11 +60,11 @@ Item {
         return Qt.point(arcCenterX + arcRadius * Math.cos(radians), arcCenterY + arcRadius * Math.sin(radians));
     }
 
-    function favoriteSlot(index) {
+    function _favoriteSlot(index) {
         return arcPosition(180, 270, index, _shownFavorites);
     }
 
-    function historySlot(index) {
+    function _historySlot(index) {
         return arcPosition(360, 270, index, _shownHistory);
     }
 
@@ -92,13 +92,13 @@ Item {
     function _detectFavoriteHover(x, y) {
         if (_shownFavorites === 0)
             return;
-        hoveredFavoriteIndex = _nearestSlot(x, y, _shownFavorites, favoriteSlot);
+        hoveredFavoriteIndex = _nearestSlot(x, y, _shownFavorites, _favoriteSlot);
     }
 
     function _detectHistoryHover(x, y) {
         if (_shownHistory === 0)
             return;
-        hoveredHistoryIndex = _nearestSlot(x, y, _shownHistory, historySlot);
+        hoveredHistoryIndex = _nearestSlot(x, y, _shownHistory, _historySlot);
     }
 
     // The badge's centre: the slot moved further out along the ray from the arc centre.
@@ -150,50 +150,24 @@ Item {
     Component.onCompleted: {
         previousFavoriteCount = _favoriteCount;
         previousFirstHistoryColor = _historyCount > 0 ? String(_history[0]) : "";
-        readyTimer.start();
-    }
-
-    // One pass of the event loop after a change, each instance on its own timers.
-    Timer {
-        id: readyTimer
-        interval: 0
-        onTriggered: {
+        // One pass of the event loop later, once the chips that exist now are built.
+        Qt.callLater(() => {
             root.favoriteAnimationsReady = true;
             root.historyAnimationsReady = true;
-        }
-    }
-
-    Timer {
-        id: favoriteCountTimer
-        interval: 0
-        onTriggered: root.previousFavoriteCount = root._favoriteCount
-    }
-
-    Timer {
-        id: firstHistoryTimer
-        interval: 0
-        onTriggered: root.previousFirstHistoryColor = root._historyCount > 0 ? String(root._history[0]) : ""
-    }
-
-    Timer {
-        id: removeBadgeAnimationTimer
-        interval: 0
-        onTriggered: root.removeBtnAnimated = root._removeBadgeShown
-    }
-
-    Timer {
-        id: addBadgeAnimationTimer
-        interval: 0
-        onTriggered: root.historyAddBtnAnimated = root._addBadgeShown
+        });
     }
 
     Connections {
         target: SettingsManager
         function onFavoriteColorsChanged() {
-            favoriteCountTimer.restart();
+            Qt.callLater(() => {
+                root.previousFavoriteCount = root._favoriteCount;
+            });
         }
         function onColorHistoryChanged() {
-            firstHistoryTimer.restart();
+            Qt.callLater(() => {
+                root.previousFirstHistoryColor = root._historyCount > 0 ? String(root._history[0]) : "";
+            });
         }
     }
 
@@ -228,13 +202,17 @@ Item {
 
     on_RemoveBadgeShownChanged: {
         if (_removeBadgeShown)
-            removeBadgeAnimationTimer.restart();
+            Qt.callLater(() => {
+                root.removeBtnAnimated = root._removeBadgeShown;
+            });
         else
             removeBtnAnimated = false;
     }
     on_AddBadgeShownChanged: {
         if (_addBadgeShown)
-            addBadgeAnimationTimer.restart();
+            Qt.callLater(() => {
+                root.historyAddBtnAnimated = root._addBadgeShown;
+            });
         else
             historyAddBtnAnimated = false;
     }
@@ -293,7 +271,7 @@ Item {
             required property int index
             objectName: "favoriteChip" + index
             color: String(modelData)
-            slot: root.favoriteSlot(index)
+            slot: root._favoriteSlot(index)
             removing: root.removingFavoriteIndex === index
             popIn: index === 0 && root.favoriteAnimationsReady && root._favoriteCount > root.previousFavoriteCount
             onClicked: root._pick(String(modelData), AnalyticsEvents.valSourceFavorite)
@@ -318,7 +296,7 @@ Item {
         id: sharedRemoveBtn
         objectName: "sharedRemoveBtn"
         z: 10
-        readonly property point centre: root._badgeCentre(root.favoriteSlot(Math.max(0, Math.min(root.hoveredFavoriteIndex, root._shownFavorites - 1))))
+        readonly property point centre: root._badgeCentre(root._favoriteSlot(Math.max(0, Math.min(root.hoveredFavoriteIndex, root._shownFavorites - 1))))
         badgeSize: root.buttonSize
         visible: root._removeBadgeShown
         x: centre.x - width / 2
@@ -392,7 +370,7 @@ Item {
             required property int index
             objectName: "historyChip" + index
             color: String(modelData)
-            slot: root.historySlot(index)
+            slot: root._historySlot(index)
             popIn: index === 0 && root.historyAnimationsReady && String(modelData) !== root.previousFirstHistoryColor
             onClicked: root._pick(String(modelData), AnalyticsEvents.valSourceHistory)
         }
@@ -434,7 +412,7 @@ Item {
         id: sharedHistoryAddBtn
         objectName: "sharedHistoryAddBtn"
         z: 10
-        readonly property point centre: root._badgeCentre(root.historySlot(Math.max(0, Math.min(root.hoveredHistoryIndex, root._shownHistory - 1))))
+        readonly property point centre: root._badgeCentre(root._historySlot(Math.max(0, Math.min(root.hoveredHistoryIndex, root._shownHistory - 1))))
         visible: root._addBadgeShown
         width: root.buttonSize
         height: root.buttonSize

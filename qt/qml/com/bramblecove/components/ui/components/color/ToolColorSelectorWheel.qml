@@ -115,18 +115,6 @@ Item {
         colorSelectedAtPosition(Qt.rgba(color.r, color.g, color.b, selectedColor.a), target);
     }
 
-    function updateColorFromPosition(mouseX, mouseY) {
-        const x = mouseX - wheelCanvas.x;
-        const y = mouseY - wheelCanvas.y;
-        let quarter = activeQuarter;
-        if (quarter === -1)
-            quarter = ColorWheelHelper.getQuarterAt(x, y, _cx, _cy, _radius, _extendedRadius);
-        if (quarter === 0)
-            _pickHue(x, y);
-        else if (quarter === 1)
-            _pickShade(x, y);
-    }
-
     function _quarterAtItemPoint(mouseX, mouseY) {
         return ColorWheelHelper.getQuarterAt(mouseX - wheelCanvas.x, mouseY - wheelCanvas.y, _cx, _cy, _radius, _extendedRadius);
     }
@@ -406,6 +394,19 @@ Item {
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
 
+        // A pick at a point of the item; a drag stays with the quarter it started in.
+        function updateColorFromPosition(mouseX, mouseY) {
+            const x = mouseX - wheelCanvas.x;
+            const y = mouseY - wheelCanvas.y;
+            let quarter = root.activeQuarter;
+            if (quarter === -1)
+                quarter = ColorWheelHelper.getQuarterAt(x, y, root._cx, root._cy, root._radius, root._extendedRadius);
+            if (quarter === 0)
+                root._pickHue(x, y);
+            else if (quarter === 1)
+                root._pickShade(x, y);
+        }
+
         onPressed: mouse => {
             root.wheelPressed();
             root.isDragging = true;
@@ -416,12 +417,12 @@ Item {
             if (!pressed)
                 return;
             root.wasDragging = true;
-            root.updateColorFromPosition(mouse.x, mouse.y);
+            rootMouseArea.updateColorFromPosition(mouse.x, mouse.y);
         }
         onReleased: mouse => {
             root.activeQuarter = -1;
             if (!root.wasDragging)
-                root.updateColorFromPosition(mouse.x, mouse.y);
+                rootMouseArea.updateColorFromPosition(mouse.x, mouse.y);
             root.isDragging = false;
             const stack = EditorSession.commandStack();
             if (stack)

@@ -24,7 +24,7 @@ Item {
     property real _grow: 1
     readonly property real _selBuffer: Theme.s(13)
     readonly property rect sel: Qt.rect(shot.x - _selBuffer, shot.y - _selBuffer, (shot.width + 2 * _selBuffer) * _grow, (shot.height + 2 * _selBuffer) * _grow)
-    readonly property bool hovered: hoverHandler.hovered
+    readonly property bool _hovered: hoverHandler.hovered
 
     implicitWidth: Theme.s(118)
     implicitHeight: previewBox.y + previewBox.height + _outlineW + Theme.spacing.xs + captionRow.implicitHeight
@@ -37,7 +37,7 @@ Item {
     }
 
     SequentialAnimation {
-        running: root.hovered
+        running: root._hovered
         loops: Animation.Infinite
         PropertyAction {
             target: root
@@ -120,7 +120,7 @@ Item {
             anchors.fill: parent
             visible: root.style === SettingsManager.Intelligence
             active: visible
-            animating: root.hovered
+            animating: root._hovered
             glowPadding: Theme.s(16)
             glowRadius: Theme.s(6)
             selectionBounds: root.sel
@@ -138,7 +138,7 @@ Item {
             objectName: "reticleRainbow"
             anchors.fill: parent
             visible: root.style === SettingsManager.Rainbow
-            animating: root.hovered
+            animating: root._hovered
             glowPadding: Theme.s(6)
             glowRadius: Theme.s(4)
             selectionBounds: root.sel
@@ -164,7 +164,7 @@ Item {
         radius: Theme.radius.xxs + w
         color: "transparent"
         border.width: w
-        border.color: root.selected ? Theme.colors.accent : (root.hovered ? Theme.colors.borderStrong : Theme.colors.border)
+        border.color: root.selected ? Theme.colors.accent : (root._hovered ? Theme.colors.borderStrong : Theme.colors.border)
     }
 
     Row {

@@ -43,7 +43,7 @@ Item {
     }
 
     // The angle and distance a pointer at (x, y) asks for.
-    function valueAt(x, y, snap) {
+    function _valueAt(x, y, snap) {
         const dx = x - _centerX;
         const dy = y - _centerY;
         let angle = Math.atan2(dy, dx) * 180 / Math.PI;
@@ -95,7 +95,7 @@ Item {
         preventStealing: true
 
         function _update(mouse) {
-            root.edited(root.valueAt(mouse.x, mouse.y, (mouse.modifiers & Qt.ShiftModifier) !== 0));
+            root.edited(root._valueAt(mouse.x, mouse.y, (mouse.modifiers & Qt.ShiftModifier) !== 0));
         }
 
         onPressed: mouse => {

@@ -104,12 +104,10 @@ Item {
             imageButton.popoverOpen = false;
     }
 
-    // One pass of the event loop after completion, once the initial bindings have settled.
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: root._initialized = true
-    }
+    // Queued once complete, so that the initial bindings have settled before it turns true.
+    Component.onCompleted: Qt.callLater(() => {
+        root._initialized = true;
+    })
 
     Connections {
         target: EditorEvents

@@ -12,7 +12,6 @@ Item {
     property string tooltip: ""
     default property alias content: contentArea.data
     property bool hovered: false
-    readonly property alias contentArea: contentArea
 
     implicitHeight: Theme.s(22)
     implicitWidth: row.implicitWidth + Theme.spacing.sm

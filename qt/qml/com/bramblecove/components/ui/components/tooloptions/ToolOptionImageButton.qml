@@ -38,7 +38,7 @@ Item {
 
     // Imports the picture at `url` into the document's assets and reports it once it is in; a
     // failed import (the asset manager logs why) reports nothing and leaves the fill as it was.
-    function importFile(url) {
+    function _importFile(url) {
         if (!_assets || !url || String(url) === "")
             return;
         _pendingAssetId = _assets.importAsset(url);
@@ -244,6 +244,6 @@ Item {
         title: qsTr("Select Background Image")
         fileMode: FileDialog.OpenFile
         nameFilters: root._nameFilters
-        onAccepted: root.importFile(selectedFile)
+        onAccepted: root._importFile(selectedFile)
     }
 }

@@ -39,7 +39,7 @@ ToolOptionControlBase {
     }
 
     // The selection a tap on option `index` asks for, from the shown selection.
-    function selectionAfterTap(index) {
+    function _selectionAfterTap(index) {
         const all = _listOf(options);
         const selection = _listOf(currentValue);
         const group = _groupOf(all[index]);
@@ -63,7 +63,7 @@ ToolOptionControlBase {
                     group: _groupOf(option)
                 }));
         edited({
-            indices: selectionAfterTap(index),
+            indices: _selectionAfterTap(index),
             options: described
         });
     }

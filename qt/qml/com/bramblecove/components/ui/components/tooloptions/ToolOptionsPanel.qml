@@ -13,7 +13,7 @@ Item {
     implicitHeight: controlsRow.implicitHeight + 2 * Theme.spacing.xs
 
     // The row's value for its control, picked by the row's type.
-    function valueFor(type, numberValue, colorValue, boolValue, stringValue) {
+    function _valueFor(type, numberValue, colorValue, boolValue, stringValue) {
         switch (type) {
         case PropertyTypes.numberType:
         case PropertyTypes.enumType:
@@ -65,7 +65,7 @@ Item {
                 propertyDef: model.def !== undefined ? model.def : null
                 isDocumentProperty: model.isDocumentProperty === true
                 isSettingsProperty: model.isSettingsProperty === true
-                controlValue: root.valueFor(model.type, model.numberValue, model.colorValue, model.boolValue, model.stringValue)
+                controlValue: root._valueFor(model.type, model.numberValue, model.colorValue, model.boolValue, model.stringValue)
             }
         }
     }
