@@ -90,10 +90,12 @@ void GlobalHotkeys::registerGlobalHotkeys(const QHash<QString, Action>& actions)
     connect(m_status, &HotkeyRegistrationStatus::registrationChanged, this, &GlobalHotkeys::scheduleIssueScan);
     connect(m_settings, &SettingsManager::hotkeyChanged, this, &GlobalHotkeys::scheduleIssueScan);
     connect(m_settings, &SettingsManager::experimentalFeaturesChanged, this, &GlobalHotkeys::scheduleIssueScan);
-    connect(m_platform->hotkeys(), &PlatformHotkeys::hotkeyConflict, this, &GlobalHotkeys::logHotkeyConflict);
+    connect(m_platform->hotkeys(), &PlatformHotkeys::hotkeyConflict, this, &GlobalHotkeys::logHotkeyConflict,
+            Qt::DirectConnection);
     connect(m_settings, &SettingsManager::hotkeyChanged, this, &GlobalHotkeys::reregisterHotkey);
     connect(m_status, &HotkeyRegistrationStatus::retryRequested, this, &GlobalHotkeys::retryFailedHotkeys);
-    connect(m_settings, &SettingsManager::experimentalFeaturesChanged, this, &GlobalHotkeys::applyExperimentalHotkeys);
+    connect(m_settings, &SettingsManager::experimentalFeaturesChanged, this, &GlobalHotkeys::applyExperimentalHotkeys,
+            Qt::DirectConnection);
 }
 
 void GlobalHotkeys::scheduleIssueScan()
@@ -129,9 +131,9 @@ void GlobalHotkeys::listenToPresses(qsizetype index)
 {
     const auto pressed = [this, index] { onHotkeyPressed(m_bindings.at(index)); };
     if (m_bindings.at(index).platformRoute)
-        connect(m_platform->hotkeys(), &PlatformHotkeys::hotkeyActivated, this, pressed);
+        connect(m_platform->hotkeys(), &PlatformHotkeys::hotkeyActivated, this, pressed, Qt::DirectConnection);
     else if (GlobalHotkey* hotkey = m_bindings.at(index).hotkey)
-        connect(hotkey, &GlobalHotkey::activated, this, pressed);
+        connect(hotkey, &GlobalHotkey::activated, this, pressed, Qt::DirectConnection);
 }
 
 void GlobalHotkeys::onHotkeyPressed(const HotkeyBinding& binding)
