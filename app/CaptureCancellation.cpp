@@ -9,7 +9,6 @@
 #include "services/AnalyticsService.h"
 #include "windows/CaptureUtility.h"
 
-
 CaptureCancellation::CaptureCancellation(DocumentManager* documents, CaptureInitializer* initializer,
                                          AnalyticsService* analytics, QObject* parent)
     : QObject(parent)
