@@ -110,7 +110,6 @@ void GlobalHotkeys::refreshHotkeyIssues()
 {
     QSet<QString> seen;
     QStringList labels;
-    const QSet<QString> failed = m_status->failedIds();
     for (const HotkeyDef& def : allHotkeys()) {
         const QString text = m_settings->hotkey(def.id);
         if (text.isEmpty() || !hotkeyEnabled(def, *m_settings))
@@ -118,7 +117,7 @@ void GlobalHotkeys::refreshHotkeyIssues()
         const QString lower = text.toLower();
         const bool duplicate = seen.contains(lower);
         seen.insert(lower);
-        if (duplicate || failed.contains(def.id))
+        if (duplicate || !m_status->isRegistered(def.id))
             labels.append(def.label);
     }
     const QString joined = labels.join(QStringLiteral(", "));
@@ -224,12 +223,11 @@ void GlobalHotkeys::retryFailedHotkeys()
 {
     if (m_platform->hotkeys()->isKeyRecording())
         return;
-    const QSet<QString> failed = m_status->failedIds();
     const QList<HotkeyBinding> bindings = m_bindings;
     for (const HotkeyBinding& binding : bindings) {
         const HotkeyDef* def = findHotkey(binding.id);
         const QString text = m_settings->hotkey(binding.id);
-        if (failed.contains(binding.id) && def && hotkeyEnabled(*def, *m_settings) && !text.isEmpty()
+        if (!m_status->isRegistered(binding.id) && def && hotkeyEnabled(*def, *m_settings) && !text.isEmpty()
             && m_settings->hotkeyDuplicateLabel(binding.id, text).isEmpty())
             reregisterHotkey(binding.id, text);
     }
