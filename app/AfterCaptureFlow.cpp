@@ -4,6 +4,7 @@
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
 #include "core/AnalyticsEvents.h"
+#include "core/EditorTypes.h"
 #include "core/FilePaths.h"
 #include "core/Logger.h"
 #include "core/SettingsManager.h"
