@@ -137,7 +137,7 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
         bool busy = false;
         if (auto* document = qobject_cast<Document*>(m_lifecycle->owner())) {
             if (CaptureModel* model = document->captureModel())
-                busy = model->isCapturing() || model->captureFinalizationPending();
+                busy = model->isCapturing() || model->confirmFinalizePending();
         }
         if (m_lifecycle->cancelIfAbandoned(overlayVisible(), busy)) {
             requestCaptureStart(mode, source);
