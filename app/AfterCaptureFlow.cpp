@@ -4,6 +4,7 @@
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
 #include "core/AnalyticsEvents.h"
+#include "core/EditorTypes.h"
 #include "core/FilePaths.h"
 #include "core/Logger.h"
 #include "core/SettingsManager.h"
@@ -16,6 +17,7 @@
 #include "document/format/DocumentSerializer.h"
 #include "scroll/ScrollSession.h"
 #include "services/AnalyticsService.h"
+#include "windows/ScreenUtils.h"
 #include "windows/WindowManager.h"
 
 #include <QDir>
@@ -81,11 +83,12 @@ QList<Document*> AfterCaptureFlow::failedSaves() const
 
 void AfterCaptureFlow::onDocumentCreated(Document* document)
 {
+    // The geometry of the editor that this capture closed, for the editor that shows it; every
+    // created document takes it, so that none is left for a later capture.
+    const QRect editorGeometry = m_windows ? m_windows->takeCaptureEditorGeometry() : QRect();
     if (!document || !document->captureModel())
         return;
     connectDocumentAnalytics(document);
-    // The geometry of the editor that this capture closed, for the editor that shows it.
-    const QRect editorGeometry = m_windows ? m_windows->takeCaptureEditorGeometry() : QRect();
     QObject::disconnect(m_showEditorConnection);
     m_showEditorConnection = connect(document->captureModel(), &CaptureModel::showEditor, document,
                                      [this, document, editorGeometry](QRect captureSource) {
@@ -247,6 +250,8 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
     CaptureModel* model = document->captureModel();
 
     if (document->isTextRecognitionCapture()) {
+        if (m_windows)
+            m_windows->hideProcessingOverlay();
         LOG_INFO("Main", QStringLiteral("OCR capture complete — running OCR and discarding document"));
         emit textRecognitionRequested(model->loadSelectionImage());
         if (m_analytics)
@@ -261,7 +266,7 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
 
     const QRect screenGeometry = model->capturedScreenGeometry();
     QRect flashRect = screenGeometry;
-    if (QScreen* screen = QGuiApplication::screenAt(screenGeometry.center()))
+    if (QScreen* screen = ScreenUtils::screenAtPoint(screenGeometry.center()))
         flashRect = screen->availableGeometry();
     const QString mode = m_settings->afterCaptureMode();
     const bool copyFlag = m_settings->afterCaptureCopy();
@@ -270,7 +275,7 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
     model->releaseConfirmFrameCache();
     // A composite capture's frame is an empty canvas: it keeps the thumbnail composed from its
     // pieces.
-    if (!document->hasThumbnail() && !document->hasThumbnailImage() && !selection.isNull())
+    if (!document->hasThumbnailImage() && !selection.isNull())
         document->setThumbnailImage(selection);
     // The pending history row shows what the first save will store: for a composite capture
     // the composed picture, not its empty canvas.
@@ -278,6 +283,8 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
     if (!document->filePath().isEmpty() && !pendingThumbnail.isNull())
         emit historyEntryPending(document->filePath(), pendingThumbnail);
     emit historyChanged();
+    if (m_windows)
+        m_windows->hideProcessingOverlay();
 
     if (mode == SettingsManager::AFTER_CAPTURE_COPY) {
         if (selection.isNull()) {

@@ -22,6 +22,7 @@
 #include "core/AnalyticsEvents.h"
 #include "core/CaptureModes.h"
 #include "core/DecodeBudget.h"
+#include "core/EditorTypes.h"
 #include "core/FilePaths.h"
 #include "core/HotkeyIds.h"
 #include "core/Logger.h"

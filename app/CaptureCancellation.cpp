@@ -9,8 +9,6 @@
 #include "services/AnalyticsService.h"
 #include "windows/CaptureUtility.h"
 
-#include <QGuiApplication>
-
 CaptureCancellation::CaptureCancellation(DocumentManager* documents, CaptureInitializer* initializer,
                                          AnalyticsService* analytics, QObject* parent)
     : QObject(parent)
@@ -24,8 +22,6 @@ void CaptureCancellation::onCaptureCancellationRequested(QObject* owner)
 {
     const QPointer<Document> document = qobject_cast<Document*>(owner);
     CaptureUtility::instance()->restoreDefaultCursor();
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
     QVariantMap properties;
     if (!m_initializer->captureMode().isEmpty())
         properties.insert(AnalyticsEvents::KeyMode, m_initializer->captureMode());

@@ -137,7 +137,7 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
         bool busy = false;
         if (auto* document = qobject_cast<Document*>(m_lifecycle->owner())) {
             if (CaptureModel* model = document->captureModel())
-                busy = model->isCapturing() || model->captureFinalizationPending();
+                busy = model->isCapturing() || model->confirmFinalizePending();
         }
         if (m_lifecycle->cancelIfAbandoned(overlayVisible(), busy)) {
             requestCaptureStart(mode, source);
@@ -216,13 +216,13 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
     }
 
     Document* document = m_documents->createDocument();
-    const qulonglong generation = m_lifecycle->begin(document);
+    m_lifecycle->begin(document);
     CaptureModel* model = document->captureModel();
     if (model) {
-        // Cancels only while this document is still the live capture.
+        // Cancels only while this document is still the live capture's owner.
         connect(model, &CaptureModel::errorOccurred, m_lifecycle,
-                [lifecycle = m_lifecycle, generation](const QString&) {
-            if (lifecycle->accepts(generation))
+                [lifecycle = m_lifecycle, owner = QPointer<Document>(document)](const QString&) {
+            if (owner && lifecycle->isActive() && lifecycle->owner() == owner.data())
                 lifecycle->cancel();
         });
     }

@@ -47,8 +47,10 @@ void syncCountdownEscapeHotkey(CountdownEscapeState& state)
     // The lifecycle ends a capture whose document goes without a word: the grab goes with the
     // document, or Escape would stay taken from every other application.
     if (QObject* owner = lifecycle->owner()) {
-        QObject::connect(owner, &QObject::destroyed, hotkey, [&state] { syncCountdownEscapeHotkey(state); },
-                         Qt::QueuedConnection);
+        QObject::connect(owner, &QObject::destroyed, hotkey, [hotkey] {
+            hotkey->setRegistered(false);
+            hotkey->deleteLater();
+        });
     }
     hotkey->setRegistered(true);
 }

@@ -90,10 +90,12 @@ void GlobalHotkeys::registerGlobalHotkeys(const QHash<QString, Action>& actions)
     connect(m_status, &HotkeyRegistrationStatus::registrationChanged, this, &GlobalHotkeys::scheduleIssueScan);
     connect(m_settings, &SettingsManager::hotkeyChanged, this, &GlobalHotkeys::scheduleIssueScan);
     connect(m_settings, &SettingsManager::experimentalFeaturesChanged, this, &GlobalHotkeys::scheduleIssueScan);
-    connect(m_platform->hotkeys(), &PlatformHotkeys::hotkeyConflict, this, &GlobalHotkeys::logHotkeyConflict);
+    connect(m_platform->hotkeys(), &PlatformHotkeys::hotkeyConflict, this, &GlobalHotkeys::logHotkeyConflict,
+            Qt::DirectConnection);
     connect(m_settings, &SettingsManager::hotkeyChanged, this, &GlobalHotkeys::reregisterHotkey);
     connect(m_status, &HotkeyRegistrationStatus::retryRequested, this, &GlobalHotkeys::retryFailedHotkeys);
-    connect(m_settings, &SettingsManager::experimentalFeaturesChanged, this, &GlobalHotkeys::applyExperimentalHotkeys);
+    connect(m_settings, &SettingsManager::experimentalFeaturesChanged, this, &GlobalHotkeys::applyExperimentalHotkeys,
+            Qt::DirectConnection);
 }
 
 void GlobalHotkeys::scheduleIssueScan()
@@ -108,7 +110,6 @@ void GlobalHotkeys::refreshHotkeyIssues()
 {
     QSet<QString> seen;
     QStringList labels;
-    const QSet<QString> failed = m_status->failedIds();
     for (const HotkeyDef& def : allHotkeys()) {
         const QString text = m_settings->hotkey(def.id);
         if (text.isEmpty() || !hotkeyEnabled(def, *m_settings))
@@ -116,7 +117,7 @@ void GlobalHotkeys::refreshHotkeyIssues()
         const QString lower = text.toLower();
         const bool duplicate = seen.contains(lower);
         seen.insert(lower);
-        if (duplicate || failed.contains(def.id))
+        if (duplicate || !m_status->isRegistered(def.id))
             labels.append(def.label);
     }
     const QString joined = labels.join(QStringLiteral(", "));
@@ -129,9 +130,9 @@ void GlobalHotkeys::listenToPresses(qsizetype index)
 {
     const auto pressed = [this, index] { onHotkeyPressed(m_bindings.at(index)); };
     if (m_bindings.at(index).platformRoute)
-        connect(m_platform->hotkeys(), &PlatformHotkeys::hotkeyActivated, this, pressed);
+        connect(m_platform->hotkeys(), &PlatformHotkeys::hotkeyActivated, this, pressed, Qt::DirectConnection);
     else if (GlobalHotkey* hotkey = m_bindings.at(index).hotkey)
-        connect(hotkey, &GlobalHotkey::activated, this, pressed);
+        connect(hotkey, &GlobalHotkey::activated, this, pressed, Qt::DirectConnection);
 }
 
 void GlobalHotkeys::onHotkeyPressed(const HotkeyBinding& binding)
@@ -222,12 +223,11 @@ void GlobalHotkeys::retryFailedHotkeys()
 {
     if (m_platform->hotkeys()->isKeyRecording())
         return;
-    const QSet<QString> failed = m_status->failedIds();
     const QList<HotkeyBinding> bindings = m_bindings;
     for (const HotkeyBinding& binding : bindings) {
         const HotkeyDef* def = findHotkey(binding.id);
         const QString text = m_settings->hotkey(binding.id);
-        if (failed.contains(binding.id) && def && hotkeyEnabled(*def, *m_settings) && !text.isEmpty()
+        if (!m_status->isRegistered(binding.id) && def && hotkeyEnabled(*def, *m_settings) && !text.isEmpty()
             && m_settings->hotkeyDuplicateLabel(binding.id, text).isEmpty())
             reregisterHotkey(binding.id, text);
     }

@@ -546,7 +546,9 @@ struct WebsiteLinksForeign
 public:
     static WebsiteLinks* create(QQmlEngine*, QJSEngine* engine)
     {
-        return new WebsiteLinks(qmlServicesOf(engine).analytics);
+        auto* links = new WebsiteLinks;
+        links->setAnalyticsService(qmlServicesOf(engine).analytics);
+        return links;
     }
 };
 

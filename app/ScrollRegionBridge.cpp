@@ -79,11 +79,11 @@ bool connectScrollingCapture(ScrollRegionBridge& bridge, const ScrollingCaptureP
     QObject::connect(parts.overlayRoot, SIGNAL(scrollRegionSelected(int, int, int, int, int)), &bridge,
                      SLOT(onSelected(int, int, int, int, int)));
     QObject::connect(parts.hudRoot, SIGNAL(cancelRequested()), parts.lifecycle, SLOT(cancel()));
-    QObject::connect(parts.session, &ScrollSession::cancelled, parts.lifecycle, &CaptureLifecycle::cancel);
     QPointer<QWindow> hud = qobject_cast<QWindow*>(parts.hudRoot.data());
     QPointer<QWindow> overlay = qobject_cast<QWindow*>(parts.overlayRoot.data());
     QObject::connect(parts.session, &ScrollSession::finalized, parts.session,
                      [hud, overlay] { onScrollSessionFinalized(hud, overlay); }, Qt::DirectConnection);
+    QObject::connect(parts.session, &ScrollSession::cancelled, parts.lifecycle, &CaptureLifecycle::cancel);
     if (overlay) {
         // The next capture gets the whole overlay again.
         QObject::connect(overlay, &QWindow::visibleChanged, overlay, [overlay](bool visible) {

@@ -17,9 +17,8 @@ const QUrl& siteAddress()
 
 } // namespace
 
-WebsiteLinks::WebsiteLinks(AnalyticsService* analytics, QObject* parent)
+WebsiteLinks::WebsiteLinks(QObject* parent)
     : QObject(parent)
-    , m_analytics(analytics)
 {
 }
 
@@ -65,8 +64,6 @@ QUrl WebsiteLinks::website(const QString& path, const QString& source) const
 bool WebsiteLinks::open(const QString& path, const QString& source)
 {
     const QUrl url = website(path, source);
-    if (url.isEmpty())
-        return false;
     const bool opened = QDesktopServices::openUrl(url);
     if (opened && !source.isEmpty() && isOwnSiteUrl(url) && m_analytics && m_analytics->isEnabled())
         m_analytics->recordEvent(AnalyticsEvents::WebsiteLinkOpened, {{QStringLiteral("source"), source}});

@@ -18,7 +18,7 @@ class WebsiteLinks : public QObject
     Q_OBJECT
 
 public:
-    explicit WebsiteLinks(AnalyticsService* analytics = nullptr, QObject* parent = nullptr);
+    explicit WebsiteLinks(QObject* parent = nullptr);
 
     void setAnalyticsService(AnalyticsService* analytics);
 

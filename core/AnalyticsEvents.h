@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/EditorTypes.h"
-
 #include <QObject>
 #include <QString>
 
@@ -313,21 +311,20 @@ public:
     static inline const QString ValPasteAnnotations = QStringLiteral("paste_annotations");
     static inline const QString ValPasteImage = QStringLiteral("paste_image");
     static inline const QString ValSelect = QStringLiteral("select");
-    // The creation tools, each the type string of the annotation it creates (the editor's own).
-    // Kept for the interface: the editor reports a tool by its type string, so nothing reads these
-    // yet.
-    static inline const QString ValArrow = EditorTypes::arrowType;
-    static inline const QString ValLine = EditorTypes::lineType;
-    static inline const QString ValText = EditorTypes::textType;
-    static inline const QString ValRectangle = EditorTypes::rectangleType;
-    static inline const QString ValEllipse = EditorTypes::ellipseType;
-    static inline const QString ValSpotlight = EditorTypes::spotlightType;
-    static inline const QString ValRedact = EditorTypes::redactType;
-    static inline const QString ValPen = EditorTypes::penType;
-    static inline const QString ValHighlight = EditorTypes::highlightType;
-    static inline const QString ValMedia = EditorTypes::mediaType;
-    static inline const QString ValCounter = EditorTypes::counterType;
-    static inline const QString ValStickyNote = EditorTypes::stickyNoteType;
+    // The creation tools, each the type string of the annotation it creates. Kept for the
+    // interface: the editor reports a tool by its type string, so nothing reads these yet.
+    static inline const QString ValArrow = QStringLiteral("arrow");
+    static inline const QString ValLine = QStringLiteral("line");
+    static inline const QString ValText = QStringLiteral("text");
+    static inline const QString ValRectangle = QStringLiteral("rectangle");
+    static inline const QString ValEllipse = QStringLiteral("ellipse");
+    static inline const QString ValSpotlight = QStringLiteral("spotlight");
+    static inline const QString ValRedact = QStringLiteral("redact");
+    static inline const QString ValPen = QStringLiteral("pen");
+    static inline const QString ValHighlight = QStringLiteral("highlight");
+    static inline const QString ValMedia = QStringLiteral("media");
+    static inline const QString ValCounter = QStringLiteral("counter");
+    static inline const QString ValStickyNote = QStringLiteral("sticky_note");
     static inline const QString ValPan = QStringLiteral("pan");
     static inline const QString ValModeRegion = QStringLiteral("region");
     static inline const QString ValModeFrozenRegion = QStringLiteral("frozen_region");

@@ -364,16 +364,16 @@ void SettingsManager::setCaptureStorageQuality(int value)
           &SettingsManager::captureStorageQualityChanged);
 }
 
-// A negative limit means nothing to the command stack (0 already means "no limit"), so it is
-// kept out of the file and read back as 0.
+// Any number is kept: the settings page bounds what it offers, and the command stack treats a
+// limit of 0 or less as none.
 int SettingsManager::undoStackLimit() const
 {
-    return qMax(0, readValue(Key::undoStackLimit, 500).toInt());
+    return readValue(Key::undoStackLimit, 500).toInt();
 }
 
 void SettingsManager::setUndoStackLimit(int value)
 {
-    store(Key::undoStackLimit, undoStackLimit(), qMax(0, value), &SettingsManager::undoStackLimitChanged);
+    store(Key::undoStackLimit, undoStackLimit(), value, &SettingsManager::undoStackLimitChanged);
 }
 
 QString SettingsManager::themeMode() const
@@ -404,11 +404,10 @@ void SettingsManager::setUiScale(double value)
     emit uiScaleChanged();
 }
 
-// Likewise a rolling window beyond the setter's range would keep frames without bound.
+// Read as stored: the capture options bound the length where they use it.
 double SettingsManager::rollingWindowDuration() const
 {
-    return boundedScale(readValue(Key::rollingWindowDuration, 1.0).toDouble(), minRollingWindowDuration(),
-                        maxRollingWindowDuration());
+    return readValue(Key::rollingWindowDuration, 1.0).toDouble();
 }
 
 void SettingsManager::setRollingWindowDuration(double value)

@@ -978,9 +978,6 @@ void Document::restoreAnnotation(const QString& annotationId, const QString& typ
                                  .arg(number(points[0].position.x()), number(points[0].position.y()),
                                       number(points[1].position.x()), number(points[1].position.y())));
     }
-    // A restored annotation (undo, redo, paste) must behave as a new one: its property
-    // changes reach anyPropertyChanged like those of an annotation made by addAnnotation.
-    annotation->finalizeCreation();
 
     AnnotationComposition composition;
     if (compositionData.isEmpty()) {

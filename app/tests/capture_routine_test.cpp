@@ -37,6 +37,7 @@ private slots:
     void refusalsAndRecoveries_data();
     void refusalsAndRecoveries();
     void onlyTheNewestWaitingRequestStarts();
+    void aModelErrorCancelsItsCaptureAfterADesktopSwitch();
     void saveFolderIsCreatedOrFallsBack_data();
     void saveFolderIsCreatedOrFallsBack();
 
@@ -260,6 +261,34 @@ void CaptureRoutineTest::saveFolderIsCreatedOrFallsBack()
     QVERIFY(!folder.isEmpty() && folder != QStringLiteral("/"));
     // The user is told where a folder they chose was refused.
     QCOMPARE(refusal.isEmpty(), usesStored || stored.isEmpty());
+}
+
+void CaptureRoutineTest::aModelErrorCancelsItsCaptureAfterADesktopSwitch()
+{
+    const QuilloraTest::AllowedWarnings noDisplay{
+        "Screen capture unavailable: No X11 display", "freezeOnOpen\\(\\): screen grab failed",
+        "\\[PlatformCapture\\] Capture error: Screen recording permission required"};
+    CrossPlatformManager platform;
+    DocumentManager documents(&platform);
+    CaptureInitializer initializer;
+    CaptureLifecycle lifecycle;
+    WindowManager windows;
+    QWindow overlay;
+    windows.setWindowRoot(WindowManager::Capture, &overlay);
+    CaptureRoutine routine(&documents, SettingsManager::instance(), &platform, &initializer, &lifecycle, nullptr,
+                           &windows);
+    routine.requestCaptureStart(Mode::Region, AnalyticsEvents::ValSourceTray);
+    QTRY_VERIFY(documents.currentDocument());
+    Document* document = documents.currentDocument();
+    QCOMPARE(lifecycle.owner(), document);
+
+    // A switch of desktop while choosing gives the capture a new generation; its document stays
+    // the owner, and its model's error still ends it.
+    const qulonglong before = lifecycle.generation();
+    lifecycle.activeSpaceChanged();
+    QCOMPARE(lifecycle.generation(), before + 1);
+    emit document->captureModel()->errorOccurred(QStringLiteral("the grab failed"));
+    QCOMPARE(lifecycle.phase(), CaptureLifecycle::Canceled);
 }
 
 QTEST_MAIN(CaptureRoutineTest)

@@ -8,6 +8,7 @@
 #include "document/Document.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCapture.h"
+#include "platform/linux/LinuxWindowHelpers.h"
 #include "scroll/ScrollPreviewImageProvider.h"
 #include "scroll/ScrollSession.h"
 
@@ -140,11 +141,13 @@ private slots:
     void doneClosesTheHudBeforeTheOverlay()
     {
         QStringList hidden;
-        connect(&m_hud, &QWindow::visibleChanged, this, [&](bool visible) {
+        // The watchers go with this test: the windows hide again in later ones.
+        QObject watcher;
+        connect(&m_hud, &QWindow::visibleChanged, &watcher, [&](bool visible) {
             if (!visible)
                 hidden << "hud";
         });
-        connect(&m_overlay, &QWindow::visibleChanged, this, [&](bool visible) {
+        connect(&m_overlay, &QWindow::visibleChanged, &watcher, [&](bool visible) {
             if (!visible)
                 hidden << "overlay";
         });
@@ -158,6 +161,23 @@ private slots:
         m_session->finalize(generation);
         QCOMPARE(hidden, (QStringList{"hud", "overlay"}));
         CaptureModel::waitForBackgroundWork();
+    }
+
+    // Without a compositing manager the overlay keeps only the outline while the content
+    // scrolls; hidden, it has its whole area again for the next capture.
+    void theOverlayGetsItsWholeAreaBackWhenItHides()
+    {
+        if (linuxCompositingManagerRunning())
+            QSKIP("with a compositing manager the overlay keeps no shape");
+        m_overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_overlay));
+        beginScrolling();
+        emit m_overlay.scrollRegionSelected(100, 120, 400, 300, 0);
+        QVERIFY(!m_overlay.mask().isEmpty());
+        QVERIFY(!m_overlay.mask().contains(m_overlay.mapFromGlobal(QPoint(300, 270))));
+        m_lifecycle.cancel();
+        m_overlay.hide();
+        QVERIFY(m_overlay.mask().isEmpty());
     }
 
     void withoutTheHudNothingIsConnected()

@@ -71,7 +71,8 @@ private slots:
     {
         forgetOpenedUrls();
         RecordingAnalytics analytics;
-        WebsiteLinks links(&analytics);
+        WebsiteLinks links;
+        links.setAnalyticsService(&analytics);
 
         QVERIFY(links.open(AppUrls::homeUrl, QStringLiteral("settings_about")));
         WAIT_FOR_OPENED(1);
@@ -104,7 +105,8 @@ private slots:
     void emptyPathOpensNothing()
     {
         RecordingAnalytics analytics;
-        WebsiteLinks links(&analytics);
+        WebsiteLinks links;
+        links.setAnalyticsService(&analytics);
         QVERIFY(!links.open(QString(), QStringLiteral("legal")));
         QVERIFY(analytics.recorded.isEmpty());
     }
@@ -113,7 +115,8 @@ private slots:
     {
         forgetOpenedUrls();
         auto* analytics = new RecordingAnalytics;
-        WebsiteLinks links(analytics);
+        WebsiteLinks links;
+        links.setAnalyticsService(analytics);
         delete analytics;
         QVERIFY(links.open(AppUrls::faqUrl, QStringLiteral("onboarding")));
         WAIT_FOR_OPENED(1);

@@ -2,6 +2,7 @@
 // the capture bar are built from.
 #include "core/AnalyticsEvents.h"
 #include "core/CaptureModes.h"
+#include "core/EditorTypes.h"
 #include "core/HotkeyIds.h"
 #include "core/HotkeyTable.h"
 

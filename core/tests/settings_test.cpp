@@ -224,10 +224,10 @@ void SettingsTest::readAppliesDefaultAndReadRule_data()
     row("ui scale text reads 0.75", "uiScale", "appearance/uiScale", QStringLiteral("big"), 0.75);
     row("ui scale nan reads 0.75", "uiScale", "appearance/uiScale", std::numeric_limits<double>::quiet_NaN(), 0.75);
     row("ui scale 1.25 reads 1.25", "uiScale", "appearance/uiScale", 1.25, 1.25);
-    row("rolling window 1e9 reads 5", "rollingWindowDuration", "capture/rollingWindowDuration", 1e9, 5.0);
-    row("rolling window -3 reads 0", "rollingWindowDuration", "capture/rollingWindowDuration", -3.0, 0.0);
+    row("rolling window 1e9 reads as stored", "rollingWindowDuration", "capture/rollingWindowDuration", 1e9, 1e9);
+    row("rolling window -3 reads as stored", "rollingWindowDuration", "capture/rollingWindowDuration", -3.0, -3.0);
     row("rolling window 2.5 reads 2.5", "rollingWindowDuration", "capture/rollingWindowDuration", 2.5, 2.5);
-    row("undo limit -5 reads 0", "undoStackLimit", "editor/undoStackLimit", -5, 0);
+    row("undo limit -5 reads -5", "undoStackLimit", "editor/undoStackLimit", -5, -5);
     row("undo limit 0 reads 0", "undoStackLimit", "editor/undoStackLimit", 0, 0);
     row("undo limit 9000 reads 9000", "undoStackLimit", "editor/undoStackLimit", 9000, 9000);
 }
@@ -307,7 +307,7 @@ void SettingsTest::writeAppliesWriteRule_data()
         false);
     row("image quality not clamped", "imageQuality", "capture/imageQuality", kAbsent, 250, 250, true);
     row("undo limit 2000", "undoStackLimit", "editor/undoStackLimit", kAbsent, 2000, 2000, true);
-    row("undo limit -1 stores 0", "undoStackLimit", "editor/undoStackLimit", kAbsent, -1, 0, true);
+    row("undo limit -1 stores -1", "undoStackLimit", "editor/undoStackLimit", kAbsent, -1, -1, true);
     row("save directory any path", "saveDirectory", "capture/saveDirectory", kAbsent,
         QStringLiteral("/no/such \"dir\""), QStringLiteral("/no/such \"dir\""), true);
     row("save directory default writes nothing", "saveDirectory", "capture/saveDirectory", kAbsent,
@@ -370,11 +370,11 @@ void SettingsTest::handWrittenFileWithWrongTypesReadsSafely()
     QCOMPARE(store.captureDelaySeconds(), 1);
     QCOMPARE(store.captureStorageQuality(), 85);
     QCOMPARE(store.captureStorageFormat(), QStringLiteral("webp"));
-    QCOMPARE(store.rollingWindowDuration(), 5.0);
+    QCOMPARE(store.rollingWindowDuration(), 1e9);
     QCOMPARE(store.reticleStyle(), SettingsManager::Simple); // a text that is no number reads as 0
     QCOMPARE(store.hotkey(QStringLiteral("regionCapture")), QStringLiteral("Meta+Shift+5"));
     QCOMPARE(store.uiScale(), 0.75);
-    QCOMPARE(store.undoStackLimit(), 0);
+    QCOMPARE(store.undoStackLimit(), -20);
     QCOMPARE(store.snapToEdges(), false);
     QCOMPARE(store.colorHistory(), QStringList{QStringLiteral("#112233")});
     QCoreApplication::setApplicationName(QStringLiteral("quillora"));

@@ -18,6 +18,7 @@
 #include <QRasterWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -207,7 +208,9 @@ void PlatformFacadeTest::loginItemFollowsTheNewestAnswer()
     platform.desktop()->setStartupEnabled(false);
     platform.desktop()->setStartupEnabled(true);
     platform.desktop()->refreshStartupEnabled();
-    QTest::qWait(200);
+    // Every answer read, then every answer delivered to the service's thread.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
     QVERIFY(platform.desktop()->property("startupEnabled").toBool());
     QVERIFY(platform.desktop()->isStartupEnabled());
 
