@@ -36,12 +36,15 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaEnum>
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlProperty>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
@@ -50,6 +53,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -123,14 +127,52 @@ void finishPendingLoads(QObject* root)
     }
 }
 
-// Gives back the graphics a hidden window keeps between shows (its context and swap chain):
-// a hidden window's resources go as far as it does not keep them, so for this one call it keeps
-// nothing.
+// A vector shape's renderer holds the nodes it built in the scene graph it was drawn in. Once that
+// scene graph is gone, the shape draws nothing in the next one (its new node stays empty while its
+// paths are unchanged), and the old nodes must never be touched again. Each shape of the window is
+// given a renderer of the other kind and then one of its own kind again: the new renderer builds
+// every path into the next scene graph. Only where the window draws through the graphics hardware
+// interface, which has both kinds.
+void renewShapeRenderers(QQuickWindow* window)
+{
+    const QSGRendererInterface* api = window->rendererInterface();
+    if (!api || !QSGRendererInterface::isApiRhiBased(api->graphicsApi()))
+        return;
+    QList<QQuickItem*> items{window->contentItem()};
+    while (!items.isEmpty()) {
+        QQuickItem* item = items.takeLast();
+        items.append(item->childItems());
+        if (!item->inherits("QQuickShape"))
+            continue;
+        const QMetaObject* meta = item->metaObject();
+        const QMetaEnum kinds = meta->enumerator(meta->indexOfEnumerator("RendererType"));
+        const int geometry = kinds.keyToValue("GeometryRenderer");
+        const int curve = kinds.keyToValue("CurveRenderer");
+        const int drawnBy = item->property("rendererType").toInt();
+        if (drawnBy != geometry && drawnBy != curve)
+            continue;
+        const QVariant preferred = item->property("preferredRendererType");
+        item->setProperty("preferredRendererType", drawnBy == curve ? geometry : curve);
+        item->ensurePolished();
+        item->setProperty("preferredRendererType", preferred);
+        item->ensurePolished();
+    }
+}
+
+// Gives back the graphics a hidden window keeps between shows (its scene graph, context and swap
+// chain): a hidden window's resources go as far as it does not keep them, so for this one call it
+// keeps nothing. The programs it compiled stay in the shader caches.
 void releaseKeptGraphics(QQuickWindow* window)
 {
+    const bool keptGraphics = window->isPersistentGraphics();
+    const bool keptScene = window->isPersistentSceneGraph();
     window->setPersistentGraphics(false);
+    window->setPersistentSceneGraph(false);
     window->releaseResources();
-    window->setPersistentGraphics(true);
+    window->setPersistentSceneGraph(keptScene);
+    window->setPersistentGraphics(keptGraphics);
+    if (keptScene)
+        renewShapeRenderers(window);
 }
 
 bool isRightClick(const QEvent* event)
@@ -1125,7 +1167,30 @@ void WindowManager::prewarmPreviewFolderWindow()
         return;
     }
     LOG_DEBUG("WindowManager", QStringLiteral("Prewarming preview folder window"));
-    ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName);
+    // The folder shows unseen once as it is made, to build the warp's shaders; hidden again, it
+    // gives back the graphics that showing made (the shaders stay in the caches) rather than
+    // keep them until it is first dismissed.
+    auto* folder = qobject_cast<QQuickWindow*>(ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName));
+    if (folder && !folder->isVisible() && folder->property("_prewarmingShader").isValid()) {
+        auto shown = std::make_shared<bool>(false);
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(folder, &QWindow::visibleChanged, folder, [folder, shown, connection](bool visible) {
+            if (visible) {
+                *shown = true;
+                return;
+            }
+            if (!*shown)
+                return;
+            disconnect(*connection);
+            QTimer::singleShot(0, folder, [folder] {
+                if (folder->isVisible())
+                    return;
+                releaseKeptGraphics(folder);
+                QThreadPool::globalInstance()->start(sys::returnFreedMemory);
+                LOG_DEBUG("WindowManager", QStringLiteral("Prewarmed preview folder's graphics released"));
+            });
+        });
+    }
     // The start-up prewarm of the editor and the folder has run, whether or not this worked:
     // later calls create nothing ahead of need.
     m_initialPrewarmDone = true;

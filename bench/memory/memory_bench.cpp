@@ -15,7 +15,9 @@
 // display (a window manager and a tray host run on it).
 // Then 20 cycles of capture, open in the editor, close, with the resident memory after each,
 // beside the idle figure of that process.
-// Another build's executable may be named as the argument.
+// Another build's executable may be named as the argument. With --idle before it, only the idle
+// figure after start (tray alone) and the first capture's press to saved, of both builds started
+// three times each in turn.
 #include "bench/support/AppBenchEnvironment.h"
 #include "bench/support/Backdrop.h"
 
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -199,11 +202,91 @@ bool runEditorCycles(const QByteArray& size, const QString& binary, int cycles)
     return done == cycles;
 }
 
+constexpr int kIdleStarts = 3;
+
+// Idle after start and the first screen capture, of this build beside another, each started
+// kIdleStarts times in turn: the resident and proportional memory once the start has rested and
+// the memory given back after the splash's window went, the first capture's hotkey press to its
+// document saved, and the resident memory 3 s after it.
+int runIdleComparison(const QByteArray& size, const QString& binary, const QString& reference)
+{
+    struct Launch
+    {
+        Memory idle;
+        qint64 firstCaptureMs = -1;
+        double afterCapture = 0;
+    };
+    QMap<QString, QList<Launch>> launches;
+    for (int round = 0; round < kIdleStarts; ++round) {
+        for (const QString& build : {reference, binary}) {
+            QTemporaryDir root;
+            QProcessEnvironment env =
+                appEnvironmentFor(root.path(), QString::fromLocal8Bit(qgetenv("DISPLAY")), "preview");
+            env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
+            QProcess app;
+            QByteArray log;
+            Launch launch;
+            QElapsedTimer since;
+            since.start();
+            if (startSettled(app, log, env, build)
+                && waitForLog(app, log, "Returning idle memory", since, log.indexOf("Splash dismissed"))) {
+                settle(app, log);
+                launch.idle = memoryOf(app.processId());
+                const qsizetype from = log.size();
+                pressScreenCaptureHotkey(env);
+                QElapsedTimer press;
+                press.start();
+                launch.firstCaptureMs = waitForLog(app, log, "[Main] Document saved:", press, from).value_or(-1);
+                settle(app, log);
+                launch.afterCapture = residentMiB(app.processId());
+            } else {
+                std::printf("%s  %s, start %d: the start never came to rest; its log ends:\n%s\n", size.constData(),
+                            qPrintable(build), round + 1, log.right(2000).constData());
+            }
+            launches[build].append(launch);
+            std::printf("%s  %s, start %d: idle Rss %.0f MiB, Pss %.0f MiB; first capture, press to saved %lld ms;"
+                        " Rss 3 s after it %.0f MiB\n",
+                        size.constData(), qPrintable(build), round + 1, launch.idle.rss, launch.idle.pss,
+                        static_cast<long long>(launch.firstCaptureMs), launch.afterCapture);
+            std::fflush(stdout);
+            app.terminate();
+            app.waitForFinished(30000);
+        }
+    }
+    const auto figures = [&](const QString& build) {
+        QList<double> rss, pss, capture;
+        for (const Launch& launch : launches.value(build)) {
+            rss << launch.idle.rss;
+            pss << launch.idle.pss;
+            capture << double(launch.firstCaptureMs);
+        }
+        return std::tuple{median(rss), median(pss), median(capture)};
+    };
+    const auto [rss, pss, capture] = figures(binary);
+    const auto [referenceRss, referencePss, referenceCapture] = figures(reference);
+    std::printf(
+        "%s  idle after start, tray alone, median of %d starts: Rss %.0f MiB, Pss %.0f MiB; first capture, press"
+        " to saved %.0f ms   | reference: %s, Rss %.0f MiB, Pss %.0f MiB, %.0f ms\n",
+        size.constData(), kIdleStarts, rss, pss, capture, qPrintable(reference), referenceRss, referencePss,
+        referenceCapture);
+    std::fflush(stdout);
+    return 0;
+}
+
 int runChild(int argc, char* argv[])
 {
     QGuiApplication core(argc, argv);
     const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
     const QByteArray size = QStringLiteral("%1x%2").arg(screenRect.width()).arg(screenRect.height()).toLatin1();
+    QStringList arguments = QCoreApplication::arguments();
+    if (arguments.removeAll(QStringLiteral("--idle")) > 0) {
+        if (arguments.size() < 3) {
+            std::printf("--idle compares with another build: name its executable\n");
+            return 1;
+        }
+        return runIdleComparison(size, benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora")),
+                                 arguments.at(2));
+    }
     Backdrop backdrop(screenRect);
     backdrop.show();
     if (!QTest::qWaitForWindowExposed(&backdrop, 30000)) {
@@ -220,7 +303,6 @@ int runChild(int argc, char* argv[])
     env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
 
     // Another build of the executable may be named to compare with.
-    const QStringList arguments = QCoreApplication::arguments();
     const QString binary =
         arguments.size() > 2 ? arguments.at(2) : benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"));
     QProcess app;

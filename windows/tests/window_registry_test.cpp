@@ -164,6 +164,8 @@ private slots:
         m_manager->prewarmEditorWindow();
         QVERIFY(editor());
         QVERIFY(!editor()->isVisible());
+        // Made ahead, unseen, it holds no scene graph and no graphics until it is first shown.
+        QVERIFY(!editor()->isSceneGraphInitialized() && !editor()->rhi());
         Document* document = imageDocument(QSize(2400, 1600));
         QSignalSpy opened(m_manager.get(), &WindowManager::editorOpenedForDocument);
         m_manager->showDocumentInEditor(document, QRect());

@@ -193,6 +193,43 @@ class PreviewFolderTest : public QObject
         return saved.wait(20000) ? document : nullptr;
     }
 
+    // Where the folder's body lies on the screen, in the bottom-left corner: it covers the cards
+    // behind it and holds the wordmark, the labels and the buttons. The fifth beside its slot,
+    // where the cards behind it show through, is left out.
+    QRect folderBody() const
+    {
+        for (QQuickItem* item : descendants(folder()->contentItem())) {
+            if (!item->property("captureCount").isValid())
+                continue;
+            auto* outline = item->property("outline").value<QQuickItem*>();
+            if (!outline)
+                continue;
+            const qreal inset = outline->property("radius").toReal();
+            return outline->mapRectToScene(QRectF(0, 0, outline->width() * 0.8, outline->height()))
+                .adjusted(inset, inset, -inset, -inset)
+                .translated(folder()->position())
+                .toAlignedRect();
+        }
+        return {};
+    }
+
+    // The screen's pixels over an area once two pictures of it in a row are the same (none if
+    // they never are).
+    static QImage settledPicture(const QRect& area)
+    {
+        QImage last;
+        QImage now;
+        const bool settled = QTest::qWaitFor([&] {
+            now = QGuiApplication::primaryScreen()
+                      ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                      .toImage();
+            const bool settled = !last.isNull() && now == last;
+            last = now;
+            return settled;
+        }, 10000);
+        return settled ? now : QImage();
+    }
+
     void saveScreenshot(const QString& name)
     {
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
@@ -254,8 +291,10 @@ private slots:
     }
 
     // The folder made ahead of the first capture plays its warp once, hidden off-screen at
-    // 4 x 4, and goes back to where it was; a hide request meanwhile changes nothing, and a
-    // capture landing during the run ends it at once before the folder takes its screen.
+    // 4 x 4, goes back to where it was and, hidden again, gives back the scene graph and the
+    // graphics the run made; a hide request during a run changes nothing, a capture landing
+    // during the run ends it at once before the folder takes its screen, and the folder then
+    // draws all it draws.
     void aNewFolderWarmsItsWarpOffScreen()
     {
         QVERIFY(!folder());
@@ -271,6 +310,13 @@ private slots:
         const QRect onScreen = window->geometry().intersected(screen);
         QVERIFY2(window->x() < 0 && window->y() < 0 && onScreen.width() * onScreen.height() <= 1,
                  qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
+        QSignalSpy invalidated(window, &QQuickWindow::sceneGraphInvalidated);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->property("_prewarmingShader").toBool() && !window->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!invalidated.isEmpty(), 10000);
+        QCOMPARE(window->position(), made.topLeft());
+
+        QVERIFY(QMetaObject::invokeMethod(window, "_prewarmWarpShader"));
+        QVERIFY(window->property("_prewarmingShader").toBool() && window->isVisible());
         m_windows->togglePreviewFolder(QString());
         QVERIFY(folder() == window && window->isVisible());
         QTRY_VERIFY(!window->property("_prewarmingShader").toBool());
@@ -288,6 +334,26 @@ private slots:
         QCOMPARE(window->geometry(), screen);
         QCOMPARE(state(), QStringLiteral("incoming"));
         QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
+        // Shown in a scene graph made anew, the folder draws whole: its body, wordmark, labels
+        // and buttons as a folder made to be shown at once draws them.
+        moveTo(QPointF(1500, 200));
+        const QRect body = folderBody();
+        QVERIFY(!body.isEmpty());
+        const QImage drawn = settledPicture(body);
+        QVERIFY(!drawn.isNull());
+        m_windows->destroyPreviewFolderWindow();
+        QTRY_VERIFY(!folder());
+        showFolderWithCursorAway();
+        QCOMPARE(folderBody(), body);
+        // A compositing manager may blend a few pixels of an edge otherwise.
+        const QImage again = settledPicture(body);
+        QCOMPARE(again.size(), drawn.size());
+        int unlike = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                unlike += coloursNear(again.pixelColor(x, y), drawn.pixelColor(x, y), 24) ? 0 : 1;
+        QVERIFY2(unlike <= drawn.width() * drawn.height() / 100, qPrintable(imageDifference(again, drawn)));
+        saveScreenshot(QStringLiteral("preview_folder_after_its_graphics_went.png"));
         m_windows->destroyPreviewFolderWindow();
         QTRY_VERIFY(!folder());
         // The save folder holds the captures the later tests expect, and no more.
