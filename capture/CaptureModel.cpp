@@ -341,12 +341,13 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
 
     enterPhase(Phase::Live);
     emit framesReadyChanged();
-    if (m_imageProvider)
-        m_imageProvider->removeScreenshot(QStringLiteral("live_thumb"));
+    // As when a capture is dropped: the panel lets go of the old thumbnail first.
     if (m_liveThumbnailVersion != 0) {
         m_liveThumbnailVersion = 0;
         emit liveThumbnailVersionChanged();
     }
+    if (m_imageProvider)
+        m_imageProvider->removeScreenshot(QStringLiteral("live_thumb"));
     m_livePreviewVersion = 0;
     emit livePreviewVersionChanged();
     if (m_liveFrameVersion != 0) {
@@ -676,10 +677,12 @@ void CaptureModel::discardCaptureBuffer()
     m_fullImage = QImage();
     retireCaptureThread({}, true);
     releaseLivePreview();
-    if (m_imageProvider)
-        m_imageProvider->removeScreenshot(QStringLiteral("live_thumb"));
+    // The panel lets go of the last thumbnail before the provider does: a load of it still on
+    // an image thread is dropped with its address rather than failing on the entry gone.
     m_liveThumbnailVersion = 0;
     emit liveThumbnailVersionChanged();
+    if (m_imageProvider)
+        m_imageProvider->removeScreenshot(QStringLiteral("live_thumb"));
     emit framesReadyChanged();
     emit isCapturingChanged();
 }
