@@ -240,6 +240,25 @@ void linuxSetWindowInputRegion(QWindow* window, const QRegion& region)
     callDesktopFor(window, [rects](sys::DesktopWindows* desktop, quint64 id) { desktop->setInputRegion(id, rects); });
 }
 
+LinuxWindowInput linuxWindowInput(QWindow* window)
+{
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    if (!window || !window->handle() || !desktop)
+        return {};
+    return {true, desktop->inputRegion(nativeId(window))};
+}
+
+void linuxRestoreWindowInput(QWindow* window, const LinuxWindowInput& input)
+{
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    if (!input.known || !window || !window->handle() || !desktop)
+        return;
+    if (input.rects)
+        desktop->setInputRegion(nativeId(window), *input.rects);
+    else
+        desktop->clearInputRegion(nativeId(window));
+}
+
 void linuxSetWindowAcceptsMouseMoved(QWindow* window, bool accepts)
 {
     // X11 windows always receive pointer motion; Qt delivers it as hover and move events.
