@@ -34,6 +34,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaProperty>
 #include <QMouseEvent>
@@ -44,6 +45,7 @@
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -58,6 +60,30 @@ constexpr int kCaptureGraphicsRestMs = 30000;
 // The side of the window the overlay is readied on, and the id of the still it draws there.
 constexpr int kReadyingSide = 64;
 const QString kReadyingStillId = QStringLiteral("readying");
+
+// The open dialog's choice, or an empty path. The dialog is made wide enough for the list's
+// columns, and the size, type and date columns take the width of what they show: at the
+// dialog's own size a file's size read "348...KiB".
+QString chooseFileToOpen(const QString& title, const QString& startDir, const QString& filter)
+{
+    QFileDialog dialog(nullptr, title, startDir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (auto* list = dialog.findChild<QTreeView*>()) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (QScreen* screen = ScreenUtils::screenAtCursor()) {
+        const QSize room = screen->availableGeometry().size() * 0.9;
+        dialog.resize(QSize(860, 540).boundedTo(room).expandedTo(dialog.sizeHint().boundedTo(room)));
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
 
 bool isLoading(const QObject* loader)
 {
@@ -928,8 +954,8 @@ void WindowManager::openDocument(const QString& defaultDir)
     }
     const QString startDir = defaultDir.isEmpty() ? DocumentSerializer::getDefaultCapturesDirectory() : defaultDir;
     emit blockingNativeDialogAboutToOpen();
-    const QString path = QFileDialog::getOpenFileName(
-        nullptr, tr("Open"), startDir,
+    const QString path = chooseFileToOpen(
+        tr("Open"), startDir,
         tr("All supported files (*.quillpack *.png *.jpg *.jpeg *.webp *.tiff *.tif *.gif *.bmp);;quillpack files "
            "(*.quillpack);;Image files (*.png *.jpg *.jpeg *.webp *.tiff *.tif *.gif *.bmp)"));
     emit blockingNativeDialogClosed();
