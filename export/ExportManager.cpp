@@ -30,7 +30,6 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegion>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
@@ -405,8 +404,7 @@ void ExportManager::startNativeDragFromView(QWindow* view, const QImage& image, 
     // The window the drag starts from lets the pointer through while the drag runs, so that a
     // drop over it goes to the window below; it takes the pointer as before once the drag ends.
     const QPointer<QWindow> source(view);
-    const LinuxWindowInput priorInput = linuxWindowInput(view);
-    linuxSetWindowInputRegion(view, QRegion());
+    linuxSetWindowLetsPointerThrough(view, true);
     LOG_INFO("ExportManager", QStringLiteral("Starting native drag: %1 bytes PNG, thumb %2x%3")
                                   .arg(png.size())
                                   .arg(thumb.width())
@@ -419,7 +417,8 @@ void ExportManager::startNativeDragFromView(QWindow* view, const QImage& image, 
     LOG_INFO("ExportManager", QStringLiteral("Native drag ended: %1 (operation: %2)")
                                   .arg(QLatin1StringView(dropped ? "dropped" : "cancelled"))
                                   .arg(int(action)));
-    linuxRestoreWindowInput(source, priorInput);
+    if (source)
+        linuxSetWindowLetsPointerThrough(source, false);
     if (completion)
         QTimer::singleShot(0, QCoreApplication::instance(), [completion, dropped] { completion(dropped); });
 }

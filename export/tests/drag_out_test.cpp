@@ -109,23 +109,30 @@ private slots:
 
     void aDropOverTheWindowTheDragStartsFromGoesToTheWindowBelow_data()
     {
-        QTest::addColumn<QList<QRect>>("ownInput"); // where the window takes the pointer; empty: everywhere
-        QTest::newRow("everywhere") << QList<QRect>();
-        QTest::newRow("over its left part") << QList<QRect>{QRect(0, 0, 100, 150)};
+        QTest::addColumn<QList<QRect>>("ownInput");          // where the window takes the pointer; empty: everywhere
+        QTest::addColumn<QList<QRect>>("inputSetMeanwhile"); // set while the drag runs; empty: none
+        QTest::newRow("everywhere") << QList<QRect>() << QList<QRect>();
+        QTest::newRow("over its left part") << QList<QRect>{QRect(0, 0, 100, 150)} << QList<QRect>();
+        QTest::newRow("over a part set while the drag runs")
+            << QList<QRect>{QRect(0, 0, 100, 150)} << QList<QRect>{QRect(0, 0, 150, 100)};
     }
 
     void aDropOverTheWindowTheDragStartsFromGoesToTheWindowBelow()
     {
         QFETCH(QList<QRect>, ownInput);
+        QFETCH(QList<QRect>, inputSetMeanwhile);
         ExportFixture fixture;
         const QPoint place = TargetGeometry.topLeft() + QPoint(20, 20);
         fixture.view->setPosition(place);
         QTRY_COMPARE(fixture.view->position(), place);
-        QRegion input;
-        for (const QRect& rect : ownInput)
-            input += rect;
+        const auto regionOf = [](const QList<QRect>& rects) {
+            QRegion region;
+            for (const QRect& rect : rects)
+                region += rect;
+            return region;
+        };
         if (!ownInput.isEmpty())
-            linuxSetWindowInputRegion(fixture.view.get(), input);
+            linuxSetWindowInputRegion(fixture.view.get(), regionOf(ownInput));
         sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
         QVERIFY(desktop);
         const std::optional<QList<QRect>> before = desktop->inputRegion(fixture.view->winId());
@@ -144,6 +151,8 @@ private slots:
         // over the target, and lets go there once the target has seen the drag.
         bool entered = false;
         QTimer::singleShot(0, &manager, [&] {
+            if (!inputSetMeanwhile.isEmpty())
+                linuxSetWindowInputRegion(fixture.view.get(), regionOf(inputSetMeanwhile));
             xte({QStringLiteral("mousemove %1 %2").arg(over.x() - 5).arg(over.y()),
                  QStringLiteral("mousemove %1 %2").arg(over.x()).arg(over.y())});
             entered = QTest::qWaitFor([&] { return recordLines(m_record).contains(QStringLiteral("enter")); }, 10000);
@@ -156,8 +165,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(recordLines(m_record).contains(QStringLiteral("done")), 10000);
         QVERIFY2(recordLines(m_record).contains(QStringLiteral("image 120x80")),
                  qPrintable(recordLines(m_record).join(u'|')));
-        // The window takes the pointer where it took it before the drag.
-        QVERIFY(desktop->inputRegion(fixture.view->winId()) == before);
+        // The window takes the pointer where it took it before the drag, or where it was told to
+        // take it while the drag ran.
+        const std::optional<QList<QRect>> after = desktop->inputRegion(fixture.view->winId());
+        if (inputSetMeanwhile.isEmpty())
+            QVERIFY(after == before);
+        else
+            QVERIFY(after.has_value() && regionOf(*after) == regionOf(inputSetMeanwhile));
     }
 };
 

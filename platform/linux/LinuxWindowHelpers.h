@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QList>
-#include <QRect>
 #include <QString>
-
-#include <optional>
 
 class QColor;
 class QRegion;
@@ -37,16 +33,11 @@ void linuxSetWindowIgnoresMouseEvents(QWindow* window, bool ignores);
 // out); everywhere else clicks, wheel and drags reach what is below. For a window that never
 // turns click-through, whose input the window system would otherwise take over it all.
 void linuxSetWindowInputRegion(QWindow* window, const QRegion& region);
-// Where a window takes pointer input, as the display has it: read before the window lets the
-// pointer through for a while (a drag started from it, whose drop belongs to the window under
-// the pointer), and given back after.
-struct LinuxWindowInput
-{
-    bool known = false;                // false: no native window, or no display
-    std::optional<QList<QRect>> rects; // device pixels; none: wherever the window is
-};
-LinuxWindowInput linuxWindowInput(QWindow* window);
-void linuxRestoreWindowInput(QWindow* window, const LinuxWindowInput& input);
+// While `through` is set, the window takes no pointer input at all: presses, moves and drops
+// over it reach the windows below (a drag started from it drops on the window under the
+// pointer). Where the window takes input is read as the display has it when that starts, and
+// given back when it ends; a region set in between is the one given back.
+void linuxSetWindowLetsPointerThrough(QWindow* window, bool through);
 void linuxSetWindowAcceptsMouseMoved(QWindow* window, bool accepts);
 void linuxSetWindowLevelAboveOverlay(QWindow* window);
 void linuxSetWindowLevelBelowPopupMenu(QWindow* window);
