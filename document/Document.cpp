@@ -295,7 +295,7 @@ void Document::setArtboardRect(const ArtboardRect& rect)
     const bool resized = rect.width != m_artboardRect.width || rect.height != m_artboardRect.height;
     m_artboardRect = rect;
     emit artboardRectChanged();
-    if (!resized || !m_captureModel || m_artboardSyncGuard)
+    if (!resized || !m_captureModel || m_artboardSyncGuard || m_isLoading)
         return;
     if (m_backgroundFill.type < 0) {
         // The artboard is in native pixels, the capture selection in logical ones: convert, so
@@ -494,7 +494,7 @@ void Document::updatePaddingFromArtboard(const QRect& a)
 
 void Document::recomputeArtboardFromPadding()
 {
-    if (m_artboardSyncGuard)
+    if (m_artboardSyncGuard || m_isLoading)
         return;
     if (m_backgroundFill.type < 0) {
         if (!m_captureModel)

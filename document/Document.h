@@ -56,6 +56,8 @@ class Document : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A document is created natively when a capture is initiated")
+    // The loader sets the loading flag.
+    friend class DocumentSerializer;
 
     Q_PROPERTY(QDateTime createdAt READ createdAt CONSTANT)
     Q_PROPERTY(QDateTime modifiedAt READ modifiedAt NOTIFY modifiedAtChanged)
@@ -302,8 +304,8 @@ public:
     void assignDimensions(const QSize& dimensions);
 
     // While set, changing the artboard neither moves the capture selection nor the paddings,
-    // and recomputeArtboardFromPadding does nothing. The artboard commands and the document
-    // loader set it around their own sequences of property writes.
+    // and recomputeArtboardFromPadding does nothing. The artboard commands set it around their
+    // own sequences of property writes.
     void setArtboardSyncGuard(bool guard) { m_artboardSyncGuard = guard; }
     bool artboardSyncGuard() const { return m_artboardSyncGuard; }
 
@@ -491,6 +493,8 @@ private:
     bool m_isCapturingThumbnail = false;
     bool m_isImportedImage = false;
     bool m_artboardSyncGuard = false;
+    // Set by the document loader for the whole load: the same hold, for the loader's writes.
+    bool m_isLoading = false;
     bool m_textRecognitionCapture = false;
     QString m_filePath;
     QImage m_thumbnailImage;

@@ -11,6 +11,7 @@
 #include "export/SafeFileName.h"
 #include "export/ShareManager.h"
 #include "platform/ClipboardOffer.h"
+#include "platform/linux/LinuxWindowHelpers.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSaveFile>
@@ -399,6 +401,10 @@ void ExportManager::startNativeDragFromView(QWindow* view, const QImage& image, 
     drag->setMimeData(mime);
     drag->setPixmap(QPixmap::fromImage(thumb));
     drag->setHotSpot(QPoint(thumb.width() / 2, thumb.height() / 2));
+    // The window the drag starts from lets the pointer through while the drag runs, so that a
+    // drop over it goes to the window below; it takes the pointer as before once the drag ends.
+    const QPointer<QWindow> source(view);
+    linuxSetWindowLetsPointerThrough(view, true);
     LOG_INFO("ExportManager", QStringLiteral("Starting native drag: %1 bytes PNG, thumb %2x%3")
                                   .arg(png.size())
                                   .arg(thumb.width())
@@ -411,6 +417,8 @@ void ExportManager::startNativeDragFromView(QWindow* view, const QImage& image, 
     LOG_INFO("ExportManager", QStringLiteral("Native drag ended: %1 (operation: %2)")
                                   .arg(QLatin1StringView(dropped ? "dropped" : "cancelled"))
                                   .arg(int(action)));
+    if (source)
+        linuxSetWindowLetsPointerThrough(source, false);
     if (completion)
         QTimer::singleShot(0, QCoreApplication::instance(), [completion, dropped] { completion(dropped); });
 }

@@ -5,12 +5,12 @@ ImageAnalyzer::ImageAnalyzer(QObject* parent)
 {
 }
 
-bool ImageAnalyzer::isValidPosition(const QImage& image, int x, int y) const
+bool ImageAnalyzer::isValidPosition(QImage image, int x, int y) const
 {
     return x >= 0 && !image.isNull() && y >= 0 && x < image.width() && y < image.height();
 }
 
-QColor ImageAnalyzer::getPixelColor(const QImage& image, int x, int y) const
+QColor ImageAnalyzer::getPixelColor(QImage image, int x, int y) const
 {
     if (!isValidPosition(image, x, y))
         return QColor(Qt::transparent);
@@ -18,32 +18,32 @@ QColor ImageAnalyzer::getPixelColor(const QImage& image, int x, int y) const
     return QColor(qRed(pixel), qGreen(pixel), qBlue(pixel), 255);
 }
 
-int ImageAnalyzer::getRed(const QImage& image, int x, int y) const
+int ImageAnalyzer::getRed(QImage image, int x, int y) const
 {
     return isValidPosition(image, x, y) ? qRed(image.pixel(x, y)) : 0;
 }
 
-int ImageAnalyzer::getGreen(const QImage& image, int x, int y) const
+int ImageAnalyzer::getGreen(QImage image, int x, int y) const
 {
     return isValidPosition(image, x, y) ? qGreen(image.pixel(x, y)) : 0;
 }
 
-int ImageAnalyzer::getBlue(const QImage& image, int x, int y) const
+int ImageAnalyzer::getBlue(QImage image, int x, int y) const
 {
     return isValidPosition(image, x, y) ? qBlue(image.pixel(x, y)) : 0;
 }
 
-int ImageAnalyzer::getAlpha(const QImage& image, int x, int y) const
+int ImageAnalyzer::getAlpha(QImage image, int x, int y) const
 {
     return isValidPosition(image, x, y) ? qAlpha(image.pixel(x, y)) : 0;
 }
 
-int ImageAnalyzer::getImageWidth(const QImage& image) const
+int ImageAnalyzer::getImageWidth(QImage image) const
 {
     return image.width();
 }
 
-int ImageAnalyzer::getImageHeight(const QImage& image) const
+int ImageAnalyzer::getImageHeight(QImage image) const
 {
     return image.height();
 }

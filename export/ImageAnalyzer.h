@@ -15,12 +15,12 @@ public:
     explicit ImageAnalyzer(QObject* parent = nullptr);
 
     // The pixel's colour made opaque (its alpha is what getAlpha answers).
-    Q_INVOKABLE QColor getPixelColor(const QImage& image, int x, int y) const;
-    Q_INVOKABLE int getRed(const QImage& image, int x, int y) const;
-    Q_INVOKABLE int getGreen(const QImage& image, int x, int y) const;
-    Q_INVOKABLE int getBlue(const QImage& image, int x, int y) const;
-    Q_INVOKABLE int getAlpha(const QImage& image, int x, int y) const;
-    Q_INVOKABLE bool isValidPosition(const QImage& image, int x, int y) const;
-    Q_INVOKABLE int getImageWidth(const QImage& image) const;
-    Q_INVOKABLE int getImageHeight(const QImage& image) const;
+    Q_INVOKABLE QColor getPixelColor(QImage image, int x, int y) const;
+    Q_INVOKABLE int getRed(QImage image, int x, int y) const;
+    Q_INVOKABLE int getGreen(QImage image, int x, int y) const;
+    Q_INVOKABLE int getBlue(QImage image, int x, int y) const;
+    Q_INVOKABLE int getAlpha(QImage image, int x, int y) const;
+    Q_INVOKABLE bool isValidPosition(QImage image, int x, int y) const;
+    Q_INVOKABLE int getImageWidth(QImage image) const;
+    Q_INVOKABLE int getImageHeight(QImage image) const;
 };

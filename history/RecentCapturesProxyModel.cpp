@@ -10,18 +10,13 @@ RecentCapturesProxyModel::RecentCapturesProxyModel(QObject* parent)
     setFilterRole(CaptureHistoryModel::ReadableRole);
 }
 
-void RecentCapturesProxyModel::refilter()
-{
-    invalidateRowsFilter();
-}
-
 void RecentCapturesProxyModel::setMaxRows(int maxRows)
 {
     const int clamped = qMax(0, maxRows);
     if (clamped == m_maxRows)
         return;
     m_maxRows = clamped;
-    refilter();
+    invalidateRowsFilter();
     emit maxRowsChanged();
 }
 
@@ -30,24 +25,20 @@ void RecentCapturesProxyModel::setReadableOnly(bool readableOnly)
     if (readableOnly == m_readableOnly)
         return;
     m_readableOnly = readableOnly;
-    refilter();
+    invalidateRowsFilter();
     emit readableOnlyChanged();
 }
 
 void RecentCapturesProxyModel::setSourceModel(QAbstractItemModel* model)
 {
-    for (const auto& connection : std::as_const(m_sourceConnections))
-        disconnect(connection);
-    m_sourceConnections.clear();
+    if (QAbstractItemModel* previous = sourceModel())
+        disconnect(previous, nullptr, this, nullptr);
     QSortFilterProxyModel::setSourceModel(model);
     if (!model)
         return;
-    m_sourceConnections << connect(model, &QAbstractItemModel::rowsInserted, this,
-                                   &RecentCapturesProxyModel::scheduleFilterInvalidation)
-                        << connect(model, &QAbstractItemModel::rowsRemoved, this,
-                                   &RecentCapturesProxyModel::scheduleFilterInvalidation)
-                        << connect(model, &QAbstractItemModel::rowsMoved, this,
-                                   &RecentCapturesProxyModel::scheduleFilterInvalidation);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &RecentCapturesProxyModel::scheduleFilterInvalidation);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &RecentCapturesProxyModel::scheduleFilterInvalidation);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &RecentCapturesProxyModel::scheduleFilterInvalidation);
 }
 
 bool RecentCapturesProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
@@ -68,6 +59,6 @@ void RecentCapturesProxyModel::scheduleFilterInvalidation()
     m_invalidationScheduled = true;
     QTimer::singleShot(0, Qt::PreciseTimer, this, [this] {
         m_invalidationScheduled = false;
-        refilter();
+        invalidateRowsFilter();
     });
 }

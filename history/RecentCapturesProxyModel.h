@@ -32,10 +32,8 @@ protected:
 
 private:
     void scheduleFilterInvalidation();
-    void refilter();
 
     int m_maxRows = 30;
     bool m_readableOnly = false;
     bool m_invalidationScheduled = false;
-    QList<QMetaObject::Connection> m_sourceConnections;
 };

@@ -39,6 +39,25 @@ QPen roundPen(const QColor& colour, double width)
     return pen;
 }
 
+// The camera's hot spot on both axes: its centre, 12 logical pixels, as the drawn pixmap's whole
+// device pixels put it.
+int cameraHotSpot(double devicePixelRatio)
+{
+    return int(std::lround(std::lround(devicePixelRatio * 12) / devicePixelRatio));
+}
+
+// Puts the cursor on the override stack once, replacing the top on later calls, and starts the
+// capture input session for the window.
+void installCursor(const QCursor& cursor, QWindow* window, bool& overridden)
+{
+    if (!overridden)
+        QGuiApplication::setOverrideCursor(cursor);
+    else
+        QGuiApplication::changeOverrideCursor(cursor);
+    overridden = true;
+    linuxStartCaptureCursorTracking(window);
+}
+
 } // namespace
 
 CaptureUtility* CaptureUtility::instance()
@@ -101,31 +120,16 @@ QPixmap CaptureUtility::generateCameraCursor(double devicePixelRatio) const
     return pixmap;
 }
 
-int CaptureUtility::cameraHotSpot(double devicePixelRatio)
-{
-    return int(std::lround(std::lround(devicePixelRatio * 12) / devicePixelRatio));
-}
-
-void CaptureUtility::install(const QCursor& cursor, QWindow* window)
-{
-    if (!m_cursorOverridden)
-        QGuiApplication::setOverrideCursor(cursor);
-    else
-        QGuiApplication::changeOverrideCursor(cursor);
-    m_cursorOverridden = true;
-    linuxStartCaptureCursorTracking(window);
-}
-
 void CaptureUtility::setCrosshairCursor(double devicePixelRatio, QWindow* window)
 {
-    install(QCursor(generateCrosshairCursor(devicePixelRatio), 10, 10), window);
+    installCursor(QCursor(generateCrosshairCursor(devicePixelRatio), 10, 10), window, m_cursorOverridden);
     qCDebug(lcCaptureUtility).noquote() << QStringLiteral("Crosshair cursor set (dpr:%1)").arg(devicePixelRatio);
 }
 
 void CaptureUtility::setCameraCursor(double devicePixelRatio, QWindow* window)
 {
     const int hotSpot = cameraHotSpot(devicePixelRatio);
-    install(QCursor(generateCameraCursor(devicePixelRatio), hotSpot, hotSpot), window);
+    installCursor(QCursor(generateCameraCursor(devicePixelRatio), hotSpot, hotSpot), window, m_cursorOverridden);
     qCDebug(lcCaptureUtility).noquote() << QStringLiteral("Camera cursor set (dpr:%1)").arg(devicePixelRatio);
 }
 

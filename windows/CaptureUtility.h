@@ -35,12 +35,9 @@ public:
 
     QPixmap generateCrosshairCursor(double devicePixelRatio) const;
     QPixmap generateCameraCursor(double devicePixelRatio) const;
-    static int cameraHotSpot(double devicePixelRatio);
-    bool cursorOverridden() const { return m_cursorOverridden; }
 
 private:
     CaptureUtility() = default;
-    void install(const QCursor& cursor, QWindow* window);
 
     bool m_cursorOverridden = false;
     static CaptureUtility* s_instance;

@@ -5,26 +5,32 @@
 #include <algorithm>
 #include <cmath>
 
-ColorUtil::ColorUtil(QObject* parent)
-    : QObject(parent)
-{
-}
+namespace {
 
-int ColorUtil::roundAway(double value)
+// Halves away from zero.
+int roundAway(double value)
 {
     return static_cast<int>(value >= 0 ? value + 0.5 : value - 0.5);
 }
 
-int ColorUtil::percentStep(double amount)
+int percentStep(double amount)
 {
     return roundAway(amount * 255.0 / 100.0);
 }
 
-QColor ColorUtil::withHsl(const QColor& color, int hue, int saturation, int lightness)
+// The HSL form with one of hue, saturation or lightness replaced, the alpha kept.
+QColor withHsl(const QColor& color, int hue, int saturation, int lightness)
 {
     QColor result;
     result.setHsl(hue, saturation, lightness, color.alpha());
     return result.toRgb();
+}
+
+} // namespace
+
+ColorUtil::ColorUtil(QObject* parent)
+    : QObject(parent)
+{
 }
 
 // A step stops at either end of the range: a negative amount turns a lighten into a darken (and a

@@ -45,11 +45,4 @@ public:
     Q_INVOKABLE QVariantMap getHsl(const QColor& color) const;
     Q_INVOKABLE QColor fromHsl(double h, double s, double l, double a = 1) const;
     Q_INVOKABLE QColor fromHex(const QString& hex) const;
-
-private:
-    // The HSL form with one of hue, saturation or lightness replaced; Qt rejects values out of
-    // range with an invalid colour, which is what a negative amount past the other end gives.
-    static QColor withHsl(const QColor& color, int hue, int saturation, int lightness);
-    static int roundAway(double value);
-    static int percentStep(double amount);
 };

@@ -46,6 +46,16 @@ private slots:
         QCOMPARE(generator.horizontalGuides(2), horizontal);
     }
 
+    // A frame stored smaller than it was captured (here at half its side) gives its guides in
+    // the frame's own pixels, where the artboard's edges are.
+    void aFrameStoredSmallerGivesGuidesInItsOwnPixels()
+    {
+        SnapGuideGenerator generator;
+        generator.generateFromImage(halves(Qt::black, Qt::white), 1, QSize(400, 400));
+        QCOMPARE(generator.verticalGuides(1), QList<int>{198});
+        QCOMPARE(generator.horizontalGuides(1), QList<int>{398});
+    }
+
     void aLineNeedsTheMinimumRun()
     {
         SnapGuideGenerator generator;

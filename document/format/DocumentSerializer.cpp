@@ -24,6 +24,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -243,23 +244,6 @@ void removeLeftoversOf(const QString& target)
             LOG_INFO("DocumentSerializer", QStringLiteral("Removed what an interrupted save left: %1").arg(path));
     }
 }
-
-// Keeps the document's artboard from reacting to the property writes of a load.
-class LoadingGuard
-{
-public:
-    explicit LoadingGuard(Document* document)
-        : m_document(document)
-        , m_previous(document->artboardSyncGuard())
-    {
-        m_document->setArtboardSyncGuard(true);
-    }
-    ~LoadingGuard() { m_document->setArtboardSyncGuard(m_previous); }
-
-private:
-    Document* m_document;
-    bool m_previous;
-};
 
 QMutex s_reservedPathsMutex;
 QSet<QString> s_reservedPaths;
@@ -1032,7 +1016,9 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
         emit error(QStringLiteral("This capture cannot be opened: it is not a file."), QStringLiteral("loadDocument"));
         return false;
     }
-    LoadingGuard loading(document);
+    // The document's artboard does not react to the property writes of the load.
+    document->m_isLoading = true;
+    const auto loaded = qScopeGuard([document] { document->m_isLoading = false; });
 
     ZipArchive archive;
     if (!archive.openForReading(filePath)) {

@@ -1,7 +1,9 @@
 // A drop target in a process of its own, for the drag-out tests: a window at the geometry given
 // on the command line that accepts every drop and writes what it received to a record file,
-// one line per format with its byte count ("image/png 1234"), one "url <local path>" line per
-// URL and "image <width>x<height>" when the image/png data decodes, then "done".
+// "enter" as a drag first comes over it, then on the drop one line per format with its byte
+// count ("image/png 1234"), one "url <local path>" line per URL and "image <width>x<height>"
+// when the image/png data decodes, then "done". RECORD.shown is made once the window is first
+// drawn.
 //
 //   drop_target RECORD X Y WIDTH HEIGHT
 #include <QApplication>
@@ -26,8 +28,18 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(40, 160, 80)); }
-    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), QColor(40, 160, 80));
+        QFile shown(m_record + QStringLiteral(".shown"));
+        if (!shown.exists() && shown.open(QIODevice::WriteOnly))
+            shown.close();
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        event->acceptProposedAction();
+        append("enter\n");
+    }
     void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
     void dropEvent(QDropEvent* event) override
     {
@@ -42,12 +54,17 @@ protected:
             out += "image " + QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + '\n';
         out += "done\n";
         event->acceptProposedAction();
-        QFile file(m_record);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(out);
+        append(out);
     }
 
 private:
+    void append(const QByteArray& lines)
+    {
+        QFile file(m_record);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+            file.write(lines);
+    }
+
     QString m_record;
 };
 

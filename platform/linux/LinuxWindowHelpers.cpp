@@ -17,6 +17,7 @@
 #include <QtMath>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -105,6 +106,14 @@ void callDesktopFor(QWindow* window, DesktopCall call)
         call(desktop, nativeId(window));
     else
         new NativeWindowWish(window, std::move(call));
+}
+
+// The windows letting the pointer through for a while, each with where it takes input once
+// that ends (none: wherever it is).
+QHash<QWindow*, std::optional<QList<QRect>>>& pointerPassages()
+{
+    static QHash<QWindow*, std::optional<QList<QRect>>> passages;
+    return passages;
 }
 
 void applyLevel(QWindow* window, int level)
@@ -237,7 +246,38 @@ void linuxSetWindowInputRegion(QWindow* window, const QRegion& region)
         const QPoint end(qCeil((r.right() + 1) * ratio), qCeil((r.bottom() + 1) * ratio));
         rects.append(QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())));
     }
+    const auto passage = pointerPassages().find(window);
+    if (passage != pointerPassages().end()) {
+        *passage = rects;
+        return;
+    }
     callDesktopFor(window, [rects](sys::DesktopWindows* desktop, quint64 id) { desktop->setInputRegion(id, rects); });
+}
+
+void linuxSetWindowLetsPointerThrough(QWindow* window, bool through)
+{
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    if (!window || !window->handle() || !desktop)
+        return;
+    QHash<QWindow*, std::optional<QList<QRect>>>& passages = pointerPassages();
+    const quint64 id = nativeId(window);
+    if (through) {
+        if (passages.contains(window))
+            return;
+        passages.insert(window, desktop->inputRegion(id));
+        QObject::connect(window, &QObject::destroyed, window, [window] { pointerPassages().remove(window); });
+        desktop->setInputRegion(id, {});
+        return;
+    }
+    const auto passage = passages.constFind(window);
+    if (passage == passages.constEnd())
+        return;
+    const std::optional<QList<QRect>> input = *passage;
+    passages.erase(passage);
+    if (input)
+        desktop->setInputRegion(id, *input);
+    else
+        desktop->clearInputRegion(id);
 }
 
 void linuxSetWindowAcceptsMouseMoved(QWindow* window, bool accepts)

@@ -33,6 +33,11 @@ void linuxSetWindowIgnoresMouseEvents(QWindow* window, bool ignores);
 // out); everywhere else clicks, wheel and drags reach what is below. For a window that never
 // turns click-through, whose input the window system would otherwise take over it all.
 void linuxSetWindowInputRegion(QWindow* window, const QRegion& region);
+// While `through` is set, the window takes no pointer input at all: presses, moves and drops
+// over it reach the windows below (a drag started from it drops on the window under the
+// pointer). Where the window takes input is read as the display has it when that starts, and
+// given back when it ends; a region set in between is the one given back.
+void linuxSetWindowLetsPointerThrough(QWindow* window, bool through);
 void linuxSetWindowAcceptsMouseMoved(QWindow* window, bool accepts);
 void linuxSetWindowLevelAboveOverlay(QWindow* window);
 void linuxSetWindowLevelBelowPopupMenu(QWindow* window);

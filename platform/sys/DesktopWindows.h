@@ -5,6 +5,8 @@
 #include <QRgb>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace sys {
 
 // What the window manager does with our top-level windows: keeping them above others, showing
@@ -54,6 +56,12 @@ public:
     // pixels); clicks, wheel and drags elsewhere reach the windows below. What it draws is left
     // as it is.
     virtual void setInputRegion(quint64 window, const QList<QRect>& rects) = 0;
+    // The region where the window takes pointer input now (as setInputRegion takes it), to be
+    // given back later; nullopt when it takes it wherever it is, as a window does unless told
+    // otherwise (or when the window is gone).
+    virtual std::optional<QList<QRect>> inputRegion(quint64 window) = 0;
+    // Pointer input wherever the window is again, over its whole size as that changes.
+    virtual void clearInputRegion(quint64 window) = 0;
     // Maps or unmaps a window at once, without the toolkit showing or hiding it and without the
     // window manager (for a window that bypasses it): a window beyond every screen then draws
     // its frames where nobody sees them.

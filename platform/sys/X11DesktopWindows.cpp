@@ -150,6 +150,35 @@ void X11DesktopWindows::setInputRegion(quint64 window, const QList<QRect>& rects
     xcb_flush(c);
 }
 
+std::optional<QList<QRect>> X11DesktopWindows::inputRegion(quint64 window)
+{
+    xcb_connection_t* c = m_x.connection();
+    const auto id = static_cast<xcb_window_t>(window);
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(c, id);
+    const xcb_shape_get_rectangles_cookie_t shapeCookie = xcb_shape_get_rectangles(c, id, XCB_SHAPE_SK_INPUT);
+    const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr), &std::free);
+    const Reply<xcb_shape_get_rectangles_reply_t> shape(xcb_shape_get_rectangles_reply(c, shapeCookie, nullptr),
+                                                        &std::free);
+    if (!geometry || !shape)
+        return std::nullopt;
+    QList<QRect> rects;
+    const xcb_rectangle_t* each = xcb_shape_get_rectangles_rectangles(shape.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(shape.get()); ++i)
+        rects.append(QRect(each[i].x, each[i].y, each[i].width, each[i].height));
+    // A window without an input shape of its own is reported as one box over all of it (its
+    // border too).
+    if (rects.size() == 1 && rects.first().contains(QRect(0, 0, geometry->width, geometry->height)))
+        return std::nullopt;
+    return rects;
+}
+
+void X11DesktopWindows::clearInputRegion(quint64 window)
+{
+    xcb_connection_t* c = m_x.connection();
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, static_cast<xcb_window_t>(window), 0, 0, XCB_NONE);
+    xcb_flush(c);
+}
+
 void X11DesktopWindows::setMapped(quint64 window, bool mapped)
 {
     xcb_connection_t* c = m_x.connection();

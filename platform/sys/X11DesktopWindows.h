@@ -31,6 +31,8 @@ public:
     bool focusedSinceMapped(quint64 window) override;
     bool compositingManagerRunning() override;
     void setInputRegion(quint64 window, const QList<QRect>& rects) override;
+    std::optional<QList<QRect>> inputRegion(quint64 window) override;
+    void clearInputRegion(quint64 window) override;
     void setMapped(quint64 window, bool mapped) override;
     void setBackground(quint64 window, QRgb colour) override;
 

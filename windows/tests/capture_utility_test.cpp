@@ -38,7 +38,11 @@ private slots:
         QCOMPARE(crosshair.devicePixelRatio(), dpr);
         const QPixmap camera = utility->generateCameraCursor(dpr);
         QCOMPARE(camera.size(), QSize(cameraSide, cameraSide));
-        QCOMPARE(CaptureUtility::cameraHotSpot(dpr), cameraHotSpot);
+        utility->setCameraCursor(dpr);
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->hotSpot(), QPoint(cameraHotSpot, cameraHotSpot));
+        utility->restoreDefaultCursor();
+        QVERIFY(!QGuiApplication::overrideCursor());
 
         // The crosshair's arms are drawn (above the centre), its corners stay clear.
         const QImage image = crosshair.toImage();
@@ -72,7 +76,6 @@ private slots:
         QCOMPARE(QGuiApplication::overrideCursor()->hotSpot(), QPoint(12, 12));
         utility->restoreDefaultCursor();
         QVERIFY(!QGuiApplication::overrideCursor());
-        QVERIFY(!utility->cursorOverridden());
         QTRY_VERIFY(!CaptureSession::current());
         utility->restoreDefaultCursor();
         QVERIFY(!QGuiApplication::overrideCursor());

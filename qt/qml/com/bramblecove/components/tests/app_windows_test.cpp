@@ -978,6 +978,12 @@ private slots:
         QCOMPARE(overlay->position(),
                  QPoint(screen.left() + (screen.width() - 280) / 2, screen.top() + (screen.height() - 90) / 2));
         QCOMPARE(overlay->property("message").toString(), QStringLiteral("Processing capture..."));
+        // Without a compositing manager the transparent corners would show black: the window is
+        // shaped to its rounded card.
+        if (!linuxCompositingManagerRunning()) {
+            QVERIFY(overlay->mask().contains(QPoint(140, 45)));
+            QVERIFY(!overlay->mask().contains(QPoint(0, 0)));
+        }
         saveScreenshot(overlay, QStringLiteral("processing_overlay_light.png"));
 
         QSignalSpy cancelled(m_windows.get(), &WindowManager::processingOverlayCancelled);

@@ -10,8 +10,6 @@ ApplicationWindow {
     id: changelogWindow
     objectName: "changelogWindow"
 
-    readonly property bool _isMac: Qt.platform.os === "osx" || Qt.platform.os === "macos"
-
     title: qsTr("Changelog")
     width: Theme.s(620)
     height: Theme.s(700)
@@ -43,7 +41,7 @@ ApplicationWindow {
 
     header: Item {
         id: titleStrip
-        height: changelogWindow._isMac ? 30 : 40
+        height: Qt.platform.os === "osx" ? 30 : 40
         Component.onCompleted: Qt.callLater(() => windowAgent.setTitleBar(titleStrip))
 
         Row {
@@ -73,7 +71,7 @@ ApplicationWindow {
                 top: parent.top
                 bottom: parent.bottom
             }
-            active: !changelogWindow._isMac
+            active: Qt.platform.os !== "osx"
             sourceComponent: WindowsControls {
                 windowAgent: captionButtons.agent
                 targetWindow: changelogWindow

@@ -31,7 +31,7 @@ ApplicationWindow {
 
     onVisibleChanged: {
         if (visible)
-            PlatformWindows.applyWindowRole(errorWindow, PlatformWindows.WindowRole.Dialog);
+            PlatformWindows.setWindowHasShadow(errorWindow, false);
     }
 
     onClosing: close => {

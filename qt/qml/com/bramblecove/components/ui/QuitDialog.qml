@@ -36,7 +36,7 @@ ApplicationWindow {
 
     onVisibleChanged: {
         if (visible) {
-            PlatformWindows.applyWindowRole(quitWindow, PlatformWindows.WindowRole.Dialog);
+            PlatformWindows.setWindowHasShadow(quitWindow, false);
             _shapeToCard();
         }
     }

@@ -15,7 +15,10 @@ QtObject {
         Error = 3
     }
 
-    function _levelFromName(name) {
+    readonly property int currentLevel: {
+        let name = "INFO";
+        if (SettingsManager.logLevel)
+            name = SettingsManager.logLevel;
         switch (String(name).toUpperCase()) {
         case "DEBUG":
             return 0;
@@ -29,13 +32,6 @@ QtObject {
         default:
             return 1;
         }
-    }
-
-    readonly property int currentLevel: {
-        let name = "INFO";
-        if (SettingsManager.logLevel)
-            name = SettingsManager.logLevel;
-        return _levelFromName(name);
     }
     readonly property bool debugEnabled: currentLevel <= 0
     readonly property bool infoEnabled: currentLevel <= 1

@@ -8,7 +8,6 @@ Item {
     id: root
 
     property bool running: visible
-    readonly property bool _shouldRun: running && visible && Window.window !== null && Window.window.visible
 
     implicitWidth: Theme.s(200)
     implicitHeight: Theme.s(4)
@@ -43,6 +42,6 @@ Item {
         duration: 1200
         easing.type: Easing.InOutQuad
         loops: Animation.Infinite
-        running: root._shouldRun
+        running: root.running && root.visible && root.Window.window !== null && root.Window.window.visible
     }
 }

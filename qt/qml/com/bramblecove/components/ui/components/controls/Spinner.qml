@@ -9,7 +9,6 @@ Item {
 
     property bool running: true
     property color color: Theme.colors.foregroundSubtle
-    readonly property bool _shouldRun: running && visible && Window.window !== null && Window.window.visible && Window.window.visibility !== Window.Minimized
 
     implicitWidth: Theme.s(16)
     implicitHeight: Theme.s(16)
@@ -49,6 +48,6 @@ Item {
         duration: 900
         easing.type: Easing.Linear
         loops: Animation.Infinite
-        running: root._shouldRun
+        running: root.running && root.visible && root.Window.window !== null && root.Window.window.visible && root.Window.window.visibility !== Window.Minimized
     }
 }

@@ -16,7 +16,6 @@ Button {
 
     property int variant: ThemedButton.Variant.Primary
     property bool focusRingVisible: activeFocus
-    readonly property bool _hovered: hoverHandler.hovered
 
     implicitHeight: Theme.size.inputHeightSm
     horizontalPadding: Theme.spacing.md
@@ -36,11 +35,11 @@ Button {
                 return Theme.controls.buttonBgPressed;
             switch (root.variant) {
             case ThemedButton.Variant.Accent:
-                return root.pressed ? Theme.colors.accentActive : root._hovered ? Theme.colors.accentHover : Theme.colors.accent;
+                return root.pressed ? Theme.colors.accentActive : hoverHandler.hovered ? Theme.colors.accentHover : Theme.colors.accent;
             case ThemedButton.Variant.Warning:
-                return root.pressed ? Qt.darker(Theme.colors.warning, 1.15) : root._hovered ? Qt.lighter(Theme.colors.warning, 1.1) : Theme.colors.warning;
+                return root.pressed ? Qt.darker(Theme.colors.warning, 1.15) : hoverHandler.hovered ? Qt.lighter(Theme.colors.warning, 1.1) : Theme.colors.warning;
             default:
-                return root.pressed ? Theme.controls.buttonBgPressed : root._hovered ? Theme.controls.buttonBgHover : Theme.controls.buttonBg;
+                return root.pressed ? Theme.controls.buttonBgPressed : hoverHandler.hovered ? Theme.controls.buttonBgHover : Theme.controls.buttonBg;
             }
         }
         border.color: {

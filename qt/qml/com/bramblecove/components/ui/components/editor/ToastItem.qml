@@ -30,32 +30,6 @@ Item {
             return qsTr("Info");
         }
     }
-    readonly property string _icon: {
-        switch (notificationType) {
-        case EditorTypes.ToastState.Success:
-            return "success";
-        case EditorTypes.ToastState.Warning:
-            return "warning";
-        case EditorTypes.ToastState.Error:
-            return "error";
-        default:
-            return "info";
-        }
-    }
-    readonly property color _iconColor: {
-        switch (notificationType) {
-        case EditorTypes.ToastState.Success:
-            return Theme.colors.success;
-        case EditorTypes.ToastState.Warning:
-            return Theme.colors.warningText;
-        case EditorTypes.ToastState.Error:
-            return Theme.colors.danger;
-        default:
-            return Theme.colors.info;
-        }
-    }
-    readonly property color _barColor: notificationType === EditorTypes.ToastState.Warning ? Theme.colors.warning : _iconColor
-    readonly property bool _paused: hover.hovered || dismissArea.containsMouse || dontShowButton.isHovered
 
     width: Theme.s(320)
     height: Math.max(Theme.s(36), content.implicitHeight + 2 * Theme.spacing.sm)
@@ -71,7 +45,7 @@ Item {
         objectName: "countdown"
         interval: 16
         repeat: true
-        running: !root._paused && root.progress > 0
+        running: !(hover.hovered || dismissArea.containsMouse || dontShowButton.isHovered) && root.progress > 0
         onTriggered: {
             root.progress -= 16 / Math.max(1, root.duration);
             if (root.progress <= 0) {
@@ -97,7 +71,18 @@ Item {
             height: Theme.s(1)
             radius: height / 2
             opacity: 0.5
-            color: root._barColor
+            color: {
+                switch (root.notificationType) {
+                case EditorTypes.ToastState.Success:
+                    return Theme.colors.success;
+                case EditorTypes.ToastState.Warning:
+                    return Theme.colors.warning;
+                case EditorTypes.ToastState.Error:
+                    return Theme.colors.danger;
+                default:
+                    return Theme.colors.info;
+                }
+            }
             width: Math.max(0, root.progress * (root.width - 2 * Theme.radius.sm))
         }
     }
@@ -123,8 +108,30 @@ Item {
                     objectName: "toastIcon"
                     anchors.verticalCenter: parent.verticalCenter
                     iconHeight: Theme.s(14)
-                    source: "qrc:/qt/qml/com/bramblecove/components/icons/" + root._icon + ".qml"
-                    iconColor: root._iconColor
+                    source: {
+                        switch (root.notificationType) {
+                        case EditorTypes.ToastState.Success:
+                            return "qrc:/qt/qml/com/bramblecove/components/icons/success.qml";
+                        case EditorTypes.ToastState.Warning:
+                            return "qrc:/qt/qml/com/bramblecove/components/icons/warning.qml";
+                        case EditorTypes.ToastState.Error:
+                            return "qrc:/qt/qml/com/bramblecove/components/icons/error.qml";
+                        default:
+                            return "qrc:/qt/qml/com/bramblecove/components/icons/info.qml";
+                        }
+                    }
+                    iconColor: {
+                        switch (root.notificationType) {
+                        case EditorTypes.ToastState.Success:
+                            return Theme.colors.success;
+                        case EditorTypes.ToastState.Warning:
+                            return Theme.colors.warningText;
+                        case EditorTypes.ToastState.Error:
+                            return Theme.colors.danger;
+                        default:
+                            return Theme.colors.info;
+                        }
+                    }
                 }
 
                 Text {

@@ -12,7 +12,6 @@ Row {
     property bool checked: false
     property font font: Theme.typography.bodySmall
     property color textColor: "transparent"
-    readonly property bool _themeInk: Qt.colorEqual(textColor, "transparent")
 
     signal toggled(bool checked)
 
@@ -119,7 +118,7 @@ Row {
         text: root.text
         textFormat: Text.PlainText
         font: root.font
-        color: !root._themeInk ? root.textColor : hoverHandler.hovered ? Theme.colors.foreground : Theme.colors.foregroundSubtle
+        color: !Qt.colorEqual(root.textColor, "transparent") ? root.textColor : hoverHandler.hovered ? Theme.colors.foreground : Theme.colors.foregroundSubtle
 
         TapHandler {
             onTapped: {
