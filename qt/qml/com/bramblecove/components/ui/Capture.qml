@@ -157,10 +157,6 @@ Window {
     }
 
     // Escape reaches the overlay only where no window registry consumes it first.
-    function _cancelCapture() {
-        WindowManager.requestCaptureCancel();
-    }
-
     function showFreezeHint() {
         freezeHintActive = true;
         freezeHintTimer.restart();
@@ -777,11 +773,6 @@ Window {
         focus: true
 
         Keys.onPressed: event => {
-            if (event.key === Qt.Key_Escape) {
-                event.accepted = true;
-                captureWindow._cancelCapture();
-                return;
-            }
             if (event.key !== Qt.Key_Space)
                 return;
             event.accepted = true;
