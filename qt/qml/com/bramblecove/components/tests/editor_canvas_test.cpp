@@ -294,13 +294,14 @@ private slots:
         settings->setProperty("autofitPrefer100", prefer100);
         openImage(size);
         settings->setProperty("autofitPrefer100", false);
+        auto* events = m_view->engine()->singletonInstance<QObject*>(Uri, QStringLiteral("EditorEvents"));
         for (const double expected : {openZoom, fitZoom}) {
             QVERIFY2(near(zoom(), expected), qPrintable(QString::number(zoom())));
             // The export area's centre lies at the middle of the window.
             const QPointF centre = pan() + zoom() * QPointF(size.width() / 2.0, size.height() / 2.0);
             QVERIFY(near(centre.x(), 500) && near(centre.y(), 350));
             QVERIFY(!zoomable()->property("canvasOffScreen").toBool());
-            QVERIFY(QMetaObject::invokeMethod(zoomable(), "fitToWindow"));
+            QVERIFY(QMetaObject::invokeMethod(events, "fitToWindowRequested"));
         }
     }
 

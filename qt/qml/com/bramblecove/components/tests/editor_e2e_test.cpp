@@ -1119,6 +1119,9 @@ private slots:
         clickItem(child("zoomOutButton"));
         QVERIFY(near(zoom(), 1.1 * 0.81, 1e-6));
         QCOMPARE(child("zoomSlider")->property("value").toDouble(), zoom());
+        // The clicks left the keys with the canvas: Space does not press the button again.
+        QTest::keyClick(editor(), Qt::Key_Space);
+        QVERIFY(near(zoom(), 1.1 * 0.81, 1e-6));
         QTest::keyClick(editor(), Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(percent(), QStringLiteral("100%"));
         const QRect mask = doc->captureModel()->getNativeSelectionMask();

@@ -98,7 +98,6 @@ ApplicationWindow {
     Component.onCompleted: {
         EditorSession.currentDocument = Qt.binding(() => editorWindow.document);
         EditorMenuModel.document = Qt.binding(() => editorWindow.document);
-        EditorMenuModel.updater = AppUpdater;
         windowAgent.setup(editorWindow);
         windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark");
         editorWindow.sceneGraphInitialized.connect(() => GPUInfo.queryGPUCapabilities(editorWindow));

@@ -31,9 +31,6 @@ Item {
     readonly property rect contentBounds: _computeContentBounds()
     readonly property bool canvasOffScreen: _computeOffScreen()
 
-    readonly property alias viewport: viewport
-    readonly property alias canvasInteractionArea: canvasInteractionArea
-
     function _document() {
         return EditorSession.currentDocument;
     }
@@ -100,18 +97,12 @@ Item {
         let targetZoom = screenPixelZoom;
         if (!SettingsManager.autofitPrefer100 && !fits)
             targetZoom = Math.min(0.9 * usableViewportWidth / bounds.width, 0.9 * usableViewportHeight / bounds.height);
-        placingOpeningView = true;
         EditorEvents.setZoomRequested(targetZoom, Qt.point(0, 0));
         EditorEvents.setPanRequested(calculateCenterPan(EditorSession.viewport.zoom));
-        placingOpeningView = false;
         _openingZoom = EditorSession.viewport.zoom;
         _openingPan = EditorSession.viewport.pan;
         Logger.debug("ZoomableCanvas", "initializeOptimalView: usable=" + usableViewportWidth + "x" + usableViewportHeight + ", content=(" + bounds.x + "," + bounds.y + " " + bounds.width + "x" + bounds.height + "), screenPixelZoom=" + screenPixelZoom + ", targetZoom=" + targetZoom + ", prefer100=" + SettingsManager.autofitPrefer100);
     }
-
-    // True while the editor sets the opening view itself: those changes of the view are no pan or
-    // zoom of the user's.
-    property bool placingOpeningView: false
 
     // The opening view, while the user has not zoomed or panned away from it: a window that
     // reaches its final size (maximised, resized by the window manager) only after the view
@@ -131,7 +122,7 @@ Item {
         initializeOptimalView();
     }
 
-    function fitToWindow() {
+    function _fitToWindow() {
         const b = contentBounds;
         if (!hasDimensions || viewport.width <= 0 || viewport.height <= 0 || b.width <= 0 || b.height <= 0)
             return;
@@ -195,7 +186,7 @@ Item {
             EditorEvents.setZoomRequested(zoom, root._viewportCentre());
         }
         function onFitToWindowRequested() {
-            root.fitToWindow();
+            root._fitToWindow();
         }
     }
 
