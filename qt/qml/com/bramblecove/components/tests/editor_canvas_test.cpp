@@ -1440,10 +1440,7 @@ private slots:
         const auto restore = qScopeGuard([&] { zoomable()->setProperty("blurBackgroundActive", false); });
         auto* background = zoomable()->findChild<QQuickItem*>(QStringLiteral("artboardBackground"));
         QVERIFY(background);
-        const auto backdropShowing = [&] {
-            const auto* renderer = background->property("item").value<QObject*>();
-            return renderer && renderer->property("blurBackdropShowing").toBool();
-        };
+        const auto backdropShowing = [&] { return background->property("blurBackdropShowing").toBool(); };
         QTRY_VERIFY(backdropShowing());
 
         auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();

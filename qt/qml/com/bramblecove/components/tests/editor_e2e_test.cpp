@@ -1149,10 +1149,8 @@ private slots:
         resetView();
         QTest::keyClick(editor(), Qt::Key_P);
         QCOMPARE(tool(), 10);
-        auto* loader = canvasItem("brushCursorOverlay");
-        QVERIFY(loader);
-        QQuickItem* overlay = nullptr;
-        QTRY_VERIFY((overlay = loader->property("item").value<QQuickItem*>()));
+        auto* overlay = canvasItem("brushCursorOverlay");
+        QVERIFY(overlay);
         const double width = overlay->property("brushSize").toDouble();
         QVERIFY(width > 0);
         for (const char* theme : {"dark", "light"}) {
@@ -1399,8 +1397,7 @@ private slots:
         QVERIFY2(
             line.height() > 15 && line.height() < 60 && line.contains(onLine),
             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(line.x()).arg(line.y()).arg(line.width()).arg(line.height())));
-        auto* loader = canvasItem("brushCursorOverlay");
-        auto* overlay = loader->property("item").value<QQuickItem*>();
+        auto* overlay = canvasItem("brushCursorOverlay");
         QTRY_VERIFY(near(overlay->width(), line.height() * zoom(), 0.5));
         saveScreenshot(editor(), QStringLiteral("editor-highlighter-snap.png"));
 

@@ -402,10 +402,8 @@ Item {
             }
 
             onPositionChanged: mouse => {
-                if (brushCursorOverlay.item) {
-                    brushCursorOverlay.item.viewportMouseX = mouse.x;
-                    brushCursorOverlay.item.viewportMouseY = mouse.y;
-                }
+                brushCursorOverlay.viewportMouseX = mouse.x;
+                brushCursorOverlay.viewportMouseY = mouse.y;
                 if (EditorSession.isPanning) {
                     if (pressed)
                         handlePanMove(mouse.x, mouse.y);
@@ -451,15 +449,12 @@ Item {
             }
         }
 
-        OptionalComponentLoader {
+        BrushCursorOverlay {
             id: brushCursorOverlay
             objectName: "brushCursorOverlay"
-            typeName: "BrushCursorOverlay"
             z: 100000
-            properties: ({
-                    zoomLevel: root.zoom,
-                    mouseInCanvas: canvasInteractionArea.containsMouse
-                })
+            zoomLevel: root.zoom
+            mouseInCanvas: canvasInteractionArea.containsMouse
         }
 
         Item {
@@ -538,20 +533,17 @@ Item {
                 width: bounds.width
                 height: bounds.height
 
-                OptionalComponentLoader {
+                ArtboardBackgroundRenderer {
                     id: artboardBackground
                     objectName: "artboardBackground"
-                    typeName: "ArtboardBackgroundRenderer"
                     z: -1
                     anchors.fill: parent
-                    properties: ({
-                            document: EditorSession.currentDocument,
-                            cropDimensions: root.dimensions,
-                            exportableBounds: exportableContent.bounds,
-                            captureImageUrl: root.backgroundImageUrl,
-                            dimmed: root.dimArtboardBackground,
-                            blurBackdropShowing: blurBackdrop.visible && !ExportManager.isExporting && !ExportManager.isRenderingAhead
-                        })
+                    document: EditorSession.currentDocument
+                    cropDimensions: root.dimensions
+                    exportableBounds: exportableContent.bounds
+                    captureImageUrl: root.backgroundImageUrl
+                    dimmed: root.dimArtboardBackground
+                    blurBackdropShowing: blurBackdrop.visible && !ExportManager.isExporting && !ExportManager.isRenderingAhead
                 }
 
                 CapturedImage {
@@ -570,19 +562,16 @@ Item {
                     squareTopCorners: exportableContent._chromeActive
                 }
 
-                OptionalComponentLoader {
+                WindowChromeRenderer {
                     id: windowChromeStrip
                     objectName: "windowChromeStrip"
-                    typeName: "WindowChromeRenderer"
                     z: 2
                     x: exportableContent._crop.x
                     y: exportableContent._crop.y - exportableContent._chromeHeight
                     width: exportableContent._crop.width
                     height: exportableContent._chromeHeight
                     visible: exportableContent._chromeActive
-                    properties: ({
-                            style: exportableContent._chromeStyle
-                        })
+                    style: exportableContent._chromeStyle
                 }
 
                 Rectangle {
