@@ -240,7 +240,7 @@ Item {
         }
         for (let g = 0; g < groups.length; ++g)
             _collectDocumentEntries(getDocumentProperties(groups[g]), entries, null);
-        populateModelFromPropsArray(entries);
+        _populateModelFromPropsArray(entries);
     }
 
     function _collectDocumentEntries(documentProperties, entries, filter) {
@@ -342,11 +342,11 @@ Item {
                 isSettingsProperty: true
             });
         }
-        populateModelFromPropsArray(entries);
+        _populateModelFromPropsArray(entries);
         _initializing = false;
     }
 
-    function populateModelFromPropsArray(entries) {
+    function _populateModelFromPropsArray(entries) {
         const ordered = entries.map((entry, position) => ({
                     entry: entry,
                     position: position
