@@ -240,7 +240,7 @@ Item {
         }
         for (let g = 0; g < groups.length; ++g)
             _collectDocumentEntries(getDocumentProperties(groups[g]), entries, null);
-        _populateModelFromPropsArray(entries);
+        populateModelFromPropsArray(entries);
     }
 
     function _collectDocumentEntries(documentProperties, entries, filter) {
@@ -342,11 +342,11 @@ Item {
                 isSettingsProperty: true
             });
         }
-        _populateModelFromPropsArray(entries);
+        populateModelFromPropsArray(entries);
         _initializing = false;
     }
 
-    function _populateModelFromPropsArray(entries) {
+    function populateModelFromPropsArray(entries) {
         const ordered = entries.map((entry, position) => ({
                     entry: entry,
                     position: position
