@@ -364,7 +364,7 @@ ApplicationWindow {
         needsZoomAdjustment: editorWindow.needsZoomAdjustment
         // The band the bars may cover, the colour wheel included, so that a fitted capture keeps
         // its bottom in view whichever tool is chosen.
-        toolbarAreaHeight: toolbarContainer.toolbarHeight + Theme.spacing.md + Theme.spacing.lg
+        toolbarAreaHeight: toolbarContainer.toolbarHeight + toolbarContainer.colorSelectorHeight + Theme.spacing.md + Theme.spacing.lg
         captureDevicePixelRatio: editorWindow.captureModel ? editorWindow.captureModel.captureScaleFactor() : 1.0
         backgroundColor: EditorSession.backgroundColor
 

@@ -11,6 +11,9 @@ Item {
     id: root
 
     readonly property real toolbarHeight: toolbar.implicitHeight
+    // The colour selector rises above the tool bar for tools with a colour: the canvas centres
+    // above both, so that the bar does not cover the artboard's bottom edge and its handles.
+    readonly property real colorSelectorHeight: colorSelector.implicitHeight
     readonly property bool colorInputFocused: colorSelector.colorInputFocused === true
     property bool isColorSelectorVisible: {
         const model = AnnotationToolManager.propertiesModel;
