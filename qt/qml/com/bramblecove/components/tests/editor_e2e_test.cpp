@@ -738,6 +738,11 @@ private slots:
                                     .arg(shortcutsOf(editor()), shortcutsOf(settings))));
         QTest::keySequence(editor(), QKeySequence::Redo);
         QTRY_VERIFY(doc->compositionModel()->getAnnotationIdsForFrame(0).contains(drawn));
+        // The Edit menu shows Ctrl+Y for Redo: that key redoes too.
+        QTest::keySequence(editor(), QKeySequence::Undo);
+        QTRY_VERIFY(!doc->compositionModel()->getAnnotationIdsForFrame(0).contains(drawn));
+        QTest::keyClick(editor(), Qt::Key_Y, Qt::ControlModifier);
+        QTRY_VERIFY(doc->compositionModel()->getAnnotationIdsForFrame(0).contains(drawn));
         closeDiscarding(doc);
     }
 
