@@ -10,8 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
-#include <QQuickWindow>
-#include <QTimer>
 #include <cmath>
 #include <memory>
 
@@ -146,31 +144,4 @@ void CaptureUtility::restoreDefaultCursor()
 bool CaptureUtility::restoreKeyboardFocus(QWindow* window)
 {
     return linuxRestoreCaptureKeyboardFocus(window);
-}
-
-void CaptureUtility::afterFirstFrame(QWindow* window, const QJSValue& callback)
-{
-    struct Wait
-    {
-        QJSValue callback;
-        bool called = false;
-        QMetaObject::Connection swapped;
-    };
-    auto wait = std::make_shared<Wait>();
-    wait->callback = callback;
-    const auto call = [wait] {
-        if (std::exchange(wait->called, true))
-            return;
-        QObject::disconnect(wait->swapped);
-        if (wait->callback.isCallable())
-            wait->callback.call();
-    };
-    auto* quickWindow = qobject_cast<QQuickWindow*>(window);
-    if (!quickWindow) {
-        QTimer::singleShot(0, this, call);
-        return;
-    }
-    // The signal comes from the render thread: the call is queued to this object's thread.
-    wait->swapped = connect(quickWindow, &QQuickWindow::frameSwapped, this, call, Qt::QueuedConnection);
-    QTimer::singleShot(kFirstFrameFallbackMs, this, call);
 }

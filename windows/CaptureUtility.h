@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJSValue>
 #include <QObject>
 #include <QPixmap>
 
@@ -27,11 +26,6 @@ public:
     Q_INVOKABLE void setCameraCursor(double devicePixelRatio, QWindow* window = nullptr);
     Q_INVOKABLE void restoreDefaultCursor();
     Q_INVOKABLE bool restoreKeyboardFocus(QWindow* window);
-    // Calls `callback` on the GUI thread once `window` (a Qt Quick window) has put its next frame
-    // on the screen, or after kFirstFrameFallbackMs when no frame comes; at once for any other
-    // window.
-    Q_INVOKABLE void afterFirstFrame(QWindow* window, const QJSValue& callback);
-    static constexpr int kFirstFrameFallbackMs = 1000;
 
     QPixmap generateCrosshairCursor(double devicePixelRatio) const;
     QPixmap generateCameraCursor(double devicePixelRatio) const;

@@ -294,13 +294,14 @@ private slots:
         settings->setProperty("autofitPrefer100", prefer100);
         openImage(size);
         settings->setProperty("autofitPrefer100", false);
+        auto* events = m_view->engine()->singletonInstance<QObject*>(Uri, QStringLiteral("EditorEvents"));
         for (const double expected : {openZoom, fitZoom}) {
             QVERIFY2(near(zoom(), expected), qPrintable(QString::number(zoom())));
             // The export area's centre lies at the middle of the window.
             const QPointF centre = pan() + zoom() * QPointF(size.width() / 2.0, size.height() / 2.0);
             QVERIFY(near(centre.x(), 500) && near(centre.y(), 350));
             QVERIFY(!zoomable()->property("canvasOffScreen").toBool());
-            QVERIFY(QMetaObject::invokeMethod(zoomable(), "fitToWindow"));
+            QVERIFY(QMetaObject::invokeMethod(events, "fitToWindowRequested"));
         }
     }
 
@@ -1439,10 +1440,7 @@ private slots:
         const auto restore = qScopeGuard([&] { zoomable()->setProperty("blurBackgroundActive", false); });
         auto* background = zoomable()->findChild<QQuickItem*>(QStringLiteral("artboardBackground"));
         QVERIFY(background);
-        const auto backdropShowing = [&] {
-            const auto* renderer = background->property("item").value<QObject*>();
-            return renderer && renderer->property("blurBackdropShowing").toBool();
-        };
+        const auto backdropShowing = [&] { return background->property("blurBackdropShowing").toBool(); };
         QTRY_VERIFY(backdropShowing());
 
         auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();

@@ -738,6 +738,11 @@ private slots:
                                     .arg(shortcutsOf(editor()), shortcutsOf(settings))));
         QTest::keySequence(editor(), QKeySequence::Redo);
         QTRY_VERIFY(doc->compositionModel()->getAnnotationIdsForFrame(0).contains(drawn));
+        // The Edit menu shows Ctrl+Y for Redo: that key redoes too.
+        QTest::keySequence(editor(), QKeySequence::Undo);
+        QTRY_VERIFY(!doc->compositionModel()->getAnnotationIdsForFrame(0).contains(drawn));
+        QTest::keyClick(editor(), Qt::Key_Y, Qt::ControlModifier);
+        QTRY_VERIFY(doc->compositionModel()->getAnnotationIdsForFrame(0).contains(drawn));
         closeDiscarding(doc);
     }
 
@@ -1119,6 +1124,9 @@ private slots:
         clickItem(child("zoomOutButton"));
         QVERIFY(near(zoom(), 1.1 * 0.81, 1e-6));
         QCOMPARE(child("zoomSlider")->property("value").toDouble(), zoom());
+        // The clicks left the keys with the canvas: Space does not press the button again.
+        QTest::keyClick(editor(), Qt::Key_Space);
+        QVERIFY(near(zoom(), 1.1 * 0.81, 1e-6));
         QTest::keyClick(editor(), Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(percent(), QStringLiteral("100%"));
         const QRect mask = doc->captureModel()->getNativeSelectionMask();
@@ -1146,10 +1154,8 @@ private slots:
         resetView();
         QTest::keyClick(editor(), Qt::Key_P);
         QCOMPARE(tool(), 10);
-        auto* loader = canvasItem("brushCursorOverlay");
-        QVERIFY(loader);
-        QQuickItem* overlay = nullptr;
-        QTRY_VERIFY((overlay = loader->property("item").value<QQuickItem*>()));
+        auto* overlay = canvasItem("brushCursorOverlay");
+        QVERIFY(overlay);
         const double width = overlay->property("brushSize").toDouble();
         QVERIFY(width > 0);
         for (const char* theme : {"dark", "light"}) {
@@ -1396,8 +1402,7 @@ private slots:
         QVERIFY2(
             line.height() > 15 && line.height() < 60 && line.contains(onLine),
             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(line.x()).arg(line.y()).arg(line.width()).arg(line.height())));
-        auto* loader = canvasItem("brushCursorOverlay");
-        auto* overlay = loader->property("item").value<QQuickItem*>();
+        auto* overlay = canvasItem("brushCursorOverlay");
         QTRY_VERIFY(near(overlay->width(), line.height() * zoom(), 0.5));
         saveScreenshot(editor(), QStringLiteral("editor-highlighter-snap.png"));
 

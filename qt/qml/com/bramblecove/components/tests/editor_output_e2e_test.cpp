@@ -7,6 +7,7 @@
 #include "core/SettingsManager.h"
 #include "document/CompositionModel.h"
 #include "document/DocumentManager.h"
+#include "document/commands/DocumentCommandStack.h"
 #include "export/ExportManager.h"
 #include "export/PinnedImageWidget.h"
 #include "export/ShareManager.h"
@@ -548,6 +549,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(editor()->property("document").value<Document*>() == imported, 15000);
         editor()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(editor(), 10000));
+        // Saved once it holds an edit: the picture alone is its own file already.
+        imported->commandStack()->addAnnotation(QStringLiteral("ellipse"), {}, {});
+        QTRY_VERIFY(imported->isDirty());
         QTest::keyClick(editor(), Qt::Key_S, Qt::ControlModifier);
         answerFileDialog(QStringLiteral("saved-import"));
         const QString saved = m_files.filePath(QStringLiteral("saved-import.quillpack"));

@@ -93,10 +93,10 @@ private slots:
 
     void beforeTheFirstFrame()
     {
-        QCOMPARE(m_hud->property("statusText").toString(), QStringLiteral("<b>Scroll to capture</b>"));
-        QCOMPARE(m_hud->property("previewSource").toUrl(), QUrl());
+        QCOMPARE(child("status")->property("text").toString(), QStringLiteral("<b>Scroll to capture</b>"));
+        QCOMPARE(child("preview")->property("source").toUrl(), QUrl());
         QVERIFY(!child("doneButton")->property("enabled").toBool());
-        QVERIFY(!m_hud->property("warningVisible").toBool());
+        QVERIFY(!child("warningPill")->property("visible").toBool());
     }
 
     void smallSelectionsAreAdvised_data()
@@ -116,9 +116,12 @@ private slots:
         Document document(new CaptureModel(&m_platform, options));
         m_session->start(&document, QRect(QPoint(0, 0), region), 0);
         const qreal heightBefore = m_hud->height();
-        QCOMPARE(m_hud->property("warningVisible").toBool(), advised);
+        QCOMPARE(child("warningPill")->property("visible").toBool(), advised);
         if (advised) {
-            QVERIFY(m_hud->property("warningText").toString().startsWith(QStringLiteral("Small selection region")));
+            QVERIFY(child("warningLabel")
+                        ->property("text")
+                        .toString()
+                        .startsWith(QStringLiteral("Small selection region")));
             QVERIFY(heightBefore > 132);
         } else {
             QCOMPARE(m_hud->height(), 132);
@@ -143,7 +146,7 @@ private slots:
         m_session->start(&document, QRect(0, 0, 400, 300), 0);
         QTRY_VERIFY(m_session->stitchedHeight() > 0);
         QVERIFY(child("doneButton")->property("enabled").toBool());
-        QCOMPARE(m_hud->property("previewSource").toUrl(),
+        QCOMPARE(child("preview")->property("source").toUrl(),
                  QUrl(QStringLiteral("image://scrollPreview/frame?v=%1").arg(m_session->previewVersion())));
         QSignalSpy cancel(m_hud, SIGNAL(cancelRequested()));
         QMetaObject::invokeMethod(child("cancelButton"), "clicked");

@@ -348,13 +348,13 @@ private slots:
         QQuickItem* renderer = show(QStringLiteral("text"), QStringLiteral("TextRenderer"),
                                     {{QStringLiteral("text"), QStringLiteral("one two three four five six")}});
         QVERIFY(renderer);
-        // A text that fits has no badge at all.
-        QVERIFY(!child(renderer, "clippingIndicator"));
+        // A text that fits shows no badge.
+        QPointer<QQuickItem> badge = child(renderer, "clippingIndicator");
+        QVERIFY(badge);
+        QVERIFY(!badge->isVisible());
         const QRectF fitting = m_document->getAnnotationBounds(m_id);
         m_document->updateAnnotationBounds(m_id, QRectF(0, 0, 60, 20), EditorTypes::ResizeSource::None);
         QVERIFY(renderer->property("isTextClipped").toBool());
-        QPointer<QQuickItem> badge = child(renderer, "clippingIndicator");
-        QVERIFY(badge);
         QVERIFY(badge->isVisible());
         QCOMPARE(badge->y(), 20.0 + 16.0);
         QCOMPARE(badge->x(), (60 - badge->width()) / 2);
@@ -363,7 +363,7 @@ private slots:
         }) > 0);
         m_document->updateAnnotationBounds(m_id, fitting, EditorTypes::ResizeSource::None);
         QVERIFY(!renderer->property("isTextClipped").toBool());
-        QTRY_VERIFY(!badge);
+        QVERIFY(!badge->isVisible());
     }
 
     // A text far longer than its box lays out and draws only the lines that reach into it: the

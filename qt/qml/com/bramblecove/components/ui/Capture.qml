@@ -58,12 +58,6 @@ Window {
     property bool scrollCapturePending: false
     property bool freezeHintActive: false
     property point previewCursorPoint: Qt.point(0, 0)
-    // The first frame after a show draws the preview card and the hint as bare panels (with the
-    // still of the screen where the overlay selects on one): with the software renderer that
-    // frame compiles every material it draws before anything reaches the screen, so the text and
-    // the miniature come a frame later.
-    property bool panelContentShown: false
-    property int _showCount: 0
     // Set while the hidden overlay draws once where no screen shows it, before the first
     // capture: it draws what a capture's first frames draw (a still of the screen, the panels
     // and their text), so that the graphics they need are made by then.
@@ -157,10 +151,6 @@ Window {
     }
 
     // Escape reaches the overlay only where no window registry consumes it first.
-    function _cancelCapture() {
-        WindowManager.requestCaptureCancel();
-    }
-
     function showFreezeHint() {
         freezeHintActive = true;
         freezeHintTimer.restart();
@@ -185,11 +175,6 @@ Window {
         var screenRect = captureModel.getScreenGeometryForIndex(mouseAreaComponent.currentScreenIndex);
         mouseAreaComponent.currentPoint = Qt.point(pointer.x - screenRect.x, pointer.y - screenRect.y);
         previewCursorPoint = mouseAreaComponent.currentPoint;
-        var show = ++_showCount;
-        CaptureUtility.afterFirstFrame(captureWindow, function () {
-            if (captureWindow.visible && captureWindow._showCount === show)
-                captureWindow.panelContentShown = true;
-        });
         // An override-redirect window gets no focus from the window manager: take it, so that
         // the keys reach the overlay until the input session grabs the keyboard. A window made
         // never to take the focus waits for that grab instead.
@@ -222,7 +207,6 @@ Window {
     }
 
     function _onHidden() {
-        panelContentShown = false;
         CaptureUtility.restoreDefaultCursor();
         if (captureModel && isRegionMode && captureModel.isCapturing)
             captureModel.stopAsyncCapture();
@@ -627,7 +611,6 @@ Window {
         cursorPoint: captureWindow.previewCursorPoint
         selection: mouseAreaComponent.currentSelection
         selecting: mouseAreaComponent.selecting
-        contentShown: captureWindow.panelContentShown || captureWindow.readying
         previewSource: {
             var model = captureWindow.captureModel;
             if (!model)
@@ -706,7 +689,6 @@ Window {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: captureWindow._dockClearance + Theme.s(40)
-        contentShown: captureWindow.panelContentShown || captureWindow.readying
         readonly property bool shouldShow: captureWindow.readying || (captureWindow.canFreeze && !captureWindow.delayedCapturePending && captureWindow.captureModel !== null && (captureWindow.freezeEngaged || captureWindow.freezeHintActive || !mouseAreaComponent.selecting) && (captureWindow.modeTraits.recognisesText || captureWindow.freezeHintActive))
         opacity: shouldShow ? 1 : 0
         visible: opacity > 0
@@ -777,11 +759,6 @@ Window {
         focus: true
 
         Keys.onPressed: event => {
-            if (event.key === Qt.Key_Escape) {
-                event.accepted = true;
-                captureWindow._cancelCapture();
-                return;
-            }
             if (event.key !== Qt.Key_Space)
                 return;
             event.accepted = true;

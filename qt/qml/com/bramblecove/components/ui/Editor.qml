@@ -98,7 +98,6 @@ ApplicationWindow {
     Component.onCompleted: {
         EditorSession.currentDocument = Qt.binding(() => editorWindow.document);
         EditorMenuModel.document = Qt.binding(() => editorWindow.document);
-        EditorMenuModel.updater = AppUpdater;
         windowAgent.setup(editorWindow);
         windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark");
         editorWindow.sceneGraphInitialized.connect(() => GPUInfo.queryGPUCapabilities(editorWindow));
@@ -930,8 +929,7 @@ ApplicationWindow {
     Shortcut {
         sequences: [StandardKey.Save]
         context: Qt.ApplicationShortcut
-        // An imported image has no file yet: its save asks where to put one.
-        enabled: (editorWindow.canSave || (editorWindow.document !== null && editorWindow.document.isImportedImage && !editorWindow.document.isSaved)) && editorWindow._keysHere
+        enabled: editorWindow.canSave && editorWindow._keysHere
         onActivated: editorWindow.document.saveWithThumbnailAsync(editorWindow.exportableContent, "")
     }
 
@@ -975,7 +973,7 @@ ApplicationWindow {
     }
 
     Shortcut {
-        sequences: ["Ctrl+=", "Ctrl++"]
+        sequence: "Ctrl+="
         enabled: editorWindow._keysHere
         onActivated: EditorMenuModel.zoomIn()
     }
@@ -999,7 +997,13 @@ ApplicationWindow {
     }
 
     Shortcut {
-        sequences: [StandardKey.Delete, "Backspace"]
+        sequences: [StandardKey.Delete]
+        enabled: editorWindow.document !== null && editorWindow._selectionCount > 0 && editorWindow._noEdit && editorWindow._keysHere
+        onActivated: editorWindow.deleteSelection()
+    }
+
+    Shortcut {
+        sequence: "Backspace"
         enabled: editorWindow.document !== null && editorWindow._selectionCount > 0 && editorWindow._noEdit && editorWindow._keysHere
         onActivated: editorWindow.deleteSelection()
     }

@@ -21,7 +21,7 @@ Item {
     readonly property bool isWindows: Qt.platform.os === "windows"
     // The pill opens a menu of scales wherever the system has no scale control of its own for
     // the window: everywhere but macOS.
-    readonly property bool hasScaleMenu: Qt.platform.os !== "osx"
+    readonly property bool _hasScaleMenu: Qt.platform.os !== "osx"
 
     signal copyClicked
     signal dragClicked
@@ -121,7 +121,7 @@ Item {
             width: scaleRow.implicitWidth + Theme.s(16)
             height: Theme.s(24)
             radius: height / 2
-            color: root.hasScaleMenu && scaleMouseArea.containsMouse ? Theme.colors.surfaceHover : Theme.colors.background
+            color: root._hasScaleMenu && scaleMouseArea.containsMouse ? Theme.colors.surfaceHover : Theme.colors.background
             layer.enabled: true
             layer.effect: Theme.colors.shadowStrong
 
@@ -139,7 +139,7 @@ Item {
                 }
 
                 Text {
-                    visible: root.hasScaleMenu
+                    visible: root._hasScaleMenu
                     anchors.verticalCenter: parent.verticalCenter
                     text: "▼"
                     font.pixelSize: Theme.s(8)
@@ -151,8 +151,8 @@ Item {
                 id: scaleMouseArea
                 anchors.fill: parent
                 hoverEnabled: true
-                enabled: root.hasScaleMenu
-                cursorShape: root.hasScaleMenu ? Qt.PointingHandCursor : Qt.ArrowCursor
+                enabled: root._hasScaleMenu
+                cursorShape: root._hasScaleMenu ? Qt.PointingHandCursor : Qt.ArrowCursor
                 onClicked: scaleMenu.openBesidePill()
             }
 

@@ -37,12 +37,6 @@ Window {
     readonly property real _inset: Theme.spacing.md
     readonly property bool canFinish: _hasSession && _stitchedHeight > 0
 
-    // For tests: the texts as shown.
-    readonly property alias statusText: status.text
-    readonly property alias warningText: warningLabel.text
-    readonly property alias warningVisible: warningPill.visible
-    readonly property alias previewSource: preview.source
-
     // Label and detail by the session's verdict; h is the stitched height.
     function _statusParts(feedback, h) {
         var F = EditorTypes.ScrollFeedback;
@@ -127,6 +121,7 @@ Window {
 
             Image {
                 id: preview
+                objectName: "preview"
                 anchors.fill: parent
                 anchors.margins: 2
                 fillMode: Image.PreserveAspectFit
@@ -171,6 +166,7 @@ Window {
 
             Text {
                 id: status
+                objectName: "status"
                 x: dot.width + Theme.s(8)
                 y: 0
                 width: pane.width - x
@@ -205,7 +201,6 @@ Window {
                     padding: Theme.spacing.md
                     style: ButtonBase.Style.Emphasized
                     enabled: hud.canFinish
-                    opacity: enabled ? 1.0 : 0.5
                     onClicked: ScrollSession.finalize(hud.sessionGeneration)
                 }
             }
@@ -214,6 +209,7 @@ Window {
 
     Rectangle {
         id: warningPill
+        objectName: "warningPill"
         visible: hud._anyWarning
         x: 0
         y: panel.height + hud._pillGap
@@ -238,6 +234,7 @@ Window {
 
         Text {
             id: warningLabel
+            objectName: "warningLabel"
             x: warningIcon.x + warningIcon.width + Theme.s(8)
             y: Theme.s(10)
             width: warningPill.width - x - Theme.s(12)

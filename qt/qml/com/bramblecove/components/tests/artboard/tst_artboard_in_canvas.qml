@@ -103,9 +103,9 @@ TestCase {
 
     function test_backgroundRendererSitsInTheExportableContent() {
         const c = openCanvas();
-        const holder = TestHelpers.findNamed(c.harness, "artboardBackground");
-        tryVerify(() => holder.item !== null);
-        compare(holder.item.document, testDocument);
-        compare(holder.item.cropDimensions, Qt.rect(0, 0, 400, 300));
+        const renderer = TestHelpers.findNamed(c.harness, "artboardBackground");
+        verify(renderer !== null);
+        compare(renderer.document, testDocument);
+        compare(renderer.cropDimensions, Qt.rect(0, 0, 400, 300));
     }
 }

@@ -13,7 +13,6 @@ QQ.Item {
 
     property string annotationId: ""
     property var annotation: null
-    property var wrapperRef: null
     // The text at the start of the current edit; Escape restores it.
     property string originalText: ""
 

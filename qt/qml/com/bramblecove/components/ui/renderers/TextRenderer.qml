@@ -204,50 +204,48 @@ QQ.Item {
         }
     }
 
-    // The "Overflow" badge, made only while it shows, on the row (above every renderer).
+    // The "Overflow" badge, on the row (above every renderer).
     readonly property bool _badgeShown: isTextClipped && !!wrapperRef && !!wrapperRef.boundingBoxVisible
-    QQ.Loader {
+    QQ.Rectangle {
+        id: clippingIndicator
+        objectName: "clippingIndicator"
         parent: textRenderer.wrapperRef ? textRenderer.wrapperRef : textRenderer
         z: 9999
-        active: textRenderer._badgeShown
-        sourceComponent: QQ.Rectangle {
-            id: clippingIndicator
-            objectName: "clippingIndicator"
+        visible: textRenderer._badgeShown
 
-            readonly property real scaledFontSize: Math.min(Math.max(12, 0.02 * textRenderer.boundsWidth), 24)
-            readonly property real horizontalPadding: Math.max(Theme.spacing.md, 0.8 * scaledFontSize)
+        readonly property real scaledFontSize: Math.min(Math.max(12, 0.02 * textRenderer.boundsWidth), 24)
+        readonly property real horizontalPadding: Math.max(Theme.spacing.md, 0.8 * scaledFontSize)
 
-            width: scaledFontSize + Theme.spacing.xs + clippingLabel.implicitWidth + 2 * horizontalPadding
-            height: clippingLabel.implicitHeight + 2 * Theme.spacing.xs
-            radius: height / 2
-            color: Theme.colors.accent
-            x: textRenderer.minX + (textRenderer.boundsWidth - width) / 2
-            y: textRenderer.minY + textRenderer.boundsHeight + Theme.spacing.lg
+        width: scaledFontSize + Theme.spacing.xs + clippingLabel.implicitWidth + 2 * horizontalPadding
+        height: clippingLabel.implicitHeight + 2 * Theme.spacing.xs
+        radius: height / 2
+        color: Theme.colors.accent
+        x: textRenderer.minX + (textRenderer.boundsWidth - width) / 2
+        y: textRenderer.minY + textRenderer.boundsHeight + Theme.spacing.lg
 
-            QQ.Row {
-                anchors.centerIn: parent
-                spacing: Theme.spacing.xs
+        QQ.Row {
+            anchors.centerIn: parent
+            spacing: Theme.spacing.xs
 
-                QQ.Loader {
-                    id: warningIcon
-                    objectName: "warningIcon"
-                    width: clippingIndicator.scaledFontSize
-                    height: clippingIndicator.scaledFontSize
-                    anchors.verticalCenter: parent.verticalCenter
-                    source: "qrc:/qt/qml/com/bramblecove/components/icons/warning.qml"
-                    onLoaded: item.color = Theme.colors.accentForeground
-                }
+            QQ.Loader {
+                id: warningIcon
+                objectName: "warningIcon"
+                width: clippingIndicator.scaledFontSize
+                height: clippingIndicator.scaledFontSize
+                anchors.verticalCenter: parent.verticalCenter
+                source: "qrc:/qt/qml/com/bramblecove/components/icons/warning.qml"
+                onLoaded: item.color = Theme.colors.accentForeground
+            }
 
-                QQ.Text {
-                    id: clippingLabel
-                    objectName: "clippingLabel"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Overflow")
-                    font.family: Theme.typography.labelSmall.family
-                    font.pixelSize: Math.round(clippingIndicator.scaledFontSize)
-                    font.weight: QQ.Font.DemiBold
-                    color: Theme.colors.accentForeground
-                }
+            QQ.Text {
+                id: clippingLabel
+                objectName: "clippingLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Overflow")
+                font.family: Theme.typography.labelSmall.family
+                font.pixelSize: Math.round(clippingIndicator.scaledFontSize)
+                font.weight: QQ.Font.DemiBold
+                color: Theme.colors.accentForeground
             }
         }
     }

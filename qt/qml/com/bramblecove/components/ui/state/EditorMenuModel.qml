@@ -11,18 +11,16 @@ QtObject {
 
     // The editor window binds this to its own document when it is complete.
     property var document: null
-    // The software updater, when the application has one; without it there is no Help menu.
-    property var updater: null
 
     readonly property bool canSave: !!document && document.isDirty && !document.isSaving && !document.isCapturingThumbnail
-    readonly property bool canSaveAs: !!document && !document.isSaving && !document.isCapturingThumbnail
     readonly property bool canUndo: !!document && document.canUndo
     readonly property bool canRedo: !!document && document.canRedo
     readonly property string undoText: document && document.undoText !== "" ? qsTr("Undo: %1").arg(document.undoText) : qsTr("Undo")
     readonly property string redoText: document && document.redoText !== "" ? qsTr("Redo: %1").arg(document.redoText) : qsTr("Redo")
     readonly property string saveText: document && document.isSaving ? qsTr("Saving...") : qsTr("Save")
-    readonly property bool hasUpdater: updater !== null && updater !== undefined
-    readonly property bool canCheckUpdates: hasUpdater && updater.canCheckForUpdates === true
+    // Without the software updater there is no Help menu.
+    readonly property bool hasUpdater: AppUpdater !== null && AppUpdater !== undefined
+    readonly property bool canCheckUpdates: hasUpdater && AppUpdater.canCheckForUpdates === true
 
     readonly property var menuStructure: {
         const hasDocument = !!document;
@@ -39,7 +37,7 @@ QtObject {
                     {
                         text: qsTr("Save As..."),
                         action: saveAs,
-                        enabled: canSaveAs,
+                        enabled: hasDocument && !document.isSaving && !document.isCapturingThumbnail,
                         shortcut: "Ctrl+Shift+S"
                     },
                     {
@@ -182,22 +180,6 @@ QtObject {
     // presenters read the new records.
     onMenuStructureChanged: menuDataChanged()
 
-    function record(name, properties) {
-        AnalyticsService.recordEvent(name, properties ? properties : {});
-    }
-
-    function transformed(value) {
-        const properties = {};
-        properties[AnalyticsEvents.keyTransform] = value;
-        record(AnalyticsEvents.frameTransformed, properties);
-    }
-
-    function viewed(value) {
-        const properties = {};
-        properties[AnalyticsEvents.keyAction] = value;
-        record(AnalyticsEvents.viewAction, properties);
-    }
-
     function openSettings() {
         WindowManager.showWindow(WindowManager.Settings);
     }
@@ -210,7 +192,7 @@ QtObject {
     }
 
     function saveAs() {
-        if (canSaveAs)
+        if (document && !document.isSaving && !document.isCapturingThumbnail)
             saveAsRequested();
     }
 
@@ -233,28 +215,36 @@ QtObject {
         if (!document)
             return;
         EditorEvents.rotateFrameRequested(true);
-        transformed(AnalyticsEvents.valRotateCW);
+        AnalyticsService.recordEvent(AnalyticsEvents.frameTransformed, {
+            [AnalyticsEvents.keyTransform]: AnalyticsEvents.valRotateCW
+        });
     }
 
     function rotateCCW() {
         if (!document)
             return;
         EditorEvents.rotateFrameRequested(false);
-        transformed(AnalyticsEvents.valRotateCCW);
+        AnalyticsService.recordEvent(AnalyticsEvents.frameTransformed, {
+            [AnalyticsEvents.keyTransform]: AnalyticsEvents.valRotateCCW
+        });
     }
 
     function flipH() {
         if (!document)
             return;
         EditorEvents.flipFrameRequested(true);
-        transformed(AnalyticsEvents.valFlipH);
+        AnalyticsService.recordEvent(AnalyticsEvents.frameTransformed, {
+            [AnalyticsEvents.keyTransform]: AnalyticsEvents.valFlipH
+        });
     }
 
     function flipV() {
         if (!document)
             return;
         EditorEvents.flipFrameRequested(false);
-        transformed(AnalyticsEvents.valFlipV);
+        AnalyticsService.recordEvent(AnalyticsEvents.frameTransformed, {
+            [AnalyticsEvents.keyTransform]: AnalyticsEvents.valFlipV
+        });
     }
 
     function resetArtboard() {
@@ -264,29 +254,37 @@ QtObject {
 
     function zoomIn() {
         EditorEvents.zoomInRequested();
-        viewed(AnalyticsEvents.valZoomIn);
+        AnalyticsService.recordEvent(AnalyticsEvents.viewAction, {
+            [AnalyticsEvents.keyAction]: AnalyticsEvents.valZoomIn
+        });
     }
 
     function zoomOut() {
         EditorEvents.zoomOutRequested();
-        viewed(AnalyticsEvents.valZoomOut);
+        AnalyticsService.recordEvent(AnalyticsEvents.viewAction, {
+            [AnalyticsEvents.keyAction]: AnalyticsEvents.valZoomOut
+        });
     }
 
     function actualSize() {
         EditorEvents.resetZoomRequested();
-        viewed(AnalyticsEvents.valActualSize);
+        AnalyticsService.recordEvent(AnalyticsEvents.viewAction, {
+            [AnalyticsEvents.keyAction]: AnalyticsEvents.valActualSize
+        });
     }
 
     function fitToWindow() {
         EditorEvents.fitToWindowRequested();
-        viewed(AnalyticsEvents.valFitToWindow);
+        AnalyticsService.recordEvent(AnalyticsEvents.viewAction, {
+            [AnalyticsEvents.keyAction]: AnalyticsEvents.valFitToWindow
+        });
     }
 
     function checkForUpdates() {
         if (!hasUpdater)
             return;
-        record(AnalyticsEvents.updateCheckManual, {});
-        updater.checkForUpdates();
+        AnalyticsService.recordEvent(AnalyticsEvents.updateCheckManual, {});
+        AppUpdater.checkForUpdates();
     }
 
     function applyItemState(menuItem, itemData) {

@@ -595,7 +595,7 @@ Item {
     // background when it is on, else the crop with its chrome strip. The size grows or shrinks
     // about the centre through the same signals a handle drag sends; the padding absorbs a
     // shrink before the crop does.
-    function applyDimensionEdit(request) {
+    function _applyDimensionEdit(request) {
         const E = _backgroundShown ? backgroundDimensions : effectiveDimensions;
         const C = dimensions;
         if (!request || E.width <= 0 || E.height <= 0)
@@ -687,7 +687,7 @@ Item {
     Connections {
         target: EditorEvents
         function onArtboardRectEditRequested(newValue) {
-            root.applyDimensionEdit(newValue);
+            root._applyDimensionEdit(newValue);
         }
     }
 

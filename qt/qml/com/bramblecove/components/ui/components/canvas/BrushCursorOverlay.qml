@@ -70,11 +70,12 @@ Item {
     }
 
     Rectangle {
-        objectName: "brushHalo"
+        objectName: "penHalo"
+        visible: root.isPen
         anchors.centerIn: parent
         width: parent.width + 2
         height: parent.height + 2
-        radius: root.isPen ? width / 2 : 0.15 * Math.min(width, height)
+        radius: width / 2
         color: "transparent"
         border.width: 1
         border.color: "white"
@@ -82,9 +83,34 @@ Item {
     }
 
     Rectangle {
-        objectName: "brushRing"
+        objectName: "penRing"
+        visible: root.isPen
         anchors.fill: parent
-        radius: root.isPen ? width / 2 : 0.15 * Math.min(width, height)
+        radius: width / 2
+        color: "transparent"
+        border.width: 1
+        border.color: "black"
+        opacity: 0.5
+    }
+
+    Rectangle {
+        objectName: "highlighterHalo"
+        visible: root.isHighlighter
+        anchors.centerIn: parent
+        width: parent.width + 2
+        height: parent.height + 2
+        radius: 0.15 * Math.min(width, height)
+        color: "transparent"
+        border.width: 1
+        border.color: "white"
+        opacity: 0.8
+    }
+
+    Rectangle {
+        objectName: "highlighterRing"
+        visible: root.isHighlighter
+        anchors.fill: parent
+        radius: 0.15 * Math.min(width, height)
         color: "transparent"
         border.width: 1
         border.color: "black"

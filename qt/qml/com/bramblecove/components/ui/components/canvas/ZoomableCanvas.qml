@@ -31,9 +31,6 @@ Item {
     readonly property rect contentBounds: _computeContentBounds()
     readonly property bool canvasOffScreen: _computeOffScreen()
 
-    readonly property alias viewport: viewport
-    readonly property alias canvasInteractionArea: canvasInteractionArea
-
     function _document() {
         return EditorSession.currentDocument;
     }
@@ -100,18 +97,12 @@ Item {
         let targetZoom = screenPixelZoom;
         if (!SettingsManager.autofitPrefer100 && !fits)
             targetZoom = Math.min(0.9 * usableViewportWidth / bounds.width, 0.9 * usableViewportHeight / bounds.height);
-        placingOpeningView = true;
         EditorEvents.setZoomRequested(targetZoom, Qt.point(0, 0));
         EditorEvents.setPanRequested(calculateCenterPan(EditorSession.viewport.zoom));
-        placingOpeningView = false;
         _openingZoom = EditorSession.viewport.zoom;
         _openingPan = EditorSession.viewport.pan;
         Logger.debug("ZoomableCanvas", "initializeOptimalView: usable=" + usableViewportWidth + "x" + usableViewportHeight + ", content=(" + bounds.x + "," + bounds.y + " " + bounds.width + "x" + bounds.height + "), screenPixelZoom=" + screenPixelZoom + ", targetZoom=" + targetZoom + ", prefer100=" + SettingsManager.autofitPrefer100);
     }
-
-    // True while the editor sets the opening view itself: those changes of the view are no pan or
-    // zoom of the user's.
-    property bool placingOpeningView: false
 
     // The opening view, while the user has not zoomed or panned away from it: a window that
     // reaches its final size (maximised, resized by the window manager) only after the view
@@ -131,7 +122,7 @@ Item {
         initializeOptimalView();
     }
 
-    function fitToWindow() {
+    function _fitToWindow() {
         const b = contentBounds;
         if (!hasDimensions || viewport.width <= 0 || viewport.height <= 0 || b.width <= 0 || b.height <= 0)
             return;
@@ -195,7 +186,7 @@ Item {
             EditorEvents.setZoomRequested(zoom, root._viewportCentre());
         }
         function onFitToWindowRequested() {
-            root.fitToWindow();
+            root._fitToWindow();
         }
     }
 
@@ -411,10 +402,8 @@ Item {
             }
 
             onPositionChanged: mouse => {
-                if (brushCursorOverlay.item) {
-                    brushCursorOverlay.item.viewportMouseX = mouse.x;
-                    brushCursorOverlay.item.viewportMouseY = mouse.y;
-                }
+                brushCursorOverlay.viewportMouseX = mouse.x;
+                brushCursorOverlay.viewportMouseY = mouse.y;
                 if (EditorSession.isPanning) {
                     if (pressed)
                         handlePanMove(mouse.x, mouse.y);
@@ -460,15 +449,12 @@ Item {
             }
         }
 
-        OptionalComponentLoader {
+        BrushCursorOverlay {
             id: brushCursorOverlay
             objectName: "brushCursorOverlay"
-            typeName: "BrushCursorOverlay"
             z: 100000
-            properties: ({
-                    zoomLevel: root.zoom,
-                    mouseInCanvas: canvasInteractionArea.containsMouse
-                })
+            zoomLevel: root.zoom
+            mouseInCanvas: canvasInteractionArea.containsMouse
         }
 
         Item {
@@ -547,20 +533,17 @@ Item {
                 width: bounds.width
                 height: bounds.height
 
-                OptionalComponentLoader {
+                ArtboardBackgroundRenderer {
                     id: artboardBackground
                     objectName: "artboardBackground"
-                    typeName: "ArtboardBackgroundRenderer"
                     z: -1
                     anchors.fill: parent
-                    properties: ({
-                            document: EditorSession.currentDocument,
-                            cropDimensions: root.dimensions,
-                            exportableBounds: exportableContent.bounds,
-                            captureImageUrl: root.backgroundImageUrl,
-                            dimmed: root.dimArtboardBackground,
-                            blurBackdropShowing: blurBackdrop.visible && !ExportManager.isExporting && !ExportManager.isRenderingAhead
-                        })
+                    document: EditorSession.currentDocument
+                    cropDimensions: root.dimensions
+                    exportableBounds: exportableContent.bounds
+                    captureImageUrl: root.backgroundImageUrl
+                    dimmed: root.dimArtboardBackground
+                    blurBackdropShowing: blurBackdrop.visible && !ExportManager.isExporting && !ExportManager.isRenderingAhead
                 }
 
                 CapturedImage {
@@ -579,19 +562,16 @@ Item {
                     squareTopCorners: exportableContent._chromeActive
                 }
 
-                OptionalComponentLoader {
+                WindowChromeRenderer {
                     id: windowChromeStrip
                     objectName: "windowChromeStrip"
-                    typeName: "WindowChromeRenderer"
                     z: 2
                     x: exportableContent._crop.x
                     y: exportableContent._crop.y - exportableContent._chromeHeight
                     width: exportableContent._crop.width
                     height: exportableContent._chromeHeight
                     visible: exportableContent._chromeActive
-                    properties: ({
-                            style: exportableContent._chromeStyle
-                        })
+                    style: exportableContent._chromeStyle
                 }
 
                 Rectangle {

@@ -17,9 +17,6 @@ Item {
     property rect selection: Qt.rect(0, 0, 0, 0)
     property bool selecting: false
     property url previewSource: ""
-    // Whether what is inside the panel (the miniature and the readout) is drawn; without it the
-    // panel shows alone, at its full size.
-    property bool contentShown: true
     readonly property int aimSampleHz: 30
     readonly property real thumbMaxEdge: Theme.s(80)
 
@@ -68,7 +65,6 @@ Item {
             id: row
             anchors.centerIn: parent
             spacing: Theme.s(10)
-            opacity: root.contentShown ? 1 : 0
 
             Rectangle {
                 id: miniature

@@ -10,9 +10,6 @@ Rectangle {
 
     property alias text: label.text
     property bool busy: false
-    // Whether the text and the progress bar are drawn; without them the pill shows alone, at its
-    // full size.
-    property bool contentShown: true
 
     implicitWidth: Math.max(label.implicitWidth, busy ? Theme.s(120) : 0) + Theme.s(20)
     implicitHeight: label.implicitHeight + (busy ? Theme.s(3) + Theme.spacing.xs : 0) + Theme.s(10)
@@ -31,7 +28,6 @@ Rectangle {
         anchors.topMargin: Theme.s(5)
         textFormat: QQ.Text.PlainText
         maximumLineCount: 1
-        opacity: root.contentShown ? 1 : 0
         color: "white"
         font.pixelSize: Theme.s(13)
         font.weight: Font.Medium
@@ -39,7 +35,7 @@ Rectangle {
 
     IndeterminateProgressBar {
         objectName: "hintProgress"
-        visible: root.busy && root.contentShown
+        visible: root.busy
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: label.bottom
         anchors.topMargin: Theme.spacing.xs

@@ -20,7 +20,7 @@ ButtonBase {
     property bool openToLeft: tooltipOnLeft
     readonly property real bandWidth: Math.max(width * 0.15, padding - 1)
     readonly property real iconSize: Math.max(icon.width, icon.height)
-    readonly property bool bandLit: enabled && (bandArea.containsMouse || popup.visible)
+    readonly property bool _bandLit: enabled && (bandArea.containsMouse || popup.visible)
 
     signal selected(var value)
 
@@ -34,7 +34,7 @@ ButtonBase {
         height: parent.height
         topLeftRadius: Theme.radius.xs
         bottomLeftRadius: Theme.radius.xs
-        color: root.bandLit ? Theme.colors.surfaceActive : "transparent"
+        color: root._bandLit ? Theme.colors.surfaceActive : "transparent"
         Behavior on color {
             ColorAnimation {
                 duration: 150
@@ -50,7 +50,7 @@ ButtonBase {
 
             ShapePath {
                 strokeWidth: -1
-                fillColor: root.bandLit ? Theme.colors.foreground : Theme.colors.foregroundSubtle
+                fillColor: root._bandLit ? Theme.colors.foreground : Theme.colors.foregroundSubtle
                 startX: root.openToLeft ? Theme.s(3) : 0
                 startY: 0
                 PathLine {

@@ -9,13 +9,13 @@ import com.bramblecove.components
 Item {
     id: strip
 
-    property WindowAgent windowAgent: null
-    property Window targetWindow: null
-    property Document document: null
-    property CaptureModel captureModel: null
-    readonly property bool isMac: Qt.platform.os === "osx"
+    required property var windowAgent
+    required property var targetWindow
+    required property var document
+    required property var captureModel
 
-    height: isMac ? 30 : 40
+    // Linux draws the frameless window's caption buttons itself, as Windows does.
+    height: Qt.platform.os === "osx" ? 30 : 40
 
     Rectangle {
         anchors.fill: parent
@@ -52,16 +52,16 @@ Item {
         id: windowsZoomControl
         objectName: "windowsZoomControl"
         anchors.left: parent.left
-        anchors.leftMargin: strip.isMac ? 16 : 8
+        anchors.leftMargin: Qt.platform.os === "osx" ? 16 : 8
         anchors.verticalCenter: parent.verticalCenter
-        visible: !strip.isMac
+        visible: Qt.platform.os !== "osx"
         captureModel: strip.captureModel
         windowAgent: strip.windowAgent
     }
 
     RowLayout {
         anchors.right: parent.right
-        anchors.rightMargin: strip.isMac ? 16 : 0
+        anchors.rightMargin: Qt.platform.os === "osx" ? 16 : 0
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         spacing: 0
@@ -70,7 +70,7 @@ Item {
             id: macZoomControl
             objectName: "macZoomControl"
             Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
-            visible: strip.isMac
+            visible: Qt.platform.os === "osx"
             captureModel: strip.captureModel
             windowAgent: strip.windowAgent
         }
@@ -79,7 +79,7 @@ Item {
             id: captionControls
             Layout.alignment: Qt.AlignRight
             Layout.fillHeight: true
-            active: !strip.isMac && !!strip.windowAgent
+            active: Qt.platform.os !== "osx"
             visible: active
             sourceComponent: WindowsControls {
                 windowAgent: strip.windowAgent
@@ -89,7 +89,7 @@ Item {
     }
 
     Component.onCompleted: Qt.callLater(() => {
-        if (strip && strip.windowAgent) // the strip may be destroyed meanwhile, with its window
+        if (strip) // the strip may be destroyed meanwhile, with its window
             strip.windowAgent.setTitleBar(strip);
     })
 }

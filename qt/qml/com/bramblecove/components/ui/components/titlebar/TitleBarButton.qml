@@ -13,8 +13,9 @@ Button {
     implicitWidth: 12
     implicitHeight: 12
     padding: 0
+    // A click leaves the keyboard where it was: a focused button would take the canvas's keys
+    // (Space, held to pan, would press it again).
     focusPolicy: Qt.NoFocus
-    Accessible.name: iconText
 
     background: Rectangle {
         radius: 2

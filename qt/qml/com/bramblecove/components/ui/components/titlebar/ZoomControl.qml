@@ -15,20 +15,6 @@ Row {
     readonly property real screenPixelZoom: 1.0 / dpr
     readonly property real displayZoomPercent: Math.round(EditorSession.viewport.zoom * dpr * 100)
 
-    readonly property string sizeText: {
-        const doc = EditorSession.currentDocument;
-        if (doc && doc.backgroundEnabled === true) {
-            const a = doc.artboardRect;
-            if (a && a.width > 0 && a.height > 0)
-                return qsTr("%1 × %2 px").arg(Math.round(a.width)).arg(Math.round(a.height));
-        }
-        if (captureModel) {
-            const mask = captureModel.nativeSelectionMask;
-            return qsTr("%1 × %2 px").arg(Math.round(mask.width)).arg(Math.round(mask.height));
-        }
-        return "";
-    }
-
     spacing: 8
 
     TitleBarButton {
@@ -86,7 +72,20 @@ Row {
         objectName: "zoomSizeLabel"
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(implicitWidth, Theme.s(80))
-        text: root.sizeText
+        // The artboard's size with a background (what is exported), else the selection's.
+        text: {
+            const doc = EditorSession.currentDocument;
+            if (doc && doc.backgroundEnabled === true) {
+                const a = doc.artboardRect;
+                if (a && a.width > 0 && a.height > 0)
+                    return qsTr("%1 × %2 px").arg(Math.round(a.width)).arg(Math.round(a.height));
+            }
+            if (root.captureModel) {
+                const mask = root.captureModel.nativeSelectionMask;
+                return qsTr("%1 × %2 px").arg(Math.round(mask.width)).arg(Math.round(mask.height));
+            }
+            return "";
+        }
         visible: text !== ""
         font: Theme.typography.labelSmall
         color: Theme.colors.foregroundMuted

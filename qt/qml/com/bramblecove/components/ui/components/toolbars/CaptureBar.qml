@@ -24,8 +24,8 @@ Item {
     }
     readonly property real contentPadding: Theme.spacing.xs
     readonly property real cornerSize: Theme.s(12)
-    readonly property string moduleBase: "qrc:/qt/qml/com/bramblecove/components/"
-    readonly property string iconBase: moduleBase + "icons/"
+    readonly property string _moduleBase: "qrc:/qt/qml/com/bramblecove/components/"
+    readonly property string _iconBase: _moduleBase + "icons/"
 
     signal captureRequested(int mode)
 
@@ -49,7 +49,7 @@ Item {
             anchors.right: parent.right
             width: bar.cornerSize
             height: bar.cornerSize
-            source: bar.iconBase + "panel_convex_corner.qml"
+            source: bar._iconBase + "panel_convex_corner.qml"
             iconColor: Theme.colors.background
             transform: Scale {
                 origin.y: bar.cornerSize / 2
@@ -83,7 +83,7 @@ Item {
                         objectName: entry.barButton
                         Layout.alignment: Qt.AlignHCenter
                         visible: entry.start !== CaptureModes.Start.CodeScan || bar.showScanCodes
-                        iconSource: bar.moduleBase + entry.icon
+                        iconSource: bar._moduleBase + entry.icon
                         iconHeight: Theme.s(13)
                         tooltip: entry.barTooltip
                         tooltipOnLeft: true
@@ -93,7 +93,7 @@ Item {
                 SplitIconButton {
                     objectName: "captureDelayedButton"
                     Layout.alignment: Qt.AlignHCenter
-                    iconSource: bar.moduleBase + CaptureModes.traits(bar.delayedMode).icon
+                    iconSource: bar._moduleBase + CaptureModes.traits(bar.delayedMode).icon
                     iconHeight: Theme.s(13)
                     tooltip: qsTr("Delayed capture: %1").arg(bar.delayedLabel)
                     tooltipOnLeft: true
@@ -109,7 +109,7 @@ Item {
             anchors.right: parent.right
             width: bar.cornerSize
             height: bar.cornerSize
-            source: bar.iconBase + "panel_convex_corner.qml"
+            source: bar._iconBase + "panel_convex_corner.qml"
             iconColor: Theme.colors.background
         }
     }

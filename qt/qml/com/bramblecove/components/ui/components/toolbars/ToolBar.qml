@@ -26,8 +26,8 @@ Item {
     ]
     readonly property var shapeTools: _toolsOf("shapes")
     readonly property var textTools: _toolsOf("text")
-    readonly property var tileTools: _toolsOf("tiles")
-    readonly property var singleTools: _toolsOf("single")
+    readonly property var _tileTools: _toolsOf("tiles")
+    readonly property var _singleTools: _toolsOf("single")
     readonly property bool _hasMultipleFrames: {
         const doc = EditorSession.currentDocument;
         return !!doc && !!doc.captureModel && doc.captureModel.hasMultipleFrames === true;
@@ -278,7 +278,7 @@ Item {
             }
 
             Repeater {
-                model: toolBar.tileTools
+                model: toolBar._tileTools
                 delegate: ToolTile {
                     required property var modelData
                     required property int index
@@ -288,7 +288,7 @@ Item {
                     iconName: modelData.sprite + "Icon"
                     tooltip: toolBar._tooltip(modelData.type, modelData.text)
                     Layout.leftMargin: index === 0 ? -Theme.spacing.sm : -Theme.spacing.lg
-                    Layout.rightMargin: index === toolBar.tileTools.length - 1 ? -Theme.spacing.sm : -Theme.spacing.lg
+                    Layout.rightMargin: index === toolBar._tileTools.length - 1 ? -Theme.spacing.sm : -Theme.spacing.lg
                 }
             }
 
@@ -327,7 +327,7 @@ Item {
             }
 
             Repeater {
-                model: toolBar.singleTools
+                model: toolBar._singleTools
                 delegate: ToolBarButton {
                     required property var modelData
                     objectName: modelData.annotationType + "Button"

@@ -11,7 +11,8 @@ Item {
     id: root
 
     readonly property real toolbarHeight: toolbar.implicitHeight
-    // The colour wheel rises above the tool bar for tools with a colour.
+    // The colour selector rises above the tool bar for tools with a colour: the canvas centres
+    // above both, so that the bar does not cover the artboard's bottom edge and its handles.
     readonly property real colorSelectorHeight: colorSelector.implicitHeight
     readonly property bool colorInputFocused: colorSelector.colorInputFocused === true
     property bool isColorSelectorVisible: {
@@ -36,15 +37,11 @@ Item {
     readonly property real _panelOffset: optionsPanel.shouldShow ? -optionsPanel.height : frameTimeline.shouldShow ? -frameTimeline.height : 0
     // Re-read whenever the document's fill changes.
     property int _fillRevision: 0
-    // Whether the colour selector and the shadow are drawn: a window may draw them on frames
-    // after the bar itself.
-    property bool colorSelectorShown: true
-    property bool shadowShown: true
 
     implicitHeight: Theme.s(500)
     implicitWidth: Math.max(toolbar.width, optionsPanel.width)
     clip: false
-    layer.enabled: shadowShown && visible && opacity > 0
+    layer.enabled: visible && opacity > 0
     layer.effect: Theme.colors.shadowStrong
 
     Behavior on implicitHeight {
@@ -259,7 +256,6 @@ Item {
     Item {
         id: colorSelectorClipContainer
         objectName: "colorSelectorClipContainer"
-        opacity: root.colorSelectorShown ? 1 : 0
         anchors.bottom: toolbar.top
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.max(root.width, Theme.s(240))
