@@ -25,6 +25,12 @@ Item {
     property bool holding: false
     // The finished shadow, for those that show it.
     readonly property Item cacheItem: cache
+    // What each side of its textures (the blur's capture and the cache) is drawn at: less than 1
+    // where the shadows' memory has no room for every shadow at its full resolution (see
+    // ShadowMemory); the shadow is then drawn softer, never left out.
+    property real texelScale: 1
+    // The blur's capture at that scale.
+    readonly property size _captureSize: Qt.size(Math.max(1, Math.ceil(shadowTextureSize.width * texelScale)), Math.max(1, Math.ceil(shadowTextureSize.height * texelScale)))
 
     readonly property Document _doc: EditorSession.currentDocument
     readonly property color shadowColor: _doc ? _doc.shadowColor : "#80000000"
@@ -40,7 +46,7 @@ Item {
     // How far the blurred, offset content can reach past the frame: the blur's radius and the
     // offset. The cached texture covers no more, since every pixel of it is blended on each frame.
     readonly property real spread: Math.ceil(64 * Math.sqrt(Math.min(1, Math.max(0, shadowBlur / 50)))) + 2 + Math.ceil(Math.max(Math.abs(adjustedOffsetX), Math.abs(adjustedOffsetY)))
-    readonly property real _resolution: (shadowBlur > 0 ? 0.5 : 1) * Screen.devicePixelRatio
+    readonly property real _resolution: (shadowBlur > 0 ? 0.5 : 1) * Screen.devicePixelRatio * texelScale
     // The blurred shadow covers the frame and its spread; the cache's texels over all of it.
     readonly property real _blurredWidth: width + 2 * spread
     readonly property real _blurredHeight: height + 2 * spread
@@ -96,6 +102,7 @@ Item {
     onAdjustedOffsetXChanged: _redraw()
     onAdjustedOffsetYChanged: _redraw()
     on_ResolutionChanged: _redraw()
+    on_CaptureSizeChanged: _redraw()
     on_CachedTexelsChanged: _redraw()
     Component.onCompleted: _redraw()
 
@@ -160,7 +167,7 @@ Item {
                 item.height = Qt.binding(() => shadowEffect.height);
                 item.color = Qt.binding(() => shadowEffect.shadowColor);
                 item.blur = Qt.binding(() => shadowEffect.shadowBlur / 50);
-                item.textureSize = Qt.binding(() => shadowEffect.shadowTextureSize);
+                item.textureSize = Qt.binding(() => shadowEffect._captureSize);
                 item.source = Qt.binding(() => shadowEffect.source);
             }
         }
