@@ -169,6 +169,7 @@ Item {
             item.inkRect = Qt.binding(() => root._inkRect);
             item.stillWhenUnchanged = Qt.binding(() => root._stillShadow);
             item.texelScale = Qt.binding(() => shadowShare.texelScale);
+            item.drawing = Qt.binding(() => root.contentItem);
             if (root.shadowHost && typeof root.shadowHost._noteShadowBlur === "function")
                 root.shadowHost._noteShadowBlur(shadowShare._blurBytes);
         }

@@ -16,6 +16,9 @@ Item {
     // annotation's properties alone (see `stillWhenUnchanged`).
     property var annotation: null
     property bool stillWhenUnchanged: false
+    // The renderer that draws the content, whose drawingChanged() signal, where it has one, says
+    // that its drawing changed in a way its annotation's properties do not show.
+    property var drawing: null
     // Where such a renderer can draw, in this item's coordinates (empty: anywhere in it): the
     // cache then holds only the shadow of that area, on the same texels as the whole would be.
     property rect inkRect: Qt.rect(0, 0, 0, 0)
@@ -74,8 +77,11 @@ Item {
     // A renderer that draws from its annotation's properties alone changes only with them, with
     // its frame's size or with the shadow's settings: its shadow is drawn once into the cache and
     // the blur's own textures (its capture and its levels) go until one of those changes. Any
-    // other renderer's shadow follows its content as it changes.
-    readonly property bool _still: holding || (stillWhenUnchanged && annotation !== null && annotation !== undefined)
+    // other renderer's shadow follows its content as it changes, unless it is drawn at less than
+    // its full resolution (past the shadows' memory): it is then drawn once as such a renderer's
+    // is, and again as its renderer says its drawing changed, so that however many there are,
+    // none holds the blur's textures and passes past its drawing.
+    readonly property bool _still: holding || ((stillWhenUnchanged || texelScale < 1) && annotation !== null && annotation !== undefined)
     // Whether the blur, its items and its textures are there (the cache then follows them as
     // they change), and the frames drawn since the last change: the blur goes after the third,
     // when what a change set off has come through every layer.
@@ -109,6 +115,14 @@ Item {
     Connections {
         target: shadowEffect._still ? shadowEffect.annotation : null
         function onAnyPropertyChanged() {
+            shadowEffect._redraw();
+        }
+    }
+
+    Connections {
+        target: shadowEffect._still ? shadowEffect.drawing : null
+        ignoreUnknownSignals: true
+        function onDrawingChanged() {
             shadowEffect._redraw();
         }
     }
