@@ -824,6 +824,20 @@ struct RedactionSamplesForeign
     QML_NAMED_ELEMENT(RedactionSamples)
 };
 
+struct ShadowMemoryForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ShadowMemory)
+    QML_NAMED_ELEMENT(ShadowMemory)
+};
+
+struct ShadowShareForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ShadowShare)
+    QML_NAMED_ELEMENT(ShadowShare)
+};
+
 struct RasterFlushForeign
 {
     Q_GADGET

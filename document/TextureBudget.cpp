@@ -7,9 +7,26 @@
 #include <limits>
 #include <vector>
 
-TextureBudget::TextureBudget(qint64 limitPixels)
+TextureBudget::TextureBudget(qint64 limitPixels, std::function<void()> grantedChanged)
     : m_limit(limitPixels)
+    , m_grantedChanged(std::move(grantedChanged))
 {
+}
+
+TextureBudget::~TextureBudget()
+{
+    for (Share* share : std::as_const(m_shares)) {
+        share->m_budget = nullptr;
+        share->m_granted = 0;
+    }
+}
+
+void TextureBudget::setLimit(qint64 limitPixels)
+{
+    if (limitPixels == m_limit)
+        return;
+    m_limit = limitPixels;
+    rebalance();
 }
 
 void TextureBudget::join(Share* share)
@@ -22,8 +39,11 @@ void TextureBudget::leave(Share* share)
     m_shares.removeOne(share);
     m_untold.removeOne(share);
     m_granted -= share->m_granted;
-    if (share->m_granted > 0)
+    if (share->m_granted > 0) {
+        if (m_grantedChanged)
+            m_grantedChanged();
         rebalanceLater();
+    }
 }
 
 qint64 TextureBudget::capFor() const
@@ -53,6 +73,7 @@ void TextureBudget::rebalance()
         return;
     }
     m_rebalancing = true;
+    const qint64 grantedBefore = m_granted;
     do {
         m_again = false;
         const qint64 cap = capFor();
@@ -80,30 +101,32 @@ void TextureBudget::rebalance()
         }
     } while (m_again);
     m_rebalancing = false;
+    if (m_granted != grantedBefore && m_grantedChanged)
+        m_grantedChanged();
 }
 
 void TextureBudget::rebalanceLater()
 {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (m_later || !application)
+    if (m_later || !QCoreApplication::instance())
         return;
     m_later = true;
-    QMetaObject::invokeMethod(application, [this] {
+    QMetaObject::invokeMethod(&m_context, [this] {
         m_later = false;
         rebalance();
     }, Qt::QueuedConnection);
 }
 
 TextureBudget::Share::Share(TextureBudget& budget, std::function<void()> grantedChanged)
-    : m_budget(budget)
+    : m_budget(&budget)
     , m_grantedChanged(std::move(grantedChanged))
 {
-    m_budget.join(this);
+    m_budget->join(this);
 }
 
 TextureBudget::Share::~Share()
 {
-    m_budget.leave(this);
+    if (m_budget)
+        m_budget->leave(this);
 }
 
 void TextureBudget::Share::ask(qint64 pixels)
@@ -112,7 +135,8 @@ void TextureBudget::Share::ask(qint64 pixels)
     if (pixels == m_asked)
         return;
     m_asked = pixels;
-    m_budget.rebalance();
+    if (m_budget)
+        m_budget->rebalance();
 }
 
 double TextureBudget::Share::scale() const
@@ -186,4 +210,114 @@ void RedactionSamples::takeGrant()
     m_granted = size;
     m_scale = scale;
     emit grantedChanged();
+}
+
+ShadowMemory::ShadowMemory(QObject* parent)
+    : QObject(parent)
+    , m_budget(0, [this] { emit grantedChanged(); })
+{
+}
+
+ShadowMemory::~ShadowMemory() = default;
+
+void ShadowMemory::setLimit(double bytes)
+{
+    const qint64 limit = std::max<qint64>(0, qint64(bytes));
+    if (limit == m_budget.limit())
+        return;
+    m_budget.setLimit(limit);
+    emit limitChanged();
+}
+
+ShadowShare::ShadowShare(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ShadowShare::~ShadowShare()
+{
+    // Given back before the members go, so that no grant reaches a share half destroyed.
+    m_share.reset();
+}
+
+void ShadowShare::setMemory(ShadowMemory* memory)
+{
+    if (memory == m_memory)
+        return;
+    m_share.reset();
+    m_memory = memory;
+    if (memory) {
+        m_share = std::make_unique<TextureBudget::Share>(memory->m_budget, [this] { shareChanged(); });
+        m_share->ask(qint64(m_wanted));
+    }
+    shareChanged();
+    // Nothing is drawn against a memory just joined.
+    take();
+    emit memoryChanged();
+}
+
+void ShadowShare::setWanted(double bytes)
+{
+    bytes = std::max(0.0, bytes);
+    if (bytes == m_wanted)
+        return;
+    const bool asked = m_wanted > 0;
+    m_wanted = bytes;
+    if (m_share)
+        m_share->ask(qint64(bytes));
+    shareChanged();
+    // A shadow that asked nothing drew nothing.
+    if (!asked)
+        take();
+    emit wantedChanged();
+}
+
+void ShadowShare::setDrawn(bool drawn)
+{
+    if (drawn == m_drawn)
+        return;
+    m_drawn = drawn;
+    if (!drawn)
+        take();
+    emit drawnChanged();
+}
+
+double ShadowShare::scale() const
+{
+    return m_scale;
+}
+
+void ShadowShare::take()
+{
+    setTaken(m_scale);
+    if (m_waiting) {
+        m_waiting = false;
+        emit waitingChanged();
+    }
+}
+
+void ShadowShare::shareChanged()
+{
+    const double scale = m_share && m_share->granted() > 0 ? m_share->scale() : 1.0;
+    if (scale != m_scale) {
+        m_scale = scale;
+        emit scaleChanged();
+    }
+    if (!m_drawn || m_wanted <= 0 || m_scale == m_taken) {
+        take();
+        return;
+    }
+    if (!m_waiting) {
+        m_waiting = true;
+        emit waitingChanged();
+        emit changeWaiting();
+    }
+}
+
+void ShadowShare::setTaken(double scale)
+{
+    if (scale == m_taken)
+        return;
+    m_taken = scale;
+    emit texelScaleChanged();
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 
 #include <functional>
@@ -23,11 +24,16 @@ class TextureBudget
 public:
     class Share;
 
-    explicit TextureBudget(qint64 limitPixels);
+    // `grantedChanged` is called whenever `granted()` changes.
+    explicit TextureBudget(qint64 limitPixels, std::function<void()> grantedChanged = {});
+    // The shares still there are left without a budget (they hold and are given nothing more).
+    ~TextureBudget();
     TextureBudget(const TextureBudget&) = delete;
     TextureBudget& operator=(const TextureBudget&) = delete;
 
     qint64 limit() const { return m_limit; }
+    // A new bound: every share is given its part of it at once.
+    void setLimit(qint64 limitPixels);
     // What the shares hold now.
     qint64 granted() const { return m_granted; }
 
@@ -41,6 +47,9 @@ private:
 
     qint64 m_limit;
     qint64 m_granted = 0;
+    std::function<void()> m_grantedChanged;
+    // The context of the rebalancing put off to the event loop, which goes with the budget.
+    QObject m_context;
     QList<Share*> m_shares;
     // Shares whose grant changed and that are not told yet.
     QList<Share*> m_untold;
@@ -72,7 +81,7 @@ public:
 private:
     friend class TextureBudget;
 
-    TextureBudget& m_budget;
+    TextureBudget* m_budget;
     std::function<void()> m_grantedChanged;
     qint64 m_asked = 0;
     qint64 m_granted = 0;
@@ -127,4 +136,89 @@ private:
     QSize m_granted;
     double m_scale = 0;
     std::unique_ptr<TextureBudget::Share> m_share;
+};
+
+// The memory that one canvas's drop shadows share, in bytes (see TextureBudget): every shadow
+// that asks is drawn, at its full resolution while the asks together fit, else at its share.
+//
+// GUI thread only.
+class ShadowMemory : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(double limit READ limit WRITE setLimit NOTIFY limitChanged)
+    // What the shadows' shares hold now.
+    Q_PROPERTY(double granted READ granted NOTIFY grantedChanged)
+
+public:
+    explicit ShadowMemory(QObject* parent = nullptr);
+    ~ShadowMemory() override;
+
+    double limit() const { return double(m_budget.limit()); }
+    void setLimit(double bytes);
+    double granted() const { return double(m_budget.granted()); }
+
+signals:
+    void limitChanged();
+    void grantedChanged();
+
+private:
+    friend class ShadowShare;
+    TextureBudget m_budget;
+};
+
+// One drop shadow's share of a ShadowMemory: it asks `wanted` bytes, and `texelScale` is what
+// each side of its textures is drawn at. While nothing is drawn at the scale taken (`drawn`
+// false) the scale follows the share at once; once a shadow is drawn, a changed share waits until
+// take() (`changeWaiting` says so, once until then), so that the host can draw the shadows again
+// a few a frame rather than all of them in the frame the shares change.
+//
+// GUI thread only.
+class ShadowShare : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(ShadowMemory* memory READ memory WRITE setMemory NOTIFY memoryChanged)
+    Q_PROPERTY(double wanted READ wanted WRITE setWanted NOTIFY wantedChanged)
+    Q_PROPERTY(bool drawn READ drawn WRITE setDrawn NOTIFY drawnChanged)
+    // The share of each side: 1 for all that was asked (and while nothing is).
+    Q_PROPERTY(double scale READ scale NOTIFY scaleChanged)
+    Q_PROPERTY(double texelScale READ texelScale NOTIFY texelScaleChanged)
+    Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
+
+public:
+    explicit ShadowShare(QObject* parent = nullptr);
+    ~ShadowShare() override;
+
+    ShadowMemory* memory() const { return m_memory; }
+    void setMemory(ShadowMemory* memory);
+    double wanted() const { return m_wanted; }
+    void setWanted(double bytes);
+    bool drawn() const { return m_drawn; }
+    void setDrawn(bool drawn);
+    double scale() const;
+    double texelScale() const { return m_taken; }
+    bool waiting() const { return m_waiting; }
+
+    // Draws at the share from now on.
+    Q_INVOKABLE void take();
+
+signals:
+    void memoryChanged();
+    void wantedChanged();
+    void drawnChanged();
+    void scaleChanged();
+    void texelScaleChanged();
+    void waitingChanged();
+    void changeWaiting();
+
+private:
+    void shareChanged();
+    void setTaken(double scale);
+
+    QPointer<ShadowMemory> m_memory;
+    std::unique_ptr<TextureBudget::Share> m_share;
+    double m_wanted = 0;
+    bool m_drawn = false;
+    double m_scale = 1;
+    double m_taken = 1;
+    bool m_waiting = false;
 };

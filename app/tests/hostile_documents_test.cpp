@@ -323,16 +323,14 @@ private slots:
         RunningQuillora quillora({path}, QStringLiteral("INFO"));
         const qint64 pid = quillora.process.processId();
         // Logged once the rows held back for later frames have all been made and drawn, and then
-        // once the export image made ahead of use (which draws every row again) is made, unless
-        // drop shadows wait for room (that image then waits for an export); a process that
-        // passes the bound before that has failed it already.
+        // once the export image made ahead of use (which draws every row again) is made; a
+        // process that passes the bound before that has failed it already.
         const auto loggedOrPastBound = [&](const QString& line) {
             return quillora.logged(line) || RunningQuillora::peakMemoryKiB(pid) >= maxPeakKiB;
         };
         QTRY_VERIFY2_WITH_TIMEOUT(loggedOrPastBound(QStringLiteral("[AnnotationCanvas] Every renderer")),
                                   qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(loggedOrPastBound(QStringLiteral("[ExportCache] Export image made ahead of use"))
-                                      || quillora.logged(QStringLiteral("drop shadows wait for room")),
+        QTRY_VERIFY2_WITH_TIMEOUT(loggedOrPastBound(QStringLiteral("[ExportCache] Export image made ahead of use")),
                                   qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
         const qint64 peak = RunningQuillora::peakMemoryKiB(pid);
         QVERIFY2(peak > 0 && peak < maxPeakKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));

@@ -6,7 +6,9 @@
 // (rows of 40, 50 pixels apart, so that all lie on the capture), each beside the same capture
 // without annotations in the same run, and how many drop shadows
 // were left waiting for room in their memory budget, and what drawing costs each annotation at 10,
-// 100 and 1,000 of them. The first launch opens the file given as its argument.
+// 100 and 1,000 of them; and a 7680x4320 capture with ten large rectangles, whose drop shadows
+// together ask about three times the shadows' memory. The first launch opens the file given as
+// its argument. With --large-shadows only the large capture is opened.
 #include "app/tests/RunningQuillora.h"
 #include "bench/support/AppBenchEnvironment.h"
 #include "document/tests/HostileDocuments.h"
@@ -25,6 +27,21 @@ namespace {
 
 constexpr int kRuns = 3;
 
+// Ten rectangles of 6000 x 3600 over a 7680 x 4320 capture, 150 pixels apart: each one's drop
+// shadow is as large as a shadow is kept.
+QByteArray largeRectangles()
+{
+    QCborArray elements;
+    for (int i = 0; i < 10; ++i) {
+        const double at = 100 + 150 * i;
+        elements.append(HostileDocuments::bundleElement(
+            QStringLiteral("r%1").arg(i), {{QStringLiteral("type"), QStringLiteral("rectangle")},
+                                           {QStringLiteral("startPoint"), QCborArray{at, at / 2}},
+                                           {QStringLiteral("endPoint"), QCborArray{at + 6000, at / 2 + 3600}}}));
+    }
+    return HostileDocuments::bundle(elements);
+}
+
 struct Figures
 {
     double milliseconds = 0; // to the first frame
@@ -33,7 +50,9 @@ struct Figures
     int waitingShadows = 0;       // drop shadows left waiting for room in their memory budget
 };
 
-std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
+// `awaitExport`: whether the editor makes an export image ahead of use (not for a capture past
+// the size it does that for).
+std::optional<Figures> openOnce(const QString& file, bool awaitDeferred, bool awaitExport = true)
 {
     QTemporaryDir root;
     QProcess app;
@@ -64,7 +83,8 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     // Once all is drawn the editor renders the export image ahead of the first drag or share
     // (not while drop shadows wait for room), with annotations or without: the peak counts it, as
     // opening the document does.
-    while (figures.waitingShadows == 0 && timer.elapsed() < 120000 && !log.contains("Export image made ahead of use")) {
+    while (awaitExport && figures.waitingShadows == 0 && timer.elapsed() < 120000
+           && !log.contains("Export image made ahead of use")) {
         app.waitForReadyRead(5);
         log += app.readAll();
     }
@@ -99,6 +119,39 @@ int main(int argc, char** argv)
         kRuns);
     std::printf("%-20s %12s %12s %12s %16s %16s %16s %16s\n", "annotations", "open ms", "drawn ms", "peak MiB",
                 "ms over none", "drawn over none", "MiB over none", "shadows waiting");
+    if (arguments.contains(QStringLiteral("--large-shadows"))) {
+        const QString file = writeFolder.isEmpty()
+                                 ? scratch.filePath(QStringLiteral("large-shadows.quillpack"))
+                                 : QDir(writeFolder).filePath(QStringLiteral("large-shadows.quillpack"));
+        QList<HostileDocuments::Entry> entries = HostileDocuments::plainDocumentEntries(
+            scratch.filePath(QStringLiteral("plain-8k.quillpack")), QSize(7680, 4320));
+        HostileDocuments::replaceEntry(entries, QStringLiteral("annotations.cbor"), largeRectangles());
+        if (entries.isEmpty() || !HostileDocuments::writeEntries(file, entries)) {
+            std::printf("the large capture could not be made\n");
+            return 1;
+        }
+        if (!writeFolder.isEmpty())
+            return 0;
+        QList<double> drawnTimes;
+        QList<double> peaks;
+        QList<double> waiting;
+        for (int run = 0; run < kRuns; ++run) {
+            if (const auto figures = openOnce(file, true, false)) {
+                drawnTimes.append(figures->drawnMilliseconds);
+                peaks.append(figures->peakMiB);
+                waiting.append(figures->waitingShadows);
+            }
+        }
+        if (peaks.isEmpty()) {
+            std::printf("the large capture did not open\n");
+            return 1;
+        }
+        std::printf("7680x4320 capture, 10 rectangles of 6000 x 3600 with drop shadows: %.0f drawn, %.0f waiting for "
+                    "room, %.0f ms to every annotation drawn, peak %.0f MiB   | reference: every shadow drawn, "
+                    "within the 1 GiB the hostile documents keep to\n",
+                    10 - ::median(waiting), ::median(waiting), ::median(drawnTimes), ::median(peaks));
+        return 0;
+    }
     Figures none;
     // What drawing costs each annotation of the mixed documents, by their number.
     QList<std::pair<int, double>> perAnnotation;

@@ -37,6 +37,7 @@
 #include <QUndoStack>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -1040,29 +1041,39 @@ private slots:
 
     // Identical shapes share one drop shadow, blurred once, and each is drawn exactly as with a
     // shadow of its own; a shape that changes gets a shadow of its own, and the others keep
-    // theirs when the shape whose content the shared one was blurred from goes.
+    // theirs when the shape whose content the shared one was blurred from goes. Past the shadows'
+    // memory a shape still casts its shadow, at a lower resolution.
     void identicalShapesShareOneShadow_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QVariantMap>("properties");
-        QTest::newRow("rectangle") << "rectangle" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
-        QTest::newRow("rounded filled rectangle") << "rectangle"
-                                                  << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)},
-                                                                 {QStringLiteral("cornerStyle"), 1},
-                                                                 {QStringLiteral("fillStyle"), 1}};
-        QTest::newRow("ellipse") << "ellipse" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
-        QTest::newRow("line") << "line" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
-        QTest::newRow("arrow") << "arrow" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
-        QVariantList zigzag;
-        for (int k = 0; k < 24; ++k)
-            zigzag << k * 120.0 / 23 << (k % 2 ? 80.0 : 0.0) << 0.5;
-        QTest::newRow("pen stroke") << "pen" << QVariantMap{{QStringLiteral("strokeData"), zigzag}};
+        // The same shape at 350 x 400.
+        QTest::addColumn<QVariantMap>("large");
+        const QVariantMap shape{{QStringLiteral("endPoint"), QPointF(120, 80)}};
+        const QVariantMap largeShape{{QStringLiteral("endPoint"), QPointF(350, 400)}};
+        const auto rounded = [](QVariantMap map) {
+            map.insert({{QStringLiteral("cornerStyle"), 1}, {QStringLiteral("fillStyle"), 1}});
+            return map;
+        };
+        QTest::newRow("rectangle") << "rectangle" << shape << largeShape;
+        QTest::newRow("rounded filled rectangle") << "rectangle" << rounded(shape) << rounded(largeShape);
+        QTest::newRow("ellipse") << "ellipse" << shape << largeShape;
+        QTest::newRow("line") << "line" << shape << largeShape;
+        QTest::newRow("arrow") << "arrow" << shape << largeShape;
+        const auto zigzag = [](double width, double height) {
+            QVariantList points;
+            for (int k = 0; k < 24; ++k)
+                points << k * width / 23 << (k % 2 ? height : 0.0) << 0.5;
+            return QVariantMap{{QStringLiteral("strokeData"), points}};
+        };
+        QTest::newRow("pen stroke") << "pen" << zigzag(120, 80) << zigzag(350, 400);
     }
 
     void identicalShapesShareOneShadow()
     {
         QFETCH(QString, type);
         QFETCH(QVariantMap, properties);
+        QFETCH(QVariantMap, large);
         openImage(QSize(1000, 600));
         m_document->setShadowColor(QColor(0, 0, 0, 200));
         m_document->setShadowBlur(20);
@@ -1131,27 +1142,62 @@ private slots:
             QCOMPARE(after.copy(around), sharing.copy(around));
         }
 
-        // With no room left in the shadows' memory, a shape with a shadow of its own waits; one
-        // identical to those drawn, queued behind it, shows their shadow at once, as it costs
+        // With room in the shadows' memory for twice the shadows drawn, a large shape asks more
+        // than is left: it casts its shadow all the same, at a lower resolution (its pixels
+        // under the offset darker than the canvas was), within the memory, and the shadows that
+        // fit are drawn as before. One identical to those drawn shows their shadow, as it costs
         // nothing.
         const QVariant budget = canvas()->property("shadowMemoryBudget");
         const auto restoreBudget = qScopeGuard([&] { canvas()->setProperty("shadowMemoryBudget", budget); });
-        canvas()->setProperty("shadowMemoryBudget", canvas()->property("_shadowMemory"));
-        QVariantMap wider = properties;
-        wider.insert({{QStringLiteral("position"), QPointF(700, 100)}, {QStringLiteral("strokeWidth"), 30}});
-        addAnnotation(type, wider, 1);
-        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 1);
+        const double limit = 2 * canvas()->property("_shadowMemory").toDouble();
+        canvas()->setProperty("shadowMemoryBudget", limit);
+        const QImage before = m_view->grabWindow();
+        const QPointF largePlace(620, 100);
+        QVariantMap larger = properties;
+        larger.insert(large);
+        larger.insert(QStringLiteral("position"), largePlace);
+        addAnnotation(type, larger, 1);
         QVariantMap same = properties;
-        same.insert(QStringLiteral("position"), QPointF(700, 350));
+        same.insert(QStringLiteral("position"), QPointF(100, 100));
         addAnnotation(type, same, 1);
-        QTRY_COMPARE(canvas()->property("pendingRenderers").toInt(), 0);
-        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 1);
-        QTRY_COMPARE(blurring(), 0);
-        QCOMPARE(shared->childItems().size(), 2);
-        // Once the canvas has stopped making what it held back, more room lets the waiting one go.
-        QTRY_VERIFY(!canvas()->property("drawingDeferred").toBool());
+        settle();
+        QCOMPARE(shared->childItems().size(), 3);
+        QList<double> scales;
+        for (QQuickItem* holder : shared->childItems())
+            scales.append(holder->property("texelScale").toDouble());
+        std::sort(scales.begin(), scales.end());
+        QVERIFY2(scales.at(0) < 1 && scales.at(1) == 1 && scales.at(2) == 1,
+                 qPrintable(QStringLiteral("scales %1 %2 %3").arg(scales.at(0)).arg(scales.at(1)).arg(scales.at(2))));
+        QVERIFY(canvas()->property("_shadowMemory").toDouble() <= limit);
+        const QImage reduced = m_view->grabWindow();
+        for (const QPointF& place : {places.at(1), places.at(2)}) {
+            const QRect around = QRectF((QPointF(viewportPointOf(place - QPointF(40, 40))) * dpr),
+                                        QSizeF(200 * zoom() * dpr, 160 * zoom() * dpr))
+                                     .toRect();
+            QCOMPARE(reduced.copy(around), sharing.copy(around));
+        }
+        // Under the large shape's offset: pixels darker, none of their channels brighter (as the
+        // red shape's own would be).
+        const QRect under =
+            QRectF(QPointF(viewportPointOf(largePlace)) * dpr, QSizeF(400 * zoom() * dpr, 450 * zoom() * dpr))
+                .toRect()
+                .intersected(reduced.rect());
+        int shaded = 0;
+        for (int y = under.top(); y <= under.bottom(); ++y) {
+            for (int x = under.left(); x <= under.right(); ++x) {
+                const QRgb was = before.pixel(x, y);
+                const QRgb now = reduced.pixel(x, y);
+                shaded += qGray(now) + 24 < qGray(was) && qRed(now) <= qRed(was) && qGreen(now) <= qGreen(was)
+                          && qBlue(now) <= qBlue(was);
+            }
+        }
+        QVERIFY2(shaded > 400, qPrintable(QStringLiteral("%1 pixels shaded").arg(shaded)));
+
+        // With the room back, it is drawn again at its full resolution.
         canvas()->setProperty("shadowMemoryBudget", budget);
-        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
+        settle();
+        for (QQuickItem* holder : shared->childItems())
+            QCOMPARE(holder->property("texelScale").toDouble(), 1.0);
     }
 
     // A move and a resize through a handle each make one undo step, which undo takes back.

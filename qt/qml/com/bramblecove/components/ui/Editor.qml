@@ -179,8 +179,7 @@ ApplicationWindow {
 
     // Once per window: the first drag or share after the editor opens finds a rendered image,
     // once the canvas has drawn what it held back: a grab makes all of it at once, before the
-    // window's first frame (4 s more for 1,000 annotations). With drop shadows waiting for room
-    // in their memory there is none, as it would make them all. While the canvas draws, the
+    // window's first frame (4 s more for 1,000 annotations). While the canvas draws, the
     // timer waits for the end of the drawing rather than start again: every start of a timer
     // asks each window for a frame, and a frame of a long document can take a second.
     property bool _prewarmAfterDrawing: false

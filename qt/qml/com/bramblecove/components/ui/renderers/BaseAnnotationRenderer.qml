@@ -24,8 +24,7 @@ Item {
     // The container of the renderer and its effects: the frame itself, whose children the
     // shadow (z -2), the outline (z -1) and the renderer's wrapper (z 0) are.
     readonly property Item contentLayer: root
-    // False while the host holds the shadow back (the canvas makes a few a frame, within a
-    // budget of their textures' memory).
+    // False while the host holds the shadow back (the canvas makes a few a frame).
     property bool shadowReleased: true
     // What the shadow's layers hold, estimated from ShadowEffect's sizes: its capture (a quarter
     // of the area a side, 256 to 1024 texels), the blur's levels (together about twice that at
@@ -56,8 +55,6 @@ Item {
     }
     readonly property string _shadowShareKey: _shareKeyNow()
     readonly property bool _shadowShared: _sharesShadowNow()
-    // What a shadow of its own holds; a shared one's textures are the host's to count.
-    readonly property real shadowBytes: _shadowShared ? 0 : _ownShadowBytes
     readonly property real _ownShadowBytes: {
         const inked = _inkRect.width > 0 && _inkRect.height > 0;
         const cached = Math.min(2048, Math.ceil(((inked ? _inkRect.width : width) + 140) / 2) + 2) * Math.min(2048, Math.ceil(((inked ? _inkRect.height : height) + 140) / 2) + 2);
@@ -67,30 +64,31 @@ Item {
     }
     // What the blur's capture and levels hold while the shadow is drawn.
     readonly property real _blurBytes: 8 * 3 * Math.min(1024, Math.max(256, Math.ceil(width * 0.25))) * Math.min(1024, Math.max(256, Math.ceil(height * 0.25)))
-    // The host that holds the shadow back or counted it against its budget, and what it counted;
-    // the host is told when the shadow goes.
+    // The host that holds the shadow back and whose shadow memory (shadowMemory) its textures
+    // come from; it is told when a shadow held back goes.
     property var shadowHost: null
-    property real shadowCharge: 0
-
-    function _refundShadow() {
-        if (shadowHost && shadowCharge > 0)
-            shadowHost._refundShadow(shadowCharge);
-        shadowCharge = 0;
-    }
-    onShadowActiveChanged: if (!shadowActive)
-        _refundShadow()
-    // A charge taken before the renderer came (its estimate then the largest) follows the estimate.
-    onShadowBytesChanged: {
-        if (shadowHost && shadowCharge > 0) {
-            shadowHost._rechargeShadow(shadowCharge, shadowBytes);
-            shadowCharge = shadowBytes;
-        }
-    }
     Component.onDestruction: {
-        _refundShadow();
         // A shadow still held back leaves the host's queue with its renderer.
         if (shadowHost && !shadowReleased)
             shadowHost._forgetShadow(root);
+    }
+
+    // A shadow of its own takes a share of the host's shadow memory (see ShadowMemory), asked
+    // once the renderer is there (the estimate is then what it draws); a shared one's textures
+    // are the host's to count. Its textures are drawn at that share, all of them or less, never
+    // none; once drawn, a changed share is taken as the host draws it again with the frames.
+    ShadowShare {
+        id: shadowShare
+        readonly property real _blurBytes: root._blurBytes * texelScale * texelScale
+        memory: root.shadowHost && root.shadowHost.shadowMemory ? root.shadowHost.shadowMemory : null
+        wanted: root.shadowActive && !!root.contentItem && !root._shadowShared ? root._ownShadowBytes : 0
+        drawn: shadowLoader.item !== null && shadowLoader.sourceComponent === ownShadow
+        onChangeWaiting: {
+            if (root.shadowHost && typeof root.shadowHost._rescaleShadow === "function")
+                root.shadowHost._rescaleShadow(shadowShare);
+            else
+                shadowShare.take();
+        }
     }
     readonly property alias rendererWrapper: wrapper
     readonly property real visualMargin: 80
@@ -150,6 +148,7 @@ Item {
     // textures of its own, or it shows the host's shared one. It has no size of its own, so that
     // the shared view keeps the place of the host's texture; a shadow of its own covers the frame.
     Loader {
+        id: shadowLoader
         z: -2
         sourceComponent: {
             if (!root.shadowActive || !root.shadowReleased || !root.contentItem)
@@ -169,8 +168,10 @@ Item {
             item.annotation = Qt.binding(() => root.annotation);
             item.inkRect = Qt.binding(() => root._inkRect);
             item.stillWhenUnchanged = Qt.binding(() => root._stillShadow);
+            item.texelScale = Qt.binding(() => shadowShare.texelScale);
+            item.drawing = Qt.binding(() => root.contentItem);
             if (root.shadowHost && typeof root.shadowHost._noteShadowBlur === "function")
-                root.shadowHost._noteShadowBlur(root._blurBytes);
+                root.shadowHost._noteShadowBlur(shadowShare._blurBytes);
         }
     }
 

@@ -15,6 +15,8 @@ Item {
     property Item wrapperRef: null
     property bool flipX: false
     property bool flipY: false
+    // Emitted as a decoded image comes: what it draws changes then without its annotation.
+    signal drawingChanged
 
     property string assetId: annotation ? annotation.assetId : ""
     property point startPoint: annotation ? annotation.startPoint : Qt.point(0, 0)
@@ -86,6 +88,8 @@ Item {
         onStatusChanged: {
             if (status === Image.Error)
                 Logger.warn("MediaRenderer", "Failed to load image: " + mediaImage.source);
+            else if (status === Image.Ready)
+                root.drawingChanged();
         }
     }
 

@@ -16,6 +16,9 @@ Item {
     // annotation's properties alone (see `stillWhenUnchanged`).
     property var annotation: null
     property bool stillWhenUnchanged: false
+    // The renderer that draws the content, whose drawingChanged() signal, where it has one, says
+    // that its drawing changed in a way its annotation's properties do not show.
+    property var drawing: null
     // Where such a renderer can draw, in this item's coordinates (empty: anywhere in it): the
     // cache then holds only the shadow of that area, on the same texels as the whole would be.
     property rect inkRect: Qt.rect(0, 0, 0, 0)
@@ -25,6 +28,12 @@ Item {
     property bool holding: false
     // The finished shadow, for those that show it.
     readonly property Item cacheItem: cache
+    // What each side of its textures (the blur's capture and the cache) is drawn at: less than 1
+    // where the shadows' memory has no room for every shadow at its full resolution (see
+    // ShadowMemory); the shadow is then drawn softer, never left out.
+    property real texelScale: 1
+    // The blur's capture at that scale.
+    readonly property size _captureSize: Qt.size(Math.max(1, Math.ceil(shadowTextureSize.width * texelScale)), Math.max(1, Math.ceil(shadowTextureSize.height * texelScale)))
 
     readonly property Document _doc: EditorSession.currentDocument
     readonly property color shadowColor: _doc ? _doc.shadowColor : "#80000000"
@@ -40,7 +49,7 @@ Item {
     // How far the blurred, offset content can reach past the frame: the blur's radius and the
     // offset. The cached texture covers no more, since every pixel of it is blended on each frame.
     readonly property real spread: Math.ceil(64 * Math.sqrt(Math.min(1, Math.max(0, shadowBlur / 50)))) + 2 + Math.ceil(Math.max(Math.abs(adjustedOffsetX), Math.abs(adjustedOffsetY)))
-    readonly property real _resolution: (shadowBlur > 0 ? 0.5 : 1) * Screen.devicePixelRatio
+    readonly property real _resolution: (shadowBlur > 0 ? 0.5 : 1) * Screen.devicePixelRatio * texelScale
     // The blurred shadow covers the frame and its spread; the cache's texels over all of it.
     readonly property real _blurredWidth: width + 2 * spread
     readonly property real _blurredHeight: height + 2 * spread
@@ -68,8 +77,11 @@ Item {
     // A renderer that draws from its annotation's properties alone changes only with them, with
     // its frame's size or with the shadow's settings: its shadow is drawn once into the cache and
     // the blur's own textures (its capture and its levels) go until one of those changes. Any
-    // other renderer's shadow follows its content as it changes.
-    readonly property bool _still: holding || (stillWhenUnchanged && annotation !== null && annotation !== undefined)
+    // other renderer's shadow follows its content as it changes, unless it is drawn at less than
+    // its full resolution (past the shadows' memory): it is then drawn once as such a renderer's
+    // is, and again as its renderer says its drawing changed, so that however many there are,
+    // none holds the blur's textures and passes past its drawing.
+    readonly property bool _still: holding || ((stillWhenUnchanged || texelScale < 1) && annotation !== null && annotation !== undefined)
     // Whether the blur, its items and its textures are there (the cache then follows them as
     // they change), and the frames drawn since the last change: the blur goes after the third,
     // when what a change set off has come through every layer.
@@ -96,12 +108,21 @@ Item {
     onAdjustedOffsetXChanged: _redraw()
     onAdjustedOffsetYChanged: _redraw()
     on_ResolutionChanged: _redraw()
+    on_CaptureSizeChanged: _redraw()
     on_CachedTexelsChanged: _redraw()
     Component.onCompleted: _redraw()
 
     Connections {
         target: shadowEffect._still ? shadowEffect.annotation : null
         function onAnyPropertyChanged() {
+            shadowEffect._redraw();
+        }
+    }
+
+    Connections {
+        target: shadowEffect._still ? shadowEffect.drawing : null
+        ignoreUnknownSignals: true
+        function onDrawingChanged() {
             shadowEffect._redraw();
         }
     }
@@ -160,7 +181,7 @@ Item {
                 item.height = Qt.binding(() => shadowEffect.height);
                 item.color = Qt.binding(() => shadowEffect.shadowColor);
                 item.blur = Qt.binding(() => shadowEffect.shadowBlur / 50);
-                item.textureSize = Qt.binding(() => shadowEffect.shadowTextureSize);
+                item.textureSize = Qt.binding(() => shadowEffect._captureSize);
                 item.source = Qt.binding(() => shadowEffect.source);
             }
         }

@@ -614,9 +614,10 @@ Item {
     // hovered, edited or being drawn gets its renderer at once. A grab of the canvas calls
     // finishDeferredDrawing() first, so that what is exported or saved as a thumbnail always has
     // every annotation and every shadow, even from a window that is never shown. The shadows'
-    // textures together stay within shadowMemoryBudget (each renderer estimates its own): shadows
-    // beyond it wait until others go (their rows leave the view, or lose their shadow), and a grab
-    // draws them all.
+    // textures together stay within shadowMemoryBudget (each renderer estimates its own, see
+    // ShadowMemory): every shadow is drawn, at its full resolution while they all fit, else at its
+    // share of the budget. A shadow drawn already whose share changes is drawn again at it with
+    // the frames, as the shadows still to come are.
     // Shadows blurred a frame, and the time a frame may spend making shadows: at least
     // shadowMillisecondsPerFrame, and a slice's time while frames are slow (see _sliceMilliseconds),
     // so that a long document's shadows come in fewer of those frames. While frames are slow the
@@ -636,13 +637,11 @@ Item {
     property bool sharesShadows: true
     property int _blursThisFrame: 0
     property real shadowMemoryBudget: 128 * 1024 * 1024
-    // Shadows waiting for room are looked at again once there is more of it.
-    onShadowMemoryBudgetChanged: if (_heldShadows.length > 0)
-        _startDeferredFrames()
-    property real _shadowMemory: 0
-    property bool _shadowsWaitNoted: false
-    // Whether renderers or shadows are still being made over the next frames (shadows that wait
-    // for room in their memory do not count: they wait for others to go).
+    readonly property ShadowMemory shadowMemory: ShadowMemory {
+        limit: annotationCanvas.shadowMemoryBudget
+    }
+    readonly property real _shadowMemory: shadowMemory.granted
+    // Whether renderers or shadows are still being made over the next frames.
     readonly property bool drawingDeferred: _deferring || pendingRenderers > 0
     // Renderers still to come: those held back and those of the rows not made yet.
     readonly property int pendingRenderers: _heldRendererCount + shownRows.pendingRows
@@ -662,11 +661,15 @@ Item {
     // taken the scene before the last slice ran, so the drawing counts as done only after the
     // second frame that swaps with nothing made since.
     property int _framesSinceMade: 0
+    // Shadows still to come, and those to be drawn again at a changed share.
     property int pendingShadows: 0
     property int _heldRendererCount: 0
     // Rows made a frame, halved or doubled as the last batch took more or less than its time.
     property int _rowsPerFrame: 32
     property var _heldShadows: []
+    // The shares (ShadowShare) of shadows drawn already whose share changed, in the order they
+    // changed.
+    property var _rescaledShadows: []
     // Rows waiting for their renderer, each with its distance from the middle of the window.
     property var _heldRenderers: []
     property bool _heldRenderersSorted: true
@@ -773,15 +776,8 @@ Item {
             return;
         }
         _deferring = false;
-        if (_heldShadows.length > 0) {
-            if (!_shadowsWaitNoted)
-                Logger.info("AnnotationCanvas", "Every renderer held back is drawn; " + _heldShadows.length + " drop shadows wait for room in the shadows' memory");
-            _shadowsWaitNoted = true;
-            return;
-        }
         if (_heldAny) {
             _heldAny = false;
-            _shadowsWaitNoted = false;
             Logger.info("AnnotationCanvas", "Every renderer and drop shadow held back is drawn");
         }
     }
@@ -849,18 +845,6 @@ Item {
         _heldRendererCount = _heldRenderers.length;
     }
 
-    // What admitting a renderer's shadow adds to the shadows' memory: nothing for one that shows
-    // a shared shadow already drawn.
-    function _shadowCost(renderer) {
-        if (renderer._shadowShared)
-            return sharedShadows.contains(renderer._shadowShareKey) ? 0 : renderer._ownShadowBytes;
-        return renderer.shadowBytes;
-    }
-
-    function _shadowFits(renderer) {
-        return _shadowMemory + _shadowCost(renderer) <= shadowMemoryBudget;
-    }
-
     // `renderer`: the one whose shadow would come next.
     function _withinShadowBudget(renderer) {
         const blurs = _blursThisFrame < shadowsPerFrame || (_blursThisFrame < _blursPerFrame && _blurBytesThisFrame + (renderer && renderer._blurBytes !== undefined ? renderer._blurBytes : 0) <= shadowBlurBytesPerFrame);
@@ -883,10 +867,12 @@ Item {
                 height: frame.height,
                 rotationAngle: frame.rotationAngle,
                 inkRect: frame._inkRect,
-                source: view.content
+                source: view.content,
+                host: annotationCanvas,
+                wantedBytes: frame._ownShadowBytes,
+                blurBytes: frame._blurBytes
             });
             sharedShadows.insert(key, holder, frame._ownShadowBytes);
-            _shadowMemory += frame._ownShadowBytes;
             _noteShadowBlur(frame._blurBytes);
         }
         sharedShadows.addView(key, view);
@@ -897,48 +883,37 @@ Item {
         const holder = sharedShadows.holder(key);
         if (!holder)
             return;
-        const bytes = sharedShadows.bytes(key);
         if (sharedShadows.removeView(key, view) === 0) {
             holder.source = null;
             holder.destroy();
-            _refundShadow(bytes);
         } else if (holder.source === view.content) {
             holder.source = sharedShadows.firstView(key).content;
         }
     }
 
-    function _chargeShadow(renderer) {
-        renderer.shadowHost = annotationCanvas;
-        renderer.shadowCharge = renderer.shadowBytes;
-        _shadowMemory += renderer.shadowCharge;
-    }
-
-    // Called by a renderer whose shadow goes, with what it was charged.
-    function _refundShadow(bytes) {
-        _shadowMemory = Math.max(0, _shadowMemory - bytes);
-        if (_heldShadows.length > 0)
-            _startDeferredFrames();
-    }
-
-    // Called by a renderer whose shadow's estimate changed after it was charged.
-    function _rechargeShadow(charged, bytes) {
-        _shadowMemory = Math.max(0, _shadowMemory - charged + bytes);
-        if (bytes < charged && _heldShadows.length > 0)
-            _startDeferredFrames();
-    }
-
     function _admitShadow(renderer) {
         _startDeferredFrames();
-        if (_heldShadows.length === 0 && _withinShadowBudget(renderer) && _shadowFits(renderer)) {
+        renderer.shadowHost = annotationCanvas;
+        if (_heldShadows.length === 0 && _withinShadowBudget(renderer)) {
             ++_shadowsThisFrame;
-            _chargeShadow(renderer);
         } else {
             renderer.shadowReleased = false;
-            renderer.shadowHost = annotationCanvas;
             _heldAny = true;
             _heldShadows.push(renderer);
-            pendingShadows = _heldShadows.length;
+            _countPendingShadows();
         }
+    }
+
+    function _countPendingShadows() {
+        pendingShadows = _heldShadows.length + _rescaledShadows.length;
+    }
+
+    // Called by the share of a shadow drawn already as its share changes (see ShadowShare): the
+    // shadow is drawn again at it with the frames, a few a frame.
+    function _rescaleShadow(share) {
+        _rescaledShadows.push(share);
+        _countPendingShadows();
+        _startDeferredFrames();
     }
 
     // Called by a renderer that goes while its shadow is held back.
@@ -946,34 +921,43 @@ Item {
         const at = _heldShadows.indexOf(renderer);
         if (at >= 0) {
             _heldShadows.splice(at, 1);
-            pendingShadows = _heldShadows.length;
+            _countPendingShadows();
         }
     }
 
-    // Held shadows in the order they came, while the frame's time and blurs allow (all of them
-    // when `all`). One that does not fit the memory budget keeps its place and waits, and those
-    // after it that fit go ahead: a view of a shared shadow already drawn costs nothing.
+    // Held shadows in the order they came, then those drawn again at a changed share, while the
+    // frame's time and blurs allow (all of them when `all`).
     function _releaseShadows(all) {
         let released = 0;
         let at = 0;
-        const waiting = [];
         for (; at < _heldShadows.length && (all || _withinShadowBudget(_heldShadows[at])); ++at) {
             const renderer = _heldShadows[at];
             if (!renderer)
                 continue;
-            if (!all && !_shadowFits(renderer)) {
-                waiting.push(renderer);
-                continue;
-            }
-            _chargeShadow(renderer);
             renderer.shadowReleased = true;
             ++released;
             if (!all)
                 ++_shadowsThisFrame;
         }
         if (at > 0)
-            _heldShadows = waiting.concat(_heldShadows.slice(at));
-        pendingShadows = _heldShadows.length;
+            _heldShadows = _heldShadows.slice(at);
+        let rescaled = 0;
+        if (_heldShadows.length === 0 || all) {
+            for (; rescaled < _rescaledShadows.length && (all || _withinShadowBudget(_rescaledShadows[rescaled])); ++rescaled) {
+                const share = _rescaledShadows[rescaled];
+                if (!share || !share.waiting)
+                    continue;
+                share.take();
+                if (!all) {
+                    _noteShadowBlur(share._blurBytes);
+                    ++_shadowsThisFrame;
+                }
+                ++released;
+            }
+        }
+        if (rescaled > 0)
+            _rescaledShadows = _rescaledShadows.slice(rescaled);
+        _countPendingShadows();
         return released;
     }
 
@@ -1000,7 +984,22 @@ Item {
     Component {
         id: sharedShadowComponent
         ShadowEffect {
+            id: sharedHolder
             holding: true
+            // The canvas whose shadow memory its textures come from, what they ask of it, and
+            // what its blur holds while it draws.
+            property var host: null
+            property real wantedBytes: 0
+            property real blurBytes: 0
+            texelScale: holderShare.texelScale
+            ShadowShare {
+                id: holderShare
+                readonly property real _blurBytes: sharedHolder.blurBytes * texelScale * texelScale
+                memory: sharedHolder.host ? sharedHolder.host.shadowMemory : null
+                wanted: sharedHolder.wantedBytes
+                drawn: true
+                onChangeWaiting: sharedHolder.host._rescaleShadow(holderShare)
+            }
         }
     }
 
