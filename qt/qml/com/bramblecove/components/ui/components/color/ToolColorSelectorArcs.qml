@@ -152,6 +152,8 @@ Item {
         previousFirstHistoryColor = _historyCount > 0 ? String(_history[0]) : "";
         // One pass of the event loop later, once the chips that exist now are built.
         Qt.callLater(() => {
+            if (!root)
+                return;
             root.favoriteAnimationsReady = true;
             root.historyAnimationsReady = true;
         });
@@ -161,11 +163,15 @@ Item {
         target: SettingsManager
         function onFavoriteColorsChanged() {
             Qt.callLater(() => {
+                if (!root)
+                    return;
                 root.previousFavoriteCount = root._favoriteCount;
             });
         }
         function onColorHistoryChanged() {
             Qt.callLater(() => {
+                if (!root)
+                    return;
                 root.previousFirstHistoryColor = root._historyCount > 0 ? String(root._history[0]) : "";
             });
         }
@@ -203,6 +209,8 @@ Item {
     on_RemoveBadgeShownChanged: {
         if (_removeBadgeShown)
             Qt.callLater(() => {
+                if (!root)
+                    return;
                 root.removeBtnAnimated = root._removeBadgeShown;
             });
         else
@@ -211,6 +219,8 @@ Item {
     on_AddBadgeShownChanged: {
         if (_addBadgeShown)
             Qt.callLater(() => {
+                if (!root)
+                    return;
                 root.historyAddBtnAnimated = root._addBadgeShown;
             });
         else

@@ -106,6 +106,8 @@ Item {
 
     // Queued once complete, so that the initial bindings have settled before it turns true.
     Component.onCompleted: Qt.callLater(() => {
+        if (!root)
+            return;
         root._initialized = true;
     })
 
