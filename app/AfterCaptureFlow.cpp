@@ -129,7 +129,7 @@ void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
         emit saveNoticeRequested(message, noticeGeometry(document));
     });
     connect(document, &Document::documentSaveCompleted, this, &AfterCaptureFlow::historyEntrySaved);
-    connect(document, &Document::documentSaved, document, [this, document](const QString& filePath) {
+    connect(document, &Document::documentSaved, document, [this, document](const QString&) {
         m_failedSaves.removeAll(document);
         // Only a save that succeeded counts as one; a failure is reported as an error.
         if (m_analytics) {
@@ -139,7 +139,6 @@ void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
                 {{AnalyticsEvents::KeyAnnotationCount, QString::number(document->compositionModel()->rowCount())},
                  {AnalyticsEvents::KeyFrameCount, QString::number(model ? model->frameCount() : 0)}});
         }
-        LOG_INFO("Main", QStringLiteral("Document saved: %1").arg(filePath));
     });
     connect(document, &Document::documentSaved, document, [this, document](const QString&) {
         if (m_documents->isEligibleForAutoClose(document) && !heldElsewhere(document)) {

@@ -696,10 +696,8 @@ void Application::connectDocuments()
                                   noBrowser ? tr("Couldn't open %1: no web browser is installed to show it.").arg(link)
                                             : tr("Couldn't open %1.").arg(link));
     });
-    connect(m_documents.get(), &DocumentManager::documentLoadError, m_documents.get(),
-            [this](const QString& message, const QString& source) {
+    connect(m_documents.get(), &DocumentManager::documentLoadError, m_documents.get(), [this](const QString& message) {
         m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {{AnalyticsEvents::KeyMessage, message}});
-        LOG_ERROR("Main", QStringLiteral("Could not open the file (%1): %2").arg(source, message));
         m_windows->showDocumentLoadError(message);
     }, Qt::DirectConnection);
 }

@@ -830,14 +830,9 @@ void CaptureModel::queueDeferredFrameWrite(const QImage& image, int diskIndex)
                                    m_captureThread ? m_captureThread->pixelHolds() : CaptureStorage::PixelHolds());
     m_pendingWrites.insert(diskIndex, write);
     const DirShare share = m_tempDir;
-    m_lastFrameWrite = QFuture<CaptureStorage::Result>(write).then(QtFuture::Launch::Sync,
-                                                                   [share, diskIndex](CaptureStorage::Result result) {
-        if (result.error.isEmpty())
-            LOG_INFO("CaptureModel", QStringLiteral("Frame %1 encoded and written in %2 ms, after %3 ms waiting")
-                                         .arg(diskIndex)
-                                         .arg(result.encodeMs)
-                                         .arg(result.queueMs));
-    });
+    // The frames directory stays while the write is pending, even once the model has let it go.
+    m_lastFrameWrite = QFuture<CaptureStorage::Result>(write).then(
+        QtFuture::Launch::Sync, [share](const CaptureStorage::Result&) { Q_UNUSED(share); });
     for (FrameData& frame : m_record.frames)
         if (frame.diskIndex == diskIndex)
             frame.writeFuture = QFuture<void>(write);

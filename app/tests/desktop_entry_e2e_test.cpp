@@ -252,7 +252,7 @@ void DesktopEntryEndToEndTest::runningInstanceReceivesWhatTheDesktopOpens()
         // takes its time, and one that found the first gone would stay as a primary of its own.
         QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Received URL via IPC: capture")) == captures,
                                   qPrintable(opener), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(app.count(QStringLiteral("Document saved:")) == captures, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.count(QStringLiteral("Document saved successfully to: ")) == captures, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(QDir(m_saves).entryList({QStringLiteral("*.quillpack")}, QDir::Files).size(),
                                   captures, 10000);
     }
@@ -262,7 +262,7 @@ void DesktopEntryEndToEndTest::runningInstanceReceivesWhatTheDesktopOpens()
     QCOMPARE(open(QStringLiteral("xdg-open"), QStringLiteral("quillora://capture?mode=teleport")), 0);
     QTRY_VERIFY2_WITH_TIMEOUT(app.logged(refused), qPrintable(app.log.right(3000)), 60000);
     QVERIFY(!app.logged(QStringLiteral("Ignoring unknown command")));
-    QCOMPARE(app.count(QStringLiteral("Document saved:")), captures);
+    QCOMPARE(app.count(QStringLiteral("Document saved successfully to: ")), captures);
     for (const QString& opener : {QStringLiteral("xdg-open"), QStringLiteral("gio")}) {
         const qsizetype before = app.count(QStringLiteral("Opening document from file event: ") + m_document);
         QCOMPARE(open(opener, target(QStringLiteral("document"))), 0);
@@ -305,8 +305,8 @@ void DesktopEntryEndToEndTest::aLinkNamingTwoModesStartsNothing()
                               qPrintable(app.log.right(4000)), 30000);
     QVERIFY(!app.logged(QStringLiteral("Starting capture session")));
     QVERIFY(launch(QStringLiteral("quillora://capture?mode=screen")));
-    QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved:")) == 1, qPrintable(app.log.right(4000)),
-                              60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved successfully to: ")) == 1,
+                              qPrintable(app.log.right(4000)), 60000);
     QVERIFY(!app.logged(QStringLiteral("Capture already in progress")));
 }
 
@@ -351,7 +351,7 @@ void DesktopEntryEndToEndTest::firstLaunchByTheDesktop()
         QVERIFY(!XDesktop::waitForVisibleWindow(QStringLiteral("^Trip$"), 30000).isEmpty());
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Capture asked for by a link: screen")), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Document saved:")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Document saved successfully to: ")), 30000);
         QCOMPARE(QDir(m_saves).entryList({QStringLiteral("*.quillpack")}, QDir::Files).size(), 1);
     }
 

@@ -61,12 +61,11 @@ bool quitsOnTerm(RunningQuillora& quillora)
 }
 
 // Declares the lines a refused hostile document prints: the reason the reader found, and the
-// user's message saying the file was not opened.
+// document manager's line saying the file was not opened.
 void expectRefusals(RunningQuillora& quillora)
 {
     for (const char* line :
-         {"\\[ERROR\\] \\[Main\\] Could not open the file \\(",
-          "\\[DocumentSerializer\\] Refusing [0-9]+ annotations \\(at most [0-9]+\\)$",
+         {"\\[DocumentSerializer\\] Refusing [0-9]+ annotations \\(at most [0-9]+\\)$",
           "\\[DocumentSerializer\\] Failed to load frame images$",
           "\\[DocumentSerializer\\] Frame \\S+ \\([0-9]+ bytes\\) exceeds what the capture declares",
           "\\[DocumentSerializer\\] Frame \\S+ is no image$",
@@ -158,7 +157,7 @@ void handOverInTurn(RunningQuillora& quillora, const QString& folder, const QLis
                               qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
     WindowPing ping(quillora.process.processId());
     const QString opened = QStringLiteral("Editor drew its first frame");
-    const QString refused = QStringLiteral("Could not open the file");
+    const QString refused = QStringLiteral("[DocumentManager] Failed to load ");
     for (const HostileDocuments::HostileFile& file : set) {
         const qsizetype openedBefore = quillora.count(opened);
         const qsizetype refusedBefore = quillora.count(refused);
@@ -259,10 +258,11 @@ private slots:
             expectRefusals(quillora);
         // An opened document has its answer when the editor shows it.
         const QString answer =
-            opens ? QStringLiteral("Editor drew its first frame") : QStringLiteral("Could not open the file");
+            opens ? QStringLiteral("Editor drew its first frame") : QStringLiteral("[DocumentManager] Failed to load ");
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(answer), qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
         if (opens)
-            QVERIFY2(!quillora.logged(QStringLiteral("Could not open the file")), qPrintable(quillora.log.right(4000)));
+            QVERIFY2(!quillora.logged(QStringLiteral("[DocumentManager] Failed to load ")),
+                     qPrintable(quillora.log.right(4000)));
 
         // The first launch reads its argument once its event loop runs, answering meanwhile.
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),

@@ -80,7 +80,7 @@ gio launch /usr/share/applications/com.bramblecove.Quillora.desktop >"$HOME/quil
 wait_for 60 logged "Event loop running" || { cat "$HOME/quillora.log" >&2; fail "the installed program did not start"; }
 say "started from its desktop entry"
 gio open 'quillora://capture?mode=screen'
-wait_for 60 logged "Document saved:" || { cat "$HOME/quillora.log" >&2; fail "no capture was saved"; }
+wait_for 60 logged "Document saved successfully to: " || { cat "$HOME/quillora.log" >&2; fail "no capture was saved"; }
 document=$(ls "$HOME"/captures/*.quillpack | head -n1)
 say "captured $(basename "$document")"
 gio open "$document"

@@ -174,7 +174,7 @@ private slots:
                                       .entryList({QStringLiteral("*.quillpack")}, QDir::Files)
                                       .isEmpty(),
                                  30000);
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved:")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved successfully to: ")), 30000);
         QVERIFY2(!app.logged(QStringLiteral("Reveal never settled")), qPrintable(app.log.right(3000)));
         // The folder stands in the bottom-left corner over the screen.
         QImage picture;
@@ -323,7 +323,7 @@ private slots:
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove 200 950"), QStringLiteral("usleep 500000"),
                                                   QStringLiteral("mousemove 188 1000"), QStringLiteral("usleep 300000"),
                                                   QStringLiteral("mouseclick 1")});
-        const bool beforeTheFile = !app.logged(QStringLiteral("Document saved:"));
+        const bool beforeTheFile = !app.logged(QStringLiteral("Document saved successfully to: "));
         QImage pasted;
         QTRY_VERIFY2_WITH_TIMEOUT(!(pasted = clipboardPng()).isNull(), qPrintable(app.log.right(3000)), 30000);
         QCOMPARE(pasted.size(), QGuiApplication::primaryScreen()->geometry().size());

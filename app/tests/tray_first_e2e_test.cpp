@@ -151,7 +151,7 @@ void TrayFirstEndToEndTest::captureAtOnceAfterLaunch()
     RunningQuillora app({}, QStringLiteral("DEBUG"));
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")});
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved:")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved successfully to: ")), 60000);
     QVERIFY(app.logged(QStringLiteral("Root windows loaded")));
     QCOMPARE(QDir(m_saves).entryList({QStringLiteral("*.quillpack")}, QDir::Files).size(), 1);
     QCOMPARE(app.process.state(), QProcess::Running);
@@ -173,7 +173,7 @@ void TrayFirstEndToEndTest::idleHoldsTheRendererOnlyAsFiles()
 
     // The first capture after that idle still opens and saves.
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")});
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved:")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved successfully to: ")), 60000);
     QCOMPARE(QDir(m_saves).entryList({QStringLiteral("*.quillpack")}, QDir::Files).size(), 1);
     QCOMPARE(app.process.state(), QProcess::Running);
 }

@@ -292,7 +292,8 @@ Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::A
 {
     QProcess second;
     const Figures figures =
-        measured(app, capKiB, {"Editor drew its first frame", "Could not open the file", "Couldn't open capture"}, [&] {
+        measured(app, capKiB,
+                 {"Editor drew its first frame", "[DocumentManager] Failed to load ", "Couldn't open capture"}, [&] {
         second.setProcessEnvironment(app.process.processEnvironment());
         second.setProcessChannelMode(QProcess::MergedChannels);
         second.start(kBinary, {path});

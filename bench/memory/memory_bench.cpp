@@ -179,7 +179,7 @@ bool runEditorCycles(const QByteArray& size, const QString& binary, int cycles)
         QElapsedTimer press;
         press.start();
         if (!waitForLog(app, log, "Editor drew its first frame", press, from)
-            || !waitForLog(app, log, "[Main] Document saved:", press, from))
+            || !waitForLog(app, log, "[Document] Document saved successfully to: ", press, from))
             break;
         settle(app, log, 300);
         xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+w")});
@@ -370,7 +370,7 @@ int runChild(int argc, char* argv[])
         pressScreenCaptureHotkey(env);
         QElapsedTimer press;
         press.start();
-        if (waitForLog(app, log, "[Main] Document saved:", press, from))
+        if (waitForLog(app, log, "[Document] Document saved successfully to: ", press, from))
             ++captured;
         waitForLog(app, log, "Auto-closing saved document", press, from);
         settle(app, log, 200); // the next press finds no capture under way

@@ -236,7 +236,7 @@ int runChild(int argc, char** argv)
             QElapsedTimer release;
             release.start();
             xdotool(env, {QStringLiteral("mouseup"), QStringLiteral("1")});
-            const auto saved = quillora.waitFor("[Main] Document saved:", release, beforeRelease);
+            const auto saved = quillora.waitFor("[Document] Document saved successfully to: ", release, beforeRelease);
             if (!saved) {
                 std::printf("%s  run %d: no document saved:\n%s\n", qPrintable(size), run + 1,
                             quillora.tail().constData());

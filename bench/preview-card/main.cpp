@@ -130,7 +130,7 @@ int runChild(int argc, char** argv)
     QElapsedTimer press;
     press.start();
     pressScreenCaptureHotkey(env);
-    if (!waitForLog(app, log, "[Main] Document saved:", press, from)) {
+    if (!waitForLog(app, log, "[Document] Document saved successfully to: ", press, from)) {
         say(size + QStringLiteral(": the first capture was never saved; no figures"));
         return 1;
     }

@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -43,14 +44,17 @@ QProcessEnvironment environmentFor(const QString& root, const QString& display)
     return env;
 }
 
-// The milliseconds a log line gives after `prefix` ("... after 123 ms"), searched from `from`.
+// The milliseconds a log line gives after `prefix` ("... after 123 ms", "..._ms=123, ..."),
+// searched from `from`.
 std::optional<double> loggedMs(const QByteArray& log, const QByteArray& prefix, qsizetype from)
 {
     const qsizetype at = log.indexOf(prefix, from);
     if (at < 0)
         return std::nullopt;
     const qsizetype start = at + prefix.size();
-    const qsizetype end = log.indexOf(' ', start);
+    qsizetype end = start;
+    while (end < log.size() && (std::isdigit(static_cast<unsigned char>(log.at(end))) || log.at(end) == '.'))
+        ++end;
     bool ok = false;
     const double ms = log.mid(start, end - start).toDouble(&ok);
     return ok ? std::optional<double>(ms) : std::nullopt;
@@ -187,9 +191,13 @@ int runChild(int argc, char** argv)
 
     QList<double> captureTimes, encodeHolds, encodeTimesInApp;
     {
+        // The events a capture records, with the figures of its stored frame, are logged at the
+        // debug level.
+        QProcessEnvironment captureEnv = env;
+        captureEnv.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
         QProcess app;
         QElapsedTimer timer;
-        startApp(app, timer, env, binary);
+        startApp(app, timer, captureEnv, binary);
         QByteArray log;
         waitForLog(app, log, "Splash dismissed", timer, 0);
         QThread::msleep(500);
@@ -201,11 +209,12 @@ int runChild(int argc, char** argv)
             press.start();
             hotkey.press();
             hotkey.release();
-            if (const auto ms = waitForLog(app, log, "[Main] Document saved:", press, from)) {
+            if (const auto ms = waitForLog(app, log, "[Document] Document saved successfully to: ", press, from)) {
                 captureTimes << double(*ms);
                 if (const auto held = loggedMs(log, "Post-capture work released after ", from))
                     encodeHolds << *held;
-                if (const auto encoded = loggedMs(log, "encoded and written in ", from))
+                // The capture's one frame: the stored frames' event gives its encode and write.
+                if (const auto encoded = loggedMs(log, "max_frame_encode_ms=", from))
                     encodeTimesInApp << *encoded;
             }
             // Let the next press find no capture under way and the card settled.

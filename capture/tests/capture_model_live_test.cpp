@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include <atomic>
+#include <sys/stat.h>
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -36,31 +36,13 @@ bool backgroundWorkSettled()
     return true;
 }
 
-// Counts, while it lives, the log lines that report a write of the frame on disk index
-// `index`; every message goes on to the handler before it.
-class FrameWriteCount
+// The file at `path` as its file system knows it: a frame file written again is a new file,
+// committed over the old one under its name.
+ino_t fileIdentity(const QString& path)
 {
-public:
-    explicit FrameWriteCount(int index)
-    {
-        s_needle = QStringLiteral("Frame %1 encoded and written").arg(index);
-        s_count = 0;
-        s_previous = qInstallMessageHandler(&FrameWriteCount::handle);
-    }
-    ~FrameWriteCount() { qInstallMessageHandler(s_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (message.contains(s_needle))
-            ++s_count;
-        s_previous(type, context, message);
-    }
-    static inline QString s_needle;
-    static inline std::atomic<int> s_count = 0;
-    static inline QtMessageHandler s_previous = nullptr;
-};
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
 
 class ColourWindow : public QRasterWindow
 {
@@ -487,10 +469,11 @@ private slots:
         ColourWindow window(Qt::blue, m_windowRect);
         window.showAndWait();
         CaptureModel model(m_platform, pngStorage());
-        FrameWriteCount writes(1000000001);
         QVERIFY(model.freezeOnOpen(true));
         const QString file = model.ensureTempFramesDir() + QStringLiteral("/1000000001.png");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 5000);
+        const ino_t written = fileIdentity(file);
+        QVERIFY(written != 0);
 
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         model.startAsyncCapture(false, true);
@@ -502,7 +485,7 @@ private slots:
         model.beginPostCaptureWork();
         QTRY_COMPARE_WITH_TIMEOUT(finalized.count(), 1, 10000);
         QVERIFY(backgroundWorkSettled());
-        QCOMPARE(writes.count(), 1);
+        QCOMPARE(fileIdentity(file), written);
         QCOMPARE(model.resolveFramePath(0), file);
         QVERIFY(near(colourAt(model, model.loadFrameImage(0), m_windowRect.center()), Qt::blue));
     }

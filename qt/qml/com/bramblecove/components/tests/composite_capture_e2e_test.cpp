@@ -147,8 +147,8 @@ private slots:
         QVERIFY2(started, qPrintable(app.log.right(4000)));
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Composite screen capture complete")),
                                   qPrintable(app.log.right(4000)), 30000);
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved:")), qPrintable(app.log.right(4000)),
-                                  30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved successfully to: ")),
+                                  qPrintable(app.log.right(4000)), 30000);
         QVERIFY(app.logged(QStringLiteral("+ 3 windows")));
 
         // The desktop at the bottom, then blue, green and red (the front-most) on top, each at
@@ -196,10 +196,10 @@ private slots:
         }
         QCOMPARE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
         QTest::qWait(500);
-        const int saves = app.count(QStringLiteral("Document saved:"));
+        const int saves = app.count(QStringLiteral("Document saved successfully to: "));
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved:")) > saves, qPrintable(app.log.right(4000)),
-                                  30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved successfully to: ")) > saves,
+                                  qPrintable(app.log.right(4000)), 30000);
 
         const QList<QPair<int, QPointF>> moved = savedArrangement();
         QCOMPARE(moved.size(), 4);
