@@ -485,22 +485,22 @@ TestCase {
             readonly property var panels: [one, two, three, four]
             width: 300
             height: 200
-            OnboardingStepPanel {
+            StepPanel {
                 id: one
                 step: 1
                 current: strip.current
             }
-            OnboardingStepPanel {
+            StepPanel {
                 id: two
                 step: 2
                 current: strip.current
             }
-            OnboardingStepPanel {
+            StepPanel {
                 id: three
                 step: 3
                 current: strip.current
             }
-            OnboardingStepPanel {
+            StepPanel {
                 id: four
                 step: 4
                 current: strip.current
@@ -646,7 +646,7 @@ TestCase {
 
     Component {
         id: bandComponent
-        OnboardingSectionBand {}
+        SectionBand {}
     }
     Component {
         id: bulbComponent
