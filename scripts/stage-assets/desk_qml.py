@@ -76,6 +76,13 @@ MATERIALS = [
 
 # Ids that the id rule would give twice carry a number.
 SPECIAL_IDS = {"root": "root69", "mouse_pad": "mouse_pad92", "ROOT": "root", "Step2": "step2_camera"}
+# The importer writes poses through single precision, which moves the last digit of these
+# away from the authored figures; they are written as authored.
+AUTHORED_POSES = {
+    "Computer Mouse": {"rotation": "Qt.quaternion(-0.118059, 0.118059, 0.697181, 0.697181)",
+                       "scale": "Qt.vector3d(0.405071, 0.405071, 0.405071)"},
+    "Step2": {"rotation": "Qt.quaternion(0.706262, -0.00873762, 0.707843, 0.00875728)"},
+}
 
 
 def finish(balsam_qml):
@@ -86,6 +93,9 @@ def finish(balsam_qml):
     mat_ids = {name: mid for name, mid, _ in MATERIALS}
     for o in tree.walk():
         o.set("id", SPECIAL_IDS.get(o.name, qml_id(o.name)))
+        for prop, value in AUTHORED_POSES.get(o.name, {}).items():
+            assert o.get(prop), (o.name, prop)
+            o.set(prop, value)
         if o.get("scale") == "Qt.vector3d(1, 1, 1)":
             o.remove("scale")
         if o.kind == "Model":

@@ -212,14 +212,9 @@ ApplicationWindow {
     }
 
     // The live screen outside the closeup, the desk's baked wallpaper in it (nothing is
-    // narrated there, and the animation's last frame would read as a stuck screen). Behind the
-    // start-up's cover the screen wears the wallpaper too until the last batch, so the frames
-    // that prepare the scene build its shader and upload its picture, and the first switch
-    // into the closeup builds nothing in front of the user; the live screen goes on with that
-    // last batch, still covered. The model is kept: with the live material on it no longer
-    // carries a material named "screen".
-    readonly property bool _screenShowsWallpaper: closeup || startup.phase === "loading" || startup.phase === "preparing"
-    on_ScreenShowsWallpaperChanged: _applyMonitorScreen()
+    // narrated there, and the animation's last frame would read as a stuck screen). The model
+    // is kept: with the live material on it no longer carries a material named "screen".
+    onCloseupChanged: _applyMonitorScreen()
 
     function _applyMonitorScreen() {
         const desk = robotStage.deskLoader.item;
@@ -234,7 +229,7 @@ ApplicationWindow {
             _screenModel = model;
             _bakedScreenMaterial = model.materials[0];
         }
-        _screenModel.materials = [_screenShowsWallpaper ? _bakedScreenMaterial : robotStage.liveScreenMaterial];
+        _screenModel.materials = [closeup ? _bakedScreenMaterial : robotStage.liveScreenMaterial];
     }
 
     onMonitorRiveSourceChanged: _applyMonitorScreen()

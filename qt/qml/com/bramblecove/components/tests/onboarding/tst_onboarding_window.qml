@@ -193,45 +193,26 @@ TestCase {
         compare(shading(), ["keyLight", "rimLight"], "closeup");
     }
 
-    // Both screen materials are drawn behind the start-up's cover: the desk's baked wallpaper
-    // while the batches go in (the closeup's first switch would build its shader and upload its
-    // picture in front of the user otherwise), the live screen from the last batch on.
-    function test_bothScreenMaterialsAreDrawnBehindTheCover() {
+    // The desk monitor wears the live screen outside the closeup and the desk's baked
+    // wallpaper in it, and back again on leaving it.
+    function test_theScreenWearsTheWallpaperOnlyInTheCloseup() {
         const component = Qt.createComponent(windowUrl);
         verify(component.status === Component.Ready, component.errorString());
         const window = createTemporaryObject(component, testCase);
         const startup = findChild(window, "onboardingStartup");
         const stage = findChild(window, "robotStage");
-        let shownWith = null, shownWhile = "", revealedWith = null, watched = null;
-        const watchScreen = () => {
-            const screen = window._screenModel;
-            if (screen && screen !== watched) {
-                watched = screen;
-                screen.visibleChanged.connect(() => {
-                    if (screen.visible && !shownWith) {
-                        shownWith = screen.materials[0];
-                        shownWhile = startup.phase;
-                    }
-                });
-            }
-        };
-        startup.phaseChanged.connect(() => {
-            watchScreen();
-            if (startup.phase === "revealing")
-                revealedWith = window._screenModel.materials[0];
-        });
         window.show();
         tryVerify(() => startup.ready, 120000);
-        verify(shownWith, "the screen was hidden and shown again by the start-up");
-        compare(shownWith.objectName, "screen");
-        compare(shownWhile, "preparing");
-        compare(revealedWith, stage.liveScreenMaterial);
+        compare(window._bakedScreenMaterial.objectName, "screen");
         compare(window._screenModel.materials[0], stage.liveScreenMaterial);
         window.advance();
         tryVerify(() => !window.framingTransition);
         window.goToStep(window.onboardingStepCount);
         tryVerify(() => window.closeup && !window.framingTransition);
         compare(window._screenModel.materials[0], window._bakedScreenMaterial);
+        window.goToStep(window.lastMonitorStep);
+        tryVerify(() => !window.closeup && !window.framingTransition);
+        compare(window._screenModel.materials[0], stage.liveScreenMaterial);
     }
 
     // The render statistics exist only on request (QUILLORA_3D_DEBUG, absent here): no debug
@@ -504,22 +485,22 @@ TestCase {
             readonly property var panels: [one, two, three, four]
             width: 300
             height: 200
-            OnboardingStepPanel {
+            StepPanel {
                 id: one
                 step: 1
                 current: strip.current
             }
-            OnboardingStepPanel {
+            StepPanel {
                 id: two
                 step: 2
                 current: strip.current
             }
-            OnboardingStepPanel {
+            StepPanel {
                 id: three
                 step: 3
                 current: strip.current
             }
-            OnboardingStepPanel {
+            StepPanel {
                 id: four
                 step: 4
                 current: strip.current
@@ -665,7 +646,7 @@ TestCase {
 
     Component {
         id: bandComponent
-        OnboardingSectionBand {}
+        SectionBand {}
     }
     Component {
         id: bulbComponent

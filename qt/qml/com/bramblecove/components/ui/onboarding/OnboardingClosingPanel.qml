@@ -5,7 +5,7 @@ import com.bramblecove.components
 // The closing step's panel: the newsletter sign-up, the maker's social channels and the
 // maker's other apps from the catalogue. The address is checked before anything is sent, the
 // request is bounded in time, and neither the address nor the answer is logged.
-OnboardingStepPanel {
+StepPanel {
     id: closing
     objectName: "closingPanel"
 

@@ -25,7 +25,7 @@ ColumnLayout {
 
     spacing: Theme.spacing.sm
 
-    OnboardingSectionBand {
+    SectionBand {
         text: qsTr("Review")
     }
     Hyperlink {
@@ -56,7 +56,7 @@ ColumnLayout {
         implicitHeight: Theme.spacing.xs
     }
 
-    OnboardingSectionBand {
+    SectionBand {
         text: qsTr("Optional")
     }
     Row {

@@ -202,7 +202,6 @@ FocusScope {
         Qt.callLater(_logSequence);
     }
     on_SmChanged: {
-        requestRefresh();
         _loopSeen = false;
         _lastStateTime = 0;
         _lastStateName = "";

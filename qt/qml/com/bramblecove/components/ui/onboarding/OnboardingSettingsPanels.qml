@@ -59,7 +59,7 @@ ColumnLayout {
         SectionLoader {
             anchors.fill: parent
             step: 1
-            sourceComponent: OnboardingStepPanel {
+            sourceComponent: StepPanel {
                 objectName: "shortcutsPanel"
                 step: 1
                 current: panels.displayedStep
@@ -143,7 +143,7 @@ ColumnLayout {
         SectionLoader {
             anchors.fill: parent
             step: 2
-            sourceComponent: OnboardingStepPanel {
+            sourceComponent: StepPanel {
                 objectName: "saveDirectoryPanel"
                 step: 2
                 current: panels.displayedStep
@@ -205,7 +205,7 @@ ColumnLayout {
         SectionLoader {
             anchors.fill: parent
             step: 3
-            sourceComponent: OnboardingStepPanel {
+            sourceComponent: StepPanel {
                 objectName: "screenshotsPanel"
                 step: 3
                 current: panels.displayedStep
@@ -272,7 +272,7 @@ ColumnLayout {
         SectionLoader {
             anchors.fill: parent
             step: 4
-            sourceComponent: OnboardingStepPanel {
+            sourceComponent: StepPanel {
                 id: editorPanel
                 objectName: "editorPanel"
                 step: 4
@@ -358,7 +358,7 @@ ColumnLayout {
         }
     }
 
-    OnboardingSectionBand {
+    SectionBand {
         Layout.bottomMargin: Theme.spacing.xs
         visible: panels.displayedStep > panels.lastMonitorStep
         text: qsTr("FAQ")

@@ -19,7 +19,7 @@ QtObject {
     property int currentStep: 0
     property int transitionMs: 700
     readonly property bool closeup: currentStep > lastMonitorStep
-    readonly property bool framingTransition: _stepTransition.running || _closeupTransition.running
+    readonly property bool framingTransition: stepTransition.running || closeupTransition.running
     property real stepProgress: 0
     property real closeupProgress: 0
     property bool finishArmed: false
@@ -34,7 +34,7 @@ QtObject {
         if (currentStep === 0 && agreed !== true)
             return;
         finishArmed = false;
-        _finishArmTimer.stop();
+        finishArmTimer.stop();
         const crossing = (currentStep === 0) !== (target === 0);
         if (crossing)
             transitionMs = 700;
@@ -43,7 +43,7 @@ QtObject {
     }
 
     function armFinish() {
-        _finishArmTimer.restart();
+        finishArmTimer.restart();
     }
 
     function _moveDriver(animation, name, value) {
@@ -57,10 +57,10 @@ QtObject {
         animation.start();
     }
 
-    onCloseupChanged: _moveDriver(_closeupTransition, "closeupProgress", closeup ? 1 : 0)
-    onCurrentStepChanged: _moveDriver(_stepTransition, "stepProgress", currentStep >= 1 ? 1 : 0)
+    onCloseupChanged: _moveDriver(closeupTransition, "closeupProgress", closeup ? 1 : 0)
+    onCurrentStepChanged: _moveDriver(stepTransition, "stepProgress", currentStep >= 1 ? 1 : 0)
 
-    readonly property NumberAnimation _stepTransition: NumberAnimation {
+    readonly property NumberAnimation stepTransition: NumberAnimation {
         target: steps
         property: "stepProgress"
         duration: steps.transitionMs
@@ -68,7 +68,7 @@ QtObject {
         paused: running && !steps.sceneActive
     }
 
-    readonly property NumberAnimation _closeupTransition: NumberAnimation {
+    readonly property NumberAnimation closeupTransition: NumberAnimation {
         target: steps
         property: "closeupProgress"
         duration: 700
@@ -76,7 +76,7 @@ QtObject {
         paused: running && !steps.sceneActive
     }
 
-    readonly property PausableTimer _finishArmTimer: PausableTimer {
+    readonly property PausableTimer finishArmTimer: PausableTimer {
         interval: 600
         paused: running && !steps.sceneActive
         onTriggered: steps.finishArmed = true

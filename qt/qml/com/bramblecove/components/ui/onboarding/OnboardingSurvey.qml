@@ -26,7 +26,7 @@ ColumnLayout {
 
     spacing: Theme.spacing.sm
 
-    OnboardingSectionBand {
+    SectionBand {
         text: qsTr("Where did you hear about us?")
     }
     Flow {

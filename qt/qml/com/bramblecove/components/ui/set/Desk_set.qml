@@ -327,8 +327,8 @@ Node {
             id: computer_Mouse
             objectName: "Computer Mouse"
             position: Qt.vector3d(-7.24113, 0, 5.28072)
-            rotation: Qt.quaternion(-0.118059, 0.118059, 0.697182, 0.697181)
-            scale: Qt.vector3d(0.40507, 0.40507, 0.40507)
+            rotation: Qt.quaternion(-0.118059, 0.118059, 0.697181, 0.697181)
+            scale: Qt.vector3d(0.405071, 0.405071, 0.405071)
             Node {
                 id: root_002
                 objectName: "root.002"
@@ -602,7 +602,7 @@ Node {
             id: step2_camera
             objectName: "Step2"
             position: Qt.vector3d(6.57201, 2.70555, 10.6269)
-            rotation: Qt.quaternion(0.706261, -0.00873762, 0.707843, 0.00875729)
+            rotation: Qt.quaternion(0.706262, -0.00873762, 0.707843, 0.00875728)
             clipNear: 0.10000000149011612
             clipFar: 100
             fieldOfView: 39.59775161743164
