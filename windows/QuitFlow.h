@@ -66,6 +66,7 @@ private:
     void quitOnceSavesEnd(int attemptsLeft);
     void saveEverythingWithoutPrompt();
     bool anyDocumentSaving() const;
+    bool anyDocumentCapturingThumbnail() const;
     // Saves `document` to `path` (its own file when empty), through the editor when it shows it.
     void save(Document* document, const QString& path);
     // Asks where an imported picture goes, in a dialog above the prompt; empty when cancelled.
