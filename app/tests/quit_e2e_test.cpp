@@ -340,6 +340,10 @@ void QuitEndToEndTest::savesNeverWaitOnWhatTheEditorShows()
     QProcess owner;
     qsizetype expected = 1;
     if (!pasted.isEmpty()) {
+        // Strokes and redactions that reach past what the editor draws are each said to be
+        // clamped as they come in.
+        app.expectOutput(QStringLiteral("\\[CompositionModel\\] addAnnotationWithId: Loaded annotation \\S+ "
+                                        "exceeds safe size \\(\\d+x\\d+\\) - clamping to safe size"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         editor = waitForWindow(QStringLiteral("Lagoon"), 30000);
         QVERIFY(!editor.isEmpty());
