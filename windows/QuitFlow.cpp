@@ -74,6 +74,7 @@ void QuitFlow::quitNow()
     LOG_INFO("WindowManager", QStringLiteral("Quitting"));
     m_quitting = true;
     emit quittingChanged();
+    hideWindowsForQuit();
     QCoreApplication::quit();
     // The quit above asks every window to close first and stands down when one refuses (the
     // editor always runs its own close sequence); the decision is made by now, so the running
@@ -227,6 +228,26 @@ bool QuitFlow::anyDocumentSaving() const
     });
 }
 
+void QuitFlow::hideWindowsForQuit()
+{
+    // Nothing shown is drawn again: a window left up would draw its content frame after frame
+    // while the program takes it down (an editor of a thousand strokes holds each frame for
+    // seconds), and the interface would answer nothing meanwhile.
+    if (m_windowsHidden)
+        return;
+    m_windowsHidden = true;
+    m_windows->hideAllWindows();
+}
+
+bool QuitFlow::anyDocumentCapturingThumbnail() const
+{
+    if (!m_documentManager)
+        return false;
+    const QList<Document*> open = m_documentManager->documents();
+    return std::any_of(open.cbegin(), open.cend(),
+                       [](const Document* document) { return document->isCapturingThumbnail(); });
+}
+
 void QuitFlow::quitSavingEverything()
 {
     if (m_quitting)
@@ -253,6 +274,10 @@ void QuitFlow::saveEverythingForSessionEnd()
 
 void QuitFlow::quitOnceSavesEnd(int attemptsLeft)
 {
+    // Once no save waits on a picture of a window, the saves write from what they took: the
+    // windows go, and draw nothing while the files are written.
+    if (!anyDocumentCapturingThumbnail())
+        hideWindowsForQuit();
     const bool saving = anyDocumentSaving();
     if (saving && attemptsLeft > 0) {
         QTimer::singleShot(50, this, [this, attemptsLeft] { quitOnceSavesEnd(attemptsLeft - 1); });

@@ -66,6 +66,8 @@ private:
     void quitOnceSavesEnd(int attemptsLeft);
     void saveEverythingWithoutPrompt();
     bool anyDocumentSaving() const;
+    bool anyDocumentCapturingThumbnail() const;
+    void hideWindowsForQuit();
     // Saves `document` to `path` (its own file when empty), through the editor when it shows it.
     void save(Document* document, const QString& path);
     // Asks where an imported picture goes, in a dialog above the prompt; empty when cancelled.
@@ -78,6 +80,7 @@ private:
     QPointer<DocumentManager> m_documentManager;
     QString m_saveDirectory;
     bool m_quitting = false;
+    bool m_windowsHidden = false;
     bool m_relaunchRequested = false;
     bool m_sessionEnding = false;
     QPointer<QObject> m_quitDialog;

@@ -301,39 +301,49 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
 }
 
 // A save for the quit or from Ctrl+S where the editor's window draws no frame (minimised) or its
-// annotations cost far more to draw than a thumbnail needs (1,000 pasted texts of 2,500 letters):
-// the file is written at once with every annotation, with the thumbnail kept from before, and
-// the program ends normally, by itself rather than by its bound.
+// annotations cost far more to draw than a thumbnail needs (1,000 pasted texts of 2,500 letters,
+// pen strokes over 60,000 px, redactions over +-65536): the file is written at once with every
+// annotation, with the thumbnail kept from before, and the program ends normally, by itself
+// rather than by its bound, drawing none of them again on its way out.
 void QuitEndToEndTest::savesNeverWaitOnWhatTheEditorShows_data()
 {
     QTest::addColumn<bool>("minimised");
-    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QByteArray>("pasted");
     QTest::addColumn<QString>("save");
-    QTest::newRow("minimised editor, quit from the tray") << true << false << "tray";
-    QTest::newRow("minimised editor, SIGTERM") << true << false << "term";
-    QTest::newRow("1,000 pasted texts, SIGTERM") << false << true << "term";
-    QTest::newRow("1,000 pasted texts, Ctrl+S") << false << true << "ctrl+s";
+    const QByteArray none;
+    const QByteArray texts = HostileDocuments::clipboardOf(HostileDocuments::longTexts(1000, 2500));
+    QTest::newRow("minimised editor, quit from the tray") << true << none << "tray";
+    QTest::newRow("minimised editor, SIGTERM") << true << none << "term";
+    QTest::newRow("1,000 pasted texts, SIGTERM") << false << texts << "term";
+    QTest::newRow("1,000 pasted texts, Ctrl+S") << false << texts << "ctrl+s";
+    QTest::newRow("1,000 pasted pen strokes over 60,000 px, SIGTERM")
+        << false << HostileDocuments::clipboardOf(HostileDocuments::spreadStrokes(1000, 3000)) << "term";
+    QTest::newRow("1,000 pasted redactions over +-65536, SIGTERM")
+        << false << HostileDocuments::clipboardOf(HostileDocuments::redactionsSpanning(1000, 65536)) << "term";
 }
 
 void QuitEndToEndTest::savesNeverWaitOnWhatTheEditorShows()
 {
     QFETCH(bool, minimised);
-    QFETCH(bool, pasted);
+    QFETCH(QByteArray, pasted);
     QFETCH(QString, save);
     const QString path = m_root.filePath(QStringLiteral("Lagoon.quillpack"));
     QVERIFY(saveFilledDocument(QColor(40, 90, 170), m_root.filePath(QStringLiteral("Lagoon.png")), path));
     const QString offered = m_root.filePath(QStringLiteral("offered.cbor"));
     {
         QFile out(offered);
-        const QByteArray texts = HostileDocuments::clipboardOf(HostileDocuments::longTexts(1000, 2500));
-        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(texts) == texts.size());
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(pasted) == pasted.size());
     }
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
     QString editor;
     QProcess owner;
     qsizetype expected = 1;
-    if (pasted) {
+    if (!pasted.isEmpty()) {
+        // Strokes and redactions that reach past what the editor draws are each said to be
+        // clamped as they come in.
+        app.expectOutput(QStringLiteral("\\[CompositionModel\\] addAnnotationWithId: Loaded annotation \\S+ "
+                                        "exceeds safe size \\(\\d+x\\d+\\) - clamping to safe size"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         editor = waitForWindow(QStringLiteral("Lagoon"), 30000);
         QVERIFY(!editor.isEmpty());

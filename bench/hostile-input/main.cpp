@@ -572,6 +572,11 @@ void measurePastes(const QString& display, const QByteArray& plainDocument, qint
         // The thousand pasted ones saved: by Ctrl+S, and by the quit on SIGTERM.
         if (!pasted.pasted || !pasted.tag.contains(QLatin1String("1,000")))
             continue;
+        // The quit that ended that instance saved the paste over the document: the next instance
+        // opens it plain again, or its paste is refused as one past the document's limit and
+        // Ctrl+S finds nothing to save.
+        if (!writeWhole(document, plainDocument))
+            continue;
         {
             // The editor's shortcuts answer in its active window, which a window manager makes.
             const QProcessEnvironment env = appEnvironmentFor(root.path(), display);
