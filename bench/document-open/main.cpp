@@ -1,6 +1,7 @@
 // Opening a document in the real Quillora executable: the time from launch to the editor's
 // first frame of the document, to the last renderer and drop shadow the canvas held back being
-// drawn (it makes them a few a frame), and the peak memory of the process once the export image the
+// drawn (it makes them a few a frame), the longest wait for the interface to answer a ping
+// meanwhile (until the export image made ahead is made), and the peak memory of the process once the export image the
 // editor renders ahead of use is made, for a 1920x1080 capture with 10, 100 and 1,000 annotations
 // of mixed types (rectangles, arrows, texts and pen strokes in turn) and 1,000 rectangles alone
 // (rows of 40, 50 pixels apart, so that all lie on the capture), each beside the same capture
@@ -9,6 +10,7 @@
 // 100 and 1,000 of them. The first launch opens the file given as its argument.
 #include "app/tests/RunningQuillora.h"
 #include "bench/support/AppBenchEnvironment.h"
+#include "bench/support/ProcessWatch.h"
 #include "document/tests/HostileDocuments.h"
 
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -31,6 +34,7 @@ struct Figures
     double peakMiB = 0;
     double drawnMilliseconds = 0; // to the last renderer and drop shadow drawn
     int waitingShadows = 0;       // drop shadows left waiting for room in their memory budget
+    double longestPingMs = 0;     // the longest wait for the interface to answer a ping
 };
 
 std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
@@ -42,6 +46,10 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     QElapsedTimer timer;
     timer.start();
     app.start(benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora")), {file});
+    if (!app.waitForStarted())
+        return std::nullopt;
+    // No cap: the figure is the peak itself.
+    const ProcessWatch watch(app.processId(), std::numeric_limits<qint64>::max());
     QByteArray log;
     while (timer.elapsed() < 120000 && !log.contains("Editor drew its first frame")) {
         app.waitForReadyRead(5);
@@ -69,6 +77,7 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
         log += app.readAll();
     }
     figures.peakMiB = double(RunningQuillora::peakMemoryKiB(app.processId())) / 1024.0;
+    figures.longestPingMs = double(watch.longestMs());
     app.terminate();
     if (!app.waitForFinished(30000))
         app.kill();
@@ -97,8 +106,8 @@ int main(int argc, char** argv)
         "peak memory "
         "(median of %d)\n",
         kRuns);
-    std::printf("%-20s %12s %12s %12s %16s %16s %16s %16s\n", "annotations", "open ms", "drawn ms", "peak MiB",
-                "ms over none", "drawn over none", "MiB over none", "shadows waiting");
+    std::printf("%-20s %12s %12s %12s %16s %16s %16s %16s %14s\n", "annotations", "open ms", "drawn ms", "peak MiB",
+                "ms over none", "drawn over none", "MiB over none", "shadows waiting", "longest ping");
     Figures none;
     // What drawing costs each annotation of the mixed documents, by their number.
     QList<std::pair<int, double>> perAnnotation;
@@ -130,12 +139,14 @@ int main(int argc, char** argv)
         QList<double> drawnTimes;
         QList<double> peaks;
         QList<double> waiting;
+        QList<double> pings;
         for (int run = 0; run < kRuns; ++run) {
             if (const auto figures = openOnce(file, count > 0)) {
                 times.append(figures->milliseconds);
                 drawnTimes.append(figures->drawnMilliseconds);
                 peaks.append(figures->peakMiB);
                 waiting.append(figures->waitingShadows);
+                pings.append(figures->longestPingMs);
             }
         }
         if (times.isEmpty()) {
@@ -145,9 +156,10 @@ int main(int argc, char** argv)
         const Figures median{::median(times), ::median(peaks), ::median(drawnTimes)};
         if (count == 0)
             none = median;
-        std::printf("%-20s %12.0f %12.0f %12.0f %16.0f %16.0f %16.0f %16.0f\n", qPrintable(label), median.milliseconds,
-                    median.drawnMilliseconds, median.peakMiB, median.milliseconds - none.milliseconds,
-                    median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB, ::median(waiting));
+        std::printf("%-20s %12.0f %12.0f %12.0f %16.0f %16.0f %16.0f %16.0f %14.0f\n", qPrintable(label),
+                    median.milliseconds, median.drawnMilliseconds, median.peakMiB, median.milliseconds - none.milliseconds,
+                    median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB, ::median(waiting),
+                    ::median(pings));
         if (count > 0 && c.mixed)
             perAnnotation.append({count, (median.drawnMilliseconds - none.milliseconds) / count});
         if (count == 1000)

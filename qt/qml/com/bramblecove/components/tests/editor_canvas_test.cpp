@@ -730,32 +730,22 @@ private slots:
         const auto centreOf = [&](int i) { return QPointF((i % columns) * 40 + 12, (i / columns) * 50 + 12); };
         QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
 
-        // No annotation has selection handles or outlines before it is selected, hovered or
-        // edited: no overlay row holds anything made.
+        // Every annotation has its overlay row with its handles at once, none shown before it is
+        // selected or hovered.
         auto* overlays = canvas()->property("overlayRepeater").value<QQuickItem*>();
         QVERIFY(overlays);
-        const auto overlaysMade = [&] {
-            int made = 0;
-            for (int i = 0; i < overlays->property("count").toInt(); ++i) {
-                QQuickItem* row = nullptr;
-                QMetaObject::invokeMethod(overlays, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
-                made += row && row->property("boundingBox").value<QQuickItem*>() != nullptr;
-            }
-            return made;
-        };
-        QCOMPARE(overlaysMade(), 0);
+        QCOMPARE(overlays->property("count").toInt(), count);
         for (int i = 0; i < count; ++i)
-            QVERIFY(!boundingBoxOf(ids.at(i)));
+            QVERIFY(boundingBoxOf(ids.at(i)) && !boundingBoxOf(ids.at(i))->isVisible());
 
-        // One still waiting is found where it lies, and gets its renderer and its handles once
-        // selected, the others none.
+        // One still waiting is found where it lies, and gets its renderer and shows its handles
+        // once selected.
         const int corner = count - 1 - columns;
         QVERIFY(!hasRenderer(corner));
         QCOMPARE(hitAt(centreOf(corner)), ids.at(corner));
         stack()->changeSelection({}, {ids.at(corner)});
         QTRY_VERIFY(hasRenderer(corner));
-        QTRY_VERIFY(boundingBoxOf(ids.at(corner)) && boundingBoxOf(ids.at(corner))->isVisible());
-        QCOMPARE(overlaysMade(), 1);
+        QTRY_VERIFY(boundingBoxOf(ids.at(corner))->isVisible());
         QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
         stack()->changeSelection({ids.at(corner)}, {});
 
@@ -806,7 +796,7 @@ private slots:
         drag(from, from + QPoint(qRound(20 * zoom()), 0));
         QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
         QVERIFY(std::abs(m_document->compositionModel()->getGlobalBounds(ids.last()).x() - (last.x() + 20)) < 1.5);
-        // Its handles, made as it was selected, resize it in one undo step (to a pixel of the
+        // Its handles resize it in one undo step (to a pixel of the
         // window or two, the zoom being below 1).
         const int steps = undo()->count();
         const double z = zoom();
@@ -822,11 +812,11 @@ private slots:
         QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
     }
 
-    // A document that comes with a thousand annotations shows its first rows at once and the
-    // rest over the next frames, in their order: then every one is there, drawn where it lies,
-    // and can be picked, moved and undone; one added afterwards has its row at once, and an
-    // export taken before the rows have all come has every one.
-    void aLongDocumentComesRowByRowAndIsAllThere()
+    // A document that comes with a thousand annotations has all its rows at once and their
+    // renderers over the next frames: then every one is drawn where it lies, and can be picked,
+    // moved and undone; one added afterwards has its row at once, and an export taken before the
+    // renderers have all come has every one.
+    void aLongDocumentHasAllItsRowsAndItsRenderersCome()
     {
         constexpr int columns = 40;
         constexpr int count = 1000;
@@ -850,9 +840,9 @@ private slots:
         auto* repeater = canvas()->property("annotationRepeater").value<QQuickItem*>();
         const auto isRed = [](QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80; };
 
-        // The first export, before the rows have all come, has the last one.
+        // The first export, before the renderers have all come, has the last one.
         root()->setProperty("document", QVariant::fromValue<QObject*>(m_document.get()));
-        QVERIFY(repeater->property("count").toInt() < count);
+        QCOMPARE(repeater->property("count").toInt(), count);
         QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
         {
             auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
@@ -867,15 +857,15 @@ private slots:
             QVERIFY(isRed(exported.pixel(((last - bounds.topLeft()) * scale).toPoint())));
         }
 
-        // Opened again, its rows come over the next frames, and then every one is drawn in the
-        // window.
+        // Opened again, its renderers come over the next frames, and then every one is drawn in
+        // the window.
         openDetached();
         root()->setProperty("document", QVariant::fromValue<QObject*>(m_document.get()));
         QVERIFY(QMetaObject::invokeMethod(root(), "initializeView"));
-        const int first = repeater->property("count").toInt();
+        QCOMPARE(repeater->property("count").toInt(), count);
+        const int first = canvas()->property("pendingRenderers").toInt();
         QVERIFY(first > 0 && first < count);
-        QTRY_VERIFY_WITH_TIMEOUT(repeater->property("count").toInt() > first, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(repeater->property("count").toInt(), count, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(canvas()->property("pendingRenderers").toInt() < first, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(canvas()->property("pendingRenderers").toInt(), 0, 60000);
         QTRY_VERIFY(!canvas()->property("drawingDeferred").toBool());
         const QImage shown = m_view->grabWindow();

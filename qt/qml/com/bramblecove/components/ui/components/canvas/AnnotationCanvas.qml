@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import com.bramblecove.components
 
@@ -603,14 +604,14 @@ Item {
     onCompositionModelChanged: Logger.debug("AnnotationCanvas", "Composition model changed")
     onCurrentFrameChanged: Logger.debug("AnnotationCanvas", "Current frame: " + currentFrame)
 
-    // What a document with many annotations would otherwise make all at once is made over the
-    // frames after the window's first, so that it shows at once and stays responsive while the
-    // rest comes: the rows themselves (in their order) and their renderers (those nearest the
-    // middle of the window first) in slices of a few milliseconds between events (see
-    // _makeSlice), and the drop shadows as many a frame as take a few milliseconds to make, of
-    // which only a few may blur (each blur draws through passes of its own): identical shapes
-    // share one shadow (see _acquireSharedShadow), which blurs once.
-    // Nothing more is made before the window's first frame. An annotation that is selected,
+    // The renderers of a document with many annotations, which would otherwise all be made at
+    // once, are made over the frames after the window's first, so that it shows at once and stays
+    // responsive while the rest comes: each row is made at once with its frame and the Loader of
+    // its renderer, and the Loaders become active (those nearest the middle of the window first)
+    // in slices of a few milliseconds between events (see _makeSlice), and the drop shadows as
+    // many a frame as take a few milliseconds to make, of which only a few may blur (each blur
+    // draws through passes of its own): identical shapes share one shadow (see
+    // _acquireSharedShadow), which blurs once. An annotation that is selected,
     // hovered, edited or being drawn gets its renderer at once. A grab of the canvas calls
     // finishDeferredDrawing() first, so that what is exported or saved as a thumbnail always has
     // every annotation and every shadow, even from a window that is never shown. The shadows'
@@ -644,8 +645,8 @@ Item {
     // Whether renderers or shadows are still being made over the next frames (shadows that wait
     // for room in their memory do not count: they wait for others to go).
     readonly property bool drawingDeferred: _deferring || pendingRenderers > 0
-    // Renderers still to come: those held back and those of the rows not made yet.
-    readonly property int pendingRenderers: _heldRendererCount + shownRows.pendingRows
+    // Renderers still to come: those held back.
+    readonly property int pendingRenderers: _heldRendererCount
     readonly property int renderersPerFrame: 8
     readonly property int rendererMillisecondsPerFrame: 12
     // A slice takes up to three quarters of the time the last frame took to come (at least
@@ -664,8 +665,6 @@ Item {
     property int _framesSinceMade: 0
     property int pendingShadows: 0
     property int _heldRendererCount: 0
-    // Rows made a frame, halved or doubled as the last batch took more or less than its time.
-    property int _rowsPerFrame: 32
     property var _heldShadows: []
     // Rows waiting for their renderer, each with its distance from the middle of the window.
     property var _heldRenderers: []
@@ -679,7 +678,7 @@ Item {
     property int _waitedFrame: 0
     // How long a frame must take for the next slice to wait for its end (see _deferredFrame): the
     // rows a slice makes while such a frame is still drawn hold their geometry beside that
-    // frame's, which for a thousand rows is tens of megabytes held twice.
+    // frame's, which for a thousand renderers is tens of megabytes held twice.
     readonly property int frameWaitMilliseconds: 100
 
     function _startDeferredFrames() {
@@ -699,19 +698,7 @@ Item {
             Window.window.update();
     }
 
-    function _showMoreRows() {
-        if (shownRows.complete)
-            return;
-        const started = Date.now();
-        shownRows.showMore(_rowsPerFrame);
-        const spent = Date.now() - started;
-        if (spent > _sliceMilliseconds)
-            _rowsPerFrame = Math.max(4, Math.floor(_rowsPerFrame / 2));
-        else if (spent < _sliceMilliseconds / 2)
-            _rowsPerFrame = Math.min(512, _rowsPerFrame * 2);
-    }
-
-    // Rows and renderers are made in one slice a frame, as the frame before is swapped (see
+    // Renderers are made in one slice a frame, as the frame before is swapped (see
     // _deferredFrame), and drop shadows, each a few passes of drawing, with the frames. Slices made
     // between the events while the render thread still draws would each ask for a frame that can
     // start only once that one is done, the interface waiting meanwhile, and a frame of the
@@ -721,7 +708,6 @@ Item {
         _frameStartedAt = Date.now();
         _renderersThisFrame = 0;
         _framesSinceMade = 0;
-        _showMoreRows();
         _admitRenderers(false);
         const w = Window.window;
         if (pendingRenderers > 0 && !(w && w.visible && w.visibility !== Window.Minimized))
@@ -978,7 +964,6 @@ Item {
     }
 
     function finishDeferredDrawing() {
-        shownRows.showAll();
         _admitRenderers(true);
         _releaseShadows(true);
         _settleZoom();
@@ -1001,20 +986,6 @@ Item {
         id: sharedShadowComponent
         ShadowEffect {
             holding: true
-        }
-    }
-
-    // The composition's rows as the canvas has made them so far: a long document's come a batch
-    // a frame after the first (see _deferredFrame).
-    GradualRowsModel {
-        id: shownRows
-        sourceModel: annotationCanvas.compositionModel
-        firstRows: 32
-        onShownRowsChanged: {
-            if (complete)
-                return;
-            annotationCanvas._heldAny = true;
-            annotationCanvas._startDeferredFrames();
         }
     }
 
@@ -1127,7 +1098,7 @@ Item {
 
         Repeater {
             id: annotationRepeater
-            model: shownRows
+            model: annotationCanvas.compositionModel
 
             onCountChanged: Logger.debug("AnnotationCanvas", "Annotation count: " + count)
             onModelChanged: Logger.debug("AnnotationCanvas", "Annotation repeater model changed")
@@ -1138,12 +1109,12 @@ Item {
                 compositionModel: annotationCanvas.compositionModel
                 regions: annotationCanvas.drawnRegions
                 held: annotationWrapper._rendererUrgent
-                z: annotationCanvas.paintZ(annotation ? annotation.type : "", annotationLayer)
-                opacity: annotationOpacity
-                readonly property real margin: baseRenderer.item ? baseRenderer.item.visualMargin : 80
+                z: annotationCanvas.paintZ(annotationWrapper.annotation ? annotationWrapper.annotation.type : "", annotationWrapper.annotationLayer)
+                opacity: annotationWrapper.annotationOpacity
+                readonly property real margin: baseRenderer.visualMargin
                 readonly property bool _hasRenderer: annotationLoader.item !== null
-                // The renderer is made once the canvas admits it (see _requestRenderer) and goes
-                // while the row is out of view.
+                // The renderer's Loader becomes active once the canvas admits it (see
+                // _requestRenderer), and the renderer goes while the row is out of view.
                 property bool rendererAdmitted: false
                 property bool rendererQueued: false
                 readonly property bool _rendererUrgent: showSelection || isHovered || EditorSession.editing.editingAnnotationId === annotationId || EditorSession.drawing.activeCreatingAnnotationId === annotationId
@@ -1171,72 +1142,76 @@ Item {
                     z: 1
                 }
 
-                Loader {
+                BaseAnnotationRenderer {
                     id: baseRenderer
-                    active: annotationWrapper.shown && annotationWrapper.rendererAdmitted
+                    annotationId: annotationWrapper.annotationId
+                    annotation: annotationWrapper.annotation
+                    rotationAngle: annotationWrapper.rotationAngle
                     x: annotationWrapper.annotationBounds.x - annotationWrapper.margin
                     y: annotationWrapper.annotationBounds.y - annotationWrapper.margin
                     width: annotationWrapper.annotationBounds.width + 2 * annotationWrapper.margin
                     height: annotationWrapper.annotationBounds.height + 2 * annotationWrapper.margin
-                    sourceComponent: annotationWrapper.annotation ? ModuleComponents.component("BaseAnnotationRenderer") : null
-                    onLoaded: {
-                        item.annotationId = Qt.binding(() => annotationWrapper.annotationId);
-                        item.annotation = Qt.binding(() => annotationWrapper.annotation);
-                        item.rotationAngle = Qt.binding(() => annotationWrapper.rotationAngle);
-                        // Before the renderer is handed over, so that the frame knows its shadow's
-                        // host (and whether it may share its shadow) as its shadow is made.
-                        if (item.shadowActive)
-                            annotationCanvas._admitShadow(item);
-                        // The renderer may have come first.
-                        if (annotationLoader.item) {
-                            item.loaderItem = annotationLoader;
-                            item.contentItem = annotationLoader.item;
-                        }
-                    }
-                }
 
-                Loader {
-                    id: annotationLoader
-                    active: annotationWrapper.shown && annotationWrapper.rendererAdmitted
-                    parent: baseRenderer.item ? baseRenderer.item.rendererWrapper : annotationWrapper
-                    x: baseRenderer.item ? -annotationWrapper.annotationBounds.x + annotationWrapper.margin : 0
-                    y: baseRenderer.item ? -annotationWrapper.annotationBounds.y + annotationWrapper.margin : 0
-                    sourceComponent: {
-                        const annotation = annotationWrapper.annotation;
-                        if (!annotation)
-                            return null;
-                        const components = annotationCanvas.annotationComponents;
-                        if (!(annotation.type in components)) {
-                            Logger.warn("AnnotationCanvas", "Unknown annotation type: " + annotation.type);
-                            return null;
+                    // A renderer that goes (its row left the view) gives back what its shadow was
+                    // counted, and a shadow still held back leaves the queue with it.
+                    function rendererGone() {
+                        _refundShadow();
+                        if (!shadowReleased) {
+                            annotationCanvas._forgetShadow(baseRenderer);
+                            shadowReleased = true;
                         }
-                        return components[annotation.type];
+                        contentItem = null;
+                        loaderItem = null;
                     }
-                    onLoaded: {
-                        const r = item;
-                        if (!annotationWrapper.annotation)
-                            return;
-                        // Before the annotation: a stroke then makes only what can be drawn.
-                        if ("wrapperRef" in r)
-                            r.wrapperRef = annotationWrapper;
-                        r.annotation = annotationWrapper.annotation;
-                        if ("annotationId" in r)
-                            r.annotationId = annotationWrapper.annotationId;
-                        if ("canvasRef" in r)
-                            r.canvasRef = annotationCanvas;
-                        if ("dimensions" in r)
-                            r.dimensions = Qt.binding(() => annotationCanvas.dimensions);
-                        if ("exportableBounds" in r)
-                            r.exportableBounds = Qt.binding(() => annotationCanvas.exportableDimensions);
-                        if ("backgroundColor" in r)
-                            r.backgroundColor = Qt.binding(() => EditorSession.currentDocument ? EditorSession.currentDocument.backgroundColor : "#1a1a1a");
-                        if ("flipX" in r)
-                            r.flipX = Qt.binding(() => annotationWrapper.flipX);
-                        if ("flipY" in r)
-                            r.flipY = Qt.binding(() => annotationWrapper.flipY);
-                        if (baseRenderer.item) {
-                            baseRenderer.item.loaderItem = annotationLoader;
-                            baseRenderer.item.contentItem = r;
+
+                    Loader {
+                        id: annotationLoader
+                        active: annotationWrapper.shown && annotationWrapper.rendererAdmitted
+                        parent: baseRenderer.rendererWrapper
+                        x: -annotationWrapper.annotationBounds.x + annotationWrapper.margin
+                        y: -annotationWrapper.annotationBounds.y + annotationWrapper.margin
+                        sourceComponent: {
+                            const annotation = annotationWrapper.annotation;
+                            if (!annotation)
+                                return null;
+                            const components = annotationCanvas.annotationComponents;
+                            if (!(annotation.type in components)) {
+                                Logger.warn("AnnotationCanvas", "Unknown annotation type: " + annotation.type);
+                                return null;
+                            }
+                            return components[annotation.type];
+                        }
+                        onItemChanged: if (!item)
+                            baseRenderer.rendererGone()
+                        onLoaded: {
+                            const r = item;
+                            if (!annotationWrapper.annotation)
+                                return;
+                            // Before the annotation: a stroke then makes only what can be drawn.
+                            if ("wrapperRef" in r)
+                                r.wrapperRef = annotationWrapper;
+                            r.annotation = annotationWrapper.annotation;
+                            if ("annotationId" in r)
+                                r.annotationId = annotationWrapper.annotationId;
+                            if ("canvasRef" in r)
+                                r.canvasRef = annotationCanvas;
+                            if ("dimensions" in r)
+                                r.dimensions = Qt.binding(() => annotationCanvas.dimensions);
+                            if ("exportableBounds" in r)
+                                r.exportableBounds = Qt.binding(() => annotationCanvas.exportableDimensions);
+                            if ("backgroundColor" in r)
+                                r.backgroundColor = Qt.binding(() => EditorSession.currentDocument ? EditorSession.currentDocument.backgroundColor : "#1a1a1a");
+                            if ("flipX" in r)
+                                r.flipX = Qt.binding(() => annotationWrapper.flipX);
+                            if ("flipY" in r)
+                                r.flipY = Qt.binding(() => annotationWrapper.flipY);
+                            // Before the renderer is handed over, so that the frame knows its
+                            // shadow's host (and whether it may share its shadow) as its shadow is
+                            // made.
+                            if (baseRenderer.shadowActive)
+                                annotationCanvas._admitShadow(baseRenderer);
+                            baseRenderer.loaderItem = annotationLoader;
+                            baseRenderer.contentItem = r;
                         }
                     }
                 }
@@ -1270,74 +1245,38 @@ Item {
         anchors.fill: parent
         opacity: EditorSession.chromeOpacity
 
-        // One overlay row per composition row, placed and turned as its annotation is. Its handles
-        // and outlines (rowOverlayComponent) are made the first time the row is selected, hovered,
-        // edited or being drawn and kept while the row is on the current frame: the rows nobody
-        // touched make none.
+        // One overlay row per composition row, placed and turned as its annotation is, with its
+        // annotation's handles and outlines.
         Repeater {
             id: overlayRepeater
-            model: shownRows
+            model: annotationCanvas.compositionModel
 
             delegate: AnnotationTransformWrapper {
                 id: overlayWrapper
                 compositionModel: annotationCanvas.compositionModel
                 readonly property real visualMargin: 80
-                readonly property bool _overlayWanted: showSelection || isHovered || boundingBoxVisible || EditorSession.editing.editingAnnotationId === annotationId || EditorSession.drawing.activeCreatingAnnotationId === annotationId
-                property var _overlay: null
-                property bool _overlayLatched: false
-                readonly property Item boundingBox: _overlay ? _overlay.boundingBox : null
-                on_OverlayWantedChanged: _syncOverlay()
-                onShownChanged: _syncOverlay()
-                Component.onCompleted: _syncOverlay()
-                function _syncOverlay() {
-                    if (_overlayWanted)
-                        _overlayLatched = true;
-                    const keep = shown && _overlayLatched;
-                    if (keep && !_overlay) {
-                        _overlay = rowOverlayComponent.createObject(overlayWrapper, {
-                            row: overlayWrapper
-                        });
-                    } else if (!keep && _overlay) {
-                        const gone = _overlay;
-                        _overlay = null;
-                        gone.visible = false;
-                        gone.destroy();
-                    }
-                }
-            }
-        }
-
-        Component {
-            id: rowOverlayComponent
-            Item {
-                id: rowOverlay
-                // The overlay row these handles and outlines belong to, which places and turns
-                // them with its annotation, and which makes and owns them.
-                required property AnnotationTransformWrapper row
-                readonly property alias boundingBox: singleBoundingBoxOverlay
-                readonly property real margin: 80
 
                 SelectionOverlay {
                     id: selectionOverlay
                     z: 0
-                    x: rowOverlay.row.annotationBounds.x - rowOverlay.margin
-                    y: rowOverlay.row.annotationBounds.y - rowOverlay.margin
-                    width: rowOverlay.row.annotationBounds.width + 2 * rowOverlay.margin
-                    height: rowOverlay.row.annotationBounds.height + 2 * rowOverlay.margin
-                    bounds: rowOverlay.row.annotationBounds
-                    visualMargin: rowOverlay.margin
-                    showControlPointPath: !(rowOverlay.row.spec && rowOverlay.row.spec.continuousDrawing)
-                    controlPoints: visible && rowOverlay.row.annotation ? rowOverlay.row.annotation.controlPoints : []
+                    x: overlayWrapper.annotationBounds.x - overlayWrapper.visualMargin
+                    y: overlayWrapper.annotationBounds.y - overlayWrapper.visualMargin
+                    width: overlayWrapper.annotationBounds.width + 2 * overlayWrapper.visualMargin
+                    height: overlayWrapper.annotationBounds.height + 2 * overlayWrapper.visualMargin
+                    bounds: overlayWrapper.annotationBounds
+                    visualMargin: overlayWrapper.visualMargin
+                    showControlPointPath: !(overlayWrapper.spec && overlayWrapper.spec.continuousDrawing)
+                    controlPoints: visible && overlayWrapper.annotation ? overlayWrapper.annotation.controlPoints : []
                     visible: {
                         if (!EditorSession.showSelectionUI)
                             return false;
                         const V = EditorTypes.ControlPointVisibility;
-                        const visibility = rowOverlay.row.spec ? rowOverlay.row.spec.controlPointVisibility : V.Hidden;
+                        const visibility = overlayWrapper.spec ? overlayWrapper.spec.controlPointVisibility : V.Hidden;
                         const count = EditorSession.selection.selectedIds.length;
                         if (visibility === V.OnSelect)
-                            return (rowOverlay.row.showSelection && count === 1) || (rowOverlay.row.isHovered && count <= 1);
+                            return (overlayWrapper.showSelection && count === 1) || (overlayWrapper.isHovered && count <= 1);
                         if (visibility === V.OnEdit)
-                            return EditorSession.editing.editingAnnotationId === rowOverlay.row.annotationId;
+                            return EditorSession.editing.editingAnnotationId === overlayWrapper.annotationId;
                         return false;
                     }
                 }
@@ -1345,37 +1284,37 @@ Item {
                 BoundingBoxOverlay {
                     id: singleBoundingBoxOverlay
                     z: 1
-                    bounds: rowOverlay.row.annotationBounds
-                    isVisible: rowOverlay.row.boundingBoxVisible
-                    cursorRotation: rowOverlay.row.rotationAngle
-                    showRotationControls: !rowOverlay.row.annotation || AnnotationCatalog.of(rowOverlay.row.annotation.type).rotatable
-                    showResizeHandles: !(rowOverlay.row.spec && rowOverlay.row.spec.continuousDrawing)
-                    visibleHandles: rowOverlay.row.annotation ? AnnotationCatalog.of(rowOverlay.row.annotation.type).resizeHandles : 255
+                    bounds: overlayWrapper.annotationBounds
+                    isVisible: overlayWrapper.boundingBoxVisible
+                    cursorRotation: overlayWrapper.rotationAngle
+                    showRotationControls: !overlayWrapper.annotation || AnnotationCatalog.of(overlayWrapper.annotation.type).rotatable
+                    showResizeHandles: !(overlayWrapper.spec && overlayWrapper.spec.continuousDrawing)
+                    visibleHandles: overlayWrapper.annotation ? AnnotationCatalog.of(overlayWrapper.annotation.type).resizeHandles : 255
                     customAspectRatio: {
-                        const a = rowOverlay.row.annotation;
+                        const a = overlayWrapper.annotation;
                         if (!a)
                             return 0;
-                        void rowOverlay.row.annotationBounds;
+                        void overlayWrapper.annotationBounds;
                         return AnnotationCatalog.of(a.type).aspectRatio(a);
                     }
                     constrainedByDefault: {
-                        const a = rowOverlay.row.annotation;
+                        const a = overlayWrapper.annotation;
                         if (!a)
                             return false;
-                        return AnnotationCatalog.of(a.type).keepsAspect || (!!rowOverlay.row.spec && rowOverlay.row.spec.alwaysConstrained);
+                        return AnnotationCatalog.of(a.type).keepsAspect || (!!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained);
                     }
-                    alwaysConstrained: !!rowOverlay.row.spec && rowOverlay.row.spec.alwaysConstrained
+                    alwaysConstrained: !!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained
 
                     function _boxRect(b) {
                         return Qt.rect(b.width < 0.001 ? b.x - handleSize / 2 : b.x, b.height < 0.001 ? b.y - handleSize / 2 : b.y, Math.max(b.width, handleSize), Math.max(b.height, handleSize));
                     }
 
                     onHandlePressed: (handleType, position, originalBounds) => {
-                        EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, rowOverlay.row.annotationId, String(handleType));
+                        EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, overlayWrapper.annotationId, String(handleType));
                         EditorSession.dragOriginalPosition = position;
                         EditorSession.dragOriginalBounds = originalBounds;
-                        if (rowOverlay.row.annotation)
-                            rowOverlay.row.annotation.resizing = true;
+                        if (overlayWrapper.annotation)
+                            overlayWrapper.annotation.resizing = true;
                     }
                     onHandleDragged: (handleType, delta, newBounds) => {
                         let v = Qt.rect(newBounds.x, newBounds.y, newBounds.width, newBounds.height);
@@ -1390,10 +1329,10 @@ Item {
                         width = box.width;
                         height = box.height;
                         bounds = clampedVisual;
-                        EditorEvents.annotationBoundsUpdateRequested(rowOverlay.row.annotationId, SizeConstraints.clampToSafeSize(newBounds), handleType);
-                        if (!rowOverlay.row.compositionModel)
+                        EditorEvents.annotationBoundsUpdateRequested(overlayWrapper.annotationId, SizeConstraints.clampToSafeSize(newBounds), handleType);
+                        if (!overlayWrapper.compositionModel)
                             return;
-                        const taken = rowOverlay.row.compositionModel.getLocalBounds(rowOverlay.row.annotationId);
+                        const taken = overlayWrapper.compositionModel.getLocalBounds(overlayWrapper.annotationId);
                         if (taken.x !== clampedVisual.x || taken.y !== clampedVisual.y || taken.width !== clampedVisual.width || taken.height !== clampedVisual.height) {
                             const synced = _boxRect(taken);
                             x = synced.x;
@@ -1404,10 +1343,10 @@ Item {
                         }
                     }
                     onHandleReleased: handleType => {
-                        if (rowOverlay.row.annotation)
-                            rowOverlay.row.annotation.resizing = false;
+                        if (overlayWrapper.annotation)
+                            overlayWrapper.annotation.resizing = false;
                         const box = singleBoundingBoxOverlay;
-                        box.bounds = Qt.binding(() => rowOverlay.row.annotationBounds);
+                        box.bounds = Qt.binding(() => overlayWrapper.annotationBounds);
                         box.x = Qt.binding(() => box.bounds.width < 0.001 ? box.bounds.x - box.handleSize / 2 : box.bounds.x);
                         box.y = Qt.binding(() => box.bounds.height < 0.001 ? box.bounds.y - box.handleSize / 2 : box.bounds.y);
                         box.width = Qt.binding(() => Math.max(box.bounds.width, box.handleSize));
@@ -1415,10 +1354,10 @@ Item {
                         EditorSession.endDrag();
                     }
                     onRotatePressed: (centerPoint, startAngle) => {
-                        EditorSession.startDrag(EditorTypes.DragMode.Rotate, rowOverlay.row.annotationId, "");
+                        EditorSession.startDrag(EditorTypes.DragMode.Rotate, overlayWrapper.annotationId, "");
                     }
                     onRotateDragged: (angleDegrees, centerPoint, snapIncrement) => {
-                        EditorEvents.annotationRotateRequested([rowOverlay.row.annotationId], angleDegrees, snapIncrement);
+                        EditorEvents.annotationRotateRequested([overlayWrapper.annotationId], angleDegrees, snapIncrement);
                     }
                     onRotateReleased: EditorSession.endDrag()
                 }
