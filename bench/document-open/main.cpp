@@ -1,7 +1,8 @@
 // Opening a document in the real Quillora executable: the time from launch to the editor's
 // first frame of the document, to the last renderer and drop shadow the canvas held back being
 // drawn (it makes them a few a frame), the longest wait for the interface to answer a ping
-// meanwhile (until the export image made ahead is made), and the peak memory of the process once the export image the
+// meanwhile (until the export image made ahead is made; from launch and from the first frame on),
+// and the peak memory of the process once the export image the
 // editor renders ahead of use is made, for a 1920x1080 capture with 10, 100 and 1,000 annotations
 // of mixed types (rectangles, arrows, texts and pen strokes in turn) and 1,000 rectangles alone
 // (rows of 40, 50 pixels apart, so that all lie on the capture), each beside the same capture
@@ -35,6 +36,7 @@ struct Figures
     double drawnMilliseconds = 0; // to the last renderer and drop shadow drawn
     int waitingShadows = 0;       // drop shadows left waiting for room in their memory budget
     double longestPingMs = 0;     // the longest wait for the interface to answer a ping
+    double drawingPingMs = 0;     // the same from the first frame on
 };
 
 std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
@@ -49,7 +51,7 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     if (!app.waitForStarted())
         return std::nullopt;
     // No cap: the figure is the peak itself.
-    const ProcessWatch watch(app.processId(), std::numeric_limits<qint64>::max());
+    ProcessWatch watch(app.processId(), std::numeric_limits<qint64>::max());
     QByteArray log;
     while (timer.elapsed() < 120000 && !log.contains("Editor drew its first frame")) {
         app.waitForReadyRead(5);
@@ -58,6 +60,7 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     if (!log.contains("Editor drew its first frame"))
         return std::nullopt;
     Figures figures{double(timer.elapsed()), 0, double(timer.elapsed())};
+    watch.mark();
     // Renderers and drop shadows the canvas held back come over the next frames.
     while (awaitDeferred && timer.elapsed() < 120000
            && !log.contains("Every renderer and drop shadow held back is drawn")
@@ -78,6 +81,7 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     }
     figures.peakMiB = double(RunningQuillora::peakMemoryKiB(app.processId())) / 1024.0;
     figures.longestPingMs = double(watch.longestMs());
+    figures.drawingPingMs = double(watch.longestSinceMarkMs());
     app.terminate();
     if (!app.waitForFinished(30000))
         app.kill();
@@ -106,8 +110,9 @@ int main(int argc, char** argv)
         "peak memory "
         "(median of %d)\n",
         kRuns);
-    std::printf("%-20s %12s %12s %12s %16s %16s %16s %16s %14s\n", "annotations", "open ms", "drawn ms", "peak MiB",
-                "ms over none", "drawn over none", "MiB over none", "shadows waiting", "longest ping");
+    std::printf("%-20s %12s %12s %12s %16s %16s %16s %16s %14s %16s\n", "annotations", "open ms", "drawn ms",
+                "peak MiB", "ms over none", "drawn over none", "MiB over none", "shadows waiting", "longest ping",
+                "after 1st frame");
     Figures none;
     // What drawing costs each annotation of the mixed documents, by their number.
     QList<std::pair<int, double>> perAnnotation;
@@ -140,6 +145,7 @@ int main(int argc, char** argv)
         QList<double> peaks;
         QList<double> waiting;
         QList<double> pings;
+        QList<double> drawingPings;
         for (int run = 0; run < kRuns; ++run) {
             if (const auto figures = openOnce(file, count > 0)) {
                 times.append(figures->milliseconds);
@@ -147,6 +153,7 @@ int main(int argc, char** argv)
                 peaks.append(figures->peakMiB);
                 waiting.append(figures->waitingShadows);
                 pings.append(figures->longestPingMs);
+                drawingPings.append(figures->drawingPingMs);
             }
         }
         if (times.isEmpty()) {
@@ -156,10 +163,10 @@ int main(int argc, char** argv)
         const Figures median{::median(times), ::median(peaks), ::median(drawnTimes)};
         if (count == 0)
             none = median;
-        std::printf("%-20s %12.0f %12.0f %12.0f %16.0f %16.0f %16.0f %16.0f %14.0f\n", qPrintable(label),
-                    median.milliseconds, median.drawnMilliseconds, median.peakMiB, median.milliseconds - none.milliseconds,
-                    median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB, ::median(waiting),
-                    ::median(pings));
+        std::printf("%-20s %12.0f %12.0f %12.0f %16.0f %16.0f %16.0f %16.0f %14.0f %16.0f\n", qPrintable(label),
+                    median.milliseconds, median.drawnMilliseconds, median.peakMiB,
+                    median.milliseconds - none.milliseconds, median.drawnMilliseconds - none.milliseconds,
+                    median.peakMiB - none.peakMiB, ::median(waiting), ::median(pings), ::median(drawingPings));
         if (count > 0 && c.mixed)
             perAnnotation.append({count, (median.drawnMilliseconds - none.milliseconds) / count});
         if (count == 1000)

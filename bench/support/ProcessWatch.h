@@ -44,10 +44,9 @@ public:
                 QElapsedTimer waited;
                 waited.start();
                 const std::optional<qint64> answer = ping.roundTrip(kPingTimeoutMs, watching);
-                if (answer)
-                    m_longest = std::max<qint64>(m_longest, *answer);
-                else if (!ping.windows().isEmpty())
-                    m_longest = std::max<qint64>(m_longest, waited.elapsed());
+                const qint64 wait = answer ? *answer : (!ping.windows().isEmpty() ? waited.elapsed() : 0);
+                m_longest = std::max<qint64>(m_longest, wait);
+                m_longestSinceMark = std::max<qint64>(m_longestSinceMark, wait);
                 QThread::msleep(20);
             }
         })
@@ -59,6 +58,9 @@ public:
         m_thread.join();
     }
     qint64 longestMs() const { return m_longest; }
+    // The longest wait from the last mark() on (from the start without one).
+    void mark() { m_longestSinceMark = 0; }
+    qint64 longestSinceMarkMs() const { return m_longestSinceMark; }
     bool capped() const { return m_capped; }
     // The highest peak seen while the process ran, for one that ended meanwhile.
     qint64 lastPeakKiB() const { return m_lastPeak; }
@@ -68,5 +70,6 @@ private:
     std::atomic<bool> m_stop = false;
     std::atomic<bool> m_capped = false;
     std::atomic<qint64> m_longest = 0;
+    std::atomic<qint64> m_longestSinceMark = 0;
     std::thread m_thread;
 };
