@@ -36,10 +36,12 @@ struct Figures
     double drawnMilliseconds = 0; // to the last renderer and drop shadow drawn
     int waitingShadows = 0;       // drop shadows left waiting for room in their memory budget
     double longestPingMs = 0;     // the longest wait for the interface to answer a ping
-    double drawingPingMs = 0;     // the same from the first frame on
+    double drawingPingMs = 0;     // the same from the first frame on (from the hand-over when handed)
 };
 
-std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
+// `handed`: the file is handed to an instance started without it once that is idle, as a file
+// manager hands files over, so that the times and the second ping figure leave its start out.
+std::optional<Figures> openOnce(const QString& file, bool awaitDeferred, bool handed)
 {
     QTemporaryDir root;
     QProcess app;
@@ -47,12 +49,29 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     app.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer timer;
     timer.start();
-    app.start(benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora")), {file});
+    const QString binary = benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"));
+    app.start(binary, handed ? QStringList() : QStringList{file});
     if (!app.waitForStarted())
         return std::nullopt;
     // No cap: the figure is the peak itself.
     ProcessWatch watch(app.processId(), std::numeric_limits<qint64>::max());
     QByteArray log;
+    QProcess second;
+    if (handed) {
+        while (timer.elapsed() < 120000 && !log.contains("Event loop running")) {
+            app.waitForReadyRead(5);
+            log += app.readAll();
+        }
+        // What the start does once its loop runs (the windows made ahead, the capture overlay's
+        // first frame) is over well within this.
+        QThread::sleep(8);
+        app.readAll();
+        log.clear();
+        timer.restart();
+        watch.mark();
+        second.setProcessEnvironment(app.processEnvironment());
+        second.start(binary, {file});
+    }
     while (timer.elapsed() < 120000 && !log.contains("Editor drew its first frame")) {
         app.waitForReadyRead(5);
         log += app.readAll();
@@ -60,7 +79,8 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     if (!log.contains("Editor drew its first frame"))
         return std::nullopt;
     Figures figures{double(timer.elapsed()), 0, double(timer.elapsed())};
-    watch.mark();
+    if (!handed)
+        watch.mark();
     // Renderers and drop shadows the canvas held back come over the next frames.
     while (awaitDeferred && timer.elapsed() < 120000
            && !log.contains("Every renderer and drop shadow held back is drawn")
@@ -85,6 +105,7 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     app.terminate();
     if (!app.waitForFinished(30000))
         app.kill();
+    second.waitForFinished(10000);
     return figures;
 }
 
@@ -105,14 +126,17 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments();
     const qsizetype writeAt = arguments.indexOf(QStringLiteral("--write"));
     const QString writeFolder = writeAt > 0 ? arguments.value(writeAt + 1) : QString();
-    std::printf(
-        "Open a 1920x1080 capture in the editor: launch to first frame, to every annotation and drop shadow drawn, "
-        "peak memory "
-        "(median of %d)\n",
-        kRuns);
+    // With --only LABEL only the documents of that label ("1000 mixed") are opened, beside none.
+    const qsizetype onlyAt = arguments.indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt > 0 ? arguments.value(onlyAt + 1) : QString();
+    // With --handed each document is handed to a running instance (see openOnce).
+    const bool handed = arguments.contains(QStringLiteral("--handed"));
+    std::printf("Open a 1920x1080 capture in the editor%s: %s to first frame, to every annotation and drop shadow "
+                "drawn, peak memory, longest ping (median of %d)\n",
+                handed ? " handed to a running instance" : "", handed ? "hand-over" : "launch", kRuns);
     std::printf("%-20s %12s %12s %12s %16s %16s %16s %16s %14s %16s\n", "annotations", "open ms", "drawn ms",
                 "peak MiB", "ms over none", "drawn over none", "MiB over none", "shadows waiting", "longest ping",
-                "after 1st frame");
+                handed ? "since handed" : "after 1st frame");
     Figures none;
     // What drawing costs each annotation of the mixed documents, by their number.
     QList<std::pair<int, double>> perAnnotation;
@@ -126,6 +150,8 @@ int main(int argc, char** argv)
         const QString label = count == 0 ? QStringLiteral("0")
                                          : QStringLiteral("%1 %2").arg(count).arg(
                                                c.mixed ? QStringLiteral("mixed") : QStringLiteral("rectangles"));
+        if (count > 0 && !only.isEmpty() && label != only)
+            continue;
         QList<HostileDocuments::Entry> entries = plain;
         HostileDocuments::replaceEntry(entries, QStringLiteral("annotations.cbor"),
                                        c.mixed ? HostileDocuments::mixedAnnotations(count)
@@ -147,7 +173,7 @@ int main(int argc, char** argv)
         QList<double> pings;
         QList<double> drawingPings;
         for (int run = 0; run < kRuns; ++run) {
-            if (const auto figures = openOnce(file, count > 0)) {
+            if (const auto figures = openOnce(file, count > 0, handed)) {
                 times.append(figures->milliseconds);
                 drawnTimes.append(figures->drawnMilliseconds);
                 peaks.append(figures->peakMiB);

@@ -96,27 +96,19 @@ private:
     DiagnosticsService m_diagnostics{SettingsManager::instance(), &m_platform, SettingsManager::CHANNEL_STABLE};
 };
 
-// The bounding box each overlay row of the annotation canvas holds, or null.
-inline QQuickItem* overlayRowBoundingBox(QQuickItem* row)
-{
-    for (QQuickItem* child : row ? row->childItems() : QList<QQuickItem*>()) {
-        if (QByteArray(child->metaObject()->className()).startsWith("BoundingBoxOverlay"))
-            return child;
-    }
-    return nullptr;
-}
-
-// The bounding box the annotation canvas shows for one annotation, or null.
+// The bounding box the annotation canvas shows for one annotation, or null (also while the
+// annotation has no handles yet: they are made the first time it is selected, hovered or edited).
 inline QQuickItem* annotationBoundingBox(QQuickItem* annotationCanvas, const QString& id)
 {
-    auto* repeater = annotationCanvas ? annotationCanvas->property("overlayRepeater").value<QQuickItem*>() : nullptr;
+    auto* repeater =
+        annotationCanvas ? annotationCanvas->findChild<QQuickItem*>(QStringLiteral("overlayRepeater")) : nullptr;
     if (!repeater)
         return nullptr;
     for (int i = 0; i < repeater->property("count").toInt(); ++i) {
         QQuickItem* item = nullptr;
         QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
         if (item && item->property("annotationId").toString() == id)
-            return overlayRowBoundingBox(item);
+            return item->property("boundingBox").value<QQuickItem*>();
     }
     return nullptr;
 }

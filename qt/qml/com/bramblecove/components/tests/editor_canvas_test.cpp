@@ -730,22 +730,33 @@ private slots:
         const auto centreOf = [&](int i) { return QPointF((i % columns) * 40 + 12, (i / columns) * 50 + 12); };
         QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
 
-        // Every annotation has its overlay row with its handles at once, none shown before it is
-        // selected or hovered.
-        auto* overlays = canvas()->property("overlayRepeater").value<QQuickItem*>();
+        // No annotation has selection handles or outlines before it is selected, hovered or
+        // edited: no overlay row holds anything made.
+        auto* overlays = canvas()->findChild<QQuickItem*>(QStringLiteral("overlayRepeater"));
         QVERIFY(overlays);
         QCOMPARE(overlays->property("count").toInt(), count);
+        const auto overlaysMade = [&] {
+            int made = 0;
+            for (int i = 0; i < overlays->property("count").toInt(); ++i) {
+                QQuickItem* row = nullptr;
+                QMetaObject::invokeMethod(overlays, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+                made += row && row->property("boundingBox").value<QQuickItem*>() != nullptr;
+            }
+            return made;
+        };
+        QCOMPARE(overlaysMade(), 0);
         for (int i = 0; i < count; ++i)
-            QVERIFY(boundingBoxOf(ids.at(i)) && !boundingBoxOf(ids.at(i))->isVisible());
+            QVERIFY(!boundingBoxOf(ids.at(i)));
 
-        // One still waiting is found where it lies, and gets its renderer and shows its handles
-        // once selected.
+        // One still waiting is found where it lies, and gets its renderer and its handles once
+        // selected, the others none.
         const int corner = count - 1 - columns;
         QVERIFY(!hasRenderer(corner));
         QCOMPARE(hitAt(centreOf(corner)), ids.at(corner));
         stack()->changeSelection({}, {ids.at(corner)});
         QTRY_VERIFY(hasRenderer(corner));
-        QTRY_VERIFY(boundingBoxOf(ids.at(corner))->isVisible());
+        QTRY_VERIFY(boundingBoxOf(ids.at(corner)) && boundingBoxOf(ids.at(corner))->isVisible());
+        QCOMPARE(overlaysMade(), 1);
         QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
         stack()->changeSelection({ids.at(corner)}, {});
 
@@ -796,7 +807,7 @@ private slots:
         drag(from, from + QPoint(qRound(20 * zoom()), 0));
         QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
         QVERIFY(std::abs(m_document->compositionModel()->getGlobalBounds(ids.last()).x() - (last.x() + 20)) < 1.5);
-        // Its handles resize it in one undo step (to a pixel of the
+        // Its handles, made as it was selected, resize it in one undo step (to a pixel of the
         // window or two, the zoom being below 1).
         const int steps = undo()->count();
         const double z = zoom();

@@ -91,8 +91,6 @@ Item {
             [EditorTypes.stickyNoteType]: stickyNoteComponent
         })
     readonly property alias annotationRepeater: annotationRepeater
-    readonly property alias overlayRepeater: overlayRepeater
-    readonly property alias boundingBoxOverlay: boundingBoxOverlay
 
     // Interaction state.
     readonly property var _selection: EditorSession.selection
@@ -1245,38 +1243,75 @@ Item {
         anchors.fill: parent
         opacity: EditorSession.chromeOpacity
 
-        // One overlay row per composition row, placed and turned as its annotation is, with its
-        // annotation's handles and outlines.
+        // One overlay row per composition row, placed and turned as its annotation is. Its handles
+        // and outlines (rowOverlayComponent) are made the first time the row is selected, hovered,
+        // edited or being drawn and kept while the row is on the current frame: the rows nobody
+        // touched make none.
         Repeater {
             id: overlayRepeater
+            objectName: "overlayRepeater"
             model: annotationCanvas.compositionModel
 
             delegate: AnnotationTransformWrapper {
                 id: overlayWrapper
                 compositionModel: annotationCanvas.compositionModel
                 readonly property real visualMargin: 80
+                readonly property bool _overlayWanted: showSelection || isHovered || boundingBoxVisible || EditorSession.editing.editingAnnotationId === annotationId || EditorSession.drawing.activeCreatingAnnotationId === annotationId
+                property var _overlay: null
+                property bool _overlayLatched: false
+                readonly property Item boundingBox: _overlay ? _overlay.boundingBox : null
+                on_OverlayWantedChanged: _syncOverlay()
+                onShownChanged: _syncOverlay()
+                Component.onCompleted: _syncOverlay()
+                function _syncOverlay() {
+                    if (_overlayWanted)
+                        _overlayLatched = true;
+                    const keep = shown && _overlayLatched;
+                    if (keep && !_overlay) {
+                        _overlay = rowOverlayComponent.createObject(overlayWrapper, {
+                            row: overlayWrapper
+                        });
+                    } else if (!keep && _overlay) {
+                        const gone = _overlay;
+                        _overlay = null;
+                        gone.visible = false;
+                        gone.destroy();
+                    }
+                }
+            }
+        }
+
+        Component {
+            id: rowOverlayComponent
+            Item {
+                id: rowOverlay
+                // The overlay row these handles and outlines belong to, which places and turns
+                // them with its annotation, and which makes and owns them.
+                required property AnnotationTransformWrapper row
+                readonly property alias boundingBox: singleBoundingBoxOverlay
+                readonly property real margin: 80
 
                 SelectionOverlay {
                     id: selectionOverlay
                     z: 0
-                    x: overlayWrapper.annotationBounds.x - overlayWrapper.visualMargin
-                    y: overlayWrapper.annotationBounds.y - overlayWrapper.visualMargin
-                    width: overlayWrapper.annotationBounds.width + 2 * overlayWrapper.visualMargin
-                    height: overlayWrapper.annotationBounds.height + 2 * overlayWrapper.visualMargin
-                    bounds: overlayWrapper.annotationBounds
-                    visualMargin: overlayWrapper.visualMargin
-                    showControlPointPath: !(overlayWrapper.spec && overlayWrapper.spec.continuousDrawing)
-                    controlPoints: visible && overlayWrapper.annotation ? overlayWrapper.annotation.controlPoints : []
+                    x: rowOverlay.row.annotationBounds.x - rowOverlay.margin
+                    y: rowOverlay.row.annotationBounds.y - rowOverlay.margin
+                    width: rowOverlay.row.annotationBounds.width + 2 * rowOverlay.margin
+                    height: rowOverlay.row.annotationBounds.height + 2 * rowOverlay.margin
+                    bounds: rowOverlay.row.annotationBounds
+                    visualMargin: rowOverlay.margin
+                    showControlPointPath: !(rowOverlay.row.spec && rowOverlay.row.spec.continuousDrawing)
+                    controlPoints: visible && rowOverlay.row.annotation ? rowOverlay.row.annotation.controlPoints : []
                     visible: {
                         if (!EditorSession.showSelectionUI)
                             return false;
                         const V = EditorTypes.ControlPointVisibility;
-                        const visibility = overlayWrapper.spec ? overlayWrapper.spec.controlPointVisibility : V.Hidden;
+                        const visibility = rowOverlay.row.spec ? rowOverlay.row.spec.controlPointVisibility : V.Hidden;
                         const count = EditorSession.selection.selectedIds.length;
                         if (visibility === V.OnSelect)
-                            return (overlayWrapper.showSelection && count === 1) || (overlayWrapper.isHovered && count <= 1);
+                            return (rowOverlay.row.showSelection && count === 1) || (rowOverlay.row.isHovered && count <= 1);
                         if (visibility === V.OnEdit)
-                            return EditorSession.editing.editingAnnotationId === overlayWrapper.annotationId;
+                            return EditorSession.editing.editingAnnotationId === rowOverlay.row.annotationId;
                         return false;
                     }
                 }
@@ -1284,37 +1319,37 @@ Item {
                 BoundingBoxOverlay {
                     id: singleBoundingBoxOverlay
                     z: 1
-                    bounds: overlayWrapper.annotationBounds
-                    isVisible: overlayWrapper.boundingBoxVisible
-                    cursorRotation: overlayWrapper.rotationAngle
-                    showRotationControls: !overlayWrapper.annotation || AnnotationCatalog.of(overlayWrapper.annotation.type).rotatable
-                    showResizeHandles: !(overlayWrapper.spec && overlayWrapper.spec.continuousDrawing)
-                    visibleHandles: overlayWrapper.annotation ? AnnotationCatalog.of(overlayWrapper.annotation.type).resizeHandles : 255
+                    bounds: rowOverlay.row.annotationBounds
+                    isVisible: rowOverlay.row.boundingBoxVisible
+                    cursorRotation: rowOverlay.row.rotationAngle
+                    showRotationControls: !rowOverlay.row.annotation || AnnotationCatalog.of(rowOverlay.row.annotation.type).rotatable
+                    showResizeHandles: !(rowOverlay.row.spec && rowOverlay.row.spec.continuousDrawing)
+                    visibleHandles: rowOverlay.row.annotation ? AnnotationCatalog.of(rowOverlay.row.annotation.type).resizeHandles : 255
                     customAspectRatio: {
-                        const a = overlayWrapper.annotation;
+                        const a = rowOverlay.row.annotation;
                         if (!a)
                             return 0;
-                        void overlayWrapper.annotationBounds;
+                        void rowOverlay.row.annotationBounds;
                         return AnnotationCatalog.of(a.type).aspectRatio(a);
                     }
                     constrainedByDefault: {
-                        const a = overlayWrapper.annotation;
+                        const a = rowOverlay.row.annotation;
                         if (!a)
                             return false;
-                        return AnnotationCatalog.of(a.type).keepsAspect || (!!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained);
+                        return AnnotationCatalog.of(a.type).keepsAspect || (!!rowOverlay.row.spec && rowOverlay.row.spec.alwaysConstrained);
                     }
-                    alwaysConstrained: !!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained
+                    alwaysConstrained: !!rowOverlay.row.spec && rowOverlay.row.spec.alwaysConstrained
 
                     function _boxRect(b) {
                         return Qt.rect(b.width < 0.001 ? b.x - handleSize / 2 : b.x, b.height < 0.001 ? b.y - handleSize / 2 : b.y, Math.max(b.width, handleSize), Math.max(b.height, handleSize));
                     }
 
                     onHandlePressed: (handleType, position, originalBounds) => {
-                        EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, overlayWrapper.annotationId, String(handleType));
+                        EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, rowOverlay.row.annotationId, String(handleType));
                         EditorSession.dragOriginalPosition = position;
                         EditorSession.dragOriginalBounds = originalBounds;
-                        if (overlayWrapper.annotation)
-                            overlayWrapper.annotation.resizing = true;
+                        if (rowOverlay.row.annotation)
+                            rowOverlay.row.annotation.resizing = true;
                     }
                     onHandleDragged: (handleType, delta, newBounds) => {
                         let v = Qt.rect(newBounds.x, newBounds.y, newBounds.width, newBounds.height);
@@ -1329,10 +1364,10 @@ Item {
                         width = box.width;
                         height = box.height;
                         bounds = clampedVisual;
-                        EditorEvents.annotationBoundsUpdateRequested(overlayWrapper.annotationId, SizeConstraints.clampToSafeSize(newBounds), handleType);
-                        if (!overlayWrapper.compositionModel)
+                        EditorEvents.annotationBoundsUpdateRequested(rowOverlay.row.annotationId, SizeConstraints.clampToSafeSize(newBounds), handleType);
+                        if (!rowOverlay.row.compositionModel)
                             return;
-                        const taken = overlayWrapper.compositionModel.getLocalBounds(overlayWrapper.annotationId);
+                        const taken = rowOverlay.row.compositionModel.getLocalBounds(rowOverlay.row.annotationId);
                         if (taken.x !== clampedVisual.x || taken.y !== clampedVisual.y || taken.width !== clampedVisual.width || taken.height !== clampedVisual.height) {
                             const synced = _boxRect(taken);
                             x = synced.x;
@@ -1343,10 +1378,10 @@ Item {
                         }
                     }
                     onHandleReleased: handleType => {
-                        if (overlayWrapper.annotation)
-                            overlayWrapper.annotation.resizing = false;
+                        if (rowOverlay.row.annotation)
+                            rowOverlay.row.annotation.resizing = false;
                         const box = singleBoundingBoxOverlay;
-                        box.bounds = Qt.binding(() => overlayWrapper.annotationBounds);
+                        box.bounds = Qt.binding(() => rowOverlay.row.annotationBounds);
                         box.x = Qt.binding(() => box.bounds.width < 0.001 ? box.bounds.x - box.handleSize / 2 : box.bounds.x);
                         box.y = Qt.binding(() => box.bounds.height < 0.001 ? box.bounds.y - box.handleSize / 2 : box.bounds.y);
                         box.width = Qt.binding(() => Math.max(box.bounds.width, box.handleSize));
@@ -1354,10 +1389,10 @@ Item {
                         EditorSession.endDrag();
                     }
                     onRotatePressed: (centerPoint, startAngle) => {
-                        EditorSession.startDrag(EditorTypes.DragMode.Rotate, overlayWrapper.annotationId, "");
+                        EditorSession.startDrag(EditorTypes.DragMode.Rotate, rowOverlay.row.annotationId, "");
                     }
                     onRotateDragged: (angleDegrees, centerPoint, snapIncrement) => {
-                        EditorEvents.annotationRotateRequested([overlayWrapper.annotationId], angleDegrees, snapIncrement);
+                        EditorEvents.annotationRotateRequested([rowOverlay.row.annotationId], angleDegrees, snapIncrement);
                     }
                     onRotateReleased: EditorSession.endDrag()
                 }
