@@ -22,6 +22,7 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/FrameWatch.h"
+#include "document/GradualRowsModel.h"
 #include "document/RasterFlush.h"
 #include "document/Shadow.h"
 #include "document/SharedShadows.h"
@@ -798,6 +799,13 @@ struct FrameWatchForeign
     Q_GADGET
     QML_FOREIGN(FrameWatch)
     QML_NAMED_ELEMENT(FrameWatch)
+};
+
+struct GradualRowsModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(GradualRowsModel)
+    QML_NAMED_ELEMENT(GradualRowsModel)
 };
 
 struct SharedShadowsForeign

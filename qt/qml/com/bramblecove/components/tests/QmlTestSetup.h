@@ -100,8 +100,7 @@ private:
 // annotation has no handles yet: they are made the first time it is selected, hovered or edited).
 inline QQuickItem* annotationBoundingBox(QQuickItem* annotationCanvas, const QString& id)
 {
-    auto* repeater =
-        annotationCanvas ? annotationCanvas->findChild<QQuickItem*>(QStringLiteral("overlayRepeater")) : nullptr;
+    auto* repeater = annotationCanvas ? annotationCanvas->property("overlayRepeater").value<QQuickItem*>() : nullptr;
     if (!repeater)
         return nullptr;
     for (int i = 0; i < repeater->property("count").toInt(); ++i) {

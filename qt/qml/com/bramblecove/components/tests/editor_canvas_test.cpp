@@ -732,9 +732,8 @@ private slots:
 
         // No annotation has selection handles or outlines before it is selected, hovered or
         // edited: no overlay row holds anything made.
-        auto* overlays = canvas()->findChild<QQuickItem*>(QStringLiteral("overlayRepeater"));
+        auto* overlays = canvas()->property("overlayRepeater").value<QQuickItem*>();
         QVERIFY(overlays);
-        QCOMPARE(overlays->property("count").toInt(), count);
         const auto overlaysMade = [&] {
             int made = 0;
             for (int i = 0; i < overlays->property("count").toInt(); ++i) {
@@ -823,11 +822,11 @@ private slots:
         QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
     }
 
-    // A document that comes with a thousand annotations has all its rows at once and their
-    // renderers over the next frames: then every one is drawn where it lies, and can be picked,
-    // moved and undone; one added afterwards has its row at once, and an export taken before the
-    // renderers have all come has every one.
-    void aLongDocumentHasAllItsRowsAndItsRenderersCome()
+    // A document that comes with a thousand annotations shows its first rows at once and the
+    // rest over the next frames, in their order: then every one is there, drawn where it lies,
+    // and can be picked, moved and undone; one added afterwards has its row at once, and an
+    // export taken before the rows have all come has every one.
+    void aLongDocumentComesRowByRowAndIsAllThere()
     {
         constexpr int columns = 40;
         constexpr int count = 1000;
@@ -851,9 +850,9 @@ private slots:
         auto* repeater = canvas()->property("annotationRepeater").value<QQuickItem*>();
         const auto isRed = [](QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80; };
 
-        // The first export, before the renderers have all come, has the last one.
+        // The first export, before the rows have all come, has the last one.
         root()->setProperty("document", QVariant::fromValue<QObject*>(m_document.get()));
-        QCOMPARE(repeater->property("count").toInt(), count);
+        QVERIFY(repeater->property("count").toInt() < count);
         QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
         {
             auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
@@ -868,15 +867,15 @@ private slots:
             QVERIFY(isRed(exported.pixel(((last - bounds.topLeft()) * scale).toPoint())));
         }
 
-        // Opened again, its renderers come over the next frames, and then every one is drawn in
-        // the window.
+        // Opened again, its rows come over the next frames, and then every one is drawn in the
+        // window.
         openDetached();
         root()->setProperty("document", QVariant::fromValue<QObject*>(m_document.get()));
         QVERIFY(QMetaObject::invokeMethod(root(), "initializeView"));
-        QCOMPARE(repeater->property("count").toInt(), count);
-        const int first = canvas()->property("pendingRenderers").toInt();
+        const int first = repeater->property("count").toInt();
         QVERIFY(first > 0 && first < count);
-        QTRY_VERIFY_WITH_TIMEOUT(canvas()->property("pendingRenderers").toInt() < first, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(repeater->property("count").toInt() > first, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(repeater->property("count").toInt(), count, 60000);
         QTRY_COMPARE_WITH_TIMEOUT(canvas()->property("pendingRenderers").toInt(), 0, 60000);
         QTRY_VERIFY(!canvas()->property("drawingDeferred").toBool());
         const QImage shown = m_view->grabWindow();

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import com.bramblecove.components
 
@@ -91,6 +90,8 @@ Item {
             [EditorTypes.stickyNoteType]: stickyNoteComponent
         })
     readonly property alias annotationRepeater: annotationRepeater
+    readonly property alias overlayRepeater: overlayRepeater
+    readonly property alias boundingBoxOverlay: boundingBoxOverlay
 
     // Interaction state.
     readonly property var _selection: EditorSession.selection
@@ -602,14 +603,14 @@ Item {
     onCompositionModelChanged: Logger.debug("AnnotationCanvas", "Composition model changed")
     onCurrentFrameChanged: Logger.debug("AnnotationCanvas", "Current frame: " + currentFrame)
 
-    // The renderers of a document with many annotations, which would otherwise all be made at
-    // once, are made over the frames after the window's first, so that it shows at once and stays
-    // responsive while the rest comes: each row is made at once with its frame and the Loader of
-    // its renderer, and the Loaders become active (those nearest the middle of the window first)
-    // in slices of a few milliseconds between events (see _makeSlice), and the drop shadows as
-    // many a frame as take a few milliseconds to make, of which only a few may blur (each blur
-    // draws through passes of its own): identical shapes share one shadow (see
-    // _acquireSharedShadow), which blurs once. An annotation that is selected,
+    // What a document with many annotations would otherwise make all at once is made over the
+    // frames after the window's first, so that it shows at once and stays responsive while the
+    // rest comes: the rows themselves (in their order) and their renderers (those nearest the
+    // middle of the window first) in slices of a few milliseconds between events (see
+    // _makeSlice), and the drop shadows as many a frame as take a few milliseconds to make, of
+    // which only a few may blur (each blur draws through passes of its own): identical shapes
+    // share one shadow (see _acquireSharedShadow), which blurs once.
+    // Nothing more is made before the window's first frame. An annotation that is selected,
     // hovered, edited or being drawn gets its renderer at once. A grab of the canvas calls
     // finishDeferredDrawing() first, so that what is exported or saved as a thumbnail always has
     // every annotation and every shadow, even from a window that is never shown. The shadows'
@@ -643,8 +644,8 @@ Item {
     // Whether renderers or shadows are still being made over the next frames (shadows that wait
     // for room in their memory do not count: they wait for others to go).
     readonly property bool drawingDeferred: _deferring || pendingRenderers > 0
-    // Renderers still to come: those held back.
-    readonly property int pendingRenderers: _heldRendererCount
+    // Renderers still to come: those held back and those of the rows not made yet.
+    readonly property int pendingRenderers: _heldRendererCount + shownRows.pendingRows
     readonly property int renderersPerFrame: 8
     readonly property int rendererMillisecondsPerFrame: 12
     // A slice takes up to three quarters of the time the last frame took to come (at least
@@ -663,6 +664,8 @@ Item {
     property int _framesSinceMade: 0
     property int pendingShadows: 0
     property int _heldRendererCount: 0
+    // Rows made a frame, halved or doubled as the last batch took more or less than its time.
+    property int _rowsPerFrame: 32
     property var _heldShadows: []
     // Rows waiting for their renderer, each with its distance from the middle of the window.
     property var _heldRenderers: []
@@ -676,7 +679,7 @@ Item {
     property int _waitedFrame: 0
     // How long a frame must take for the next slice to wait for its end (see _deferredFrame): the
     // rows a slice makes while such a frame is still drawn hold their geometry beside that
-    // frame's, which for a thousand renderers is tens of megabytes held twice.
+    // frame's, which for a thousand rows is tens of megabytes held twice.
     readonly property int frameWaitMilliseconds: 100
 
     function _startDeferredFrames() {
@@ -696,7 +699,19 @@ Item {
             Window.window.update();
     }
 
-    // Renderers are made in one slice a frame, as the frame before is swapped (see
+    function _showMoreRows() {
+        if (shownRows.complete)
+            return;
+        const started = Date.now();
+        shownRows.showMore(_rowsPerFrame);
+        const spent = Date.now() - started;
+        if (spent > _sliceMilliseconds)
+            _rowsPerFrame = Math.max(4, Math.floor(_rowsPerFrame / 2));
+        else if (spent < _sliceMilliseconds / 2)
+            _rowsPerFrame = Math.min(512, _rowsPerFrame * 2);
+    }
+
+    // Rows and renderers are made in one slice a frame, as the frame before is swapped (see
     // _deferredFrame), and drop shadows, each a few passes of drawing, with the frames. Slices made
     // between the events while the render thread still draws would each ask for a frame that can
     // start only once that one is done, the interface waiting meanwhile, and a frame of the
@@ -706,6 +721,7 @@ Item {
         _frameStartedAt = Date.now();
         _renderersThisFrame = 0;
         _framesSinceMade = 0;
+        _showMoreRows();
         _admitRenderers(false);
         const w = Window.window;
         if (pendingRenderers > 0 && !(w && w.visible && w.visibility !== Window.Minimized))
@@ -962,6 +978,7 @@ Item {
     }
 
     function finishDeferredDrawing() {
+        shownRows.showAll();
         _admitRenderers(true);
         _releaseShadows(true);
         _settleZoom();
@@ -984,6 +1001,20 @@ Item {
         id: sharedShadowComponent
         ShadowEffect {
             holding: true
+        }
+    }
+
+    // The composition's rows as the canvas has made them so far: a long document's come a batch
+    // a frame after the first (see _deferredFrame).
+    GradualRowsModel {
+        id: shownRows
+        sourceModel: annotationCanvas.compositionModel
+        firstRows: 32
+        onShownRowsChanged: {
+            if (complete)
+                return;
+            annotationCanvas._heldAny = true;
+            annotationCanvas._startDeferredFrames();
         }
     }
 
@@ -1096,7 +1127,7 @@ Item {
 
         Repeater {
             id: annotationRepeater
-            model: annotationCanvas.compositionModel
+            model: shownRows
 
             onCountChanged: Logger.debug("AnnotationCanvas", "Annotation count: " + count)
             onModelChanged: Logger.debug("AnnotationCanvas", "Annotation repeater model changed")
@@ -1107,12 +1138,12 @@ Item {
                 compositionModel: annotationCanvas.compositionModel
                 regions: annotationCanvas.drawnRegions
                 held: annotationWrapper._rendererUrgent
-                z: annotationCanvas.paintZ(annotationWrapper.annotation ? annotationWrapper.annotation.type : "", annotationWrapper.annotationLayer)
-                opacity: annotationWrapper.annotationOpacity
-                readonly property real margin: baseRenderer.visualMargin
+                z: annotationCanvas.paintZ(annotation ? annotation.type : "", annotationLayer)
+                opacity: annotationOpacity
+                readonly property real margin: baseRenderer.item ? baseRenderer.item.visualMargin : 80
                 readonly property bool _hasRenderer: annotationLoader.item !== null
-                // The renderer's Loader becomes active once the canvas admits it (see
-                // _requestRenderer), and the renderer goes while the row is out of view.
+                // The renderer is made once the canvas admits it (see _requestRenderer) and goes
+                // while the row is out of view.
                 property bool rendererAdmitted: false
                 property bool rendererQueued: false
                 readonly property bool _rendererUrgent: showSelection || isHovered || EditorSession.editing.editingAnnotationId === annotationId || EditorSession.drawing.activeCreatingAnnotationId === annotationId
@@ -1140,76 +1171,72 @@ Item {
                     z: 1
                 }
 
-                BaseAnnotationRenderer {
+                Loader {
                     id: baseRenderer
-                    annotationId: annotationWrapper.annotationId
-                    annotation: annotationWrapper.annotation
-                    rotationAngle: annotationWrapper.rotationAngle
+                    active: annotationWrapper.shown && annotationWrapper.rendererAdmitted
                     x: annotationWrapper.annotationBounds.x - annotationWrapper.margin
                     y: annotationWrapper.annotationBounds.y - annotationWrapper.margin
                     width: annotationWrapper.annotationBounds.width + 2 * annotationWrapper.margin
                     height: annotationWrapper.annotationBounds.height + 2 * annotationWrapper.margin
-
-                    // A renderer that goes (its row left the view) gives back what its shadow was
-                    // counted, and a shadow still held back leaves the queue with it.
-                    function rendererGone() {
-                        _refundShadow();
-                        if (!shadowReleased) {
-                            annotationCanvas._forgetShadow(baseRenderer);
-                            shadowReleased = true;
+                    sourceComponent: annotationWrapper.annotation ? ModuleComponents.component("BaseAnnotationRenderer") : null
+                    onLoaded: {
+                        item.annotationId = Qt.binding(() => annotationWrapper.annotationId);
+                        item.annotation = Qt.binding(() => annotationWrapper.annotation);
+                        item.rotationAngle = Qt.binding(() => annotationWrapper.rotationAngle);
+                        // Before the renderer is handed over, so that the frame knows its shadow's
+                        // host (and whether it may share its shadow) as its shadow is made.
+                        if (item.shadowActive)
+                            annotationCanvas._admitShadow(item);
+                        // The renderer may have come first.
+                        if (annotationLoader.item) {
+                            item.loaderItem = annotationLoader;
+                            item.contentItem = annotationLoader.item;
                         }
-                        contentItem = null;
-                        loaderItem = null;
                     }
+                }
 
-                    Loader {
-                        id: annotationLoader
-                        active: annotationWrapper.shown && annotationWrapper.rendererAdmitted
-                        parent: baseRenderer.rendererWrapper
-                        x: -annotationWrapper.annotationBounds.x + annotationWrapper.margin
-                        y: -annotationWrapper.annotationBounds.y + annotationWrapper.margin
-                        sourceComponent: {
-                            const annotation = annotationWrapper.annotation;
-                            if (!annotation)
-                                return null;
-                            const components = annotationCanvas.annotationComponents;
-                            if (!(annotation.type in components)) {
-                                Logger.warn("AnnotationCanvas", "Unknown annotation type: " + annotation.type);
-                                return null;
-                            }
-                            return components[annotation.type];
+                Loader {
+                    id: annotationLoader
+                    active: annotationWrapper.shown && annotationWrapper.rendererAdmitted
+                    parent: baseRenderer.item ? baseRenderer.item.rendererWrapper : annotationWrapper
+                    x: baseRenderer.item ? -annotationWrapper.annotationBounds.x + annotationWrapper.margin : 0
+                    y: baseRenderer.item ? -annotationWrapper.annotationBounds.y + annotationWrapper.margin : 0
+                    sourceComponent: {
+                        const annotation = annotationWrapper.annotation;
+                        if (!annotation)
+                            return null;
+                        const components = annotationCanvas.annotationComponents;
+                        if (!(annotation.type in components)) {
+                            Logger.warn("AnnotationCanvas", "Unknown annotation type: " + annotation.type);
+                            return null;
                         }
-                        onItemChanged: if (!item)
-                            baseRenderer.rendererGone()
-                        onLoaded: {
-                            const r = item;
-                            if (!annotationWrapper.annotation)
-                                return;
-                            // Before the annotation: a stroke then makes only what can be drawn.
-                            if ("wrapperRef" in r)
-                                r.wrapperRef = annotationWrapper;
-                            r.annotation = annotationWrapper.annotation;
-                            if ("annotationId" in r)
-                                r.annotationId = annotationWrapper.annotationId;
-                            if ("canvasRef" in r)
-                                r.canvasRef = annotationCanvas;
-                            if ("dimensions" in r)
-                                r.dimensions = Qt.binding(() => annotationCanvas.dimensions);
-                            if ("exportableBounds" in r)
-                                r.exportableBounds = Qt.binding(() => annotationCanvas.exportableDimensions);
-                            if ("backgroundColor" in r)
-                                r.backgroundColor = Qt.binding(() => EditorSession.currentDocument ? EditorSession.currentDocument.backgroundColor : "#1a1a1a");
-                            if ("flipX" in r)
-                                r.flipX = Qt.binding(() => annotationWrapper.flipX);
-                            if ("flipY" in r)
-                                r.flipY = Qt.binding(() => annotationWrapper.flipY);
-                            // Before the renderer is handed over, so that the frame knows its
-                            // shadow's host (and whether it may share its shadow) as its shadow is
-                            // made.
-                            if (baseRenderer.shadowActive)
-                                annotationCanvas._admitShadow(baseRenderer);
-                            baseRenderer.loaderItem = annotationLoader;
-                            baseRenderer.contentItem = r;
+                        return components[annotation.type];
+                    }
+                    onLoaded: {
+                        const r = item;
+                        if (!annotationWrapper.annotation)
+                            return;
+                        // Before the annotation: a stroke then makes only what can be drawn.
+                        if ("wrapperRef" in r)
+                            r.wrapperRef = annotationWrapper;
+                        r.annotation = annotationWrapper.annotation;
+                        if ("annotationId" in r)
+                            r.annotationId = annotationWrapper.annotationId;
+                        if ("canvasRef" in r)
+                            r.canvasRef = annotationCanvas;
+                        if ("dimensions" in r)
+                            r.dimensions = Qt.binding(() => annotationCanvas.dimensions);
+                        if ("exportableBounds" in r)
+                            r.exportableBounds = Qt.binding(() => annotationCanvas.exportableDimensions);
+                        if ("backgroundColor" in r)
+                            r.backgroundColor = Qt.binding(() => EditorSession.currentDocument ? EditorSession.currentDocument.backgroundColor : "#1a1a1a");
+                        if ("flipX" in r)
+                            r.flipX = Qt.binding(() => annotationWrapper.flipX);
+                        if ("flipY" in r)
+                            r.flipY = Qt.binding(() => annotationWrapper.flipY);
+                        if (baseRenderer.item) {
+                            baseRenderer.item.loaderItem = annotationLoader;
+                            baseRenderer.item.contentItem = r;
                         }
                     }
                 }
@@ -1249,8 +1276,7 @@ Item {
         // touched make none.
         Repeater {
             id: overlayRepeater
-            objectName: "overlayRepeater"
-            model: annotationCanvas.compositionModel
+            model: shownRows
 
             delegate: AnnotationTransformWrapper {
                 id: overlayWrapper
