@@ -1,6 +1,8 @@
 // Opening a document in the real Quillora executable: the time from launch to the editor's
 // first frame of the document, to the last renderer and drop shadow the canvas held back being
-// drawn (it makes them a few a frame), and the peak memory of the process once the export image the
+// drawn (it makes them a few a frame), the longest wait for the interface to answer a ping
+// meanwhile (until the export image made ahead is made; from launch and from the first frame on),
+// and the peak memory of the process once the export image the
 // editor renders ahead of use is made, for a 1920x1080 capture with 10, 100 and 1,000 annotations
 // of mixed types (rectangles, arrows, texts and pen strokes in turn) and 1,000 rectangles alone
 // (rows of 40, 50 pixels apart, so that all lie on the capture), each beside the same capture
@@ -11,6 +13,7 @@
 // its argument. With --large-shadows only the large capture is opened.
 #include "app/tests/RunningQuillora.h"
 #include "bench/support/AppBenchEnvironment.h"
+#include "bench/support/ProcessWatch.h"
 #include "document/tests/HostileDocuments.h"
 
 #include <QDir>
@@ -21,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -48,11 +52,15 @@ struct Figures
     double peakMiB = 0;
     double drawnMilliseconds = 0; // to the last renderer and drop shadow drawn
     int waitingShadows = 0;       // drop shadows left waiting for room in their memory budget
+    double longestPingMs = 0;     // the longest wait for the interface to answer a ping
+    double drawingPingMs = 0;     // the same from the first frame on (from the hand-over when handed)
 };
 
+// `handed`: the file is handed to an instance started without it once that is idle, as a file
+// manager hands files over, so that the times and the second ping figure leave its start out.
 // `awaitExport`: whether the editor makes an export image ahead of use (not for a capture past
 // the size it does that for).
-std::optional<Figures> openOnce(const QString& file, bool awaitDeferred, bool awaitExport = true)
+std::optional<Figures> openOnce(const QString& file, bool awaitDeferred, bool handed, bool awaitExport = true)
 {
     QTemporaryDir root;
     QProcess app;
@@ -60,8 +68,29 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred, bool aw
     app.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer timer;
     timer.start();
-    app.start(benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora")), {file});
+    const QString binary = benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"));
+    app.start(binary, handed ? QStringList() : QStringList{file});
+    if (!app.waitForStarted())
+        return std::nullopt;
+    // No cap: the figure is the peak itself.
+    ProcessWatch watch(app.processId(), std::numeric_limits<qint64>::max());
     QByteArray log;
+    QProcess second;
+    if (handed) {
+        while (timer.elapsed() < 120000 && !log.contains("Event loop running")) {
+            app.waitForReadyRead(5);
+            log += app.readAll();
+        }
+        // What the start does once its loop runs (the windows made ahead, the capture overlay's
+        // first frame) is over well within this.
+        QThread::sleep(8);
+        app.readAll();
+        log.clear();
+        timer.restart();
+        watch.mark();
+        second.setProcessEnvironment(app.processEnvironment());
+        second.start(binary, {file});
+    }
     while (timer.elapsed() < 120000 && !log.contains("Editor drew its first frame")) {
         app.waitForReadyRead(5);
         log += app.readAll();
@@ -69,6 +98,8 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred, bool aw
     if (!log.contains("Editor drew its first frame"))
         return std::nullopt;
     Figures figures{double(timer.elapsed()), 0, double(timer.elapsed())};
+    if (!handed)
+        watch.mark();
     // Renderers and drop shadows the canvas held back come over the next frames.
     while (awaitDeferred && timer.elapsed() < 120000
            && !log.contains("Every renderer and drop shadow held back is drawn")
@@ -89,9 +120,12 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred, bool aw
         log += app.readAll();
     }
     figures.peakMiB = double(RunningQuillora::peakMemoryKiB(app.processId())) / 1024.0;
+    figures.longestPingMs = double(watch.longestMs());
+    figures.drawingPingMs = double(watch.longestSinceMarkMs());
     app.terminate();
     if (!app.waitForFinished(30000))
         app.kill();
+    second.waitForFinished(10000);
     return figures;
 }
 
@@ -112,13 +146,17 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments();
     const qsizetype writeAt = arguments.indexOf(QStringLiteral("--write"));
     const QString writeFolder = writeAt > 0 ? arguments.value(writeAt + 1) : QString();
-    std::printf(
-        "Open a 1920x1080 capture in the editor: launch to first frame, to every annotation and drop shadow drawn, "
-        "peak memory "
-        "(median of %d)\n",
-        kRuns);
-    std::printf("%-20s %12s %12s %12s %16s %16s %16s %16s\n", "annotations", "open ms", "drawn ms", "peak MiB",
-                "ms over none", "drawn over none", "MiB over none", "shadows waiting");
+    // With --only LABEL only the documents of that label ("1000 mixed") are opened, beside none.
+    const qsizetype onlyAt = arguments.indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt > 0 ? arguments.value(onlyAt + 1) : QString();
+    // With --handed each document is handed to a running instance (see openOnce).
+    const bool handed = arguments.contains(QStringLiteral("--handed"));
+    std::printf("Open a 1920x1080 capture in the editor%s: %s to first frame, to every annotation and drop shadow "
+                "drawn, peak memory, longest ping (median of %d)\n",
+                handed ? " handed to a running instance" : "", handed ? "hand-over" : "launch", kRuns);
+    std::printf("%-20s %12s %12s %12s %16s %16s %16s %16s %14s %16s\n", "annotations", "open ms", "drawn ms",
+                "peak MiB", "ms over none", "drawn over none", "MiB over none", "shadows waiting", "longest ping",
+                handed ? "since handed" : "after 1st frame");
     if (arguments.contains(QStringLiteral("--large-shadows"))) {
         const QString file = writeFolder.isEmpty()
                                  ? scratch.filePath(QStringLiteral("large-shadows.quillpack"))
@@ -136,7 +174,7 @@ int main(int argc, char** argv)
         QList<double> peaks;
         QList<double> waiting;
         for (int run = 0; run < kRuns; ++run) {
-            if (const auto figures = openOnce(file, true, false)) {
+            if (const auto figures = openOnce(file, true, false, false)) {
                 drawnTimes.append(figures->drawnMilliseconds);
                 peaks.append(figures->peakMiB);
                 waiting.append(figures->waitingShadows);
@@ -165,6 +203,8 @@ int main(int argc, char** argv)
         const QString label = count == 0 ? QStringLiteral("0")
                                          : QStringLiteral("%1 %2").arg(count).arg(
                                                c.mixed ? QStringLiteral("mixed") : QStringLiteral("rectangles"));
+        if (count > 0 && !only.isEmpty() && label != only)
+            continue;
         QList<HostileDocuments::Entry> entries = plain;
         HostileDocuments::replaceEntry(entries, QStringLiteral("annotations.cbor"),
                                        c.mixed ? HostileDocuments::mixedAnnotations(count)
@@ -183,12 +223,16 @@ int main(int argc, char** argv)
         QList<double> drawnTimes;
         QList<double> peaks;
         QList<double> waiting;
+        QList<double> pings;
+        QList<double> drawingPings;
         for (int run = 0; run < kRuns; ++run) {
-            if (const auto figures = openOnce(file, count > 0)) {
+            if (const auto figures = openOnce(file, count > 0, handed)) {
                 times.append(figures->milliseconds);
                 drawnTimes.append(figures->drawnMilliseconds);
                 peaks.append(figures->peakMiB);
                 waiting.append(figures->waitingShadows);
+                pings.append(figures->longestPingMs);
+                drawingPings.append(figures->drawingPingMs);
             }
         }
         if (times.isEmpty()) {
@@ -198,9 +242,10 @@ int main(int argc, char** argv)
         const Figures median{::median(times), ::median(peaks), ::median(drawnTimes)};
         if (count == 0)
             none = median;
-        std::printf("%-20s %12.0f %12.0f %12.0f %16.0f %16.0f %16.0f %16.0f\n", qPrintable(label), median.milliseconds,
-                    median.drawnMilliseconds, median.peakMiB, median.milliseconds - none.milliseconds,
-                    median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB, ::median(waiting));
+        std::printf("%-20s %12.0f %12.0f %12.0f %16.0f %16.0f %16.0f %16.0f %14.0f %16.0f\n", qPrintable(label),
+                    median.milliseconds, median.drawnMilliseconds, median.peakMiB,
+                    median.milliseconds - none.milliseconds, median.drawnMilliseconds - none.milliseconds,
+                    median.peakMiB - none.peakMiB, ::median(waiting), ::median(pings), ::median(drawingPings));
         if (count > 0 && c.mixed)
             perAnnotation.append({count, (median.drawnMilliseconds - none.milliseconds) / count});
         if (count == 1000)

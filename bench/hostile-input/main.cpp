@@ -22,8 +22,8 @@
 // --write only writes the set into FOLDER; --binary measures another build's executable.
 #include "app/tests/RunningQuillora.h"
 #include "bench/support/AppBenchEnvironment.h"
+#include "bench/support/ProcessWatch.h"
 #include "document/tests/HostileDocuments.h"
-#include "platform/tests/WindowPing.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
@@ -59,65 +59,12 @@ bool selected(const QString& tag)
 constexpr qint64 kAnswerTimeoutMs = 120000;
 constexpr qint64 kSettleTimeoutMs = 60000;
 
-// Watches a running process on a thread of its own: the longest wait for its interface to
-// answer a ping, and whether its memory passed the cap (it is then killed).
-class Watch
-{
-public:
-    Watch(qint64 pid, qint64 capKiB)
-        : m_thread([this, pid, capKiB] {
-            WindowPing ping(pid);
-            // Whether to wait on: the process runs within the cap and the watch is not over.
-            const auto watching = [this, pid, capKiB] {
-                const qint64 resident = processStatusKiB(pid, "VmRSS");
-                if (resident < 0)
-                    return false;
-                m_lastPeak = std::max<qint64>(m_lastPeak, processStatusKiB(pid, "VmHWM"));
-                if (resident > capKiB) {
-                    m_capped = true;
-                    ::kill(pid_t(pid), SIGKILL);
-                    return false;
-                }
-                return !m_stop.load();
-            };
-            while (watching()) {
-                // One ping, waited for as long as it takes: the wait is the interface's.
-                QElapsedTimer waited;
-                waited.start();
-                const std::optional<qint64> answer = ping.roundTrip(int(kAnswerTimeoutMs), watching);
-                if (answer)
-                    m_longest = std::max<qint64>(m_longest, *answer);
-                else if (!ping.windows().isEmpty())
-                    m_longest = std::max<qint64>(m_longest, waited.elapsed());
-                QThread::msleep(20);
-            }
-        })
-    {
-    }
-    ~Watch()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    qint64 longestMs() const { return m_longest; }
-    bool capped() const { return m_capped; }
-    // The highest peak seen while the process ran, for one that ended meanwhile.
-    qint64 lastPeakKiB() const { return m_lastPeak; }
-
-private:
-    std::atomic<qint64> m_lastPeak = 0;
-    std::atomic<bool> m_stop = false;
-    std::atomic<bool> m_capped = false;
-    std::atomic<qint64> m_longest = 0;
-    std::thread m_thread;
-};
-
 struct App
 {
     QProcess process;
     QByteArray log;
 
-    bool waitFor(const QList<QByteArray>& texts, qsizetype from, qint64 timeoutMs, const Watch* watch = nullptr)
+    bool waitFor(const QList<QByteArray>& texts, qsizetype from, qint64 timeoutMs, const ProcessWatch* watch = nullptr)
     {
         QElapsedTimer timer;
         timer.start();
@@ -198,7 +145,7 @@ void stop(App& app)
 
 // The peak memory of a watched process: what it holds at its highest while it runs, the last
 // peak seen once it has ended, or -1 for one killed at the cap.
-qint64 peakKiB(const App& app, const Watch& watch)
+qint64 peakKiB(const App& app, const ProcessWatch& watch)
 {
     if (watch.capped())
         return -1;
@@ -235,7 +182,7 @@ Figures startUp(const QProcessEnvironment& env, qint64 capKiB, qint64 answerTime
     if (!app.process.waitForStarted(10000))
         return figures;
     {
-        Watch watch(app.process.processId(), capKiB);
+        ProcessWatch watch(app.process.processId(), capKiB);
         if (app.waitFor({"Event loop running"}, 0, answerTimeoutMs, &watch)) {
             figures.answer = !refusedLine.isEmpty() && app.log.contains(refusedLine) ? QStringLiteral("refused")
                                                                                      : QStringLiteral("started");
@@ -268,7 +215,7 @@ Figures measured(App& app, qint64 capKiB, const QList<QByteArray>& answers, cons
     const qsizetype from = app.log.size();
     QElapsedTimer timer;
     timer.start();
-    Watch watch(pid, capKiB);
+    ProcessWatch watch(pid, capKiB);
     act();
     if (app.waitFor(answers, from, kAnswerTimeoutMs, &watch)) {
         figures.answerMs = timer.elapsed();
@@ -385,7 +332,7 @@ void hungClipboardCases(const QString& display, qint64 capKiB)
             timer.start();
             const qsizetype from = app.log.size();
             {
-                Watch watch(app.process.processId(), capKiB);
+                ProcessWatch watch(app.process.processId(), capKiB);
                 XDesktop::xdotool(
                     {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")});
                 if (terminate) {
@@ -533,7 +480,7 @@ AfterPaste terminateAfterPaste(const QString& tag, const QString& document, cons
         qint64 longest = 0;
         QString peak;
         {
-            Watch watch(app.process.processId(), capKiB);
+            ProcessWatch watch(app.process.processId(), capKiB);
             quit = terminateAndTime(app);
             longest = watch.longestMs();
             peak = watch.capped() ? QStringLiteral("> %1").arg(capKiB / 1024)
