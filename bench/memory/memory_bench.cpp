@@ -236,7 +236,8 @@ int runIdleComparison(const QByteArray& size, const QString& binary, const QStri
                 pressScreenCaptureHotkey(env);
                 QElapsedTimer press;
                 press.start();
-                launch.firstCaptureMs = waitForLog(app, log, "[Document] Document saved successfully to: ", press, from).value_or(-1);
+                launch.firstCaptureMs =
+                    waitForLog(app, log, "[Document] Document saved successfully to: ", press, from).value_or(-1);
                 settle(app, log);
                 launch.afterCapture = residentMiB(app.processId());
             } else {

@@ -81,15 +81,18 @@ Item {
             Layout.fillHeight: true
             active: Qt.platform.os !== "osx"
             visible: active
+            // A strip given no agent or window (nothing to draw the caption for) hands on none.
             sourceComponent: WindowsControls {
-                windowAgent: strip.windowAgent
-                targetWindow: strip.targetWindow
+                windowAgent: strip.windowAgent ?? null
+                targetWindow: strip.targetWindow ?? null
             }
         }
     }
 
     Component.onCompleted: Qt.callLater(() => {
-        if (strip) // the strip may be destroyed meanwhile, with its window
+        // The strip may be destroyed meanwhile, with its window; a strip with no agent has no
+        // window to lend its caption to.
+        if (strip && strip.windowAgent)
             strip.windowAgent.setTitleBar(strip);
     })
 }
