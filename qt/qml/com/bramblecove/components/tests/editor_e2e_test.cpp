@@ -1343,6 +1343,51 @@ private slots:
         closeDiscarding(doc);
     }
 
+    // The window manager gives the editor another size after the capture opened: a view the
+    // user has not moved gets the opening view again for the new size (the export area fitted
+    // and centred above the tool bar); a view the user panned stays where the user put it.
+    void theOpeningViewFollowsTheWindowsFinalSize_data()
+    {
+        QTest::addColumn<QPointF>("userPan");
+        QTest::addColumn<bool>("fittedAgain");
+        QTest::newRow("untouched view") << QPointF() << true;
+        QTest::newRow("view panned by the user") << QPointF(-70, 45) << false;
+    }
+    void theOpeningViewFollowsTheWindowsFinalSize()
+    {
+        QFETCH(QPointF, userPan);
+        QFETCH(bool, fittedAgain);
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        if (!userPan.isNull()) {
+            const QPointF from(400, 300);
+            drag(toWindow(from).toPoint(), toWindow(from + userPan).toPoint(), Qt::MiddleButton);
+        }
+        const double zoomBefore = zoom();
+        const QPointF panBefore = pan();
+        const QSizeF viewBefore(zoomable()->width(), zoomable()->height());
+        const QSize target = editor()->size() - QSize(260, 180);
+        XDesktop::xdotool({QStringLiteral("windowsize"), QString::number(editor()->winId()),
+                           QString::number(target.width()), QString::number(target.height())});
+        QTRY_VERIFY_WITH_TIMEOUT(editor()->size() == target, 10000);
+        QTRY_COMPARE(QSizeF(zoomable()->width(), zoomable()->height()), viewBefore - QSizeF(260, 180));
+        const QRectF bounds = zoomable()->property("contentBounds").toRectF();
+        const double usableHeight = zoomable()->height() - zoomable()->property("toolbarAreaHeight").toDouble();
+        const QPointF centre = pan() + zoom() * bounds.center();
+        if (fittedAgain) {
+            const double fitted =
+                std::min(0.9 * zoomable()->width() / bounds.width(), 0.9 * usableHeight / bounds.height());
+            QVERIFY2(near(zoom(), std::min(1.0, fitted), 1e-6), qPrintable(QString::number(zoom())));
+            QVERIFY2(near(centre.x(), zoomable()->width() / 2, 0.5) && near(centre.y(), usableHeight / 2, 0.5),
+                     qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+        } else {
+            QCOMPARE(zoom(), zoomBefore);
+            QCOMPARE(pan(), panBefore);
+        }
+        closeDiscarding(doc);
+    }
+
     // With the artboard tool the crop's edge snaps to an edge found in the captured image: the
     // left edge of the orange window.
     void cropSnapsToAnEdgeOfTheCapture()

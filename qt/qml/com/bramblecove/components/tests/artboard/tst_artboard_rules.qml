@@ -1038,6 +1038,39 @@ TestCase {
         fuzzyCompare(crops[0].height, a.maxWidth / 2, 1e-6);
     }
 
+    // An arrow step rounds to a snap unit, yet never takes the artboard past the graphics limit
+    // nor the crop under its two pixels.
+    function test_arrowStepStaysWithinTheLimits_data() {
+        return [
+            {
+                tag: "up from one below the maximum",
+                nearMaximum: true,
+                step: 1
+            },
+            {
+                tag: "down from one above the minimum",
+                nearMaximum: false,
+                step: -1
+            }
+        ];
+    }
+    function test_arrowStepStaysWithinTheLimits(data) {
+        const a = make({
+            dimensions: Qt.rect(0, 0, 100, 400)
+        });
+        const limit = data.nearMaximum ? a.maxWidth : 2;
+        a.dimensions = Qt.rect(0, 0, limit - data.step, 400);
+        const crops = [];
+        a.boundsDragged.connect(r => crops.push(r));
+        EditorEvents.artboardRectEditRequested({
+            width: limit,
+            height: 400,
+            fromArrow: true
+        });
+        compare(crops.length, 1);
+        fuzzyCompare(crops[0].width, limit, 1e-6);
+    }
+
     function test_lockToggleSetsTheRatioAndChangesNothing() {
         const a = make({
             dimensions: Qt.rect(0, 0, 1600, 900)

@@ -598,7 +598,7 @@ Item {
     function _applyDimensionEdit(request) {
         const E = _backgroundShown ? backgroundDimensions : effectiveDimensions;
         const C = dimensions;
-        if (!request || E.width <= 0 || E.height <= 0)
+        if (E.width <= 0 || E.height <= 0)
             return;
         if (request.lockToggle === true) {
             EditorSession.aspectRatio = request.locked === true ? E.width / E.height : 0;
@@ -606,10 +606,8 @@ Item {
         }
         const r = aspectRatio;
         const snapUnit = 2 * _captureScaleFactor();
-        let w = Number(request.width);
-        let h = Number(request.height);
-        if (isNaN(w) || isNaN(h))
-            return;
+        let w = request.width;
+        let h = request.height;
         if (r > 0 && (w > maxWidth || h > maxHeight)) {
             if (w > maxWidth) {
                 w = maxWidth;

@@ -97,7 +97,6 @@ Item {
         Image {
             id: maskSheet
             source: root.maskSource
-            x: spriteSheet.x
             width: spriteSheet.width
             height: spriteSheet.height
             smooth: true
