@@ -6,6 +6,7 @@
 #include "document/BackgroundFill.h"
 #include "document/Shadow.h"
 #include "document/ToggleOption.h"
+#include "document/annotations/PropertyClassInfo.h"
 #include "platform/WindowInfo.h"
 
 #include <QCborMap>
@@ -137,12 +138,8 @@ class Document : public QObject
     Q_CLASSINFO("backgroundColor.icon", "icons/color.qml")
     Q_CLASSINFO("backgroundColor.uiOrder", "0")
     Q_CLASSINFO("backgroundColor.group", "")
-    Q_CLASSINFO("artboardRect.handler", "artboardRectEditRequested")
-    Q_CLASSINFO("artboardRect.displayName", "Size")
-    Q_CLASSINFO("artboardRect.tooltip", "Artboard dimensions")
-    Q_CLASSINFO("artboardRect.icon", "")
-    Q_CLASSINFO("artboardRect.uiOrder", "1")
-    Q_CLASSINFO("artboardRect.group", "artboard")
+    APPLICATION_PROPERTY_HANDLER(artboardRect, "artboardRectEditRequested", "Size", "Artboard dimensions", "", "1",
+                                 "artboard")
     Q_CLASSINFO("backgroundFill.displayName", "Background")
     Q_CLASSINFO("backgroundFill.tooltip", "Background fill type and settings")
     Q_CLASSINFO("backgroundFill.icon", "")

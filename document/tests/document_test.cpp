@@ -597,6 +597,18 @@ private slots:
         QVERIFY(document.prepareSavePath(QString()).endsWith(".quillpack"));
     }
 
+    void theArtboardSizeIsEditedThroughItsEvent()
+    {
+        Document document(nullptr);
+        const QVariantMap size =
+            document.collectPropertiesByGroup(QStringLiteral("artboard")).value(QStringLiteral("artboardRect")).toMap();
+        QCOMPARE(size.value(QStringLiteral("handler")).toString(), QStringLiteral("artboardRectEditRequested"));
+        QCOMPARE(size.value(QStringLiteral("displayName")).toString(), QStringLiteral("Size"));
+        QCOMPARE(size.value(QStringLiteral("tooltip")).toString(), QStringLiteral("Artboard dimensions"));
+        QCOMPARE(size.value(QStringLiteral("uiOrder")).toInt(), 1);
+        QVERIFY(!size.contains(QStringLiteral("icon")));
+    }
+
     void exportWithoutTheExportManagerFailsHonestly()
     {
         Document document(nullptr);

@@ -22,6 +22,13 @@ TestCase {
         verify(Theme.colors === Theme.darkTheme);
     }
 
+    function test_aModeTheThemeDoesNotKnowReadsAsAuto() {
+        SettingsManager.themeMode = "sepia";
+        compare(Theme.themeMode, "auto");
+        compare(Theme.currentTheme, Theme.systemIsDark ? "dark" : "light");
+        verify(Theme.colors === (Theme.isDark ? Theme.darkTheme : Theme.lightTheme));
+    }
+
     function test_scaleFollowsTheStoreClamped() {
         SettingsManager.uiScale = 1.25;
         compare(Theme.uiScale, 1.25);

@@ -67,20 +67,15 @@ Window {
         hideTimer.restart();
     }
 
-    function _record(action) {
-        if (!AnalyticsService)
-            return;
-        const properties = {};
-        properties[AnalyticsEvents.keyAction] = action;
-        AnalyticsService.recordEvent(AnalyticsEvents.uiAction, properties);
-    }
-
     Connections {
         target: PlatformApplication
         ignoreUnknownSignals: true
         function onQuitGestureStarted() {
             quitPrompt.showPrompt();
-            quitPrompt._record(AnalyticsEvents.valQuitGestureStarted);
+            if (AnalyticsService)
+                AnalyticsService.recordEvent(AnalyticsEvents.uiAction, {
+                    [AnalyticsEvents.keyAction]: AnalyticsEvents.valQuitGestureStarted
+                });
         }
         function onQuitGestureArmed() {
             quitPrompt.armed = true;
@@ -90,7 +85,10 @@ Window {
         }
         function onQuitGestureConfirmed() {
             quitPrompt.hidePrompt();
-            quitPrompt._record(AnalyticsEvents.valQuitGestureConfirmed);
+            if (AnalyticsService)
+                AnalyticsService.recordEvent(AnalyticsEvents.uiAction, {
+                    [AnalyticsEvents.keyAction]: AnalyticsEvents.valQuitGestureConfirmed
+                });
             if (WindowManager)
                 WindowManager.triggerEditorClose(true);
         }

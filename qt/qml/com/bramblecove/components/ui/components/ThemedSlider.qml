@@ -24,15 +24,6 @@ Slider {
     readonly property real _trackCenterY: (height - _notchSpace) / 2
 
     // Every step value from `from` up to `to`, with a tolerance for the drift of repeated adding.
-    readonly property var _notchValues: {
-        const values = [];
-        if (!_hasNotches)
-            return values;
-        for (let v = from; v <= to + stepSize / 1000; v += stepSize)
-            values.push(v);
-        return values;
-    }
-
     leftPadding: _renderedHandleSize / 2
     rightPadding: _renderedHandleSize / 2
     bottomPadding: _notchSpace
@@ -65,7 +56,14 @@ Slider {
 
         Repeater {
             objectName: "notches"
-            model: root._notchValues
+            model: {
+                const values = [];
+                if (!root._hasNotches)
+                    return values;
+                for (let v = root.from; v <= root.to + root.stepSize / 1000; v += root.stepSize)
+                    values.push(v);
+                return values;
+            }
 
             Rectangle {
                 required property var modelData

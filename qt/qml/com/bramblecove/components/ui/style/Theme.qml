@@ -100,10 +100,6 @@ QtObject {
         }
     }
 
-    function _settingsStore() {
-        return SettingsManager;
-    }
-
     function _findAccentPreset(palettes, name) {
         const presets = palettes.accentPresets;
         if (name) {
@@ -116,8 +112,7 @@ QtObject {
     }
 
     function _applyAccentPreset() {
-        const store = _settingsStore();
-        const name = store ? String(store.accentColor) : "";
+        const name = SettingsManager ? String(SettingsManager.accentColor) : "";
         for (const palette of allThemes) {
             const preset = _findAccentPreset(palette, name);
             palette.accent = preset.accent;
@@ -145,31 +140,30 @@ QtObject {
     }
 
     Component.onCompleted: {
-        const store = _settingsStore();
-        if (!store) {
+        if (!SettingsManager) {
             updateCurrentTheme();
             colors = currentTheme === "light" ? lightTheme : darkTheme;
             return;
         }
         Logger.info("Theme", "Loading theme settings from SettingsManager");
-        themeMode = _knownMode(store.themeMode);
-        uiScale = store.uiScale;
+        themeMode = _knownMode(SettingsManager.themeMode);
+        uiScale = SettingsManager.uiScale;
         updateCurrentTheme();
         colors = currentTheme === "light" ? lightTheme : darkTheme;
         _applyAccentPreset();
 
         Logger.debug("Theme", "Connecting to SettingsManager signals...");
-        store.themeModeChanged.connect(function () {
+        SettingsManager.themeModeChanged.connect(function () {
             Logger.debug("Theme", "Received themeModeChanged signal from SettingsManager");
-            Logger.debug("Theme", "New theme mode from SettingsManager: " + JSON.stringify(store.themeMode));
-            root.themeMode = root._knownMode(store.themeMode);
+            Logger.debug("Theme", "New theme mode from SettingsManager: " + JSON.stringify(SettingsManager.themeMode));
+            root.themeMode = root._knownMode(SettingsManager.themeMode);
         });
-        store.uiScaleChanged.connect(function () {
+        SettingsManager.uiScaleChanged.connect(function () {
             Logger.debug("Theme", "Received uiScaleChanged signal from SettingsManager");
-            Logger.debug("Theme", "New UI scale from SettingsManager: " + JSON.stringify(store.uiScale));
-            root.uiScale = store.uiScale;
+            Logger.debug("Theme", "New UI scale from SettingsManager: " + JSON.stringify(SettingsManager.uiScale));
+            root.uiScale = SettingsManager.uiScale;
         });
-        store.accentColorChanged.connect(function () {
+        SettingsManager.accentColorChanged.connect(function () {
             root._applyAccentPreset();
         });
         Logger.debug("Theme", "Signal connections established");

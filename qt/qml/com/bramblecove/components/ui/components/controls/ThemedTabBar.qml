@@ -24,12 +24,6 @@ Item {
     implicitWidth: tabRow.implicitWidth
     implicitHeight: tabRow.implicitHeight
 
-    function _iconUrl(url) {
-        if (!url)
-            return "";
-        return iconReloadEpoch > 0 ? url + "?v=" + iconReloadEpoch : url;
-    }
-
     Rectangle {
         anchors.fill: parent
         color: root.backgroundColor
@@ -68,7 +62,7 @@ Item {
                         Image {
                             objectName: "iconImage"
                             anchors.fill: parent
-                            source: root._iconUrl(cell.modelData.icon)
+                            source: !cell.modelData.icon ? "" : root.iconReloadEpoch > 0 ? cell.modelData.icon + "?v=" + root.iconReloadEpoch : cell.modelData.icon
                             fillMode: Image.PreserveAspectFit
                             smooth: true
                             mipmap: true
@@ -78,7 +72,7 @@ Item {
                         Image {
                             objectName: "iconSelectedImage"
                             anchors.fill: parent
-                            source: root._iconUrl(cell.modelData.iconSelected)
+                            source: !cell.modelData.iconSelected ? "" : root.iconReloadEpoch > 0 ? cell.modelData.iconSelected + "?v=" + root.iconReloadEpoch : cell.modelData.iconSelected
                             visible: source.toString() !== ""
                             fillMode: Image.PreserveAspectFit
                             smooth: true
