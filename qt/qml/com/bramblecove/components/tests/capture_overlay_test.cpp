@@ -10,6 +10,8 @@
 #include "platform/PlatformWindows.h"
 #include "windows/WindowGeometry.h"
 
+#include "test-support/XDesktop.h"
+
 #include "ColourWindow.h"
 #include "FloatingCard.h"
 
@@ -179,6 +181,11 @@ private slots:
         m_blue->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_red.get(), 30000));
         QVERIFY(QTest::qWaitForWindowExposed(m_blue.get(), 30000));
+        // A loaded window manager may map a window where it likes and move it a moment later: the
+        // overlay's window list is read from the server, so the checks start once both are in place.
+        for (const ColourWindow* window : {m_red.get(), m_blue.get()})
+            QTRY_COMPARE_WITH_TIMEOUT(XDesktop::windowGeometry(QString::number(window->winId())), window->geometry(),
+                                      30000);
 
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_provider = new CaptureImageProvider;
