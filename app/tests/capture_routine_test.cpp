@@ -28,6 +28,19 @@
 
 using Mode = EditorTypes::CaptureMode;
 
+namespace {
+
+// No display here: the capture engine refuses every grab (its error is logged), and a frozen
+// capture opens live.
+struct NoDisplay
+{
+    QuilloraTest::AllowedWarnings warnings{"Screen capture unavailable: No X11 display",
+                                           "freezeOnOpen\\(\\): screen grab failed",
+                                           "\\[PlatformCapture\\] Capture error: Screen recording permission required"};
+};
+
+} // namespace
+
 class CaptureRoutineTest : public QObject
 {
     Q_OBJECT
@@ -76,11 +89,7 @@ void CaptureRoutineTest::refusalsAndRecoveries()
     QFETCH(QString, situation);
     QFETCH(bool, starts);
     QFETCH(QString, request);
-    // No display here: the capture engine refuses every grab (its error is logged), and a frozen
-    // capture opens live.
-    const QuilloraTest::AllowedWarnings noDisplay{
-        "Screen capture unavailable: No X11 display", "freezeOnOpen\\(\\): screen grab failed",
-        "\\[PlatformCapture\\] Capture error: Screen recording permission required"};
+    const NoDisplay noDisplay;
     if (situation == "capture-visible")
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Capture already in progress, ignoring hotkey"));
     if (situation.startsWith("capture-abandoned"))
@@ -189,9 +198,7 @@ void CaptureRoutineTest::refusalsAndRecoveries()
 
 void CaptureRoutineTest::onlyTheNewestWaitingRequestStarts()
 {
-    const QuilloraTest::AllowedWarnings noDisplay{
-        "Screen capture unavailable: No X11 display", "freezeOnOpen\\(\\): screen grab failed",
-        "\\[PlatformCapture\\] Capture error: Screen recording permission required"};
+    const NoDisplay noDisplay;
     CrossPlatformManager platform;
     DocumentManager documents(&platform);
     CaptureInitializer initializer;
@@ -265,9 +272,7 @@ void CaptureRoutineTest::saveFolderIsCreatedOrFallsBack()
 
 void CaptureRoutineTest::aModelErrorCancelsItsCaptureAfterADesktopSwitch()
 {
-    const QuilloraTest::AllowedWarnings noDisplay{
-        "Screen capture unavailable: No X11 display", "freezeOnOpen\\(\\): screen grab failed",
-        "\\[PlatformCapture\\] Capture error: Screen recording permission required"};
+    const NoDisplay noDisplay;
     CrossPlatformManager platform;
     DocumentManager documents(&platform);
     CaptureInitializer initializer;
