@@ -14,8 +14,9 @@ except:
 The baseline cannot grow. A finding it does not hold fails, and so does a listed finding that is
 gone, until its line is removed; --write-baseline writes the findings that are still there and
 never one the baseline does not hold. In a git checkout the baseline is also checked against
-every earlier version of itself in this format: a line that one of them did not hold fails
-(--history runs that check alone, on any baseline file in a git checkout).
+every earlier version of itself in this format, with the files moved since named where they
+are now: a line that one of them did not hold fails (--history runs that check alone, on any
+baseline file in a git checkout).
 
 A finding is named by its file, its category, its message and the text it is about (the name an
 unqualified access reads), without its line, so that an edit elsewhere in the file leaves it the
@@ -101,9 +102,27 @@ def grown_lines(baseline_path):
         earlier = parse_baseline(text) if text is not None else None
         if earlier is None:
             continue
+        earlier = moved_since(top, commit, earlier)
         for line in (now - earlier):
             grown.setdefault(line, commit)
     return sorted(grown.items())
+
+
+def moved_since(top, commit, findings):
+    """`findings` of an earlier baseline with the files git has seen moved since `commit` named
+    where they are now: a file moved keeps its findings, which are no new ones."""
+    moves = {}
+    for line in (git(top, "diff", "-M", "--name-status", "--diff-filter=R", commit, "--") or "").splitlines():
+        fields = line.split("\t")
+        if len(fields) == 3 and fields[1].endswith(".qml"):
+            moves[module_relative("/" + fields[1])] = module_relative("/" + fields[2])
+    if not moves:
+        return findings
+    named = Counter()
+    for line, count in findings.items():
+        name, colon, rest = line.partition(": ")
+        named[(moves.get(name, name) + colon + rest) if colon else line] += count
+    return named
 
 
 def report_history(baseline_path):
