@@ -188,6 +188,8 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The program cache says which programs it saves and which it reads back.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.opengl.diskcache.debug=true"));
+    // The capture session says when it holds the keyboard, which Escape needs.
+    environment.insert(QStringLiteral("QUILLORA_CAPTURE_CURSOR_TRACE"), QStringLiteral("1"));
     RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     QVERIFY2(!programCacheFiles().isEmpty(), qPrintable(app.log));
@@ -212,6 +214,8 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
     QVERIFY(XDesktop::isOverrideRedirect(overlay));
     QTRY_VERIFY2_WITH_TIMEOUT(app.logged({})
                                   && app.log.indexOf(QStringLiteral("Program binary received from cache"), shown) >= 0,
+                              qPrintable(app.log.mid(shown)), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(app.log.indexOf(QStringLiteral("capture-session keyboard-held"), shown) >= 0,
                               qPrintable(app.log.mid(shown)), 30000);
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 30000);
