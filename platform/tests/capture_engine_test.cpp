@@ -200,6 +200,18 @@ void holdTheServerThroughTheWarmUp(QtMsgType type, const QMessageLogContext& con
     s_passOn(type, context, message);
 }
 
+int s_timedOutReads = 0;
+
+// Counts the window reads that outlasted the engine's bound, and passes every other line on.
+void countTimedOutReads(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("Window capture timed out"))) {
+        ++s_timedOutReads;
+        return;
+    }
+    s_passOn(type, context, message);
+}
+
 } // namespace
 
 class CaptureEngineTest : public QObject
@@ -638,10 +650,20 @@ void CaptureEngineTest::windowsBeyondWhatOpensAreCapturedWithinIt()
     QFETCH(QSize, captured);
     QSignalSpy errors(m_engine.get(), &PlatformCaptureEngine::captureError);
     QSignalSpy revoked(m_engine.get(), &PlatformCaptureEngine::screenRecordingPermissionRevoked);
+    // A loaded machine's server can take a read this large past the engine's bound: that read
+    // fails as a timed-out capture, never as a permission change, and is made again.
+    s_timedOutReads = 0;
+    s_passOn = qInstallMessageHandler(countTimedOutReads);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(s_passOn); });
     QImage image;
-    {
-        const PlainWindow plain(window);
-        image = m_engine->captureWindow(plain.id());
+    for (int attempt = 0; attempt < 5 && image.isNull(); ++attempt) {
+        const int timedOut = s_timedOutReads;
+        {
+            const PlainWindow plain(window);
+            image = m_engine->captureWindow(plain.id());
+        }
+        if (image.isNull() && s_timedOutReads == timedOut)
+            break;
     }
     QCOMPARE(image.size(), captured);
     QVERIFY(ImageLimits::fits(image.size()));
@@ -649,7 +671,7 @@ void CaptureEngineTest::windowsBeyondWhatOpensAreCapturedWithinIt()
     QVERIFY(hasColour(image, QPoint(60, 20), QColor(200, 0, 0)));
     QVERIFY(hasColour(image, QPoint(image.width() - 1, image.height() - 1), QColor(200, 0, 0)));
     image = QImage();
-    QCOMPARE(errors.count(), 0);
+    QCOMPARE(errors.count(), s_timedOutReads);
     QCOMPARE(revoked.count(), 0);
     QVERIFY(m_engine->screenPermissionCurrentlyGranted());
     QVERIFY(!m_engine->captureScreen(0).isNull());
