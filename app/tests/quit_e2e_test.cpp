@@ -99,10 +99,13 @@ void pasteIntoEditor(RunningQuillora& app, const QString& editor, QProcess& owne
                 {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
                  QStringLiteral("-t"), mime, QStringLiteral("-i"), file});
     QVERIFY(owner.waitForStarted(10000));
+    const QString refused = QStringLiteral("No image in clipboard");
     for (int attempt = 0; attempt < 10 && !app.logged(logged); ++attempt) {
+        const qsizetype refusals = app.count(refused);
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
         xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")});
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(logged) || app.logged(QStringLiteral("No image in clipboard")), 20000);
+        // A thousand pasted annotations can take a loaded machine most of a minute.
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(logged) || app.count(refused) > refusals, 90000);
     }
     QVERIFY2(app.logged(logged), qPrintable(app.log.right(4000)));
 }
