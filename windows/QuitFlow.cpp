@@ -71,7 +71,6 @@ void QuitFlow::confirmQuit(bool discard)
 
 void QuitFlow::quitNow()
 {
-    LOG_INFO("WindowManager", QStringLiteral("Quitting"));
     m_quitting = true;
     emit quittingChanged();
     hideWindowsForQuit();
