@@ -15,7 +15,6 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QProcess>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -71,16 +70,10 @@ void QuitFlow::confirmQuit(bool discard)
 
 void QuitFlow::quitNow()
 {
-    LOG_INFO("WindowManager", QStringLiteral("Quitting"));
     m_quitting = true;
     emit quittingChanged();
     hideWindowsForQuit();
     QCoreApplication::quit();
-    // The quit above asks every window to close first and stands down when one refuses (the
-    // editor always runs its own close sequence); the decision is made by now, so the running
-    // event loop ends regardless.
-    if (QThread::currentThread()->loopLevel() > 0)
-        QCoreApplication::exit(0);
 }
 
 void QuitFlow::showQuitDialog()

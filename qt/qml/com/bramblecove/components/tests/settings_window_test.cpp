@@ -340,9 +340,10 @@ private slots:
         QVERIFY(!copy->property("checked").toBool());
     }
 
-    // The General page's drop-down and its Reset All Settings button write in the font of the
-    // page's other controls: its text field and its number input.
-    void theGeneralPageWritesInOneFont()
+    // The General page's drop-down writes in the font of the page's other controls (its text
+    // field and its number input); its small Reset All Settings button in the small buttons'
+    // condensed label font.
+    void theGeneralPageWritesInItsControlsFonts()
     {
         showTab(QStringLiteral("general"));
         const auto fontOf = [](QObject* object) { return object ? object->property("font").value<QFont>() : QFont(); };
@@ -355,7 +356,8 @@ private slots:
         QCOMPARE(fontOf(combo->property("contentItem").value<QQuickItem*>()).pixelSize(), field.pixelSize());
         QQuickItem* reset = item(QStringLiteral("resetAllButton"));
         QVERIFY(reset);
-        QCOMPARE(fontOf(items(reset, QStringLiteral("label")).value(0)).pixelSize(), field.pixelSize());
+        QCOMPARE(fontOf(items(reset, QStringLiteral("label")).value(0)),
+                 evaluate(QStringLiteral("Theme.typography.labelSmallCondensed")).value<QFont>());
     }
 
     // The save folder's field shows the stored folder, read-only, however long its path.

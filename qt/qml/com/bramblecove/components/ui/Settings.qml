@@ -315,7 +315,6 @@ ApplicationWindow {
                     objectName: "resetAllButton"
                     text: qsTr("Reset All Settings")
                     size: TextButton.Size.Small
-                    font: Theme.typography.bodyMedium
                     sunken: true
                     iconSource: "qrc:/qt/qml/com/bramblecove/components/icons/history_arrow.qml"
                     onClicked: resetSettingsDialog.open()

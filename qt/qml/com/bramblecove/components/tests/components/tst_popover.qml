@@ -98,66 +98,6 @@ TestCase {
         compare(tail(popover).y, 1 - 6);
     }
 
-    // Beside the anchor (40 x 24 at x 10..50, y 500..524) the panel stands level with its
-    // centre, clamped inside the 400 x 600 window, the tail turned towards the anchor and level
-    // with its centre; without room on the asked side it goes to the other one.
-    function test_besideTheAnchor_data() {
-        return [
-            {
-                tag: "right",
-                placement: ToolPopover.Placement.Right,
-                anchorX: 10,
-                effective: ToolPopover.Placement.Right,
-                x: 50 + 6,
-                rotation: 90,
-                tailX: 1 - 3 - 6
-            },
-            {
-                tag: "left without room flips right",
-                placement: ToolPopover.Placement.Left,
-                anchorX: 10,
-                effective: ToolPopover.Placement.Right,
-                x: 50 + 6,
-                rotation: 90,
-                tailX: 1 - 3 - 6
-            },
-            {
-                tag: "left",
-                placement: ToolPopover.Placement.Left,
-                anchorX: 300,
-                effective: ToolPopover.Placement.Left,
-                x: 300 - 6 - 200,
-                rotation: -90,
-                tailX: 200 - 1 + 3 - 6
-            },
-            {
-                tag: "right without room flips left",
-                placement: ToolPopover.Placement.Right,
-                anchorX: 300,
-                effective: ToolPopover.Placement.Left,
-                x: 300 - 6 - 200,
-                rotation: -90,
-                tailX: 200 - 1 + 3 - 6
-            }
-        ];
-    }
-    function test_besideTheAnchor(data) {
-        anchor.x = data.anchorX;
-        const popover = openPopover({
-            anchorItem: anchor,
-            placement: data.placement,
-            constrainToWindow: true
-        });
-        compare(popover.effectivePlacement, data.effective);
-        compare(popover.x, data.x);
-        // Level with the anchor's centre (512) as far as the window's bottom margin lets it.
-        compare(popover.y, 600 - 8 - 200);
-        compare(tail(popover).rotation, data.rotation);
-        compare(tail(popover).x, data.tailX);
-        compare(popover.y + tail(popover).y + tail(popover).height / 2, 512);
-        anchor.x = 30 - anchor.width / 2;
-    }
-
     function test_tooWideSitsAtTheLeftMargin() {
         const popover = openPopover({
             anchorItem: anchor,

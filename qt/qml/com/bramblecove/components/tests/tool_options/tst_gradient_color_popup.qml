@@ -52,6 +52,15 @@ TestCase {
         return popup;
     }
 
+    // Opened, with no field of its own focused, the popup holds the keyboard: Escape closes it.
+    function test_escapeClosesThePopup() {
+        const popup = openPopup("#336699", true);
+        tryVerify(() => popup.activeFocus);
+        keyClick(Qt.Key_Escape);
+        tryCompare(popup, "visible", false);
+        compare(changedSpy.count, 0);
+    }
+
     function typeInto(field, text) {
         mouseClick(field);
         tryVerify(() => field.activeFocus);

@@ -601,6 +601,32 @@ TestCase {
         return button;
     }
 
+    // A button's popover, opened by a click, holds the keyboard: Escape closes it.
+    function test_escapeClosesTheButtonsPopover_data() {
+        return [
+            {
+                tag: "gradient",
+                component: gradientComponent,
+                popover: "gradientPopover"
+            },
+            {
+                tag: "image",
+                component: imageComponent,
+                popover: "imagePopover"
+            }
+        ];
+    }
+    function test_escapeClosesTheButtonsPopover(data) {
+        const button = createTemporaryObject(data.component, testCase);
+        mouseClick(button);
+        const popover = Helpers.findNamed(button, data.popover);
+        tryCompare(popover, "opened", true);
+        tryVerify(() => popover.activeFocus);
+        keyClick(Qt.Key_Escape);
+        tryCompare(button, "popoverOpen", false);
+        verify(!popover.visible);
+    }
+
     function test_gradientOpensOnTheTabItsValuesMatch_data() {
         const three = GradientPresets.paramsFor(3);
         return [

@@ -12,10 +12,8 @@ TextField {
     rightPadding: Theme.spacing.sm
     topPadding: Theme.spacing.xs
     bottomPadding: Theme.spacing.xs
-    // The colour its text is drawn in (a user that draws the text its own way takes it too).
-    readonly property color inkColor: enabled ? Theme.controls.inputText : Theme.controls.inputTextDisabled
 
-    color: inkColor
+    color: enabled ? Theme.controls.inputText : Theme.controls.inputTextDisabled
     placeholderTextColor: Theme.colors.foregroundMuted
     selectionColor: Theme.colors.accent
     selectedTextColor: Theme.colors.accentForeground

@@ -10,6 +10,9 @@ import com.bramblecove.components
 ToolPopover {
     id: root
 
+    // Escape closes the popup only while the keyboard focus is inside it.
+    focus: true
+
     property color selectedColor: "#ffffff"
     // false: no alpha slider, every colour it reports is opaque and hex takes six digits.
     property bool showAlpha: true

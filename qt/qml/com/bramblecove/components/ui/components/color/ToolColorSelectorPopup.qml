@@ -9,6 +9,9 @@ import com.bramblecove.components
 ToolPopover {
     id: root
 
+    // Escape closes the popup only while the keyboard focus is inside it.
+    focus: true
+
     property color selectedColor: "#FF0000"
     property string inputMode: "Hex"
     property bool showHslSliders: false

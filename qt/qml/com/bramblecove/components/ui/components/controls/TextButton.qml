@@ -16,8 +16,6 @@ ButtonBase {
     property int size: TextButton.Size.Default
     property string iconSource: ""
     property real iconHeight: size === TextButton.Size.Small ? Theme.s(12) : Theme.s(14)
-    // The label's font: by default the size's own; a form sets the font of its other controls.
-    property font font: size === TextButton.Size.Small ? Theme.typography.labelSmallCondensed : Theme.typography.labelSmall
     readonly property color inkColor: isHovered || isPressed ? Theme.colors.foreground : Theme.colors.foregroundSubtle
 
     showBackground: true
@@ -43,7 +41,7 @@ ButtonBase {
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
             textFormat: QQ.Text.PlainText
-            font: root.font
+            font: root.size === TextButton.Size.Small ? Theme.typography.labelSmallCondensed : Theme.typography.labelSmall
             color: root.inkColor
         }
     }

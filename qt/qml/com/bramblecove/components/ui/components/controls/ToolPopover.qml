@@ -4,17 +4,15 @@ import QtQuick.Shapes
 import com.bramblecove.components
 
 // The themed popover: a bordered panel with a small tail that points at the item that opened
-// it, placed above (or below, or beside) that anchor. Constrained to the window it flips to the
-// opposite side when that has more room and slides along the edges, the tail still pointing at
-// the anchor's centre.
+// it, placed above (or below) that anchor. Constrained to the window it flips to the opposite
+// side when that has more room and slides along the edges, the tail still pointing at the
+// anchor's centre.
 Popup {
     id: root
 
     enum Placement {
         Above = 0,
-        Below = 1,
-        Right = 2,
-        Left = 3
+        Below = 1
     }
 
     default property alias content: contentLayout.data
@@ -29,27 +27,18 @@ Popup {
             return placement;
         const roomAbove = _anchorY - anchorGap - windowMargin;
         const roomBelow = parent.height - _anchorY - _anchorH - anchorGap - windowMargin;
-        const roomLeft = _anchorX - _anchorW / 2 - anchorGap - windowMargin;
-        const roomRight = parent.width - _anchorX - _anchorW / 2 - anchorGap - windowMargin;
         if (placement === ToolPopover.Placement.Below && height > roomBelow && roomAbove > roomBelow)
             return ToolPopover.Placement.Above;
         if (placement === ToolPopover.Placement.Above && height > roomAbove && roomBelow > roomAbove)
             return ToolPopover.Placement.Below;
-        if (placement === ToolPopover.Placement.Right && width > roomRight && roomLeft > roomRight)
-            return ToolPopover.Placement.Left;
-        if (placement === ToolPopover.Placement.Left && width > roomLeft && roomRight > roomLeft)
-            return ToolPopover.Placement.Right;
         return placement;
     }
 
-    // The anchor's top-centre point, width and height in the parent's coordinates, as last
-    // measured.
+    // The anchor's top-centre point and height in the parent's coordinates, as last measured.
     property real _anchorX: 0
     property real _anchorY: 0
-    property real _anchorW: 0
     property real _anchorH: 0
     readonly property bool _below: effectivePlacement === ToolPopover.Placement.Below
-    readonly property bool _beside: effectivePlacement === ToolPopover.Placement.Right || effectivePlacement === ToolPopover.Placement.Left
 
     function updateAnchor() {
         if (!anchorItem || !parent || !anchorItem.Window.window)
@@ -57,7 +46,6 @@ Popup {
         const point = anchorItem.mapToItem(parent, anchorItem.width / 2, 0);
         _anchorX = point.x;
         _anchorY = point.y;
-        _anchorW = anchorItem.width;
         _anchorH = anchorItem.height;
     }
 
@@ -69,32 +57,18 @@ Popup {
     padding: Theme.spacing.sm
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     modal: false
-    // A popup sees Escape only while it has the focus; closing gives the focus back.
-    focus: true
     clip: false
     enter: null
     exit: null
 
     x: {
-        let ideal = 0;
-        if (anchorItem) {
-            if (effectivePlacement === ToolPopover.Placement.Right)
-                ideal = _anchorX + _anchorW / 2 + anchorGap;
-            else if (effectivePlacement === ToolPopover.Placement.Left)
-                ideal = _anchorX - _anchorW / 2 - anchorGap - width;
-            else
-                ideal = _anchorX - width / 2;
-        }
+        const ideal = anchorItem ? _anchorX - width / 2 : 0;
         return constrainToWindow && parent ? _clamp(ideal, parent.width, width) : ideal;
     }
     y: {
         let value = 0;
-        if (anchorItem) {
-            if (_beside)
-                value = _anchorY + _anchorH / 2 - height / 2;
-            else
-                value = _below ? _anchorY + _anchorH + anchorGap : _anchorY - height - anchorGap;
-        }
+        if (anchorItem)
+            value = _below ? _anchorY + _anchorH + anchorGap : _anchorY - height - anchorGap;
         return constrainToWindow && parent ? _clamp(value, parent.height, height) : value;
     }
 
@@ -137,19 +111,9 @@ Popup {
             objectName: "tail"
             width: Theme.s(12)
             height: Theme.s(6)
-            // Beside the anchor the tail is turned a quarter and stands on the panel's side
-            // edge, level with the anchor's centre.
-            x: {
-                if (root._beside)
-                    return root.effectivePlacement === ToolPopover.Placement.Right ? 1 - height / 2 - width / 2 : panel.width - 1 + height / 2 - width / 2;
-                return root.constrainToWindow ? Math.max(Theme.spacing.sm, Math.min(root._anchorX - root.x - width / 2, panel.width - width - Theme.spacing.sm)) : (panel.width - width) / 2;
-            }
-            y: {
-                if (root._beside)
-                    return Math.max(Theme.spacing.sm + width / 2, Math.min(root._anchorY + root._anchorH / 2 - root.y, panel.height - Theme.spacing.sm - width / 2)) - height / 2;
-                return root._below ? 1 - height : panel.height - 1;
-            }
-            rotation: root._beside ? (root.effectivePlacement === ToolPopover.Placement.Right ? 90 : -90) : (root._below ? 180 : 0)
+            x: root.constrainToWindow ? Math.max(Theme.spacing.sm, Math.min(root._anchorX - root.x - width / 2, panel.width - width - Theme.spacing.sm)) : (panel.width - width) / 2
+            y: root._below ? 1 - height : panel.height - 1
+            rotation: root._below ? 180 : 0
 
             Shape {
                 id: tailFill

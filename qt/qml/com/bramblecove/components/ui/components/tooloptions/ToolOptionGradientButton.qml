@@ -295,6 +295,8 @@ Item {
         id: popover
         objectName: "gradientPopover"
         anchorItem: root
+        // Escape closes the popover only while the keyboard focus is inside it.
+        focus: true
         visible: root.popoverOpen
         onClosed: root.popoverOpen = false
         // The popover stays centred on the button while the tab area changes width.

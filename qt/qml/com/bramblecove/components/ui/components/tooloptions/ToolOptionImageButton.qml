@@ -116,6 +116,8 @@ Item {
         id: popover
         objectName: "imagePopover"
         anchorItem: root
+        // Escape closes the popover only while the keyboard focus is inside it.
+        focus: true
         visible: root.popoverOpen
         onClosed: root.popoverOpen = false
 
