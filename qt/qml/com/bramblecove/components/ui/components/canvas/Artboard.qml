@@ -702,7 +702,7 @@ Item {
         property real hitWidth: 8 / root._zoom
 
         function _lineOpacity(ownBandHovered) {
-            if (!root._backgroundShown)
+            if (!root.backgroundEnabled)
                 return 1.0;
             return isResizing || ownBandHovered ? 0.25 : 0;
         }
@@ -711,7 +711,7 @@ Item {
         readonly property real topLineOpacity: _lineOpacity(topHitArea.containsMouse)
         readonly property real bottomLineOpacity: _lineOpacity(bottomHitArea.containsMouse)
 
-        opacity: root._backgroundShown ? 1.0 : (root._artboardUIActive ? 0.8 : (hovered ? 0.25 : 0.15))
+        opacity: root.backgroundEnabled ? 1.0 : (root._artboardUIActive ? 0.8 : (hovered ? 0.25 : 0.15))
         Behavior on opacity {
             NumberAnimation {
                 duration: 150
