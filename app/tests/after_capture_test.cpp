@@ -218,8 +218,8 @@ void AfterCaptureTest::copyModeSaysCopiedOnlyWhenItCopied()
     // A capture with nothing to store: its storage and save say so, as often as they try.
     const QuilloraTest::AllowedWarnings nothingStored{"No screenshot to serialize",
                                                       "Refusing to close a document while capture finalization"};
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("\\[Main\\] Only Copy enabled but selection image was null$")));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("\\[Main\\] Only Copy enabled but selection image was null$")));
     Document* document = fixture.documents.createDocument();
     document->setFilePath(path);
     fixture.lifecycle.begin(document);
