@@ -391,13 +391,6 @@ void PinnedImageWidget::resizeEvent(QResizeEvent* event)
     emit scalePercentChanged();
 }
 
-void PinnedImageWidget::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // A pin stays in view on every desktop, as it does above every window.
-    linuxSetWindowJoinsAllSpaces(windowHandle(), true);
-}
-
 void PinnedImageWidget::onDragWindowStart(int mouseX, int mouseY)
 {
     if (m_locked)

@@ -2,7 +2,8 @@
 // saved in the background and closed; a capture its save folder refuses is saved in the default
 // save folder, and one no folder takes is reported, kept and tried again with the next save; a
 // capture whose thumbnail was composed from its pieces shows that thumbnail in its pending
-// history row; a previewed capture is stored once the preview folder has revealed its card.
+// history row; a previewed capture is stored once the preview folder has revealed its card;
+// copy mode says a capture was copied only when it was.
 #include "app/AfterCaptureFlow.h"
 #include "app/CaptureInitializer.h"
 #include "capture/CaptureImageProvider.h"
@@ -59,6 +60,8 @@ private slots:
     void aComposedThumbnailShowsWhileTheFirstSaveRuns();
     void aPreviewedCaptureIsStoredOnceItsRevealSettles_data();
     void aPreviewedCaptureIsStoredOnceItsRevealSettles();
+    void copyModeSaysCopiedOnlyWhenItCopied_data();
+    void copyModeSaysCopiedOnlyWhenItCopied();
 
 private:
     struct Fixture
@@ -181,6 +184,51 @@ void AfterCaptureTest::aPreviewedCaptureIsStoredOnceItsRevealSettles()
     // A later settle finds nothing to start.
     fixture.windows.notifyCaptureRevealSettled();
     QCOMPARE(fixture.analytics.count(AnalyticsEvents::DocumentSaved), 1);
+}
+
+// Copy mode copies the confirmed capture and says so with the toast that opens it; a confirmed
+// capture whose frame cannot be read is neither copied nor said to be.
+void AfterCaptureTest::copyModeSaysCopiedOnlyWhenItCopied_data()
+{
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("the frame is read") << true;
+    QTest::newRow("the frame cannot be read") << false;
+}
+
+void AfterCaptureTest::copyModeSaysCopiedOnlyWhenItCopied()
+{
+    QFETCH(bool, readable);
+    qRegisterMetaType<Document*>();
+    SettingsManager::instance()->setAfterCaptureMode(SettingsManager::AFTER_CAPTURE_COPY);
+    QTemporaryDir dir;
+    Fixture fixture;
+    QSignalSpy copies(&fixture.flow, &AfterCaptureFlow::copyRequested);
+    QSignalSpy flashes(&fixture.flow, &AfterCaptureFlow::flashRequested);
+    const QString path = dir.filePath(QStringLiteral("copied.quillpack"));
+    if (readable) {
+        QPointer<Document> document = fixture.capture(path);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(copies.first().at(0).value<QImage>().size(), picture().size());
+        QCOMPARE(flashes.size(), 1);
+        QCOMPARE(flashes.first().at(1).toString(), QStringLiteral("Capture copied to clipboard. Click here to edit."));
+        QTRY_VERIFY_WITH_TIMEOUT(document.isNull(), 20000);
+        QVERIFY(QFileInfo(path).size() > 0);
+        return;
+    }
+    // A capture with nothing to store: its storage and save say so, as often as they try.
+    const QuilloraTest::AllowedWarnings nothingStored{"No screenshot to serialize",
+                                                      "Refusing to close a document while capture finalization"};
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("\\[Main\\] Only Copy enabled but selection image was null$")));
+    Document* document = fixture.documents.createDocument();
+    document->setFilePath(path);
+    fixture.lifecycle.begin(document);
+    // The capture is confirmed, but the model holds no frame it could read.
+    emit document->captureModel()->showEditor(QRect());
+    QCOMPARE(fixture.analytics.count(AnalyticsEvents::CaptureCompleted), 1);
+    QCOMPARE(copies.size(), 0);
+    QCOMPARE(flashes.size(), 0);
+    settle();
 }
 
 void AfterCaptureTest::aRefusedSaveGoesToTheNextFolderOrIsKept_data()

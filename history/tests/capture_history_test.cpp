@@ -168,15 +168,20 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QSize>("extracted"); // invalid: no file
         QTest::addColumn<bool>("asStored");
-        QTest::newRow("without a colour space, as stored") << "plain" << 0 << QSize(320, 200) << true;
-        QTest::newRow("sRGB, as stored") << "srgb" << 0 << QSize(320, 200) << true;
-        QTest::newRow("Display P3, converted to sRGB") << "p3" << 0 << QSize(320, 200) << false;
-        QTest::newRow("no thumbnail") << "nothumb" << 0 << QSize() << false;
-        QTest::newRow("a thumbnail that is no picture") << "garbage" << 0 << QSize() << false;
-        QTest::newRow("a damaged archive") << "damaged" << 0 << QSize() << false;
-        QTest::newRow("a row before the list") << "plain" << -1 << QSize() << false;
-        QTest::newRow("a row past the list") << "plain" << 1 << QSize() << false;
-        QTest::newRow("a document gone from the folder") << "removed" << 0 << QSize() << false;
+        QTest::addColumn<QString>("name");
+        const QString doc = QStringLiteral("doc");
+        // 245 characters and ".quillpack": as long as a file name can be.
+        const QString longest(245, u'n');
+        QTest::newRow("without a colour space, as stored") << "plain" << 0 << QSize(320, 200) << true << doc;
+        QTest::newRow("sRGB, as stored") << "srgb" << 0 << QSize(320, 200) << true << doc;
+        QTest::newRow("Display P3, converted to sRGB") << "p3" << 0 << QSize(320, 200) << false << doc;
+        QTest::newRow("no thumbnail") << "nothumb" << 0 << QSize() << false << doc;
+        QTest::newRow("a thumbnail that is no picture") << "garbage" << 0 << QSize() << false << doc;
+        QTest::newRow("a damaged archive") << "damaged" << 0 << QSize() << false << doc;
+        QTest::newRow("a row before the list") << "plain" << -1 << QSize() << false << doc;
+        QTest::newRow("a row past the list") << "plain" << 1 << QSize() << false << doc;
+        QTest::newRow("a document gone from the folder") << "removed" << 0 << QSize() << false << doc;
+        QTest::newRow("the longest name a document can have") << "plain" << 0 << QSize(320, 200) << true << longest;
     }
     void fullThumbnailIsExtractedToATemporaryFile()
     {
@@ -184,7 +189,8 @@ private slots:
         QFETCH(int, row);
         QFETCH(QSize, extracted);
         QFETCH(bool, asStored);
-        const QString doc = path("doc.quillpack");
+        QFETCH(QString, name);
+        const QString doc = path(name + QStringLiteral(".quillpack"));
         HistoryFixture::Spec spec;
         spec.withThumbnail = document != "nothumb";
         spec.displayP3 = document == "p3";
@@ -221,6 +227,7 @@ private slots:
             return;
         }
 
+        QVERIFY(QFileInfo(file).fileName().toUtf8().size() <= 255);
         const QImage image(file);
         QCOMPARE(image.size(), extracted);
         QVERIFY(!image.colorSpace().isValid() || image.colorSpace() == QColorSpace(QColorSpace::SRgb));

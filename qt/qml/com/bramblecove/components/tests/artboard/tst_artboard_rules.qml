@@ -820,6 +820,15 @@ TestCase {
                 handle: -1,
                 shape: 1,
                 line: 0.25
+            },
+            {
+                tag: "background on without a width",
+                background: true,
+                emptyBackground: true,
+                tool: false,
+                handle: S.None,
+                shape: 1,
+                line: 0
             }
         ];
     }
@@ -828,14 +837,14 @@ TestCase {
             EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard;
         const a = make({
             backgroundEnabled: data.background,
-            backgroundDimensions: data.background ? Qt.rect(50, 150, 500, 400) : Qt.rect(0, 0, 0, 0)
+            backgroundDimensions: data.background && !data.emptyBackground ? Qt.rect(50, 150, 500, 400) : Qt.rect(0, 0, 0, 0)
         });
         a.activeHandle = data.handle;
         const lines = TestHelpers.findNamed(a, "guideLines");
         tryCompare(lines, "opacity", data.shape);
         compare(lines.leftLineOpacity, data.line);
         compare(lines.bottomLineOpacity, data.line);
-        compare(TestHelpers.findNamed(a, "bgGuideLines").visible, data.background);
+        compare(TestHelpers.findNamed(a, "bgGuideLines").visible, data.background && !data.emptyBackground);
     }
 
     // Edge handles give way where their hit areas would cover the corners.

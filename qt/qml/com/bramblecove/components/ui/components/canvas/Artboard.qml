@@ -33,10 +33,6 @@ Item {
     y: dimensions.y
     width: dimensions.width
     height: dimensions.height
-    // The crop's size, which children use rather than the root's own, so that a host that sizes
-    // the root (a filling loader) cannot move the handles off the crop.
-    readonly property real _cropWidth: dimensions.width
-    readonly property real _cropHeight: dimensions.height
 
     // Crop edits: press, each move of a handle (or a typed size), each move of the interior,
     // release. Background edits likewise, in effective space.
@@ -81,9 +77,9 @@ Item {
     property real handleSize: Theme.s(8) / _zoom
     property real cropHandleThickness: 8 / _zoom
     property real cropHandleLength: Theme.s(16) / _zoom
-    readonly property real cornerArmLength: Math.min(cropHandleLength, _cropWidth / 2, _cropHeight / 2)
-    readonly property real edgeLengthHorizontal: Math.min(2 * cropHandleLength, _cropWidth)
-    readonly property real edgeLengthVertical: Math.min(2 * cropHandleLength, _cropHeight)
+    readonly property real cornerArmLength: Math.min(cropHandleLength, root.width / 2, root.height / 2)
+    readonly property real edgeLengthHorizontal: Math.min(2 * cropHandleLength, root.width)
+    readonly property real edgeLengthVertical: Math.min(2 * cropHandleLength, root.height)
     property color strokeColor: Theme.colors.accent
 
     // Size limits: the scene graph builds textures at canvas size times dpr, so the GPU's
@@ -706,7 +702,7 @@ Item {
         property real hitWidth: 8 / root._zoom
 
         function _lineOpacity(ownBandHovered) {
-            if (!root._backgroundShown)
+            if (!root.backgroundEnabled)
                 return 1.0;
             return isResizing || ownBandHovered ? 0.25 : 0;
         }
@@ -715,7 +711,7 @@ Item {
         readonly property real topLineOpacity: _lineOpacity(topHitArea.containsMouse)
         readonly property real bottomLineOpacity: _lineOpacity(bottomHitArea.containsMouse)
 
-        opacity: root._backgroundShown ? 1.0 : (root._artboardUIActive ? 0.8 : (hovered ? 0.25 : 0.15))
+        opacity: root.backgroundEnabled ? 1.0 : (root._artboardUIActive ? 0.8 : (hovered ? 0.25 : 0.15))
         Behavior on opacity {
             NumberAnimation {
                 duration: 150
@@ -861,8 +857,8 @@ Item {
         id: artboardArea
         objectName: "artboardArea"
         z: 0
-        width: root._cropWidth
-        height: root._cropHeight
+        width: root.width
+        height: root.height
         color: "transparent"
         border.color: root.strokeColor
         border.width: root.strokeWidth
@@ -928,8 +924,8 @@ Item {
         id: nineGrid
         objectName: "nineGrid"
         z: 1
-        width: root._cropWidth
-        height: root._cropHeight
+        width: root.width
+        height: root.height
         opacity: root._artboardUIActive ? 1.0 : 0.0
         visible: opacity > 0
         Behavior on opacity {
@@ -940,27 +936,27 @@ Item {
         }
 
         GridLinePath {
-            startX: root._cropWidth / 3
+            startX: root.width / 3
             startY: 0
             endX: startX
-            endY: root._cropHeight
+            endY: root.height
         }
         GridLinePath {
-            startX: root._cropWidth * 2 / 3
+            startX: root.width * 2 / 3
             startY: 0
             endX: startX
-            endY: root._cropHeight
+            endY: root.height
         }
         GridLinePath {
             startX: 0
-            startY: root._cropHeight / 3
-            endX: root._cropWidth
+            startY: root.height / 3
+            endX: root.width
             endY: startY
         }
         GridLinePath {
             startX: 0
-            startY: root._cropHeight * 2 / 3
-            endX: root._cropWidth
+            startY: root.height * 2 / 3
+            endX: root.width
             endY: startY
         }
     }
@@ -1010,7 +1006,7 @@ Item {
         objectName: "handleNorthEast"
         handleType: EditorTypes.ResizeSource.NorthEast
         cursorShape: Qt.SizeBDiagCursor
-        x: root._cropWidth
+        x: root.width
         y: -root.handleSize
     }
     ResizeHandle {
@@ -1018,14 +1014,14 @@ Item {
         handleType: EditorTypes.ResizeSource.SouthWest
         cursorShape: Qt.SizeBDiagCursor
         x: -root.handleSize
-        y: root._cropHeight
+        y: root.height
     }
     ResizeHandle {
         objectName: "handleSouthEast"
         handleType: EditorTypes.ResizeSource.SouthEast
         cursorShape: Qt.SizeFDiagCursor
-        x: root._cropWidth
-        y: root._cropHeight
+        x: root.width
+        y: root.height
     }
     ResizeHandle {
         objectName: "handleNorth"
@@ -1033,23 +1029,23 @@ Item {
         cursorShape: Qt.SizeVerCursor
         x: 0
         y: -root.handleSize / 2
-        width: root._cropWidth
+        width: root.width
     }
     ResizeHandle {
         objectName: "handleEast"
         handleType: EditorTypes.ResizeSource.East
         cursorShape: Qt.SizeHorCursor
-        x: root._cropWidth - root.handleSize / 2
+        x: root.width - root.handleSize / 2
         y: 0
-        height: root._cropHeight
+        height: root.height
     }
     ResizeHandle {
         objectName: "handleSouth"
         handleType: EditorTypes.ResizeSource.South
         cursorShape: Qt.SizeVerCursor
         x: 0
-        y: root._cropHeight - root.handleSize / 2
-        width: root._cropWidth
+        y: root.height - root.handleSize / 2
+        width: root.width
     }
     ResizeHandle {
         objectName: "handleWest"
@@ -1057,7 +1053,7 @@ Item {
         cursorShape: Qt.SizeHorCursor
         x: -root.handleSize / 2
         y: 0
-        height: root._cropHeight
+        height: root.height
     }
 
     // The background's border and its eight resize handles.
@@ -1608,8 +1604,8 @@ Item {
 
     component ResizeHandle: DragHandle {
         id: handle
-        spanWidth: root._cropWidth
-        spanHeight: root._cropHeight
+        spanWidth: root.width
+        spanHeight: root.height
         dragging: root.activeHandle === handleType
         readonly property real cornerRotation: {
             switch (handleType) {

@@ -20,7 +20,7 @@ Item {
     property var propertyIndex: ({})
     property var hashCache: ({})
     property var currentSelection: null
-    property Document currentDocument: null
+    property var currentDocument: null
     property bool _initializing: false
 
     readonly property bool hasSelectedTool: EditorSession.tools.selectedToolType !== EditorTypes.ToolType.Select
@@ -101,11 +101,9 @@ Item {
             return;
         }
         if (hasSelectedTool) {
-            initializeProperties();
             // The session assigns the selection object again on this change, which schedules
-            // the full update; scheduling it here as well keeps the tool's own rows coming
-            // back should that assignment not reach us.
-            Qt.callLater(updateSelectedPropertiesFromTool);
+            // the full update with the tool's own rows.
+            initializeProperties();
             return;
         }
         _clearModel();
