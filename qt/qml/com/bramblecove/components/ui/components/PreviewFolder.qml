@@ -36,6 +36,14 @@ Window {
 
     readonly property real _disabledOpacity: 0.4
 
+    // The capture warp's state (its run lives in the warp room below).
+    readonly property alias _warpPlaying: warp.playing
+    readonly property alias _settleNotifyPending: warp.settleNotifyPending
+    readonly property alias _topCardRevealed: warp.topCardRevealed
+    readonly property alias _chromeBumpX: warp.chromeBumpX
+    readonly property alias _warpDurationMs: warp.durationMs
+    readonly property alias _topCardRevealAtMs: warp.topCardRevealAtMs
+
     readonly property alias _sharing: folderActions.sharing
     readonly property alias _deleting: folderActions.deleting
     readonly property alias _confirmingDelete: deleteConfirm.asking
@@ -49,6 +57,19 @@ Window {
     PreviewFolderScreens {
         id: folderScreens
         captureScreen: previewWindow._captureScreen
+    }
+
+    function _captureScreenOrPrimary() {
+        return folderScreens.captureScreenOrPrimary();
+    }
+    function _findScreenForPoint(px, py) {
+        return folderScreens.screenForPoint(px, py);
+    }
+    function _findScreenForGeometry(geom) {
+        return folderScreens.screenForGeometry(geom);
+    }
+    function _captureScreenRect() {
+        return folderScreens.captureScreenRect();
     }
 
     // ------------------------------------------------------------------ layout and hover
@@ -70,7 +91,7 @@ Window {
     PreviewFolderHitTest {
         id: hitTest
         layout: folderLayout
-        screen: folderScreens.captureScreenOrPrimary()
+        screen: previewWindow._captureScreenOrPrimary()
         folderState: stage.state
         cursor: previewWindow._globalCursor
         hasCursor: previewWindow._hasGlobalCursor
@@ -225,7 +246,7 @@ Window {
         function onCaptureCompleted(document, captureScreenGeometry, captureSource) {
             previewWindow._wasVisibleBeforeCapture = false;
             previewWindow._cleanupShaderPrewarm();
-            previewWindow._captureScreen = folderScreens.screenForGeometry(captureScreenGeometry);
+            previewWindow._captureScreen = previewWindow._findScreenForGeometry(captureScreenGeometry);
             warp.expect();
             stage.transitionTo("incoming");
             previewWindow._fitToCaptureScreen();
@@ -252,7 +273,7 @@ Window {
             previewWindow._cleanupShaderPrewarm();
             previewWindow._globalCursor = Qt.point(cursorPos.x, cursorPos.y);
             previewWindow._hasGlobalCursor = true;
-            const screen = folderScreens.screenForPoint(cursorPos.x, cursorPos.y);
+            const screen = previewWindow._findScreenForPoint(cursorPos.x, cursorPos.y);
             if (screen)
                 previewWindow._captureScreen = screen;
             previewWindow._fitToCaptureScreen();
@@ -299,10 +320,10 @@ Window {
 
     // ------------------------------------------------------------------ following the cursor
     function _fitToCaptureScreen() {
-        const s = folderScreens.captureScreenOrPrimary();
+        const s = _captureScreenOrPrimary();
         if (!s)
             return;
-        const r = folderScreens.captureScreenRect();
+        const r = _captureScreenRect();
         previewWindow.setGeometry(r.x, r.y, r.width, r.height);
         _applyPlatformOverrides();
         if (!_initialGeometryApplied)
@@ -310,11 +331,11 @@ Window {
     }
 
     function _followCursorIfIdle() {
-        if (!_hasGlobalCursor || warp.playing || _disabled || _confirmingDelete || _prewarmingShader)
+        if (!_hasGlobalCursor || _warpPlaying || _disabled || _confirmingDelete || _prewarmingShader)
             return;
         if (stage.state !== "condensed" && stage.state !== "expanded")
             return;
-        const screen = folderScreens.screenForPoint(_globalCursor.x, _globalCursor.y);
+        const screen = _findScreenForPoint(_globalCursor.x, _globalCursor.y);
         if (!screen || screen === _captureScreen)
             return;
         if (visible) {
@@ -498,7 +519,7 @@ Window {
                     lastFolderState: stage._lastState
                     animate: stage._animate
                     fanMotion: stage._fanMotion
-                    revealed: warp.topCardRevealed
+                    revealed: previewWindow._topCardRevealed
                     globalCursor: previewWindow._globalCursor
                     hasGlobalCursor: previewWindow._hasGlobalCursor
                     windowOriginX: previewWindow.x
@@ -542,7 +563,7 @@ Window {
             z: 200
             width: folderLayout.folderWidth
             height: folderLayout.folderHeight
-            x: folderLayout.chromeBaseX + warp.chromeBumpX
+            x: folderLayout.chromeBaseX + previewWindow._chromeBumpX
             y: folderLayout.chromeBaseY
             mirrored: folderLayout.mirrored
             captureCount: CaptureHistoryModel.count

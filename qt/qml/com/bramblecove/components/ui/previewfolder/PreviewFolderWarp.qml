@@ -21,7 +21,7 @@ Item {
     property bool playing: false
     property bool topCardRevealed: false
     property real chromeBumpX: 0
-    property bool _settleNotifyPending: false
+    property bool settleNotifyPending: false
     readonly property bool overlayShown: loader.item !== null
 
     readonly property url _overlayUrl: Qt.resolvedUrl("CaptureWarpOverlay.qml")
@@ -121,7 +121,7 @@ Item {
         playing = false;
         loader.source = "";
         landed();
-        _settleNotifyPending = true;
+        settleNotifyPending = true;
         chromeBumpAnim.restart();
     }
 
@@ -162,9 +162,9 @@ Item {
             easing.type: Easing.OutCubic
         }
         onFinished: {
-            if (!warp._settleNotifyPending)
+            if (!warp.settleNotifyPending)
                 return;
-            warp._settleNotifyPending = false;
+            warp.settleNotifyPending = false;
             warp.revealSettled();
         }
     }
