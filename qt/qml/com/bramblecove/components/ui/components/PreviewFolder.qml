@@ -76,6 +76,7 @@ Window {
     readonly property alias expandedCardCount: folderLayout.expandedCardCount
     readonly property alias chromeBaseX: folderLayout.chromeBaseX
     readonly property alias chromeBaseY: folderLayout.chromeBaseY
+    readonly property alias _mirrored: folderLayout.mirrored
     readonly property alias _hoverRect: hitTest.hoverRect
     readonly property alias _uiHitRect: hitTest.uiHitRect
     readonly property alias _globalHovered: hitTest.hovered
@@ -86,6 +87,14 @@ Window {
         screenWidth: previewWindow._screenLogicalW
         screenHeight: previewWindow._screenLogicalH
         mirrored: SettingsManager.previewFolderCorner === SettingsManager.BottomRight
+    }
+
+    // A position and a span written for the left corner, for the corner the folder is in.
+    function _cardRelX(leftLayoutRelX) {
+        return folderLayout.cardRelX(leftLayoutRelX);
+    }
+    function _mirrorSpan(left, right) {
+        return folderLayout.mirrorSpan(left, right);
     }
 
     PreviewFolderHitTest {
@@ -226,6 +235,11 @@ Window {
         _wasVisibleBeforeCapture = false;
     }
 
+    // The capture's flight into the folder (the warp room below plays it).
+    function _playWarp(document, captureSource) {
+        warp.play(document, captureSource);
+    }
+
     // ------------------------------------------------------------------ window manager
     Connections {
         target: WindowManager
@@ -251,7 +265,7 @@ Window {
             stage.transitionTo("incoming");
             previewWindow._fitToCaptureScreen();
             previewWindow.visible = true;
-            Qt.callLater(() => warp.play(document, captureSource));
+            Qt.callLater(() => previewWindow._playWarp(document, captureSource));
         }
         function onEditorOpenedForDocument(editorWindow) {
             deleteConfirm.dismiss();
@@ -565,7 +579,7 @@ Window {
             height: folderLayout.folderHeight
             x: folderLayout.chromeBaseX + previewWindow._chromeBumpX
             y: folderLayout.chromeBaseY
-            mirrored: folderLayout.mirrored
+            mirrored: previewWindow._mirrored
             captureCount: CaptureHistoryModel.count
             // Captures listed before any of their files is written have no size to show yet.
             sizeText: CaptureHistoryModel.count > 0 && CaptureHistoryModel.totalBytes === 0 ? "" : CaptureHistoryModel.totalSizeText
@@ -623,7 +637,7 @@ Window {
             const fanHeight = folderLayout.fanLift;
             const fanWidth = folderLayout.expandedMaxXOffset;
             const margin = Theme.s(48) + Math.max(fanWidth, fanHeight) * 0.125;
-            const span = folderLayout.mirrorSpan(-margin, folderLayout.folderWidth + folderLayout.cardWidth + fanWidth + margin);
+            const span = previewWindow._mirrorSpan(-margin, folderLayout.folderWidth + folderLayout.cardWidth + fanWidth + margin);
             const left = Math.max(0, Math.floor(folderLayout.chromeBaseX + span[0]));
             const top = Math.max(0, Math.floor(folderLayout.chromeBaseY - fanHeight - margin));
             const right = Math.min(previewWindow.width, Math.ceil(folderLayout.chromeBaseX + span[1]));
