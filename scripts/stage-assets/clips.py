@@ -233,13 +233,15 @@ def thin(clip_list):
     files hold VECTOR_KEYS and QUATERNION_KEYS keys. A track's first and last keys stay. The
     second stash copies WalkCycle's keys and the first stash WalkStart's, then its held end, so
     a key dropped there counts twice."""
-    kind = lambda t: "q" if t.prop == "rotation" else "v"
-    held = {"v": 0, "q": 0}
+    def kind(t):
+        return "q" if t.prop == "rotation" else "v"
+
+    in_files = {"v": 0, "q": 0}
     for clip in clip_list:
         for t in clip.tracks:
             if t.held is None:
-                held[kind(t)] += len(t.frames)
-    excess = {"v": held["v"] - VECTOR_KEYS, "q": held["q"] - QUATERNION_KEYS}
+                in_files[kind(t)] += len(t.frames)
+    excess = {"v": in_files["v"] - VECTOR_KEYS, "q": in_files["q"] - QUATERNION_KEYS}
     copies = {1: 5, 0: 4}
     free = [c for c in clip_list if c.index not in ORDER and c.index not in copies]
     tracks = [t for c in free for t in c.tracks if t.held is None]
