@@ -12,7 +12,9 @@
 // refusal), to idle, the peak memory while it was handled and the longest wait for a ping. Then
 // starts with a code history that no read finishes (a link to /dev/zero, a 1 GiB file, a FIFO)
 // and a paste while another program holds the clipboard and never answers (1, 4 and 8 image
-// types listed), each with the time SIGTERM takes to end the program.
+// types listed), each with the time SIGTERM takes to end the program. Then documents of a
+// thousand spotlights or redactions, over the capture and far past it, each opened in an editor
+// of its own and closed with Ctrl+W, with the same figures for the open and for the close.
 //
 //   hostile_input_bench [--cap-mib N] [--only TEXT] [--write FOLDER] [--binary PATH]
 //
@@ -563,6 +565,63 @@ void measureMinimisedQuit(const QString& display, const QByteArray& plainDocumen
     stopDesktopProgram(windowManager);
 }
 
+// Documents of a thousand spotlights or redactions over a 1920x1080 capture, each opened in an
+// editor of its own (a window manager's, as a user has it) and closed with Ctrl+W: the open's
+// time to the first frame and to idle (every annotation drawn), and the close's time to the
+// editor let go and to idle, each with the peak memory from its start (reset there) and the longest wait for a
+// ping. The annotations span the capture and its padding, or reach far past it.
+void measureOpenedAndClosed(const QString& display, qint64 capKiB)
+{
+    using namespace HostileDocuments;
+    const QList<std::pair<QString, QByteArray>> cases{
+        {QStringLiteral("opened and closed: 1,000 spotlights over the capture"), spotlightsSpanning(1000, 960)},
+        {QStringLiteral("opened and closed: 1,000 spotlights spanning +-65536"), spotlightsSpanning(1000, 65536)},
+        {QStringLiteral("opened and closed: 1,000 redactions over the capture"), redactionsSpanning(1000, 960)},
+        {QStringLiteral("opened and closed: 1,000 redactions spanning +-65536"), redactionsSpanning(1000, 65536)}};
+    for (const auto& [tag, annotations] : cases) {
+        if (!selected(tag))
+            continue;
+        QTemporaryDir root;
+        QList<Entry> entries =
+            plainDocumentEntries(root.filePath(QStringLiteral("making.quillpack")), QSize(1920, 1080));
+        setEntry(entries, QStringLiteral("annotations.cbor"), annotations);
+        const QString document = root.filePath(QStringLiteral("opened and closed.quillpack"));
+        QProcessEnvironment env = appEnvironmentFor(root.path(), display);
+        env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
+        QProcess windowManager;
+        startDesktopProgram(windowManager, env, QStringLiteral("openbox"), {});
+        App app;
+        if (!writeEntries(document, entries) || !start(app, env)) {
+            std::printf("%-44s Quillora did not start\n", qPrintable(tag));
+            stopDesktopProgram(windowManager);
+            continue;
+        }
+        app.waitUntilIdle(kSettleTimeoutMs);
+        QProcess second;
+        const Figures opened = measured(app, capKiB, {"Editor drew its first frame", "Failed to load "}, [&] {
+            second.setProcessEnvironment(env);
+            second.start(kBinary, {document});
+        }, [&app](qsizetype from) {
+            return app.log.indexOf("Editor drew its first frame", from) < 0 ? QStringLiteral("refused")
+                                                                            : QStringLiteral("opened");
+        });
+        second.waitForFinished(10000);
+        print(tag + QStringLiteral(", opened"), opened, capKiB);
+        const QString window = editorWindow(app.process.processId());
+        if (opened.answer == QLatin1String("opened") && !window.isEmpty()) {
+            const Figures closed = measured(
+                app, capKiB, {"Editor window scheduled for destruction", "Editor window hidden (performance mode on)"},
+                [&] {
+                xdotool(env, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
+                              QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+w")});
+            }, [](qsizetype) { return QStringLiteral("closed"); });
+            print(tag + QStringLiteral(", closed"), closed, capKiB);
+        }
+        stop(app);
+        stopDesktopProgram(windowManager);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -672,6 +731,7 @@ int main(int argc, char** argv)
     stop(app);
     measurePastes(display, plainDocument, capKiB);
     measureMinimisedQuit(display, plainDocument, capKiB);
+    measureOpenedAndClosed(display, capKiB);
     codeHistoryCases(display, capKiB);
     hungClipboardCases(display, capKiB);
     tray.terminate();

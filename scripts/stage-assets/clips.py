@@ -1,10 +1,11 @@
 """The robot's thirteen clips: which node properties each drives, from a keyframe file (F)
 or held at one value (H), and the motion sampled on a 24-per-second key grid."""
+import heapq
 import math
 
 import numpy as np
 
-from geom import qmul, qnorm, quat
+from geom import qmul, qnorm, qslerp, quat
 
 STEP = 1000.0 / 24.0
 
@@ -203,7 +204,90 @@ def build(motion):
             values = [motion(src, node, prop, min(f, end), end) for f in frames]
             clip.tracks.append(Track(node, prop, frames, values))
         out.append(clip)
+    thin(out)
     return out
+
+
+# The keys the clips' files hold in all, by value type; the clips whose track lists fix each
+# track's keys (ORDER) keep theirs, and the others give up the keys they need least.
+VECTOR_KEYS, QUATERNION_KEYS = 1786, 7266
+
+
+def interpolate(prop, a, b, s):
+    if prop == "rotation":
+        return qslerp(a, b, s)
+    return np.asarray(a) + (np.asarray(b) - np.asarray(a)) * s
+
+
+def deviation(prop, a, b):
+    """How far two values lie apart: a distance for vectors, the turn between them in degrees."""
+    if prop == "rotation":
+        d = min(1.0, abs(float(np.dot(qnorm(a), qnorm(b)))))
+        return math.degrees(2 * math.acos(d))
+    return float(np.linalg.norm(np.asarray(a) - np.asarray(b)))
+
+
+def thin(clip_list):
+    """Drops grid keys from the clips without a fixed track list, the key whose loss moves its
+    track least first (measured on every grid key between the neighbours that stay), until the
+    files hold VECTOR_KEYS and QUATERNION_KEYS keys. A track's first and last keys stay. The
+    second stash copies WalkCycle's keys and the first stash WalkStart's, then its held end, so
+    a key dropped there counts twice."""
+    def kind(t):
+        return "q" if t.prop == "rotation" else "v"
+
+    in_files = {"v": 0, "q": 0}
+    for clip in clip_list:
+        for t in clip.tracks:
+            if t.held is None:
+                in_files[kind(t)] += len(t.frames)
+    excess = {"v": in_files["v"] - VECTOR_KEYS, "q": in_files["q"] - QUATERNION_KEYS}
+    copies = {1: 5, 0: 4}
+    free = [c for c in clip_list if c.index not in ORDER and c.index not in copies]
+    tracks = [t for c in free for t in c.tracks if t.held is None]
+    weight = {id(t): 2 if c.index in copies.values() else 1 for c in free for t in c.tracks}
+    kept = {id(t): list(range(len(t.frames))) for t in tracks}
+
+    def cost(t, i):
+        keys = kept[id(t)]
+        a, b = keys[i - 1], keys[i + 1]
+        fa, fb = t.frames[a], t.frames[b]
+        return max(deviation(t.prop, t.values[j],
+                             interpolate(t.prop, t.values[a], t.values[b], (t.frames[j] - fa) / (fb - fa)))
+                   for j in range(a + 1, b))
+
+    heap = []
+    for n, t in enumerate(tracks):
+        for i in range(1, len(t.frames) - 1):
+            heapq.heappush(heap, (cost(t, i), n, kept[id(t)][i]))
+    while heap and (excess["v"] > 0 or excess["q"] > 0):
+        c, n, key = heapq.heappop(heap)
+        t = tracks[n]
+        keys = kept[id(t)]
+        if key not in keys:
+            continue
+        i = keys.index(key)
+        if i == 0 or i == len(keys) - 1 or cost(t, i) != c:
+            continue
+        if weight[id(t)] > excess[kind(t)]:
+            continue
+        excess[kind(t)] -= weight[id(t)]
+        del keys[i]
+        for j in (i - 1, i):
+            if 0 < j < len(keys) - 1:
+                heapq.heappush(heap, (cost(t, j), n, keys[j]))
+    assert excess == {"v": 0, "q": 0}, excess
+    for t in tracks:
+        t.frames = [t.frames[i] for i in kept[id(t)]]
+        t.values = [t.values[i] for i in kept[id(t)]]
+    for copy, source in copies.items():
+        originals = {(t.node, t.prop): t for t in clip_list[source].tracks}
+        for t in clip_list[copy].tracks:
+            if t.held is None:
+                s = originals[(t.node, t.prop)]
+                end = 1 if copy == 0 else 0
+                t.frames = s.frames + t.frames[len(t.frames) - end:]
+                t.values = s.values + t.values[len(t.values) - end:]
 
 
 # Bones whose position no clip keys; the import stores their rest position with every body clip.

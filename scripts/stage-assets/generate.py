@@ -91,8 +91,8 @@ def make_robot(dest, work):
         replace_dir(os.path.join(robot_dir, sub))
     for name in sorted(os.listdir(os.path.join(out, "meshes"))):
         shutil.copy(os.path.join(out, "meshes", name), os.path.join(robot_dir, "meshes", name))
-    # The keyframe files are written here from the clips' own keys, in the form the asset
-    # import writes them: the import thins out keys, and each clip keeps every key it has.
+    # The keyframe files are written here from the clips' own (thinned) keys, in the form the
+    # asset import writes them.
     def write_keys(index, node, prop, frames, values):
         name = "%s_%s_%d.qad" % (robot_qml.qml_id(node), prop, index)
         kind = keyframes.QUATERNION if prop == "rotation" else keyframes.VECTOR3D

@@ -292,9 +292,10 @@ private slots:
 
     // The folder made ahead of the first capture plays its warp once, hidden off-screen at
     // 4 x 4, goes back to where it was and, hidden again, gives back the scene graph and the
-    // graphics the run made; a hide request during a run changes nothing, a capture landing
-    // during the run ends it at once before the folder takes its screen, and the folder then
-    // draws all it draws.
+    // graphics the run made; a hide request during a run changes nothing, a capture started
+    // during a run ends it and brings no folder back when cancelled, a capture landing during
+    // the run ends it at once before the folder takes its screen, and the folder then draws all
+    // it draws.
     void aNewFolderWarmsItsWarpOffScreen()
     {
         QVERIFY(!folder());
@@ -324,6 +325,16 @@ private slots:
         // Where it was, at its size (a window made at no size may count as a pixel).
         QCOMPARE(window->position(), made.topLeft());
         QVERIFY(window->width() <= qMax(1, made.width()) && window->height() <= qMax(1, made.height()));
+
+        // A capture started during a run ends it at once: the folder, never shown to the user,
+        // is not brought back when that capture is cancelled.
+        QVERIFY(QMetaObject::invokeMethod(window, "_prewarmWarpShader"));
+        QVERIFY(window->property("_prewarmingShader").toBool());
+        emit m_windows->captureStarted();
+        QVERIFY(!window->property("_prewarmingShader").toBool() && !window->isVisible());
+        QCOMPARE(window->position(), made.topLeft());
+        m_windows->requestCaptureCancel();
+        QVERIFY(!window->isVisible());
 
         QVERIFY(QMetaObject::invokeMethod(window, "_prewarmWarpShader"));
         QVERIFY(window->property("_prewarmingShader").toBool());

@@ -648,6 +648,17 @@ private slots:
         }
         QCOMPARE(named.size(), 279);
         QCOMPARE(unnamed.size(), 120);
+        // The clips' files hold 9,052 keys in 233,955 bytes: the grid keys a track can do
+        // without are left out of them.
+        int keys = 0;
+        qint64 bytes = 0;
+        for (const QString& name : std::as_const(named)) {
+            const QString path = ModuleDir + QStringLiteral("ui/robot/animations/") + name;
+            keys += readKeys(path).count;
+            bytes += QFileInfo(path).size();
+        }
+        QCOMPARE(keys, 9052);
+        QCOMPARE(bytes, qint64(233955));
         int positions = 0;
         for (const QString& name : std::as_const(unnamed)) {
             const Keys k = readKeys(ModuleDir + QStringLiteral("ui/robot/animations/") + name);

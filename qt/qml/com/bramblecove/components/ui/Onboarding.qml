@@ -43,6 +43,10 @@ ApplicationWindow {
     readonly property alias _finishArmed: steps.finishArmed
     readonly property alias stepProgress: steps.stepProgress
     readonly property alias closeupProgress: steps.closeupProgress
+    property alias transitionMs: steps.transitionMs
+    readonly property alias stepTransition: steps.stepTransition
+    readonly property alias closeupTransition: steps.closeupTransition
+    readonly property alias finishArmTimer: steps.finishArmTimer
 
     OnboardingSteps {
         id: steps
@@ -55,7 +59,7 @@ ApplicationWindow {
             if (crossing && startup.ready && robotStage.robotLoader.item) {
                 const wms = robotCtl.totalWalkMs(onboardingWindow.walkCycles);
                 if (wms > 0) {
-                    steps.transitionMs = wms;
+                    onboardingWindow.transitionMs = wms;
                     robotCtl.startWalk(onboardingWindow.walkCycles);
                 }
             }
@@ -412,6 +416,7 @@ ApplicationWindow {
 
     // ---------------------------------------------------------------- title strip
     header: OnboardingTitleStrip {
+        id: titleStrip
         agent: windowAgent
         targetWindow: onboardingWindow
         title: onboardingWindow.title

@@ -36,6 +36,14 @@ Window {
 
     readonly property real _disabledOpacity: 0.4
 
+    // The capture warp's state (its run lives in the warp room below).
+    readonly property alias _warpPlaying: warp.playing
+    readonly property alias _settleNotifyPending: warp.settleNotifyPending
+    readonly property alias _topCardRevealed: warp.topCardRevealed
+    readonly property alias _chromeBumpX: warp.chromeBumpX
+    readonly property alias _warpDurationMs: warp.durationMs
+    readonly property alias _topCardRevealAtMs: warp.topCardRevealAtMs
+
     readonly property alias _sharing: folderActions.sharing
     readonly property alias _deleting: folderActions.deleting
     readonly property alias _confirmingDelete: deleteConfirm.asking
@@ -51,10 +59,24 @@ Window {
         captureScreen: previewWindow._captureScreen
     }
 
+    function _captureScreenOrPrimary() {
+        return folderScreens.captureScreenOrPrimary();
+    }
+    function _findScreenForPoint(px, py) {
+        return folderScreens.screenForPoint(px, py);
+    }
+    function _findScreenForGeometry(geom) {
+        return folderScreens.screenForGeometry(geom);
+    }
+    function _captureScreenRect() {
+        return folderScreens.captureScreenRect();
+    }
+
     // ------------------------------------------------------------------ layout and hover
     readonly property alias expandedCardCount: folderLayout.expandedCardCount
     readonly property alias chromeBaseX: folderLayout.chromeBaseX
     readonly property alias chromeBaseY: folderLayout.chromeBaseY
+    readonly property alias _mirrored: folderLayout.mirrored
     readonly property alias _hoverRect: hitTest.hoverRect
     readonly property alias _uiHitRect: hitTest.uiHitRect
     readonly property alias _globalHovered: hitTest.hovered
@@ -67,10 +89,18 @@ Window {
         mirrored: SettingsManager.previewFolderCorner === SettingsManager.BottomRight
     }
 
+    // A position and a span written for the left corner, for the corner the folder is in.
+    function _cardRelX(leftLayoutRelX) {
+        return folderLayout.cardRelX(leftLayoutRelX);
+    }
+    function _mirrorSpan(left, right) {
+        return folderLayout.mirrorSpan(left, right);
+    }
+
     PreviewFolderHitTest {
         id: hitTest
         layout: folderLayout
-        screen: folderScreens.captureScreenOrPrimary()
+        screen: previewWindow._captureScreenOrPrimary()
         folderState: stage.state
         cursor: previewWindow._globalCursor
         hasCursor: previewWindow._hasGlobalCursor
@@ -205,6 +235,11 @@ Window {
         _wasVisibleBeforeCapture = false;
     }
 
+    // The capture's flight into the folder (the warp room below plays it).
+    function _playWarp(document, captureSource) {
+        warp.play(document, captureSource);
+    }
+
     // ------------------------------------------------------------------ window manager
     Connections {
         target: WindowManager
@@ -225,12 +260,12 @@ Window {
         function onCaptureCompleted(document, captureScreenGeometry, captureSource) {
             previewWindow._wasVisibleBeforeCapture = false;
             previewWindow._cleanupShaderPrewarm();
-            previewWindow._captureScreen = folderScreens.screenForGeometry(captureScreenGeometry);
+            previewWindow._captureScreen = previewWindow._findScreenForGeometry(captureScreenGeometry);
             warp.expect();
             stage.transitionTo("incoming");
             previewWindow._fitToCaptureScreen();
             previewWindow.visible = true;
-            Qt.callLater(() => warp.play(document, captureSource));
+            Qt.callLater(() => previewWindow._playWarp(document, captureSource));
         }
         function onEditorOpenedForDocument(editorWindow) {
             deleteConfirm.dismiss();
@@ -252,7 +287,7 @@ Window {
             previewWindow._cleanupShaderPrewarm();
             previewWindow._globalCursor = Qt.point(cursorPos.x, cursorPos.y);
             previewWindow._hasGlobalCursor = true;
-            const screen = folderScreens.screenForPoint(cursorPos.x, cursorPos.y);
+            const screen = previewWindow._findScreenForPoint(cursorPos.x, cursorPos.y);
             if (screen)
                 previewWindow._captureScreen = screen;
             previewWindow._fitToCaptureScreen();
@@ -299,10 +334,10 @@ Window {
 
     // ------------------------------------------------------------------ following the cursor
     function _fitToCaptureScreen() {
-        const s = folderScreens.captureScreenOrPrimary();
+        const s = _captureScreenOrPrimary();
         if (!s)
             return;
-        const r = folderScreens.captureScreenRect();
+        const r = _captureScreenRect();
         previewWindow.setGeometry(r.x, r.y, r.width, r.height);
         _applyPlatformOverrides();
         if (!_initialGeometryApplied)
@@ -310,11 +345,11 @@ Window {
     }
 
     function _followCursorIfIdle() {
-        if (!_hasGlobalCursor || warp.playing || _disabled || _confirmingDelete || _prewarmingShader)
+        if (!_hasGlobalCursor || _warpPlaying || _disabled || _confirmingDelete || _prewarmingShader)
             return;
         if (stage.state !== "condensed" && stage.state !== "expanded")
             return;
-        const screen = folderScreens.screenForPoint(_globalCursor.x, _globalCursor.y);
+        const screen = _findScreenForPoint(_globalCursor.x, _globalCursor.y);
         if (!screen || screen === _captureScreen)
             return;
         if (visible) {
@@ -498,7 +533,7 @@ Window {
                     lastFolderState: stage._lastState
                     animate: stage._animate
                     fanMotion: stage._fanMotion
-                    revealed: warp.topCardRevealed
+                    revealed: previewWindow._topCardRevealed
                     globalCursor: previewWindow._globalCursor
                     hasGlobalCursor: previewWindow._hasGlobalCursor
                     windowOriginX: previewWindow.x
@@ -542,9 +577,9 @@ Window {
             z: 200
             width: folderLayout.folderWidth
             height: folderLayout.folderHeight
-            x: folderLayout.chromeBaseX + warp.chromeBumpX
+            x: folderLayout.chromeBaseX + previewWindow._chromeBumpX
             y: folderLayout.chromeBaseY
-            mirrored: folderLayout.mirrored
+            mirrored: previewWindow._mirrored
             captureCount: CaptureHistoryModel.count
             // Captures listed before any of their files is written have no size to show yet.
             sizeText: CaptureHistoryModel.count > 0 && CaptureHistoryModel.totalBytes === 0 ? "" : CaptureHistoryModel.totalSizeText
@@ -602,7 +637,7 @@ Window {
             const fanHeight = folderLayout.fanLift;
             const fanWidth = folderLayout.expandedMaxXOffset;
             const margin = Theme.s(48) + Math.max(fanWidth, fanHeight) * 0.125;
-            const span = folderLayout.mirrorSpan(-margin, folderLayout.folderWidth + folderLayout.cardWidth + fanWidth + margin);
+            const span = previewWindow._mirrorSpan(-margin, folderLayout.folderWidth + folderLayout.cardWidth + fanWidth + margin);
             const left = Math.max(0, Math.floor(folderLayout.chromeBaseX + span[0]));
             const top = Math.max(0, Math.floor(folderLayout.chromeBaseY - fanHeight - margin));
             const right = Math.min(previewWindow.width, Math.ceil(folderLayout.chromeBaseX + span[1]));

@@ -22,9 +22,11 @@ PreviewFolderCard {
     property bool revealed: false
 
     readonly property bool _unfolding: folderState === "condensed" && lastFolderState !== "expanded"
-    readonly property real _condensedX: layout.chromeBaseX + layout.cardRelX(layout.condensedCardRelX)
-    readonly property real _rolloverX: layout.chromeBaseX + layout.cardRelX(layout.rolloverCardRelX)
-    readonly property real _expandedX: layout.chromeBaseX + layout.cardRelX(layout.expandedCardRelX(index))
+    readonly property real baseY: layout.cardBaseY
+    readonly property real condensedX: layout.chromeBaseX + layout.cardRelX(layout.condensedCardRelX)
+    readonly property real rolloverX: layout.chromeBaseX + layout.cardRelX(layout.rolloverCardRelX)
+    readonly property real expandedX: layout.chromeBaseX + layout.cardRelX(layout.expandedCardRelX(index))
+    readonly property real expandedY: baseY - index * layout.expandedYStep
 
     width: layout.cardWidth
     height: layout.cardHeight
@@ -39,8 +41,8 @@ PreviewFolderCard {
     z: 100 - index
     transformOrigin: Item.Center
 
-    x: folderState === "expanded" ? _expandedX : folderState === "condensed" ? _condensedX : _rolloverX
-    y: folderState === "expanded" ? layout.cardBaseY - index * layout.expandedYStep : layout.cardBaseY
+    x: folderState === "expanded" ? expandedX : folderState === "condensed" ? condensedX : rolloverX
+    y: folderState === "expanded" ? expandedY : baseY
     rotation: folderState === "expanded" ? (layout.mirrored ? -1 : 1) * index * layout.expandedRotationStep : (index === 0 ? 0 : Math.sin(index * 543.21 + 7.13) * 11)
     opacity: folderState === "incoming" ? (index === 0 && revealed ? 1 : 0) : 1
 

@@ -21,10 +21,10 @@ Item {
     property bool playing: false
     property bool topCardRevealed: false
     property real chromeBumpX: 0
-    property bool _settleNotifyPending: false
-    readonly property bool overlayShown: loader.item !== null
+    property bool settleNotifyPending: false
+    readonly property bool overlayShown: warpLoader.item !== null
 
-    readonly property url _overlayUrl: Qt.resolvedUrl("CaptureWarpOverlay.qml")
+    readonly property url _overlayUrl: Qt.resolvedUrl("../components/CaptureWarpOverlay.qml")
 
     // The warp has landed: the top card stands in its slot.
     signal landed
@@ -32,7 +32,7 @@ Item {
     signal revealSettled
 
     Loader {
-        id: loader
+        id: warpLoader
         anchors.fill: parent
         asynchronous: false
     }
@@ -46,7 +46,7 @@ Item {
     // A run with placeholder values that shows nothing: its shaders are built for the window's
     // graphics device. clear() cuts it off, without `landed`.
     function playPlaceholder() {
-        loader.setSource(_overlayUrl, {
+        warpLoader.setSource(_overlayUrl, {
             sourceImagePath: "",
             sourceRect: Qt.rect(0, 0, 1, 1),
             nativeSourceRect: Qt.rect(0, 0, 1, 1),
@@ -55,13 +55,13 @@ Item {
             windowOrigin: Qt.point(0, 0),
             anchorCorner: 0
         });
-        const overlay = loader.item as CaptureWarpOverlay;
+        const overlay = warpLoader.item as CaptureWarpOverlay;
         if (overlay)
             overlay.play();
     }
 
     function clear() {
-        loader.source = "";
+        warpLoader.source = "";
     }
 
     function play(document, captureSource) {
@@ -98,7 +98,7 @@ Item {
             Logger.warn("PreviewFolder", "_playWarp: document has no file path");
             return;
         }
-        loader.setSource(_overlayUrl, {
+        warpLoader.setSource(_overlayUrl, {
             sourceImagePath: "image://capturehistory/" + encodeURIComponent(path),
             sourceRect: Qt.rect(selection.x, selection.y, selection.width, selection.height),
             nativeSourceRect: Qt.rect(0, 0, 0, 0),
@@ -107,7 +107,7 @@ Item {
             windowOrigin: Qt.point(0, 0),
             anchorCorner: warp.anchorCorner
         });
-        const overlay = loader.item;
+        const overlay = warpLoader.item;
         if (!overlay)
             return;
         playing = true;
@@ -119,9 +119,9 @@ Item {
 
     function _onLanded() {
         playing = false;
-        loader.source = "";
+        warpLoader.source = "";
         landed();
-        _settleNotifyPending = true;
+        settleNotifyPending = true;
         chromeBumpAnim.restart();
     }
 
@@ -162,9 +162,9 @@ Item {
             easing.type: Easing.OutCubic
         }
         onFinished: {
-            if (!warp._settleNotifyPending)
+            if (!warp.settleNotifyPending)
                 return;
-            warp._settleNotifyPending = false;
+            warp.settleNotifyPending = false;
             warp.revealSettled();
         }
     }
