@@ -59,19 +59,23 @@ QtObject {
     property real aspectRatio: 0
     property rect aspectReferenceBounds: Qt.rect(0, 0, 0, 0)
 
-    // The key of every tool: the creation tools' keys come with their annotation types'
-    // registrations.
-    readonly property var toolShortcuts: {
-        const keys = {};
-        keys[EditorTypes.ToolType.Select] = "V";
-        keys[EditorTypes.ToolType.Artboard] = "B";
-        keys[EditorTypes.ToolType.Timeline] = "F";
-        for (const registration of AnnotationFactory.registrations()) {
-            if (registration.tool !== EditorTypes.ToolType.Select && registration.shortcut !== "")
-                keys[registration.tool] = registration.shortcut;
-        }
-        return keys;
-    }
+    // The single-key shortcut of each tool; Pan and Media have none.
+    readonly property var toolShortcuts: ({
+            [EditorTypes.ToolType.Select]: "V",
+            [EditorTypes.ToolType.Arrow]: "A",
+            [EditorTypes.ToolType.Line]: "L",
+            [EditorTypes.ToolType.Pen]: "P",
+            [EditorTypes.ToolType.Highlight]: "H",
+            [EditorTypes.ToolType.Text]: "T",
+            [EditorTypes.ToolType.Rectangle]: "R",
+            [EditorTypes.ToolType.Ellipse]: "O",
+            [EditorTypes.ToolType.Counter]: "C",
+            [EditorTypes.ToolType.Spotlight]: "S",
+            [EditorTypes.ToolType.Redact]: "X",
+            [EditorTypes.ToolType.Artboard]: "B",
+            [EditorTypes.ToolType.StickyNote]: "N",
+            [EditorTypes.ToolType.Timeline]: "F"
+        })
 
     property bool isTemporarilyPanning: false
     property int previousToolBeforePan: EditorTypes.ToolType.Select
