@@ -51,7 +51,7 @@ ToolPopover {
     }
 
     function _endDragSession() {
-        const stack = EditorSession.commandStack();
+        const stack = EditorSession.currentDocument ? EditorSession.currentDocument.commandStack : null;
         if (stack)
             stack.endDragSession();
     }
