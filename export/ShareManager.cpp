@@ -22,11 +22,6 @@ ShareManager::~ShareManager()
     detach();
 }
 
-QMenu* ShareManager::picker() const
-{
-    return m_picker;
-}
-
 void ShareManager::detach()
 {
     ++m_request;

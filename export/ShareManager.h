@@ -31,8 +31,6 @@ public:
     bool isShareAvailable() const { return true; }
     // The anchor is in global screen coordinates (logical pixels).
     Q_INVOKABLE void showSharePanel(const QString& filePath, QWindow* window, const QPoint& anchorPoint);
-    // The picker of the request in progress, null when none.
-    QMenu* picker() const;
 
 signals:
     void shareCompleted(const QString& service);

@@ -6,13 +6,16 @@
 
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
 namespace EditorPresentation {
 
+namespace {
+
+// Shows a hidden window, raises it and asks for its activation. A window already shown is not
+// shown again: on X11 a show makes a maximised or full-screen window normal.
 void bringForward(QWindow* window)
 {
     if (!window->isVisible())
@@ -21,20 +24,7 @@ void bringForward(QWindow* window)
     window->requestActivate();
 }
 
-Layout layoutFor(const QSize& contentSize, const QRect& available)
-{
-    Layout layout;
-    layout.desiredSize = QSize(int(contentSize.width() * 1.3), int(contentSize.height() * 1.3));
-    layout.capSize = QSize(qMax(1, int(available.width() * 0.9)), qMax(1, int(available.height() * 0.9)));
-    layout.windowSize = QSize(qMin(qMax(layout.desiredSize.width(), 900), layout.capSize.width()),
-                              qMin(qMax(layout.desiredSize.height(), 600), layout.capSize.height()));
-    layout.minimumSize = QSize(qMin(layout.capSize.width(), 900), qMin(layout.capSize.height(), 600));
-    layout.zoomNeeded =
-        layout.capSize.width() < layout.desiredSize.width() || layout.capSize.height() < layout.desiredSize.height();
-    layout.optimalZoom = qMin(layout.windowSize.width() / (contentSize.width() * 1.3),
-                              layout.windowSize.height() / (contentSize.height() * 1.3));
-    return layout;
-}
+} // namespace
 
 void show(QWindow* window, const QSize& contentSize, const QRect& previousGeometry,
           const std::function<void(QWindow*)>& beforeShow)
@@ -64,19 +54,24 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
     }
 
     const QRect available = screen->availableGeometry();
-    const Layout layout = layoutFor(contentSize, available);
-    window->setMinimumSize(layout.minimumSize);
+    const int desiredWidth = int(contentSize.width() * 1.3);
+    const int desiredHeight = int(contentSize.height() * 1.3);
+    const int capWidth = qMax(1, int(available.width() * 0.9));
+    const int capHeight = qMax(1, int(available.height() * 0.9));
+    const int w = qMin(qMax(desiredWidth, 900), capWidth);
+    const int h = qMin(qMax(desiredHeight, 600), capHeight);
+    const bool zoomNeeded = capWidth < desiredWidth || capHeight < desiredHeight;
+    const double optimalZoom = qMin(w / (contentSize.width() * 1.3), h / (contentSize.height() * 1.3));
+    window->setMinimumSize(QSize(qMin(capWidth, 900), qMin(capHeight, 600)));
     window->setMaximumSize(available.size());
     LOG_INFO("WindowManager", QStringLiteral("Setting window size: %1x%2 (desired: %3x%4, max: %5x%6)")
-                                  .arg(layout.windowSize.width())
-                                  .arg(layout.windowSize.height())
-                                  .arg(layout.desiredSize.width())
-                                  .arg(layout.desiredSize.height())
-                                  .arg(layout.capSize.width())
-                                  .arg(layout.capSize.height()));
+                                  .arg(w)
+                                  .arg(h)
+                                  .arg(desiredWidth)
+                                  .arg(desiredHeight)
+                                  .arg(capWidth)
+                                  .arg(capHeight));
 
-    const int w = layout.windowSize.width();
-    const int h = layout.windowSize.height();
     int x = centreOnReference ? reference.left() + reference.width() / 2 - w / 2
                               : available.left() + (available.width() - w) / 2;
     int y = centreOnReference ? reference.top() + reference.height() / 2 - h / 2
@@ -98,11 +93,11 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
     if (!visible || !(window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         WindowGeometry::instance()->place(window, QRect(x, y, w, h));
 
-    window->setProperty("needsZoomAdjustment", layout.zoomNeeded);
-    if (layout.zoomNeeded) {
-        window->setProperty("optimalZoom", layout.optimalZoom);
+    window->setProperty("needsZoomAdjustment", zoomNeeded);
+    if (zoomNeeded) {
+        window->setProperty("optimalZoom", optimalZoom);
         LOG_DEBUG("WindowManager",
-                  QStringLiteral("Zoom adjustment needed. Optimal zoom: %1").arg(layout.optimalZoom, 0, 'g', 6));
+                  QStringLiteral("Zoom adjustment needed. Optimal zoom: %1").arg(optimalZoom, 0, 'g', 6));
     }
     if (!visible && beforeShow)
         beforeShow(window);
@@ -122,14 +117,6 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
         LOG_WARN("WindowManager", QStringLiteral("Failed to invoke requestViewportInitialization"));
     else
         LOG_DEBUG("WindowManager", QStringLiteral("Successfully queued viewport initialization request"));
-}
-
-void afterNextFrame(QWindow* window, QObject* context, const std::function<void()>& action)
-{
-    auto* quick = qobject_cast<QQuickWindow*>(window);
-    if (!quick || !context)
-        return;
-    QObject::connect(quick, &QQuickWindow::frameSwapped, context, action, Qt::SingleShotConnection);
 }
 
 void close(QWindow* window)

@@ -17,29 +17,8 @@ class QWindow;
 // GUI thread. It keeps no state.
 namespace EditorPresentation {
 
-struct Layout
-{
-    QSize windowSize;
-    QSize desiredSize;
-    QSize capSize;
-    QSize minimumSize;
-    bool zoomNeeded = false;
-    double optimalZoom = 1.0;
-};
-
-// The sizes for a capture of contentSize in an available area.
-Layout layoutFor(const QSize& contentSize, const QRect& available);
-
-// Shows a hidden window, raises it and asks for its activation; a window already shown keeps its
-// state (maximised, full screen), which a show would make normal on X11.
-void bringForward(QWindow* window);
-
 void show(QWindow* window, const QSize& contentSize, const QRect& previousGeometry,
           const std::function<void(QWindow*)>& beforeShow);
 void close(QWindow* window);
-
-// Runs action once the window has swapped its next frame. Dropped if `context` goes first (the
-// window may outlive whoever asked).
-void afterNextFrame(QWindow* window, QObject* context, const std::function<void()>& action);
 
 } // namespace EditorPresentation

@@ -850,10 +850,12 @@ void WindowManager::showDocumentInEditor(Document* document, const QRect& screen
                                   .arg(contentSize.height()));
     showEditorWithOptimalSize(contentSize, screenRect);
     const QString title = document->title();
-    EditorPresentation::afterNextFrame(editorWindow(), this, [this, title, shown = QPointer<Document>(document)] {
-        LOG_INFO("WindowManager", QStringLiteral("Editor drew its first frame of %1").arg(title));
-        emit documentShown(shown);
-    });
+    if (auto* quick = qobject_cast<QQuickWindow*>(editorWindow())) {
+        connect(quick, &QQuickWindow::frameSwapped, this, [this, title, shown = QPointer<Document>(document)] {
+            LOG_INFO("WindowManager", QStringLiteral("Editor drew its first frame of %1").arg(title));
+            emit documentShown(shown);
+        }, Qt::SingleShotConnection);
+    }
     emit editorOpenedForDocument(editorWindow());
 }
 

@@ -27,9 +27,9 @@ class FreehandAnnotation : public Annotation
     Q_PROPERTY(bool constrained READ constrained WRITE setConstrained NOTIFY constrainedChanged DESIGNABLE false)
     // The first sample, and a digest of every sample measured from it: two strokes with the same
     // digest have the same samples wherever they lie. Empty while a resize has not been applied
-    // to the samples yet.
-    Q_PROPERTY(QPointF firstPoint READ firstPoint NOTIFY strokeDataChanged DESIGNABLE false)
-    Q_PROPERTY(QString shapeDigest READ shapeDigest NOTIFY strokeDataChanged DESIGNABLE false)
+    // to the samples yet. Neither is stored: both follow from the samples.
+    Q_PROPERTY(QPointF firstPoint READ firstPoint NOTIFY strokeDataChanged DESIGNABLE false STORED false)
+    Q_PROPERTY(QString shapeDigest READ shapeDigest NOTIFY strokeDataChanged DESIGNABLE false STORED false)
 
 public:
     // The most samples a stored stroke brings: a minute of drawing at the pointer's rate, well

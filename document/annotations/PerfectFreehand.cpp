@@ -20,26 +20,6 @@ double streamlineFactor(double streamline)
     return 0.15 + (1.0 - streamline) * 0.85;
 }
 
-double startEasing(const TaperOptions& taper, double t)
-{
-    return taper.easing ? taper.easing(t) : t * (2.0 - t);
-}
-
-double endEasing(const TaperOptions& taper, double t)
-{
-    if (taper.easing)
-        return taper.easing(t);
-    const double u = t - 1.0;
-    return u * u * u + 1.0;
-}
-
-double taperLength(const TaperOptions& taper, double size, double strokeLength)
-{
-    if (!taper.taperEnabled)
-        return 0.0;
-    return taper.taper > 0 ? taper.taper : std::max(size, strokeLength);
-}
-
 } // namespace
 
 QList<StrokePoint> getStrokePoints(const QList<InputPoint>& input, const StrokeOptions& options)
@@ -128,82 +108,6 @@ double simulatePressureFromVelocity(double previousPressure, double distance, do
     const double s = std::min(1.0, distance / size);
     const double r = std::min(1.0, 1.0 - s);
     return std::min(1.0, previousPressure + (r - previousPressure) * s * 0.5);
-}
-
-QList<double> getStrokeRadii(const QList<StrokePoint>& points, const StrokeOptions& options)
-{
-    QList<double> radii;
-    if (points.isEmpty())
-        return radii;
-    radii.reserve(points.size());
-    const double size = options.size;
-    const double length = points.last().runningLength;
-    const double startTaper = taperLength(options.start, size, length);
-    const double endTaper = taperLength(options.end, size, length);
-
-    double q = points[0].pressure;
-    for (qsizetype i = 0; i < std::min<qsizetype>(points.size(), 10); ++i) {
-        const double p =
-            options.simulatePressure ? simulatePressureFromVelocity(q, points[i].distance, size) : points[i].pressure;
-        q = (q + p) / 2.0;
-    }
-    for (const StrokePoint& point : points) {
-        double p = point.pressure;
-        double r;
-        if (options.thinning != 0) {
-            if (options.simulatePressure)
-                p = simulatePressureFromVelocity(q, point.distance, size);
-            r = getStrokeRadius(size, options.thinning, p, options.easing);
-        } else {
-            r = size / 2.0;
-        }
-        q = p;
-        r = std::max(r, 0.15 * size);
-        const double fromStart = point.runningLength;
-        const double fromEnd = length - point.runningLength;
-        const double ts =
-            startTaper > 0 && fromStart < startTaper ? startEasing(options.start, fromStart / startTaper) : 1.0;
-        const double te = endTaper > 0 && fromEnd < endTaper ? endEasing(options.end, fromEnd / endTaper) : 1.0;
-        radii.append(std::max(0.01, r * std::min(ts, te)));
-    }
-    return radii;
-}
-
-LiveStroke::LiveStroke(StrokeOptions options)
-    : m_options(std::move(options))
-    , m_streamlineFactor(streamlineFactor(m_options.streamline))
-{
-}
-
-bool LiveStroke::addSample(const InputPoint& sample, Emitted* emitted)
-{
-    if (!m_started) {
-        m_started = true;
-        m_x = sample.x;
-        m_y = sample.y;
-        m_pressure = sample.pressure;
-        return false;
-    }
-    const double cx = m_x + m_streamlineFactor * (sample.x - m_x);
-    const double cy = m_y + m_streamlineFactor * (sample.y - m_y);
-    const double d = std::hypot(cx - m_x, cy - m_y);
-    if (d < 0.5)
-        return false;
-    m_length += d;
-    const double size = m_options.size;
-    const double p = m_options.simulatePressure ? simulatePressureFromVelocity(m_pressure, d, size) : sample.pressure;
-    double r = getStrokeRadius(size, m_options.thinning, p, m_options.easing);
-    r = std::max(r, 0.15 * size);
-    if (m_options.start.taperEnabled && m_options.start.taper > 0)
-        r *= startEasing(m_options.start, std::min(m_length / m_options.start.taper, 1.0));
-    r = std::max(r, 0.01);
-    emitted->x = cx;
-    emitted->y = cy;
-    emitted->radius = r;
-    m_x = cx;
-    m_y = cy;
-    m_pressure = p;
-    return true;
 }
 
 } // namespace PerfectFreehand

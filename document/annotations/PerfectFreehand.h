@@ -5,8 +5,9 @@
 #include <functional>
 
 // The stroke model of pen and highlighter strokes: recorded samples are streamlined into stroke
-// points, and each point gets a radius from the stroke's size, thinning, a real or simulated
-// pressure and the tapers at both ends. Plain value computation, callable from any thread.
+// points, and a point's radius follows from the stroke's size, thinning and a real or simulated
+// pressure (the stroke renderer adds the tapers). Plain value computation, callable from any
+// thread.
 namespace PerfectFreehand {
 
 struct InputPoint
@@ -55,35 +56,5 @@ struct StrokeOptions
 QList<StrokePoint> getStrokePoints(const QList<InputPoint>& points, const StrokeOptions& options);
 double getStrokeRadius(double size, double thinning, double pressure, const std::function<double(double)>& easing);
 double simulatePressureFromVelocity(double previousPressure, double distance, double size);
-// The radius of every stroke point of a whole stroke, tapers at both ends included.
-QList<double> getStrokeRadii(const QList<StrokePoint>& points, const StrokeOptions& options);
-
-// The radius rule while a stroke is being drawn: fed the raw samples one by one, it emits a
-// streamlined point with its radius for every sample that moved far enough. No end taper.
-class LiveStroke
-{
-public:
-    explicit LiveStroke(StrokeOptions options);
-
-    struct Emitted
-    {
-        double x = 0;
-        double y = 0;
-        double radius = 0;
-    };
-
-    // False when the sample moved too little and was ignored. The first sample only sets the
-    // starting point and emits nothing.
-    bool addSample(const InputPoint& sample, Emitted* emitted);
-
-private:
-    StrokeOptions m_options;
-    double m_streamlineFactor;
-    bool m_started = false;
-    double m_x = 0;
-    double m_y = 0;
-    double m_pressure = 0;
-    double m_length = 0;
-};
 
 } // namespace PerfectFreehand

@@ -29,6 +29,94 @@ namespace {
 
 constexpr int kVerticesPerCapsule = 6;
 
+double startEasing(const PerfectFreehand::TaperOptions& taper, double t)
+{
+    return taper.easing ? taper.easing(t) : t * (2.0 - t);
+}
+
+double endEasing(const PerfectFreehand::TaperOptions& taper, double t)
+{
+    if (taper.easing)
+        return taper.easing(t);
+    const double u = t - 1.0;
+    return u * u * u + 1.0;
+}
+
+double taperLength(const PerfectFreehand::TaperOptions& taper, double size, double strokeLength)
+{
+    if (!taper.taperEnabled)
+        return 0.0;
+    return taper.taper > 0 ? taper.taper : std::max(size, strokeLength);
+}
+
+// The radius of every stroke point of a whole stroke, tapers at both ends included.
+QList<double> strokeRadii(const QList<PerfectFreehand::StrokePoint>& points,
+                          const PerfectFreehand::StrokeOptions& options)
+{
+    QList<double> radii;
+    if (points.isEmpty())
+        return radii;
+    radii.reserve(points.size());
+    const double size = options.size;
+    const double length = points.last().runningLength;
+    const double startTaper = taperLength(options.start, size, length);
+    const double endTaper = taperLength(options.end, size, length);
+
+    double q = points[0].pressure;
+    for (qsizetype i = 0; i < std::min<qsizetype>(points.size(), 10); ++i) {
+        const double p = options.simulatePressure
+                             ? PerfectFreehand::simulatePressureFromVelocity(q, points[i].distance, size)
+                             : points[i].pressure;
+        q = (q + p) / 2.0;
+    }
+    for (const PerfectFreehand::StrokePoint& point : points) {
+        double p = point.pressure;
+        double r;
+        if (options.thinning != 0) {
+            if (options.simulatePressure)
+                p = PerfectFreehand::simulatePressureFromVelocity(q, point.distance, size);
+            r = PerfectFreehand::getStrokeRadius(size, options.thinning, p, options.easing);
+        } else {
+            r = size / 2.0;
+        }
+        q = p;
+        r = std::max(r, 0.15 * size);
+        const double fromStart = point.runningLength;
+        const double fromEnd = length - point.runningLength;
+        const double ts =
+            startTaper > 0 && fromStart < startTaper ? startEasing(options.start, fromStart / startTaper) : 1.0;
+        const double te = endTaper > 0 && fromEnd < endTaper ? endEasing(options.end, fromEnd / endTaper) : 1.0;
+        radii.append(std::max(0.01, r * std::min(ts, te)));
+    }
+    return radii;
+}
+
+// One sample of the live radius rule: the streamlined position `c` moves towards the sample,
+// and a move of 0.5 or more emits it with its radius (start taper only). False when the sample
+// is ignored.
+bool liveStep(const PerfectFreehand::StrokeOptions& options, const StrokePoint& sample, QPointF& c, double& q,
+              double& s, double* radius)
+{
+    // The same input smoothing as the full stroke's streamlining.
+    const double f = 0.15 + (1.0 - options.streamline) * 0.85;
+    const QPointF candidate = c + f * (QPointF(sample.x, sample.y) - c);
+    const double d = std::hypot(candidate.x() - c.x(), candidate.y() - c.y());
+    if (d < 0.5)
+        return false;
+    s += d;
+    const double size = options.size;
+    const double p =
+        options.simulatePressure ? PerfectFreehand::simulatePressureFromVelocity(q, d, size) : sample.pressure;
+    double r = PerfectFreehand::getStrokeRadius(size, options.thinning, p, options.easing);
+    r = std::max(r, 0.15 * size);
+    if (options.start.taperEnabled && options.start.taper > 0)
+        r *= startEasing(options.start, std::min(s / options.start.taper, 1.0));
+    *radius = std::max(r, 0.01);
+    c = candidate;
+    q = p;
+    return true;
+}
+
 // One capsule from (p0, r0) to (p1, r1): the six vertices of the two triangles of the quad around
 // it, each carrying the capsule, and its box (padded for antialiasing and the shadow) joined to `bounds`. A capsule
 // whose box lies wholly outside `cullArea` (when it is not null) joins the bounds without its
@@ -134,7 +222,8 @@ void StrokeRenderer::takeLayerShare()
 
 void StrokeRenderer::resetLiveState()
 {
-    m_live.reset();
+    m_livePressure = 0.5;
+    m_liveLength = 0;
     m_emitted = false;
     m_lastPoint = QPointF();
     m_lastRadius = 0;
@@ -327,21 +416,24 @@ QList<StrokeRenderer::StrokeAttributes> StrokeRenderer::fullGeometry(QRectF* bou
 void StrokeRenderer::appendLiveVertices(int from, int to)
 {
     const QList<StrokePoint>& points = m_annotation->points();
+    const PerfectFreehand::StrokeOptions options = m_annotation->getFreehandOptions();
     to = qMin(to, int(points.size()));
     for (int i = from; i < to; ++i) {
-        if (i == 0 || !m_live) {
-            m_live = std::make_unique<PerfectFreehand::LiveStroke>(m_annotation->getFreehandOptions());
+        if (i == 0) {
+            m_livePosition = QPointF(points[i].x, points[i].y);
+            m_livePressure = points[i].pressure;
+            m_liveLength = 0;
             m_emitted = false;
-        }
-        PerfectFreehand::LiveStroke::Emitted emitted;
-        if (!m_live->addSample({points[i].x, points[i].y, points[i].pressure}, &emitted))
             continue;
-        const QPointF point(emitted.x, emitted.y);
+        }
+        double radius = 0;
+        if (!liveStep(options, points[i], m_livePosition, m_livePressure, m_liveLength, &radius))
+            continue;
         if (m_emitted)
-            appendCapsuleQuad(m_lastPoint, m_lastRadius, point, emitted.radius);
+            appendCapsuleQuad(m_lastPoint, m_lastRadius, m_livePosition, radius);
         m_drawnLive = true;
-        m_lastPoint = point;
-        m_lastRadius = emitted.radius;
+        m_lastPoint = m_livePosition;
+        m_lastRadius = radius;
         m_emitted = true;
     }
     applyBoundsToSize();
@@ -349,13 +441,19 @@ void StrokeRenderer::appendLiveVertices(int from, int to)
 
 void StrokeRenderer::syncLiveState()
 {
-    m_live = std::make_unique<PerfectFreehand::LiveStroke>(m_annotation->getFreehandOptions());
+    const QList<StrokePoint>& points = m_annotation->points();
     m_emitted = false;
-    for (const StrokePoint& p : m_annotation->points()) {
-        PerfectFreehand::LiveStroke::Emitted emitted;
-        if (m_live->addSample({p.x, p.y, p.pressure}, &emitted)) {
-            m_lastPoint = QPointF(emitted.x, emitted.y);
-            m_lastRadius = emitted.radius;
+    if (points.isEmpty())
+        return;
+    const PerfectFreehand::StrokeOptions options = m_annotation->getFreehandOptions();
+    m_livePosition = QPointF(points[0].x, points[0].y);
+    m_livePressure = points[0].pressure;
+    m_liveLength = 0;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        double radius = 0;
+        if (liveStep(options, points[i], m_livePosition, m_livePressure, m_liveLength, &radius)) {
+            m_lastPoint = m_livePosition;
+            m_lastRadius = radius;
             m_emitted = true;
         }
     }
@@ -368,7 +466,7 @@ bool StrokeRenderer::subdividedCentreline(const QList<PerfectFreehand::InputPoin
     const QList<PerfectFreehand::StrokePoint> strokePoints = PerfectFreehand::getStrokePoints(input, options);
     if (strokePoints.size() < 2)
         return false;
-    const QList<double> radii = PerfectFreehand::getStrokeRadii(strokePoints, options);
+    const QList<double> radii = strokeRadii(strokePoints, options);
     QList<QPointF> points;
     points.reserve(strokePoints.size());
     for (const auto& p : strokePoints)

@@ -126,10 +126,14 @@ private:
     FreehandAnnotation* m_annotation = nullptr;
     QColor m_strokeColor;
 
-    std::unique_ptr<PerfectFreehand::LiveStroke> m_live;
-    bool m_emitted = false;
+    // The live radius rule's state: the streamlined position, the pressure, the running length,
+    // and the last point emitted with its radius.
+    QPointF m_livePosition;
+    double m_livePressure = 0.5;
+    double m_liveLength = 0;
     QPointF m_lastPoint;
     double m_lastRadius = 0;
+    bool m_emitted = false;
 
     int m_processedCount = 0;
     bool m_needsFullRebuild = true;

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 // The annotation base, the metadata of the tool options panel and the factory.
 class AnnotationBaseTest : public QObject
 {
@@ -176,6 +178,43 @@ private slots:
         QVERIFY(factory->getProperties(QStringLiteral("nope")).isEmpty());
         QVERIFY(factory->getRegisteredTypes().contains(QStringLiteral("styled")));
     }
+    // The keys a type stores: "type", then the type's properties in its own order, whichever
+    // shared class declares the corners or the stroke's style; nothing that follows from the
+    // samples is stored beside them.
+    void storedKeysFollowEachTypesPropertyOrder_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("own");
+        QTest::newRow("rectangle") << "rectangle"
+                                   << QStringList{"startPoint", "endPoint",  "strokeWidth",  "cornerStyle",
+                                                  "color",      "fillStyle", "shadowEnabled"};
+        QTest::newRow("ellipse") << "ellipse" << QStringList{"startPoint", "endPoint",  "strokeWidth",
+                                                             "color",      "fillStyle", "shadowEnabled"};
+        QTest::newRow("spotlight") << "spotlight" << QStringList{"startPoint", "endPoint", "shape"};
+        QTest::newRow("redact") << "redact" << QStringList{"startPoint", "endPoint", "effectType", "intensity"};
+        QTest::newRow("media") << "media" << QStringList{"startPoint",    "endPoint",       "assetId",
+                                                         "originalWidth", "originalHeight", "shadowEnabled"};
+        QTest::newRow("counter") << "counter" << QStringList{"startPoint",   "endPoint", "size",
+                                                             "counterStyle", "color",    "shadowEnabled"};
+        QTest::newRow("pen") << "pen" << QStringList{"strokeData",  "pointCount", "pointBounds", "constrained",
+                                                     "strokeWidth", "color",      "thinning",    "shadowEnabled"};
+        QTest::newRow("highlight") << "highlight"
+                                   << QStringList{"strokeData",  "pointCount", "pointBounds", "constrained",
+                                                  "strokeWidth", "color",      "thinning",    "shadowEnabled"};
+    }
+    void storedKeysFollowEachTypesPropertyOrder()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, own);
+        const std::unique_ptr<Annotation> annotation(AnnotationFactory::instance()->createAnnotation(type));
+        QVERIFY(annotation);
+        const QCborMap map = annotation->toCbor();
+        QStringList keys;
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            keys.append(it.key().toString());
+        QCOMPARE(keys, QStringList{QStringLiteral("type")} + own);
+    }
+
     void registrationsListTheTwelveToolsInToolBarOrder()
     {
         const AnnotationFactory* factory = AnnotationFactory::instance();

@@ -4,6 +4,7 @@
 #include "document/annotations/HighlighterAnnotation.h"
 #include "document/annotations/PenAnnotation.h"
 #include "document/annotations/PerfectFreehand.h"
+#include "document/annotations/StrokeRenderer.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -316,8 +317,9 @@ private slots:
         for (int i = 0; i < 100; ++i)
             samples.append({i * 5.0, 0, 0.5});
         const PerfectFreehand::StrokeOptions options = pen.getFreehandOptions();
-        const QList<PerfectFreehand::StrokePoint> points = PerfectFreehand::getStrokePoints(samples, options);
-        const QList<double> radii = PerfectFreehand::getStrokeRadii(points, options);
+        QList<QPointF> points;
+        QList<double> radii;
+        QVERIFY(StrokeRenderer::subdividedCentreline(samples, options, points, radii));
         QCOMPARE(radii.size(), points.size());
         QCOMPARE(radii.first(), 0.01);
         QCOMPARE(radii.at(radii.size() / 2), 7.5);
@@ -333,19 +335,20 @@ private slots:
             pen.addPoint(sample.x, sample.y, sample.pressure);
         QCOMPARE(pen.pointCount(), 2000);
         const PerfectFreehand::StrokeOptions options = pen.getFreehandOptions();
-        const QList<PerfectFreehand::StrokePoint> points = PerfectFreehand::getStrokePoints(samples, options);
-        const QList<double> radii = PerfectFreehand::getStrokeRadii(points, options);
-        QVERIFY(points.size() > 1500);
+        QVERIFY(PerfectFreehand::getStrokePoints(samples, options).size() > 1500);
+        QList<QPointF> points;
+        QList<double> radii;
+        QVERIFY(StrokeRenderer::subdividedCentreline(samples, options, points, radii));
         for (double radius : radii)
             QVERIFY(radius >= 0.01 && radius <= options.size);
 
-        PerfectFreehand::LiveStroke live(options);
-        int emitted = 0;
-        PerfectFreehand::LiveStroke::Emitted point;
+        // Drawn live, sample by sample: a capsule for most samples.
+        PenAnnotation live;
+        StrokeRenderer renderer;
+        renderer.setAnnotation(&live);
         for (const auto& sample : samples)
-            emitted += live.addSample(sample, &point) ? 1 : 0;
-        QVERIFY(emitted > 1000);
-        QVERIFY(point.radius > 0.15 * options.size - 1e-9);
+            live.addPoint(sample.x, sample.y, sample.pressure);
+        QVERIFY2(renderer.capsuleCount() > 1000, qPrintable(QString::number(renderer.capsuleCount())));
     }
 
     void strokeEditsAreUndoable()

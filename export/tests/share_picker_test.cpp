@@ -2,6 +2,8 @@
 #include "export/ShareManager.h"
 #include "platform/sys/DesktopApplications.h"
 
+#include "test-support/SharePicker.h"
+
 #include "ExportFixture.h"
 #include "WrittenFile.h"
 
@@ -74,7 +76,7 @@ QMenu* openPicker(ShareManager& share, QWindow* window, const QString& path)
     QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(over.x()).arg(over.y())});
     QTest::qWait(100);
     share.showSharePanel(path, window, QPoint(100, 120));
-    QMenu* picker = share.picker();
+    QMenu* picker = shownSharePicker();
     if (picker && !QTest::qWaitForWindowExposed(picker))
         return nullptr;
     return picker;
@@ -203,7 +205,7 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(cancelled.count(), 0);
         QCOMPARE(failed.count(), 0);
-        QVERIFY(!share.picker());
+        QVERIFY(!shownSharePicker());
         QVERIFY(!QFile::exists(QDir::currentPath() + QStringLiteral("/pwned")));
         QVERIFY(!QFile::exists(rootPath(QStringLiteral("files/pwned"))));
     }
@@ -243,7 +245,7 @@ private slots:
                 titles << action->text();
         QCOMPARE(titles, QStringList({"Test Viewer", "Test Painter", "Email"}));
         QTest::keyClick(picker, Qt::Key_Escape);
-        QTRY_VERIFY(!share.picker());
+        QTRY_VERIFY(!shownSharePicker());
     }
 
     void dismissingThePickerCancels()
@@ -257,7 +259,7 @@ private slots:
         QTest::keyClick(picker, Qt::Key_Escape);
         QTRY_COMPARE(cancelled.count(), 1);
         QCOMPARE(completed.count(), 0);
-        QVERIFY(!share.picker());
+        QVERIFY(!shownSharePicker());
     }
 
     void aSecondRequestReplacesTheFirstSilently()
@@ -304,7 +306,7 @@ private slots:
         share.showSharePanel(path, withWindow ? fixture.view.get() : nullptr, QPoint(10, 10));
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.first().at(0).toString(), error);
-        QVERIFY(!share.picker());
+        QVERIFY(!shownSharePicker());
     }
 
     void anEditorShareOpensThePickerAndReportsNothingUntilAChoice()
@@ -318,8 +320,8 @@ private slots:
         manager.shareImage(fixture.item, 1.0, QStringLiteral("JPEG"), fixture.view.get(), QPoint(50, 60),
                            QStringLiteral("Shared shot.jpg"));
         ShareManager* share = nullptr;
-        QTRY_VERIFY((share = manager.findChild<ShareManager*>()) && share->picker());
-        QMenu* picker = share->picker();
+        QTRY_VERIFY((share = manager.findChild<ShareManager*>()) && shownSharePicker());
+        QMenu* picker = shownSharePicker();
         QVERIFY(QTest::qWaitForWindowExposed(picker));
         QCOMPARE(completed.count(), 0);
         QCOMPARE(failed.count(), 0);

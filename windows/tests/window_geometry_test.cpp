@@ -3,11 +3,34 @@
 #include "windows/WindowGeometry.h"
 
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
 
 #include <cmath>
+#include <memory>
+
+namespace {
+
+// A window with what the editor's root offers the presentation: the zoom it starts with and
+// the viewport initialisation it asks for, counted.
+std::unique_ptr<QQuickWindow> editorLikeWindow(QQmlEngine& engine)
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\n"
+                      "Window {\n"
+                      "    property bool needsZoomAdjustment: false\n"
+                      "    property real optimalZoom: -1\n"
+                      "    property int initialisations: 0\n"
+                      "    function requestViewportInitialization() { ++initialisations }\n"
+                      "}\n",
+                      QUrl());
+    return std::unique_ptr<QQuickWindow>(qobject_cast<QQuickWindow*>(component.create()));
+}
+
+} // namespace
 
 class WindowGeometryTest : public QObject
 {
@@ -16,37 +39,65 @@ class WindowGeometryTest : public QObject
 private slots:
     void initTestCase() { WindowGeometry::instance(); }
 
+    // The editor shown for a capture on the test's 1920 x 1080 screen (no panels, so its whole
+    // area is available): 30 % larger than the capture, at least 900 x 600, at most 90 % of the
+    // screen, centred on the previous place (clamped into the screen) or else on the screen.
     void editorSizeFollowsTheCaptureWithinTheScreen_data()
     {
         QTest::addColumn<QSize>("content");
-        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QRect>("previous");
+        QTest::addColumn<QRect>("placed");
         QTest::addColumn<bool>("zoom");
         QTest::addColumn<double>("optimalZoom");
-        QTest::newRow("slightly too large") << QSize(1000, 500) << QSize(1296, 650) << true << 1296.0 / 1300.0;
-        QTest::newRow("small") << QSize(200, 100) << QSize(900, 600) << false << 0.0;
-        QTest::newRow("retina sized") << QSize(2880, 1800) << QSize(1296, 787) << true << 787.0 / 2340.0;
+        QTest::newRow("slightly too large")
+            << QSize(1400, 800) << QRect() << QRect(96, 54, 1728, 972) << true << 972.0 / 1040.0;
+        QTest::newRow("small") << QSize(200, 100) << QRect() << QRect(510, 240, 900, 600) << false << 0.0;
+        QTest::newRow("retina sized") << QSize(2880, 1800) << QRect() << QRect(96, 54, 1728, 972) << true
+                                      << 972.0 / 2340.0;
+        QTest::newRow("centred on the previous place")
+            << QSize(1000, 500) << QRect(600, 300, 1200, 800) << QRect(550, 375, 1300, 650) << false << 0.0;
+        QTest::newRow("clamped into the screen")
+            << QSize(1000, 500) << QRect(1000, 500, 1200, 500) << QRect(620, 425, 1300, 650) << false << 0.0;
     }
     void editorSizeFollowsTheCaptureWithinTheScreen()
     {
         QFETCH(QSize, content);
-        QFETCH(QSize, window);
+        QFETCH(QRect, previous);
+        QFETCH(QRect, placed);
         QFETCH(bool, zoom);
         QFETCH(double, optimalZoom);
-        const auto layout = EditorPresentation::layoutFor(content, QRect(0, 25, 1440, 875));
-        QCOMPARE(layout.windowSize, window);
-        QCOMPARE(layout.capSize, QSize(1296, 787));
-        QCOMPARE(layout.minimumSize, QSize(900, 600));
-        QCOMPARE(layout.zoomNeeded, zoom);
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1920, 1080));
+        QQmlEngine engine;
+        const std::unique_ptr<QQuickWindow> window = editorLikeWindow(engine);
+        QVERIFY(window);
+        EditorPresentation::show(window.get(), content, previous, {});
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
+        QTRY_COMPARE(window->geometry(), placed);
+        QCOMPARE(window->minimumSize(), QSize(900, 600));
+        QCOMPARE(window->maximumSize(), QSize(1920, 1080));
+        QCOMPARE(window->property("needsZoomAdjustment").toBool(), zoom);
         if (zoom)
-            QVERIFY(qAbs(layout.optimalZoom - optimalZoom) < 1e-9);
+            QVERIFY(qAbs(window->property("optimalZoom").toDouble() - optimalZoom) < 1e-9);
+        else
+            QCOMPARE(window->property("optimalZoom").toDouble(), -1.0);
+        // Asked for once the window is up.
+        QTRY_COMPARE(window->property("initialisations").toInt(), 1);
     }
 
+    // Run on an 800 x 900 screen (window_geometry_narrow_screen): 90 % of it is less than 900, so
+    // the editor and its minimum are narrower than 900.
     void aNarrowScreenGivesANarrowerEditor()
     {
-        const auto layout = EditorPresentation::layoutFor(QSize(1000, 500), QRect(0, 0, 800, 900));
-        QCOMPARE(layout.capSize.width(), 720);
-        QCOMPARE(layout.windowSize.width(), 720);
-        QCOMPARE(layout.minimumSize.width(), 720);
+        if (QGuiApplication::primaryScreen()->availableGeometry().width() >= 1000)
+            QSKIP("needs a screen narrower than 1000 pixels: window_geometry_narrow_screen runs it");
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 900));
+        QQmlEngine engine;
+        const std::unique_ptr<QQuickWindow> window = editorLikeWindow(engine);
+        QVERIFY(window);
+        EditorPresentation::show(window.get(), QSize(1000, 500), QRect(), {});
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
+        QTRY_COMPARE(window->geometry(), QRect(40, 125, 720, 650));
+        QCOMPARE(window->minimumSize(), QSize(720, 600));
     }
 
     void aPlacedRectangleSurvivesTheWindowSystemsOwnPlacement()

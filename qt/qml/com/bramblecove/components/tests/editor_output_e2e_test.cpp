@@ -11,6 +11,7 @@
 #include "export/ExportManager.h"
 #include "export/PinnedImageWidget.h"
 #include "export/ShareManager.h"
+#include "test-support/SharePicker.h"
 #include "windows/WindowManager.h"
 
 #include <QApplication>
@@ -451,10 +452,8 @@ private slots:
         const int shared = eventCount(QStringLiteral("shared_via_os"));
         QVERIFY(xtestClickItem(named("shareButton")));
         ShareManager* share = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((share = exportManager()->findChild<ShareManager*>()) && share->picker()
-                                     && share->picker()->isVisible(),
-                                 15000);
-        QMenu* picker = share->picker();
+        QTRY_VERIFY_WITH_TIMEOUT((share = exportManager()->findChild<ShareManager*>()) && shownSharePicker(), 15000);
+        QMenu* picker = shownSharePicker();
         QVERIFY(QTest::qWaitForWindowExposed(picker));
         QCOMPARE(eventCount(QStringLiteral("shared_via_os")), shared);
         QAction* viewer = nullptr;

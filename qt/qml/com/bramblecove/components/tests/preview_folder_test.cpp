@@ -19,6 +19,7 @@
 #include "history/tests/HistoryFixture.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "test-support/ImageDifference.h"
+#include "test-support/SharePicker.h"
 #include "test-support/XDesktop.h"
 #include "windows/WindowGeometry.h"
 #include "windows/WindowManager.h"
@@ -648,10 +649,10 @@ private slots:
         clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_share"))));
         auto* share = m_engine->singletonInstance<ShareManager*>("com.bramblecove.components", "ShareManager");
         QVERIFY(share);
-        QTRY_VERIFY2_WITH_TIMEOUT(share->picker() && share->picker()->isVisible(),
+        QTRY_VERIFY2_WITH_TIMEOUT(shownSharePicker(),
                                   qPrintable(QStringLiteral("folder %1, %2 cards").arg(state()).arg(card(1) ? 2 : 1)),
                                   20000);
-        QMenu* picker = share->picker();
+        QMenu* picker = shownSharePicker();
         QVERIFY(QTest::qWaitForWindowExposed(picker));
         QAction* viewer = nullptr;
         for (QAction* action : picker->actions())

@@ -8,6 +8,8 @@ Runs qmllint on every file the response file lists (the module's own list, with 
 paths and resources; --also adds files) and fails on every finding qmllint counts as a warning,
 except:
   - unused imports and multi-line strings, which are reported without failing;
+  - members that the running objects have and qmllint's type information leaves out
+    (KNOWN_MEMBERS);
   - the findings of qml_module_lint_baseline.txt beside this script (unqualified access,
     members unknown on their type, missing or incompatible types that were there when the check
     began to fail on them).
@@ -29,6 +31,10 @@ import sys
 from collections import Counter
 
 REPORTED = {"unused-imports", "multiline-strings"}
+# Members the running objects have that qmllint's type information leaves out, as (type, member).
+# `Qt.application` is typed as QtQml's application object, whose Qt Quick form (the object every
+# Qt Quick program gets) adds `screens`.
+KNOWN_MEMBERS = {("QQmlApplication", "screens")}
 BASELINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "qml_module_lint_baseline.txt")
 FORMAT = "# format 2: FILE: [CATEGORY] MESSAGE, then the text the finding is about where the message does not quote it"
 HEADER = "# qml_module_lint's known findings (see qml_module_lint.py): it only ever shrinks.\n" + FORMAT + "\n"
@@ -136,6 +142,13 @@ def report_history(baseline_path):
     return 1 if grown else 0
 
 
+def is_known_member(warning):
+    if warning["id"] != "missing-property":
+        return False
+    return any(" ".join(warning["message"].split()) == 'Member "%s" not found on type "%s"' % (member, type_name)
+               for type_name, member in KNOWN_MEMBERS)
+
+
 def lint(qmllint, response_file, report, extra_files):
     subprocess.run([qmllint, "--ignore-settings", "--json", report, "@" + response_file] + extra_files,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
@@ -151,6 +164,8 @@ def lint(qmllint, response_file, report, extra_files):
                 continue
             if warning["id"] in REPORTED:
                 reported[warning["id"]] += 1
+                continue
+            if is_known_member(warning):
                 continue
             where = "%s:%s:%s" % (entry["filename"], warning.get("line", 0), warning.get("column", 0))
             findings.append((finding_key(entry["filename"], warning, sources), where))

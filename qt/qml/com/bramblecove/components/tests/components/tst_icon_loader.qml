@@ -50,6 +50,7 @@ TestCase {
             {
                 tag: "capital suffix is a component and fails",
                 file: "fixtures/bitmap64x32.PNG",
+                missing: true,
                 iconHeight: -1,
                 w: 0,
                 h: 0
@@ -57,6 +58,7 @@ TestCase {
             {
                 tag: "failed component with iconHeight is square",
                 file: "fixtures/missing.webp",
+                missing: true,
                 iconHeight: 12,
                 w: 12,
                 h: 12
@@ -71,6 +73,9 @@ TestCase {
         ];
     }
     function test_sizes(data) {
+        // The engine reports an icon it cannot load; the loader adds nothing of its own.
+        if (data.missing)
+            ignoreWarning(Qt.resolvedUrl(data.file) + ": No such file or directory");
         const loader = make({
             source: data.file ? Qt.resolvedUrl(data.file) : "",
             iconHeight: data.iconHeight

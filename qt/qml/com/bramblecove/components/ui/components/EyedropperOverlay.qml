@@ -36,7 +36,7 @@ Window {
     }
 
     function _screenForPoint(x, y) {
-        const screens = Application.screens;
+        const screens = Qt.application.screens;
         if (!screens || screens.length === 0)
             return null;
         for (let i = 0; i < screens.length; ++i) {

@@ -33,7 +33,7 @@ Window {
     // The screen holding a point of the virtual desktop; the right and bottom edges belong to
     // the neighbour. Off every screen: the first one.
     function _screenForPoint(px, py) {
-        const screens = Application.screens;
+        const screens = Qt.application.screens;
         for (let i = 0; i < screens.length; ++i) {
             const screen = screens[i];
             const left = screen.virtualX !== undefined ? screen.virtualX : 0;

@@ -134,7 +134,8 @@ Rectangle {
                     void bar.parent;
                     void width;
                     void height;
-                    return GeometryUtils.pointInside(bar.mapRoot, btn, bar.globalCursor.x - bar.windowOriginX, bar.globalCursor.y - bar.windowOriginY);
+                    const p = bar.mapRoot.mapToItem(btn, bar.globalCursor.x - bar.windowOriginX, bar.globalCursor.y - bar.windowOriginY);
+                    return p.x >= 0 && p.x <= width && p.y >= 0 && p.y <= height;
                 }
                 objectName: "previewFolderAction_" + modelData.kind
 

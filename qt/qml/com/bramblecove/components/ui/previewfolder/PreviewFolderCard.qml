@@ -34,7 +34,8 @@ Item {
         void rotation;
         void width;
         void height;
-        return GeometryUtils.pointInside(mapRoot, card, globalCursor.x - windowOriginX, globalCursor.y - windowOriginY);
+        const p = mapRoot.mapToItem(card, globalCursor.x - windowOriginX, globalCursor.y - windowOriginY);
+        return p.x >= 0 && p.x <= width && p.y >= 0 && p.y <= height;
     }
     readonly property bool isHovered: _cursorInside && cardIndex === hoveredIndex
 

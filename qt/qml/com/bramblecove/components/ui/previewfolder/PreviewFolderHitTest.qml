@@ -81,7 +81,10 @@ QtObject {
             void card.x;
             void card.y;
             void card.rotation;
-            if (GeometryUtils.pointInside(mapRoot, card, px, py))
+            // Through the card's rotation: a point in a turned card's bounding box but outside
+            // the card is not on it.
+            const p = mapRoot.mapToItem(card, px, py);
+            if (p.x >= 0 && p.x <= card.width && p.y >= 0 && p.y <= card.height)
                 return i;
         }
         return -1;

@@ -59,19 +59,23 @@ QtObject {
     property real aspectRatio: 0
     property rect aspectReferenceBounds: Qt.rect(0, 0, 0, 0)
 
-    // The key of every tool: the creation tools' keys come with their annotation types'
-    // registrations.
-    readonly property var toolShortcuts: {
-        const keys = {};
-        keys[EditorTypes.ToolType.Select] = "V";
-        keys[EditorTypes.ToolType.Artboard] = "B";
-        keys[EditorTypes.ToolType.Timeline] = "F";
-        for (const registration of AnnotationFactory.registrations()) {
-            if (registration.tool !== EditorTypes.ToolType.Select && registration.shortcut !== "")
-                keys[registration.tool] = registration.shortcut;
-        }
-        return keys;
-    }
+    // The single-key shortcut of each tool; Pan and Media have none.
+    readonly property var toolShortcuts: ({
+            [EditorTypes.ToolType.Select]: "V",
+            [EditorTypes.ToolType.Arrow]: "A",
+            [EditorTypes.ToolType.Line]: "L",
+            [EditorTypes.ToolType.Pen]: "P",
+            [EditorTypes.ToolType.Highlight]: "H",
+            [EditorTypes.ToolType.Text]: "T",
+            [EditorTypes.ToolType.Rectangle]: "R",
+            [EditorTypes.ToolType.Ellipse]: "O",
+            [EditorTypes.ToolType.Counter]: "C",
+            [EditorTypes.ToolType.Spotlight]: "S",
+            [EditorTypes.ToolType.Redact]: "X",
+            [EditorTypes.ToolType.Artboard]: "B",
+            [EditorTypes.ToolType.StickyNote]: "N",
+            [EditorTypes.ToolType.Timeline]: "F"
+        })
 
     property bool isTemporarilyPanning: false
     property int previousToolBeforePan: EditorTypes.ToolType.Select
@@ -131,7 +135,7 @@ QtObject {
             selectedIds = result;
             selectionChanged();
             if (result && result.length > 0)
-                session.recordEvent(AnalyticsEvents.selectionChanged, {
+                AnalyticsService.recordEvent(AnalyticsEvents.selectionChanged, {
                     [AnalyticsEvents.keyCount]: String(result.length)
                 });
         }
@@ -244,7 +248,7 @@ QtObject {
             needsKeyboardFocus = keyboardFocus === true;
             const annotation = session.annotationObject(annotationId);
             if (annotation)
-                session.recordEvent(AnalyticsEvents.annotationEdited, {
+                AnalyticsService.recordEvent(AnalyticsEvents.annotationEdited, {
                     [AnalyticsEvents.keyType]: annotation.type
                 });
         }
@@ -319,9 +323,8 @@ QtObject {
         dragOriginalPosition = Qt.point(0, 0);
         dragOriginalBounds = Qt.rect(0, 0, 0, 0);
         dragAccumulatedDelta = Qt.point(0, 0);
-        const stack = commandStack();
-        if (stack)
-            stack.endDragSession();
+        if (currentDocument && currentDocument.commandStack)
+            currentDocument.commandStack.endDragSession();
     }
 
     function isDragging() {
@@ -341,10 +344,6 @@ QtObject {
     }
 
     // Helpers shared by the groups and the interaction handlers
-
-    function commandStack() {
-        return currentDocument && currentDocument.commandStack ? currentDocument.commandStack : null;
-    }
 
     function annotationObject(annotationId) {
         if (!currentDocument || !currentDocument.compositionModel || !annotationId)
@@ -366,9 +365,8 @@ QtObject {
     }
 
     function requestSelection(newIds) {
-        const stack = commandStack();
-        if (stack)
-            stack.changeSelection(selection.selectedIds, newIds);
+        if (currentDocument && currentDocument.commandStack)
+            currentDocument.commandStack.changeSelection(selection.selectedIds, newIds);
     }
 
     function leaveArtboardOrTimeline() {
@@ -376,21 +374,9 @@ QtObject {
             tools.selectedToolType = EditorTypes.ToolType.Select;
     }
 
-    function recordEvent(name, properties) {
-        AnalyticsService.recordEvent(name, properties);
-    }
-
-    // The tool manager and the canvas's size limits live in their own singletons.
+    // The tool manager lives in its own singleton.
     function toolManager() {
         return AnnotationToolManager;
-    }
-
-    function sizeConstraints() {
-        return SizeConstraints;
-    }
-
-    function geometryUtils() {
-        return GeometryUtils;
     }
 
     function bindToolManager() {
@@ -402,12 +388,9 @@ QtObject {
     }
 
     function updateSizeConstraints() {
-        const constraints = sizeConstraints();
-        if (!constraints)
-            return;
         const doc = currentDocument;
-        constraints.canvasWidth = doc && doc.canvasWidth ? doc.canvasWidth : 0;
-        constraints.canvasHeight = doc && doc.canvasHeight ? doc.canvasHeight : 0;
+        SizeConstraints.canvasWidth = doc && doc.canvasWidth ? doc.canvasWidth : 0;
+        SizeConstraints.canvasHeight = doc && doc.canvasHeight ? doc.canvasHeight : 0;
     }
 
     // Set when the command stack cancels the creation of the current drag (Escape during a
@@ -452,31 +435,18 @@ QtObject {
         return properties && properties[name] ? properties[name] : null;
     }
 
-    function constrainToAngle(offset) {
-        const utils = geometryUtils();
-        return utils ? utils.constrainToAngle(offset) : offset;
-    }
-
-    function constrainToSquare(offset) {
-        const utils = geometryUtils();
-        return utils ? utils.constrainToSquare(offset) : offset;
-    }
-
     // The Shift constraint of a shape: 45-degree steps for tools shaped by their control
     // points (lines, arrows), a square for tools shaped by a bounding box.
     function constrainShapeEnd(metadata, end, modifiers) {
         if (!(modifiers & Qt.ShiftModifier))
             return end;
         if (metadata.controlPointVisibility === EditorTypes.ControlPointVisibility.OnSelect && !metadata.showBoundingBox)
-            return constrainToAngle(end);
-        return constrainToSquare(end);
+            return GeometryUtils.constrainToAngle(end);
+        return GeometryUtils.constrainToSquare(end);
     }
 
     function clampShapeEnd(end) {
-        const constraints = sizeConstraints();
-        if (!constraints)
-            return end;
-        const clamped = constraints.clampToSafeSize(Qt.rect(Math.min(0, end.x), Math.min(0, end.y), Math.abs(end.x), Math.abs(end.y)));
+        const clamped = SizeConstraints.clampToSafeSize(Qt.rect(Math.min(0, end.x), Math.min(0, end.y), Math.abs(end.x), Math.abs(end.y)));
         return Qt.point(end.x < 0 ? -Math.abs(clamped.width) : Math.abs(clamped.width), end.y < 0 ? -Math.abs(clamped.height) : Math.abs(clamped.height));
     }
 
@@ -519,7 +489,7 @@ QtObject {
                 return;
             const offset = Qt.point(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y);
             if (shift) {
-                const snapped = constrainToAngle(offset);
+                const snapped = GeometryUtils.constrainToAngle(offset);
                 if (!drawing.snapActiveForStroke) {
                     const annotation = annotationObject(drawing.activeCreatingAnnotationId);
                     if (annotation && !annotation.constrained)
@@ -577,7 +547,7 @@ QtObject {
         let origin = startPoint;
         let offset = Qt.point(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y);
         if (shift) {
-            offset = constrainToAngle(offset);
+            offset = GeometryUtils.constrainToAngle(offset);
         } else if (drawing.snapActiveForStroke) {
             const line = drawing.snapLineRect;
             origin = Qt.point(startPoint.x, line.y + line.height / 2);
@@ -613,7 +583,7 @@ QtObject {
         if (tool.metadata.continuousDrawing) {
             const offset = Qt.point(endPoint.x - startPoint.x, endPoint.y - startPoint.y);
             if (shift) {
-                const snapped = constrainToAngle(offset);
+                const snapped = GeometryUtils.constrainToAngle(offset);
                 EditorEvents.constrainedStrokeUpdated(0, 0, snapped.x, snapped.y);
             } else if (drawing.snapActiveForStroke) {
                 EditorEvents.constrainedStrokeUpdated(0, 0, offset.x, 0);
@@ -701,7 +671,7 @@ QtObject {
             if (session.editing.editingAnnotationId !== "")
                 session.editing.completeEditing();
             session.tools.selectedToolType = EditorTypes.ToolType.Select;
-            session.recordEvent(AnalyticsEvents.toolSelected, {
+            AnalyticsService.recordEvent(AnalyticsEvents.toolSelected, {
                 [AnalyticsEvents.keyTool]: AnalyticsEvents.valSelect
             });
         }
@@ -712,7 +682,7 @@ QtObject {
             if (session.isCreationTool(toolType) || toolType === EditorTypes.ToolType.Artboard)
                 session.selection.clear();
             session.tools.selectedToolType = toolType;
-            session.recordEvent(AnalyticsEvents.toolSelected, {
+            AnalyticsService.recordEvent(AnalyticsEvents.toolSelected, {
                 [AnalyticsEvents.keyTool]: session.toolTypeToAnalyticsValue(toolType)
             });
         }
@@ -868,7 +838,7 @@ QtObject {
             }
         },
         Connections {
-            target: session.commandStack()
+            target: session.currentDocument ? session.currentDocument.commandStack : null
             function onSelectionChangeRequested(ids) {
                 session.selection.updateSelection(ids);
             }

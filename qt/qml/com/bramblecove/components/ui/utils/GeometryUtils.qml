@@ -4,13 +4,6 @@ import QtQml
 // The Shift constraints of drawing: a square box, or a direction in 45 degree steps. Points are
 // the end of a drag relative to its start, y growing downwards.
 QtObject {
-    // Whether the point (x, y) of `root` lies inside `item`'s own outline, through every
-    // transform between them (a turned item is tested as turned), edges included.
-    function pointInside(root, item, x, y) {
-        const p = root.mapToItem(item, x, y);
-        return p.x >= 0 && p.x <= item.width && p.y >= 0 && p.y <= item.height;
-    }
-
     function constrainToSquare(endPoint) {
         const size = Math.max(Math.abs(endPoint.x), Math.abs(endPoint.y));
         return Qt.point(endPoint.x >= 0 ? size : -size, endPoint.y >= 0 ? size : -size);

@@ -1505,7 +1505,7 @@ Item {
             if (!root._cornerRadiusDragging)
                 return;
             root._cornerRadiusDragging = false;
-            const stack = EditorSession.commandStack();
+            const stack = EditorSession.currentDocument ? EditorSession.currentDocument.commandStack : null;
             if (stack)
                 stack.endDragSession();
         }

@@ -31,7 +31,7 @@ Item {
     clip: false
 
     function _endDragSession() {
-        const stack = EditorSession.commandStack();
+        const stack = EditorSession.currentDocument ? EditorSession.currentDocument.commandStack : null;
         if (stack)
             stack.endDragSession();
     }

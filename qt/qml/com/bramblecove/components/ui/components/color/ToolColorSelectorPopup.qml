@@ -54,7 +54,7 @@ ToolPopover {
     }
 
     function _endDragSession() {
-        const stack = EditorSession.commandStack();
+        const stack = EditorSession.currentDocument ? EditorSession.currentDocument.commandStack : null;
         if (stack)
             stack.endDragSession();
     }

@@ -424,7 +424,7 @@ Item {
             if (!root.wasDragging)
                 rootMouseArea.updateColorFromPosition(mouse.x, mouse.y);
             root.isDragging = false;
-            const stack = EditorSession.commandStack();
+            const stack = EditorSession.currentDocument ? EditorSession.currentDocument.commandStack : null;
             if (stack)
                 stack.endDragSession();
         }

@@ -24,20 +24,20 @@ ScrollView {
     }
     ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-    function _setBounds(behavior) {
-        if (contentItem && contentItem.boundsBehavior !== undefined)
-            contentItem.boundsBehavior = behavior;
+    Component.onCompleted: {
+        const flickable = contentItem as Flickable;
+        if (flickable)
+            flickable.boundsBehavior = Flickable.StopAtBounds;
     }
 
-    Component.onCompleted: _setBounds(Flickable.StopAtBounds)
-
-    // They only look at the device; the event goes on to the normal scrolling.
+    // They only look at the device; the event goes on to the normal scrolling. The content item
+    // is the view's flickable once the view is complete.
     WheelHandler {
         parent: root.contentItem
         target: null
         blocking: false
         acceptedDevices: PointerDevice.Mouse
-        onWheel: root._setBounds(Flickable.StopAtBounds)
+        onWheel: (root.contentItem as Flickable).boundsBehavior = Flickable.StopAtBounds
     }
 
     WheelHandler {
@@ -45,6 +45,6 @@ ScrollView {
         target: null
         blocking: false
         acceptedDevices: PointerDevice.TouchPad
-        onWheel: root._setBounds(Flickable.OvershootBounds)
+        onWheel: (root.contentItem as Flickable).boundsBehavior = Flickable.OvershootBounds
     }
 }

@@ -37,7 +37,7 @@ Item {
     implicitHeight: Theme.s(36)
 
     function _endDragSession() {
-        const stack = EditorSession.commandStack();
+        const stack = EditorSession.currentDocument ? EditorSession.currentDocument.commandStack : null;
         if (stack)
             stack.endDragSession();
     }

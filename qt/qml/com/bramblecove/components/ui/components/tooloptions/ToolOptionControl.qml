@@ -19,7 +19,7 @@ Item {
     implicitHeight: factory.implicitHeight
 
     function _endDragSession() {
-        const stack = EditorSession.commandStack();
+        const stack = EditorSession.currentDocument ? EditorSession.currentDocument.commandStack : null;
         if (stack)
             stack.endDragSession();
     }
