@@ -9,6 +9,7 @@
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -43,6 +44,23 @@ void onTerminationSignal(int signal, siginfo_t* info, void*)
     }
 }
 
+bool s_loopRunning = false;
+bool s_signalWaitsForTheLoop = false;
+
+// Quits as the handler says. Before the event loop runs (a signal taken while the start-up
+// still works), a quit would be lost: it waits for the loop.
+void actOnSignal()
+{
+    if (!s_loopRunning) {
+        s_signalWaitsForTheLoop = true;
+        return;
+    }
+    if (s_onSignal)
+        s_onSignal();
+    else
+        QCoreApplication::quit();
+}
+
 // The sender as a log line names it: its process number and, while it runs, its program.
 QString senderName(pid_t sender)
 {
@@ -69,10 +87,7 @@ void installQuitOnTerminationSignals(std::function<void()> onSignal, std::chrono
             LOG_INFO("Main", QStringLiteral("Signal %1 received from %2, quitting")
                                  .arg(received.signal)
                                  .arg(senderName(received.sender)));
-        if (s_onSignal)
-            s_onSignal();
-        else
-            QCoreApplication::quit();
+        actOnSignal();
     });
     struct sigaction action{};
     action.sa_sigaction = onTerminationSignal;
@@ -84,4 +99,11 @@ void installQuitOnTerminationSignals(std::function<void()> onSignal, std::chrono
     bounded.sa_handler = onQuitBoundPassed;
     sigemptyset(&bounded.sa_mask);
     sigaction(SIGALRM, &bounded, nullptr);
+}
+
+void noteEventLoopRunning()
+{
+    s_loopRunning = true;
+    if (std::exchange(s_signalWaitsForTheLoop, false))
+        actOnSignal();
 }

@@ -13,3 +13,6 @@ inline constexpr std::chrono::seconds kQuitBound{45};
 // quit has `bound` from the first signal: a process whose event loop does not get there within
 // it (stuck in some work) ends there and then, as a desktop that ends the session would end it.
 void installQuitOnTerminationSignals(std::function<void()> onSignal, std::chrono::seconds bound = kQuitBound);
+
+// Called from the running event loop: a signal taken before it ran is acted on now.
+void noteEventLoopRunning();

@@ -128,7 +128,10 @@ int main(int argc, char* argv[])
     installCrashHandlers(application.analytics());
     const auto crashHandlers = qScopeGuard(uninstallCrashHandlers);
 
-    QTimer::singleShot(0, &app, [] { LOG_INFO("Main", QStringLiteral("Event loop running")); });
+    QTimer::singleShot(0, &app, [] {
+        LOG_INFO("Main", QStringLiteral("Event loop running"));
+        noteEventLoopRunning();
+    });
     // What this launch was given opens once the event loop runs: the tray, the windows and the
     // answer to the desktop come while it is read, and a signal to end is taken meanwhile.
     QTimer::singleShot(0, &gate, &SingleInstanceProtocolHandler::setReady);

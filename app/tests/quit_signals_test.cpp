@@ -5,11 +5,14 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -23,11 +26,20 @@ const char* const kChildVariable = "QUILLORA_QUIT_SIGNALS_CHILD";
         std::fputs("handler ran\n", stdout);
         std::fflush(stdout);
         QCoreApplication::quit();
-    }, std::chrono::seconds(1));
+    }, std::chrono::seconds(kind == "stuck" ? 1 : 30));
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     if (kind == "stuck")
         QThread::sleep(std::chrono::seconds(300));
+    if (kind == "starting") {
+        // A start-up that takes events before its event loop runs, until told to go on.
+        QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+        bool goOn = false;
+        QObject::connect(&input, &QSocketNotifier::activated, [&goOn] { goOn = true; });
+        while (!goOn)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QTimer::singleShot(0, &noteEventLoopRunning);
     const int code = QCoreApplication::exec();
     std::exit(code);
 }
@@ -52,6 +64,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("said");
         QTest::newRow("event loop answering") << QByteArray("answering") << 0 << QByteArray("handler ran");
+        QTest::newRow("signal before the event loop runs") << QByteArray("starting") << 0 << QByteArray("handler ran");
         QTest::newRow("event loop stuck")
             << QByteArray("stuck") << 128 + SIGTERM << QByteArray("did not quit within its bound");
     }
@@ -71,6 +84,11 @@ private slots:
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT((output += child.readAll()).contains("ready\n"), 30000);
         ::kill(pid_t(child.processId()), SIGTERM);
+        if (kind == "starting") {
+            QTRY_VERIFY_WITH_TIMEOUT((output += child.readAll()).contains("received from"), 30000);
+            QVERIFY(!output.contains("handler ran"));
+            child.write("go\n");
+        }
         QVERIFY(child.waitForFinished(60000));
         output += child.readAll();
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);

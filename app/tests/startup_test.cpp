@@ -40,6 +40,8 @@ void StartupTest::startLineFollowsTheLogLevel()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QUILLORA_LOG_LEVEL"));
     RunningQuillora quillora({}, level, env);
+    // A first start shows the onboarding, whose store has no network here.
+    quillora.expectOutput(QStringLiteral("\\[StoreCatalog\\] store unavailable: HTTP 0$"));
     // A later launch is answered from the running event loop; then the end of the session
     // quits it through the quit flow.
     const QString socket =
