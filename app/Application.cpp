@@ -934,7 +934,9 @@ void Application::connectCaptureWindow(QObject* captureRoot)
         platform->windows()->setWindowHidesOnDeactivate(captureWindow, false);
         platform->windows()->setWindowMovable(captureWindow, false);
     }, Qt::DirectConnection);
-    // Its native window (and the graphics behind its scene graph) is made as it first shows.
+    // Its native window is made at once, so that the first capture maps a window the desktop
+    // already knows; the graphics behind its scene graph come when it is first drawn.
+    captureWindow->create();
     platform->windows()->setWindowJoinsAllSpaces(captureWindow, true);
     platform->windows()->setWindowNonActivating(captureWindow, true);
     connect(platform->windows(), &PlatformWindows::nativeWindowRecreated, captureWindow,
