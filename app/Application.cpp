@@ -89,6 +89,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -587,12 +588,22 @@ void Application::connectDocuments()
         m_engine->collectGarbage();
         m_platform->capture()->releaseIdleCaptureMemory();
         m_windows->releaseReadiedCaptureOverlayGraphics();
-        // The driver's pages first: what reading its mappings allocated is trimmed with the rest.
-        QThreadPool::globalInstance()->start([] {
+        // The driver's pages first; with no window on the screen, also those of the rest of the
+        // code and read-only data that loading the interface ran through and a process with
+        // nothing shown does not run again. What reading their mappings allocated is trimmed
+        // with the rest.
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        const bool nothingShown =
+            std::none_of(windows.cbegin(), windows.cend(), [](const QWindow* window) { return window->isVisible(); });
+        QThreadPool::globalInstance()->start([nothingShown] {
             const qint64 code = sys::returnGraphicsDriverCode();
+            const qint64 files =
+                nothingShown ? sys::returnUnwrittenFilePages([](const QByteArray&) { return true; }) : 0;
             sys::returnFreedMemory();
             if (code)
                 LOG_DEBUG("Main", QStringLiteral("Graphics driver code released (%1 KiB mapped)").arg(code));
+            if (files)
+                LOG_DEBUG("Main", QStringLiteral("Code and read-only data released (%1 KiB mapped)").arg(files));
         });
     });
     // A dismissed folder's cards are gone, and with them the need for their captures' frames.
