@@ -590,15 +590,20 @@ void Application::connectDocuments()
         m_windows->releaseReadiedCaptureOverlayGraphics();
         // The driver's pages first; with no window on the screen, also those of the rest of the
         // code and read-only data that loading the interface ran through and a process with
-        // nothing shown does not run again. What reading their mappings allocated is trimmed
-        // with the rest.
+        // nothing shown does not run again: the executable's and its libraries', which stay
+        // mapped as long as the process runs (a data file's mapping may go, and its addresses
+        // be reused, while the walk runs). What reading their mappings allocated is trimmed with
+        // the rest.
         const QWindowList windows = QGuiApplication::topLevelWindows();
         const bool nothingShown =
             std::none_of(windows.cbegin(), windows.cend(), [](const QWindow* window) { return window->isVisible(); });
-        QThreadPool::globalInstance()->start([nothingShown] {
+        QThreadPool::globalInstance()->start(
+            [nothingShown, executable = QFile::encodeName(QCoreApplication::applicationFilePath())] {
             const qint64 code = sys::returnGraphicsDriverCode();
-            const qint64 files =
-                nothingShown ? sys::returnUnwrittenFilePages([](const QByteArray&) { return true; }) : 0;
+            const auto isProgramCode = [&executable](const QByteArray& path) {
+                return path == executable || path.endsWith(".so") || path.contains(".so.");
+            };
+            const qint64 files = nothingShown ? sys::returnUnwrittenFilePages(isProgramCode) : 0;
             sys::returnFreedMemory();
             if (code)
                 LOG_DEBUG("Main", QStringLiteral("Graphics driver code released (%1 KiB mapped)").arg(code));
