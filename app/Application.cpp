@@ -89,6 +89,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -587,12 +588,27 @@ void Application::connectDocuments()
         m_engine->collectGarbage();
         m_platform->capture()->releaseIdleCaptureMemory();
         m_windows->releaseReadiedCaptureOverlayGraphics();
-        // The driver's pages first: what reading its mappings allocated is trimmed with the rest.
-        QThreadPool::globalInstance()->start([] {
+        // The driver's pages first; with no window on the screen, also those of the rest of the
+        // code and read-only data that loading the interface ran through and a process with
+        // nothing shown does not run again: the executable's and its libraries', which stay
+        // mapped as long as the process runs (a data file's mapping may go, and its addresses
+        // be reused, while the walk runs). What reading their mappings allocated is trimmed with
+        // the rest.
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        const bool nothingShown =
+            std::none_of(windows.cbegin(), windows.cend(), [](const QWindow* window) { return window->isVisible(); });
+        QThreadPool::globalInstance()->start(
+            [nothingShown, executable = QFile::encodeName(QCoreApplication::applicationFilePath())] {
             const qint64 code = sys::returnGraphicsDriverCode();
+            const auto isProgramCode = [&executable](const QByteArray& path) {
+                return path == executable || path.endsWith(".so") || path.contains(".so.");
+            };
+            const qint64 files = nothingShown ? sys::returnUnwrittenFilePages(isProgramCode) : 0;
             sys::returnFreedMemory();
             if (code)
                 LOG_DEBUG("Main", QStringLiteral("Graphics driver code released (%1 KiB mapped)").arg(code));
+            if (files)
+                LOG_DEBUG("Main", QStringLiteral("Code and read-only data released (%1 KiB mapped)").arg(files));
         });
     });
     // A dismissed folder's cards are gone, and with them the need for their captures' frames.
@@ -934,7 +950,9 @@ void Application::connectCaptureWindow(QObject* captureRoot)
         platform->windows()->setWindowHidesOnDeactivate(captureWindow, false);
         platform->windows()->setWindowMovable(captureWindow, false);
     }, Qt::DirectConnection);
-    // Its native window (and the graphics behind its scene graph) is made as it first shows.
+    // Its native window is made at once, so that the first capture maps a window the desktop
+    // already knows; the graphics behind its scene graph come when it is first drawn.
+    captureWindow->create();
     platform->windows()->setWindowJoinsAllSpaces(captureWindow, true);
     platform->windows()->setWindowNonActivating(captureWindow, true);
     connect(platform->windows(), &PlatformWindows::nativeWindowRecreated, captureWindow,

@@ -8,8 +8,8 @@
 
 namespace CertificateAuthorities {
 
-// Adds the authorities of SSL_CERT_FILE, where it names a readable PEM file, to the process's
-// default TLS configuration. Returns how many were added.
+// Adds the authorities of SSL_CERT_FILE that the system does not trust already, where it names a
+// readable PEM file, to the process's default TLS configuration. Returns how many were added.
 int trustCertificateFile();
 
 } // namespace CertificateAuthorities

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // The tray host's one slot, where the icon is drawn.
@@ -57,9 +59,9 @@ QStringList rendererMappings(qint64 pid)
     return found;
 }
 
-// The resident kibibytes of the renderer's code (its executable mappings) in the process, and
-// how much of it is mapped.
-std::pair<qint64, qint64> rendererCodeKiB(qint64 pid)
+// The resident kibibytes of the code (the executable mappings) of the files whose path holds one
+// of `names` in the process, and how much of it is mapped.
+std::pair<qint64, qint64> codeKiB(qint64 pid, const QList<QByteArray>& names)
 {
     QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
     if (!smaps.open(QIODevice::ReadOnly))
@@ -69,7 +71,9 @@ std::pair<qint64, qint64> rendererCodeKiB(qint64 pid)
     for (const QByteArray& line : smaps.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() >= 6 && fields.at(0).contains('-')) {
-            code = fields.at(1) == "r-xp" && (fields.at(5).contains("libgallium") || fields.at(5).contains("libLLVM"));
+            code = fields.at(1) == "r-xp" && std::any_of(names.cbegin(), names.cend(), [&](const QByteArray& name) {
+                return fields.at(5).contains(name);
+            });
         } else if (code && fields.size() >= 2 && fields.at(0) == "Size:") {
             mapped += fields.at(1).toLongLong();
         } else if (code && fields.size() >= 2 && fields.at(0) == "Rss:") {
@@ -86,7 +90,7 @@ void verifyTheRestingRendererHoldsItsCodeAsFiles(RunningQuillora& app)
     QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Graphics driver code released")),
                               qPrintable(app.log.right(3000)), RunningQuillora::kStartTimeoutMs);
     QVERIFY(!rendererMappings(app.process.processId()).isEmpty());
-    const auto [resident, mapped] = rendererCodeKiB(app.process.processId());
+    const auto [resident, mapped] = codeKiB(app.process.processId(), {"libgallium", "libLLVM"});
     QVERIFY2(mapped > 0 && resident * 10 <= mapped,
              qPrintable(QStringLiteral("%1 KiB of the renderer's %2 KiB of code resident").arg(resident).arg(mapped)));
 }
@@ -170,6 +174,14 @@ void TrayFirstEndToEndTest::idleHoldsTheRendererOnlyAsFiles()
     verifyTheRestingRendererHoldsItsCodeAsFiles(app);
     if (QTest::currentTestFailed())
         return;
+    // With nothing on the screen, the code that loading the interface ran through is held only
+    // as files too: the executable's own and the interface toolkit's.
+    QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Code and read-only data released")),
+                              qPrintable(app.log.right(3000)), RunningQuillora::kStartTimeoutMs);
+    const auto [resident, mapped] =
+        codeKiB(app.process.processId(), {QFile::encodeName(RunningQuillora::binary()), "libQt6Quick.so"});
+    QVERIFY2(mapped > 0 && resident * 10 <= mapped,
+             qPrintable(QStringLiteral("%1 KiB of the interface's %2 KiB of code resident").arg(resident).arg(mapped)));
 
     // The first capture after that idle still opens and saves.
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")});
@@ -215,7 +227,8 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
     QTRY_VERIFY2_WITH_TIMEOUT(app.logged({})
                                   && app.log.indexOf(QStringLiteral("Program binary received from cache"), shown) >= 0,
                               qPrintable(app.log.mid(shown)), 30000);
-    QTRY_VERIFY2_WITH_TIMEOUT(app.log.indexOf(QStringLiteral("capture-session keyboard-held"), shown) >= 0,
+    QTRY_VERIFY2_WITH_TIMEOUT(app.logged({})
+                                  && app.log.indexOf(QStringLiteral("capture-session keyboard-held"), shown) >= 0,
                               qPrintable(app.log.mid(shown)), 30000);
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 30000);

@@ -1,18 +1,16 @@
 #include "platform/sys/GraphicsDriver.h"
 
 #include "core/Logger.h"
+#include "platform/sys/ProcessMemory.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QList>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
 
-#include <cctype>
 #include <dlfcn.h>
-#include <sys/mman.h>
 
 namespace sys {
 
@@ -104,46 +102,7 @@ void startLoadingGraphicsDriver(QObject* context, std::function<void()> loaded)
 
 qint64 returnGraphicsDriverCode()
 {
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return 0;
-    qint64 given = 0;
-    // Each mapping is "start-end perms offset device inode path" and then its figures. Only the
-    // libraries' private file mappings that cannot be written (their code and read-only data)
-    // and none of whose pages this process holds a copy of ("Anonymous: 0 kB"): their pages are
-    // the files' own, so dropping them loses nothing and a later use maps them again from the
-    // file. The read-only data the loader relocated (a copy of the process's own) stays.
-    const auto give = [&given](quintptr start, quintptr end) {
-        if (madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED) == 0)
-            given += qint64(end - start) / 1024;
-    };
-    quintptr start = 0, end = 0;
-    bool candidate = false;
-    // Read a line at a time: the whole file is some megabytes, which would stay in the
-    // allocator's free lists of this thread after the process has been trimmed.
-    char line[512];
-    for (qint64 length; (length = smaps.readLine(line, sizeof line)) > 0;) {
-        const QByteArray text = QByteArray::fromRawData(line, length).trimmed();
-        if (text.startsWith("Anonymous:")) {
-            if (candidate && text.mid(10).trimmed() == "0 kB")
-                give(start, end);
-            candidate = false;
-            continue;
-        }
-        const qsizetype dash = text.indexOf('-');
-        const qsizetype space = text.indexOf(' ');
-        if (dash <= 0 || space <= dash || !std::isxdigit(uchar(text.at(0))))
-            continue;
-        const QList<QByteArray> fields = text.simplified().split(' ');
-        if (fields.size() < 6)
-            continue;
-        bool startOk = false, endOk = false;
-        start = text.left(dash).toULongLong(&startOk, 16);
-        end = text.mid(dash + 1, space - dash - 1).toULongLong(&endOk, 16);
-        candidate = startOk && endOk && end > start && (fields.at(1) == "r-xp" || fields.at(1) == "r--p")
-                    && isDriverLibrary(fields.at(5));
-    }
-    return given;
+    return returnUnwrittenFilePages(isDriverLibrary);
 }
 
 } // namespace sys

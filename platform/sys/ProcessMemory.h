@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+
+#include <functional>
+
 namespace sys {
 
 // The C library's allocator keeps what a process freed: per-thread arenas hold on to the pages
@@ -14,5 +18,14 @@ void limitAllocatorArenas();
 
 // Gives the free pages of every arena back to the system.
 void returnFreedMemory();
+
+// Gives back the resident pages of the private file mappings that cannot be written and of which
+// the process holds no copy (the code and read-only data of the executable and its libraries, of
+// the files `which` answers true for, by path): they stay in the system's file cache, shared and
+// reclaimable, and come back on their next use without reading the disk while the cache holds
+// them, as after the system reclaimed them itself. What the libraries wrote (their writable data,
+// and read-only data the loader relocated) stays. Returns the size of the mappings released, in
+// KiB (what of it was resident is less).
+qint64 returnUnwrittenFilePages(const std::function<bool(const QByteArray& path)>& which);
 
 } // namespace sys
