@@ -215,7 +215,8 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
     QTRY_VERIFY2_WITH_TIMEOUT(app.logged({})
                                   && app.log.indexOf(QStringLiteral("Program binary received from cache"), shown) >= 0,
                               qPrintable(app.log.mid(shown)), 30000);
-    QTRY_VERIFY2_WITH_TIMEOUT(app.log.indexOf(QStringLiteral("capture-session keyboard-held"), shown) >= 0,
+    QTRY_VERIFY2_WITH_TIMEOUT(app.logged({})
+                                  && app.log.indexOf(QStringLiteral("capture-session keyboard-held"), shown) >= 0,
                               qPrintable(app.log.mid(shown)), 30000);
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 30000);
