@@ -1023,11 +1023,11 @@ void Application::start()
     registerHotkeys();
 
     // Nobody can answer a dialog when the process is told to end or the session ends.
-    installQuitOnTerminationSignals([windows = m_windows.get()] { windows->quitFlow()->quitSavingEverything(); });
+    installQuitOnTerminationSignals([windows = m_windows.get()] { windows->quitSavingEverything(); });
     // Once the event loop has ended no decode of a picture still running holds the program's end.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [] { DecodeBudget::endAll(); });
     connect(qApp, &QGuiApplication::commitDataRequest, m_windows.get(), [windows = m_windows.get()](QSessionManager&) {
-        windows->quitFlow()->saveEverythingForSessionEnd();
+        windows->saveEverythingForSessionEnd();
     }, Qt::DirectConnection);
 
     // The splash is ready once the event loop runs: it fades out after its minimum time.

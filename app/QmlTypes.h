@@ -157,26 +157,6 @@ public:
     }
 };
 
-// The window manager's own quit flow.
-struct QuitFlowForeign
-{
-    Q_GADGET
-    QML_FOREIGN(QuitFlow)
-    QML_NAMED_ELEMENT(QuitFlow)
-    QML_SINGLETON
-
-public:
-    static QuitFlow* create(QQmlEngine*, QJSEngine* engine)
-    {
-        WindowManager* windows = QmlServiceTypes::serviceFor(engine, &QmlServices::windows, "WindowManager");
-        if (!windows)
-            return nullptr;
-        // The window manager's own object: an engine that goes must not take it along.
-        QJSEngine::setObjectOwnership(windows->quitFlow(), QJSEngine::CppOwnership);
-        return windows->quitFlow();
-    }
-};
-
 struct DocumentManagerForeign
 {
     Q_GADGET

@@ -39,6 +39,7 @@
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlProperty>
@@ -192,6 +193,9 @@ WindowManager::WindowManager(QObject* parent)
     m_captureGraphicsRest->setInterval(kCaptureGraphicsRestMs);
     connect(m_captureGraphicsRest, &QTimer::timeout, this, &WindowManager::releaseCaptureOverlayGraphics);
     connect(this, &WindowManager::editorWindowDestroyed, this, &WindowManager::onEditorWindowDestroyed);
+    // Made before anyone else's quit work, so that the relaunch helper starts first.
+    if (QCoreApplication* core = QCoreApplication::instance())
+        connect(core, &QCoreApplication::aboutToQuit, this, &WindowManager::performRelaunchIfRequested);
     m_codeScanKeyboard->onHeldChanged = [](bool held) {
         LOG_DEBUG("WindowManager",
                   held ? QStringLiteral("Code scan overlay holds the keyboard")
@@ -216,8 +220,7 @@ WindowManager::WindowManager(QObject* parent)
 
 WindowManager::~WindowManager()
 {
-    // Events sent while the quit flow and the other children go must not reach a manager that is
-    // half gone.
+    // Events sent while its children go must not reach a manager that is half gone.
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
     m_registry.clear();
@@ -694,8 +697,13 @@ QWindow* WindowManager::editorWindow() const
 
 bool WindowManager::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_quit->filterEvent(watched, event))
+    // The quit dialog is hidden and has no focus while it waits out its grace for a save, so
+    // Escape in whichever window has the focus cancels that quit.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_quitDialog
+        && m_quitDialog->property("waitingForSave").toBool()) {
+        QMetaObject::invokeMethod(m_quitDialog, "dismissPrompt");
         return true;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (auto it = m_registry.cbegin(); it != m_registry.cend(); ++it) {
             if (it.value() == watched && it.key() != Capture && it.key() != PreviewFolder) {
@@ -703,6 +711,16 @@ bool WindowManager::eventFilter(QObject* watched, QEvent* event)
                 break;
             }
         }
+    }
+    // A quit asked for by the system or a menu goes through confirmQuit(); once the application
+    // has been told to quit, the request passes.
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && !m_quitting) {
+        // At the end of the session nobody can answer a dialog.
+        if (m_sessionEnding)
+            quitSavingEverything();
+        else
+            confirmQuit(false);
+        return true;
     }
     if (isRightClick(event) && watched->isWindowType()) {
         // A right-click ends a capture or a code scan as Escape does; its press reaches nothing.
@@ -890,7 +908,7 @@ void WindowManager::showEditorWindow(QWindow* window, const QSize& contentSize, 
 void WindowManager::triggerEditorClose(bool quit)
 {
     if (quit) {
-        m_quit->confirmQuit(false);
+        confirmQuit(false);
         return;
     }
     if (QWindow* editor = editorWindow())
@@ -1469,4 +1487,237 @@ void WindowManager::closeFirstCapturePrompt()
     window->close();
     // A round trip to the display: the window is unmapped before the grab is asked for.
     QGuiApplication::sync();
+}
+
+// --- The quit --------------------------------------------------------------------------
+
+void WindowManager::confirmQuit(bool discard)
+{
+    if (m_documentManager) {
+        const QVariantMap status = m_documentManager->closeStatus();
+        const bool busy = status.value(QStringLiteral("busy")).toBool();
+        if (busy || (!discard && status.value(QStringLiteral("dirtyCount")).toInt() > 0)) {
+            showQuitDialog();
+            return;
+        }
+        if (discard && !m_documentManager->closeAllDocuments()) {
+            showQuitDialog();
+            return;
+        }
+    }
+    quitNow();
+}
+
+void WindowManager::quitNow()
+{
+    m_quitting = true;
+    hideWindowsForQuit();
+    QCoreApplication::quit();
+}
+
+void WindowManager::showQuitDialog()
+{
+    clearPendingOpen();
+    if (QObject* editor = windowRoot(Editor))
+        QMetaObject::invokeMethod(editor, "dismissClosePrompt");
+    if (!m_quitDialog) {
+        QObject* dialog = createWindowFromQml(QStringLiteral("ui/QuitDialog.qml"), QStringLiteral("Quit"));
+        if (!dialog)
+            return;
+        dialog->setParent(m_engine);
+        m_quitDialog = dialog;
+    }
+    if (auto* window = qobject_cast<QWindow*>(m_quitDialog.data()))
+        WindowGeometry::instance()->centerAt(window, QCursor::pos());
+    QMetaObject::invokeMethod(m_quitDialog, "showPrompt");
+}
+
+void WindowManager::saveBeforeQuit(Document* document, const QString& path)
+{
+    if (isDocumentOpenInEditor(document))
+        QMetaObject::invokeMethod(windowRoot(Editor), "saveForClose", Q_ARG(QVariant, QVariant(path)));
+    else
+        document->saveAsync(path);
+}
+
+QString WindowManager::askSavePath(const QString& proposed) const
+{
+    QFileDialog dialog(nullptr, tr("Save capture"), proposed, tr("quillpack files (*.quillpack)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(proposed);
+    // The prompt asking is kept above every window: the dialog belongs to it and stays above it,
+    // or the prompt would hide the middle of the file list.
+    if (auto* prompt = qobject_cast<QWindow*>(m_quitDialog.data()); prompt && prompt->isVisible()) {
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+        dialog.winId();
+        if (QWindow* handle = dialog.windowHandle())
+            handle->setTransientParent(prompt);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+void WindowManager::saveDocumentsForQuit()
+{
+    if (!m_documentManager || m_documentManager->isBusy())
+        return;
+    QList<QPointer<Document>> snapshot;
+    for (Document* document : m_documentManager->documents())
+        snapshot.append(document);
+    for (const QPointer<Document>& document : std::as_const(snapshot)) {
+        if (!document || !document->isDirty() || document->isSaving() || document->isCapturingThumbnail())
+            continue;
+        QString path;
+        if (document->isImportedImage() && document->filePath().isEmpty()) {
+            const QString proposed = QDir(m_saveDirectory).filePath(document->title() + QStringLiteral(".quillpack"));
+            emit blockingNativeDialogAboutToOpen();
+            path = askSavePath(proposed);
+            emit blockingNativeDialogClosed();
+            if (path.isEmpty())
+                return;
+            if (!document)
+                continue;
+        }
+        saveBeforeQuit(document, path);
+    }
+}
+
+void WindowManager::cancelQuit()
+{
+    if (m_quitting)
+        return;
+    m_relaunchRequested = false;
+    clearPendingOpen();
+}
+
+void WindowManager::restartApplication()
+{
+    m_relaunchRequested = true;
+    confirmQuit(false);
+}
+
+QStringList WindowManager::relaunchCommand(qint64 pid, const QString& program, const QStringList& arguments)
+{
+    // The values arrive as $1, $2, ...: nothing in a path or an argument becomes shell text.
+    static const QString script =
+        QStringLiteral("pid=$1; shift; while kill -0 \"$pid\" 2>/dev/null; do sleep 0.2; done; exec \"$@\"");
+    return QStringList{QStringLiteral("-c"), script, QStringLiteral("quillora-relaunch"), QString::number(pid), program}
+           + arguments;
+}
+
+void WindowManager::performRelaunchIfRequested()
+{
+    if (!m_relaunchRequested)
+        return;
+    const QString program = QCoreApplication::applicationFilePath();
+    if (program.isEmpty()) {
+        LOG_WARN("WindowManager", QStringLiteral("Relaunch: could not resolve the executable path; skipping"));
+        return;
+    }
+    QProcess::startDetached(QStringLiteral("/bin/sh"), relaunchCommand(QCoreApplication::applicationPid(), program,
+                                                                       QCoreApplication::arguments().mid(1)));
+    LOG_INFO("WindowManager", QStringLiteral("Relaunch helper spawned; current instance exiting"));
+}
+
+QString WindowManager::sessionEndSavePath(const Document* document, QSet<QString>& chosen) const
+{
+    if (!document->filePath().isEmpty())
+        return QString();
+    QDir().mkpath(m_saveDirectory);
+    // Saves of one pass run side by side: a name given to one of them is taken too.
+    const QString path = DocumentSerializer::newDocumentPath(m_saveDirectory, document->title(), chosen);
+    chosen.insert(path);
+    return path;
+}
+
+void WindowManager::saveEverythingWithoutPrompt()
+{
+    if (m_quitDialog)
+        QMetaObject::invokeMethod(m_quitDialog, "dismissPrompt");
+    if (!m_documentManager)
+        return;
+    const QList<Document*> open = m_documentManager->documents();
+    QSet<QString> chosen;
+    for (Document* document : open) {
+        if (!document->isDirty() || document->isSaving() || document->isCapturingThumbnail())
+            continue;
+        const QString path = sessionEndSavePath(document, chosen);
+        LOG_INFO("WindowManager",
+                 QStringLiteral("Saving %1 before quitting").arg(path.isEmpty() ? document->filePath() : path));
+        saveBeforeQuit(document, path);
+    }
+}
+
+bool WindowManager::anyDocumentSaving() const
+{
+    if (!m_documentManager)
+        return false;
+    const QList<Document*> open = m_documentManager->documents();
+    return std::any_of(open.cbegin(), open.cend(), [](const Document* document) {
+        return document->isSaving() || document->isCapturingThumbnail();
+    });
+}
+
+void WindowManager::hideWindowsForQuit()
+{
+    // Nothing shown is drawn again: a window left up would draw its content frame after frame
+    // while the program takes it down (an editor of a thousand strokes holds each frame for
+    // seconds), and the interface would answer nothing meanwhile.
+    if (m_windowsHiddenForQuit)
+        return;
+    m_windowsHiddenForQuit = true;
+    hideAllWindows();
+    // The quit closes the windows still shown, and the quit dialog refuses a close (it is kept
+    // for the next quit): hidden, it is not asked.
+    if (auto* dialog = qobject_cast<QWindow*>(m_quitDialog.data()))
+        dialog->hide();
+}
+
+bool WindowManager::anyDocumentCapturingThumbnail() const
+{
+    if (!m_documentManager)
+        return false;
+    const QList<Document*> open = m_documentManager->documents();
+    return std::any_of(open.cbegin(), open.cend(),
+                       [](const Document* document) { return document->isCapturingThumbnail(); });
+}
+
+void WindowManager::quitSavingEverything()
+{
+    if (m_quitting)
+        return;
+    LOG_INFO("WindowManager", QStringLiteral("Quitting without a prompt: saving every unsaved document first"));
+    saveEverythingWithoutPrompt();
+    m_quitting = true;
+    quitOnceSavesEnd(600);
+}
+
+void WindowManager::saveEverythingForSessionEnd()
+{
+    LOG_INFO("WindowManager", QStringLiteral("The session is ending: saving every unsaved document"));
+    m_sessionEnding = true;
+    saveEverythingWithoutPrompt();
+    QElapsedTimer waited;
+    waited.start();
+    while (anyDocumentSaving() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents, 50);
+    if (anyDocumentSaving())
+        LOG_ERROR("WindowManager", QStringLiteral("The session is ending while a document is still being saved"));
+}
+
+void WindowManager::quitOnceSavesEnd(int attemptsLeft)
+{
+    // Once no save waits on a picture of a window, the saves write from what they took: the
+    // windows go, and draw nothing while the files are written.
+    if (!anyDocumentCapturingThumbnail())
+        hideWindowsForQuit();
+    const bool saving = anyDocumentSaving();
+    if (saving && attemptsLeft > 0) {
+        QTimer::singleShot(50, this, [this, attemptsLeft] { quitOnceSavesEnd(attemptsLeft - 1); });
+        return;
+    }
+    if (saving)
+        LOG_ERROR("WindowManager", QStringLiteral("Quitting while a document is still being saved"));
+    quitNow();
 }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
@@ -18,7 +19,6 @@
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "services/AnalyticsService.h"
-#include "windows/QuitFlow.h"
 
 #include <functional>
 
@@ -32,8 +32,12 @@ class MediaImageProvider;
 // result, and a later request tries again). Requests made while the start-up splash is up wait
 // for its dismissal. It also runs the editor's open and close protocol: showing a document in
 // the editor, closing the editor through its own close sequence before another file opens or a
-// capture starts, and the post-capture flash that holds a document for 3 s. The way out of the
-// application is its quit flow (QuitFlow).
+// capture starts, and the post-capture flash that holds a document for 3 s. Every quit goes
+// through it too: confirmQuit() asks with the quit dialog while a document is busy or has unsaved
+// changes; once it tells the application to quit, the quitting flag is set and stays set. A quit
+// that nobody can answer (a termination signal, the end of the session) saves every unsaved
+// document where it belongs and quits once the saves have ended. A restart is a quit that starts
+// the application again once this process has gone.
 //
 // GUI thread only. Windows it creates have no parent and are owned here (deleteLater only).
 class WindowManager : public QObject
@@ -86,11 +90,7 @@ public:
 
     // Set-up by the entry point, before the event loop.
     void setEngine(QQmlApplicationEngine* engine) { m_engine = engine; }
-    void setDocumentManager(DocumentManager* manager)
-    {
-        m_documentManager = manager;
-        m_quit->setDocumentManager(manager);
-    }
+    void setDocumentManager(DocumentManager* manager) { m_documentManager = manager; }
     void setAnalyticsService(AnalyticsService* analytics) { m_analytics = analytics; }
     void setImageProviders(CaptureImageProvider* capture, MediaImageProvider* media);
     void setPlatformManager(CrossPlatformManager* platform) { m_platform = platform; }
@@ -100,9 +100,8 @@ public:
     // In performance mode the editor and the preview folder are hidden rather than destroyed.
     void setPerformanceMode(bool on) { m_performanceMode = on; }
     // Where quitting proposes, or (when nobody can be asked) puts, documents that have no file.
-    void setSaveDirectory(const QString& folder) { m_quit->setSaveDirectory(folder); }
+    void setSaveDirectory(const QString& folder) { m_saveDirectory = folder; }
     QQmlApplicationEngine* engine() const { return m_engine; }
-    QuitFlow* quitFlow() const { return m_quit; }
     void runAfterStartupSplash(std::function<void()> action);
     // Ends the start-up splash that never showed: the actions waiting for it run now.
     void endStartupSplash();
@@ -157,6 +156,21 @@ public:
     // The onboarding window exists and is shown (minimised counts as shown).
     bool isOnboardingVisible() const;
 
+    // The quit.
+    void showQuitDialog();
+    void performRelaunchIfRequested();
+    bool isQuitting() const { return m_quitting; }
+    // A quit that nobody can answer: every document with unsaved changes is saved where it
+    // belongs (an imported image as a new document in the save folder) and the application
+    // quits once the saves have ended.
+    void quitSavingEverything();
+    // The session manager asks for the data to be saved: the same saves, awaited here (at most
+    // 30 s); the session's own quit request that follows then quits without a prompt.
+    void saveEverythingForSessionEnd();
+    // The detached shell command that starts `program` with `arguments` once the process
+    // `pid` has gone; every value reaches the shell as a positional argument.
+    static QStringList relaunchCommand(qint64 pid, const QString& program, const QStringList& arguments);
+
 public slots:
     void onSplashDismissed();
     void requestCaptureCancel() { emit captureEscapePressed(); }
@@ -208,6 +222,10 @@ public slots:
     void dropPendingCapture();
     void openFlashDocumentInEditor(QObject* document);
     void openDocumentOnScreen(const QString& filePath, const QRect& screenRect);
+    void confirmQuit(bool discard = false);
+    void saveDocumentsForQuit();
+    void cancelQuit();
+    void restartApplication();
     void showSplashScreen() { showWindow(Splash); }
 
     // The quick access panel; another window may take the request (a capture or scan on
@@ -291,7 +309,21 @@ private:
 
     bool preemptQuickAccessPanel();
 
-    QuitFlow* m_quit = new QuitFlow(this);
+    void quitNow();
+    void quitOnceSavesEnd(int attemptsLeft);
+    void saveEverythingWithoutPrompt();
+    bool anyDocumentSaving() const;
+    bool anyDocumentCapturingThumbnail() const;
+    // Takes every window of the program off the screen once, the quit dialog included.
+    void hideWindowsForQuit();
+    // Saves `document` to `path` (its own file when empty), through the editor when it shows it.
+    void saveBeforeQuit(Document* document, const QString& path);
+    // Asks where an imported picture goes, in a dialog above the prompt; empty when cancelled.
+    QString askSavePath(const QString& proposed) const;
+    // Where a document without a file goes when nobody can be asked: a new document named
+    // after it in the save folder, never over an existing file or one chosen in `chosen`.
+    QString sessionEndSavePath(const Document* document, QSet<QString>& chosen) const;
+
     QPointer<QQmlApplicationEngine> m_engine;
     QPointer<DocumentManager> m_documentManager;
     QPointer<CrossPlatformManager> m_platform;
@@ -328,4 +360,12 @@ private:
     QPointer<Document> m_flashDocument;
     QPointer<QObject> m_documentErrorDialog;
     QRect m_flashScreenGeometry;
+
+    bool m_quitting = false;
+    bool m_relaunchRequested = false;
+    QPointer<QObject> m_quitDialog;
+    // Where quitting proposes, or (when nobody can be asked) puts, documents that have no file.
+    QString m_saveDirectory;
+    bool m_windowsHiddenForQuit = false;
+    bool m_sessionEnding = false;
 };

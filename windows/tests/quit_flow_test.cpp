@@ -1,4 +1,3 @@
-#include "windows/QuitFlow.h"
 #include "windows/WindowManager.h"
 
 #include <QApplication>
@@ -11,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class QuitFlowTest : public QObject
+class QuitTest : public QObject
 {
     Q_OBJECT
 
@@ -20,23 +19,21 @@ private:
 
 private slots:
     // With nothing open, the application's quit request is taken and quits at once; from then
-    // on the flow stays quitting, a cancel changes nothing and the request passes.
+    // on the window manager stays quitting, a cancel changes nothing and the request passes.
     void quitRequestWithNothingOpenQuitsOnce()
     {
         WindowManager windows;
-        QuitFlow* flow = windows.quitFlow();
-        QSignalSpy changed(flow, &QuitFlow::quittingChanged);
+        QObject* filter = &windows;
         QEvent quit(QEvent::Quit);
-        QVERIFY(!flow->isQuitting());
-        QVERIFY(flow->filterEvent(qApp, &quit));
-        QVERIFY(flow->isQuitting());
-        QCOMPARE(changed.count(), 1);
-        flow->cancelQuit();
-        QVERIFY(flow->isQuitting());
-        QVERIFY(!flow->filterEvent(qApp, &quit));
+        QVERIFY(!windows.isQuitting());
+        QVERIFY(filter->eventFilter(qApp, &quit));
+        QVERIFY(windows.isQuitting());
+        windows.cancelQuit();
+        QVERIFY(windows.isQuitting());
+        QVERIFY(!filter->eventFilter(qApp, &quit));
         // Escape belongs to the quit dialog only while it waits out a save.
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QVERIFY(!flow->filterEvent(qApp, &escape));
+        QVERIFY(!filter->eventFilter(qApp, &escape));
     }
 
     // The restart helper waits for this process to go, then starts the program with its
@@ -63,7 +60,8 @@ private slots:
         environment.insert(QStringLiteral("QUILLORA_RELAUNCH_RECORD"), record);
         helper.setProcessEnvironment(environment);
         helper.setWorkingDirectory(m_root.path());
-        helper.start(QStringLiteral("/bin/sh"), QuitFlow::relaunchCommand(waiting.processId(), program, arguments));
+        helper.start(QStringLiteral("/bin/sh"),
+                     WindowManager::relaunchCommand(waiting.processId(), program, arguments));
         QVERIFY(helper.waitForStarted());
         QTest::qWait(500);
         QVERIFY(!QFile::exists(record));
@@ -76,5 +74,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(QuitFlowTest)
+QTEST_MAIN(QuitTest)
 #include "quit_flow_test.moc"

@@ -322,8 +322,8 @@ private slots:
 
     void quitWithNothingOpenQuitsAtOnce()
     {
-        m_windows->quitFlow()->confirmQuit();
-        QVERIFY(m_windows->quitFlow()->isQuitting());
+        m_windows->confirmQuit();
+        QVERIFY(m_windows->isQuitting());
         QVERIFY(!quitDialog() || !quitDialog()->isVisible());
     }
 
@@ -350,7 +350,7 @@ private slots:
 
         m_windows->triggerEditorClose(true);
         QTRY_VERIFY(quitDialog() && quitDialog()->isVisible());
-        QVERIFY(!m_windows->quitFlow()->isQuitting());
+        QVERIFY(!m_windows->isQuitting());
         QQuickItem* message = findItem(quitDialog(), QStringLiteral("confirmMessage"));
         QVERIFY(message);
         QCOMPARE(message->property("text").toString(), QStringLiteral("You have unsaved changes."));
@@ -368,22 +368,22 @@ private slots:
             QTRY_VERIFY(!quitDialog()->isVisible());
             QTRY_VERIFY(
                 !quitDialog()->findChild<QObject*>(QStringLiteral("quitSaveDialog"))->property("visible").toBool());
-            QVERIFY(!m_windows->quitFlow()->isQuitting());
+            QVERIFY(!m_windows->isQuitting());
             QVERIFY(saved->isDirty());
             QCOMPARE(m_documents->documents().size(), 1);
             // A later quit asks again, with the same window.
             QWindow* first = quitDialog();
-            m_windows->quitFlow()->confirmQuit();
+            m_windows->confirmQuit();
             QTRY_VERIFY(quitDialog()->isVisible());
             QCOMPARE(quitDialog(), first);
         } else if (button == QStringLiteral("confirmButton")) {
-            QTRY_VERIFY(m_windows->quitFlow()->isQuitting());
+            QTRY_VERIFY(m_windows->isQuitting());
             QVERIFY(m_documents->documents().isEmpty());
             QCOMPARE(annotationCount(path), 1);
         } else {
             // Save answers the quit: once the save has ended clean the quit goes on by itself,
             // however long the save took, and nothing asks again.
-            QTRY_VERIFY_WITH_TIMEOUT(m_windows->quitFlow()->isQuitting(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_windows->isQuitting(), 20000);
             QVERIFY(!saved->isDirty());
             QCOMPARE(annotationCount(path), 2);
         }
@@ -437,7 +437,7 @@ private slots:
         QTest::keyClick(prompt(), Qt::Key_Escape);
         QTRY_VERIFY(!prompt()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(XDesktop::keptAbove(pinWindow->winId()), kWindowManagerWaitMs);
-        QVERIFY(!m_windows->quitFlow()->isQuitting());
+        QVERIFY(!m_windows->isQuitting());
     }
 
     // The open dialog shows a file's name, size, type and date whole.
@@ -568,21 +568,23 @@ private slots:
         QWindow* first = quitDialog();
         QVERIFY(filtersQuit(quit));
         QCOMPARE(quitDialog(), first);
-        m_windows->quitFlow()->confirmQuit(true);
-        QVERIFY(m_windows->quitFlow()->isQuitting());
+        m_windows->confirmQuit(true);
+        QVERIFY(m_windows->isQuitting());
+        // Hidden, the dialog is not asked to close by the quit (it would refuse).
+        QVERIFY(!quitDialog()->isVisible());
         QVERIFY(!filtersQuit(quit));
     }
 
     void restartCancelledDoesNotRelaunchLater()
     {
         QVERIFY(editedImage(QStringLiteral("restart")));
-        m_windows->quitFlow()->restartApplication();
+        m_windows->restartApplication();
         QTRY_VERIFY(quitDialog() && quitDialog()->isVisible());
         clickItem(findItem(quitDialog(), QStringLiteral("cancelButton")));
         QTRY_VERIFY(!quitDialog()->isVisible());
-        QVERIFY(!m_windows->quitFlow()->isQuitting());
+        QVERIFY(!m_windows->isQuitting());
         // Nothing is started for a quit that is not a restart.
-        m_windows->quitFlow()->performRelaunchIfRequested();
+        m_windows->performRelaunchIfRequested();
         QVERIFY(!recordedLines().contains(QStringLiteral("Relaunch helper spawned")));
     }
 
@@ -606,8 +608,8 @@ private slots:
         Document* second = m_documents->createDocumentFromImage(sourceImage(QStringLiteral("Shot"), Qt::magenta));
         second->commandStack()->addAnnotation(QStringLiteral("ellipse"), {}, {});
 
-        m_windows->quitFlow()->saveEverythingForSessionEnd();
-        QVERIFY(!m_windows->quitFlow()->isQuitting());
+        m_windows->saveEverythingForSessionEnd();
+        QVERIFY(!m_windows->isQuitting());
         QCOMPARE(annotationCount(path), 2);
         QVERIFY(taken.open(QIODevice::ReadOnly));
         QCOMPARE(taken.readAll(), QByteArray("someone else's file"));
@@ -616,15 +618,15 @@ private slots:
         // The session's own quit request that follows needs no answer.
         QEvent quit(QEvent::Quit);
         QVERIFY(filtersQuit(quit));
-        QTRY_VERIFY(m_windows->quitFlow()->isQuitting());
+        QTRY_VERIFY(m_windows->isQuitting());
         QVERIFY(!quitDialog() || !quitDialog()->isVisible());
 
         std::unique_ptr<WindowManager> signalled = std::make_unique<WindowManager>();
         signalled->setDocumentManager(m_documents.get());
         signalled->setSaveDirectory(m_saves);
         second->commandStack()->addAnnotation(QStringLiteral("arrow"), {}, {});
-        signalled->quitFlow()->quitSavingEverything();
-        QTRY_VERIFY_WITH_TIMEOUT(signalled->quitFlow()->isQuitting() && !second->isSaving(), 20000);
+        signalled->quitSavingEverything();
+        QTRY_VERIFY_WITH_TIMEOUT(signalled->isQuitting() && !second->isSaving(), 20000);
         QVERIFY(!second->isDirty());
         QCOMPARE(annotationCount(second->filePath()), 2);
         QVERIFY(QFile::remove(m_saves + QStringLiteral("/Shot.quillpack")));
@@ -725,7 +727,7 @@ private slots:
         QCOMPARE(headline->property("text").toString(), QStringLiteral("Hold Ctrl+Q to Quit"));
         QTest::keyRelease(focus, Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!card->isVisible());
-        QVERIFY(!m_windows->quitFlow()->isQuitting());
+        QVERIFY(!m_windows->isQuitting());
 
         QTest::keyPress(focus, Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(card->isVisible());
@@ -735,7 +737,7 @@ private slots:
         setTheme(QStringLiteral("dark"));
         saveScreenshot(card, QStringLiteral("quit_prompt_dark.png"));
         QTest::keyRelease(focus, Qt::Key_Control, Qt::NoModifier);
-        QTRY_VERIFY(m_windows->quitFlow()->isQuitting());
+        QTRY_VERIFY(m_windows->isQuitting());
         QTRY_VERIFY(!card->isVisible());
     }
 
@@ -1142,7 +1144,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(walked.last(), QStringLiteral("Quit quillora"));
         QVERIFY(walked.size() >= 12);
-        QVERIFY(m_windows->quitFlow()->isQuitting());
+        QVERIFY(m_windows->isQuitting());
     }
 };
 

@@ -91,7 +91,6 @@ private slots:
     {
         const Service services[] = {
             {&WindowManager::staticMetaObject, "windowManager"},
-            {&QuitFlow::staticMetaObject, "quitFlow"},
             {&PlatformCapture::staticMetaObject, "platformCapture"},
             {&PlatformWindows::staticMetaObject, "platformWindows"},
             {&PlatformHotkeys::staticMetaObject, "platformHotkeys"},

@@ -4,8 +4,8 @@ import com.bramblecove.components
 
 // The application-level quit prompt, for a quit that can come while the editor is hidden or
 // absent. The window manager creates it on first need and calls showPrompt() and
-// dismissPrompt(); the answer goes back to the window manager's quit flow. Hidden, never
-// destroyed, between prompts.
+// dismissPrompt(); the answer goes back to the window manager. Hidden, never destroyed,
+// between prompts.
 ApplicationWindow {
     id: quitWindow
 
@@ -46,12 +46,9 @@ ApplicationWindow {
         _shapeToCard()
 
     onClosing: close => {
-        // The quit itself closes every window on its way out.
-        if (QuitFlow.quitting)
-            return;
         close.accepted = false;
         saveDialog.dismiss();
-        QuitFlow.cancelQuit();
+        WindowManager.cancelQuit();
         quitWindow.hide();
     }
 
@@ -69,10 +66,10 @@ ApplicationWindow {
         }
         // Drawn and faded in: from here its buttons take the pointer.
         onOpened: Logger.debug("QuitDialog", "Quit prompt open")
-        onSaveRequested: QuitFlow.saveDocumentsForQuit()
-        onExitRequested: discard => QuitFlow.confirmQuit(discard)
+        onSaveRequested: WindowManager.saveDocumentsForQuit()
+        onExitRequested: discard => WindowManager.confirmQuit(discard)
         onCancelled: {
-            QuitFlow.cancelQuit();
+            WindowManager.cancelQuit();
             quitWindow.hide();
         }
     }

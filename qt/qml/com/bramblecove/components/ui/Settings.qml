@@ -1004,7 +1004,7 @@ ApplicationWindow {
                                 color: Theme.colors.warningForeground
                             }
                         }
-                        onClicked: QuitFlow.restartApplication()
+                        onClicked: WindowManager.restartApplication()
                     }
                     Filler {}
                 }
