@@ -44,3 +44,9 @@ function pixelOf(image, grabbed, item, x, y) {
     const p = item.mapToItem(grabbed, x, y)
     return image.pixel(Math.round(p.x), Math.round(p.y))
 }
+
+// The warnings of the tool manager clearing its option rows: for a tool without options (pan,
+// artboard, timeline) once the selection is emptied, and for a selection whose annotations share
+// no option or one of whose ids no annotation answers.
+var rowsClearedWithoutOptions = /\[AnnotationToolManager\] No configurableProperties found, clearing model$/
+var rowsClearedWithoutSharedOptions = /\[AnnotationToolManager\] No shared properties found, clearing model$/

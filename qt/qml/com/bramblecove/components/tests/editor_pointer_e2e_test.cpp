@@ -626,6 +626,10 @@ private slots:
             // offset from the bottom centre.
             const auto option = [&](int dx) { return QPoint(frame.center().x() + dx, frame.bottom() + 1 - 45); };
 
+            // The artboard tool has no options of its own: once the selection is emptied under
+            // it, the tool manager clears its rows and says so.
+            app.expectOutput(
+                QStringLiteral("\\[AnnotationToolManager\\] No configurableProperties found, clearing model$"));
             keys(QStringLiteral("b"));
             QTest::qWait(600);
             shot(QStringLiteral("1-artboard-tool"));

@@ -64,6 +64,12 @@ Window {
         return renderer
     }
     function edit(annotationId) { EditorSession.editing.startEditing(annotationId, "", true) }
+    // The session lets go of the test's document before it is destroyed: a selection left
+    // behind would name annotations that the next document does not hold.
+    function finish() {
+        EditorSession.selection.clear()
+        EditorSession.currentDocument = null
+    }
     function editedId() { return EditorSession.editing.editingAnnotationId }
 
     // Takes the focus away from the edit field, as another window or an input panel does.
@@ -199,6 +205,7 @@ private slots:
             delete renderer;
         m_window->setProperty("frame", QVariant::fromValue<QObject*>(nullptr));
         m_window->setProperty("renderer", QVariant::fromValue<QObject*>(nullptr));
+        QMetaObject::invokeMethod(m_window.get(), "finish");
         m_document.reset();
     }
 

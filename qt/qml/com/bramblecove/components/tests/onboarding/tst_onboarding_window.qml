@@ -261,6 +261,10 @@ TestCase {
         startup.phaseChanged.connect(sample);
         startup.progressChanged.connect(sample);
         window.show();
+        // No compositing manager runs on this display, where a transparent window shows black:
+        // the loading window has the colour of the cover it stands on.
+        verify(!PlatformDesktop.compositingManagerRunning());
+        verify(Qt.colorEqual(indicator.color, cover.color), String(indicator.color));
         tryVerify(() => startup.ready, 120000);
         verify(samples.some(s => s.phase === "preparing" && s.progress > 0 && s.progress < 1), "progress shown while preparing");
         let last = 0;

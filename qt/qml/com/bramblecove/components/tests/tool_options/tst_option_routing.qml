@@ -262,6 +262,7 @@ TestCase {
     }
 
     function test_artboardRowsGoToTheDocumentTheSettingsOrTheirHandler() {
+        ignoreWarning(Helpers.rowsClearedWithoutOptions);
         EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard;
         const panel = showPanel();
         const snap = waitForRow(panel, "snapToEdges");
@@ -480,6 +481,7 @@ TestCase {
     // The background row of the artboard tool: a type switch is one undo step, the first switch
     // to Gradient seeds preset 0, and shadow edits change the shadow and leave the fill alone.
     function test_backgroundFillAndShadowFromTheArtboardRow() {
+        ignoreWarning(Helpers.rowsClearedWithoutOptions);
         EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard;
         const panel = showPanel();
         const row = waitForRow(panel, "backgroundFill");

@@ -82,6 +82,8 @@ TestCase {
     function test_panelOfEachTool(data) {
         Theme.setThemeMode(data.mode);
         const stage = createTemporaryObject(stageComponent, testCase);
+        if (data.type === "artboard")
+            ignoreWarning(Helpers.rowsClearedWithoutOptions);
         EditorSession.tools.selectedToolType = data.type === "artboard" ? EditorTypes.ToolType.Artboard : EditorTypes.stringToToolType(data.type);
         tryVerify(() => AnnotationToolManager.propertiesModel.count > 0, 3000, "rows of " + data.type);
         wait(50);
@@ -165,6 +167,7 @@ TestCase {
         };
         document.commandStack.updateDocumentProperty("backgroundFill", fill);
         const stage = createTemporaryObject(stageComponent, testCase);
+        ignoreWarning(Helpers.rowsClearedWithoutOptions);
         EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard;
         tryVerify(() => AnnotationToolManager.propertiesModel.count > 0, 3000, "artboard rows");
         let control = null;

@@ -87,6 +87,7 @@ TestCase {
     }
 
     function test_solidBackgroundColourFollowsUndo() {
+        ignoreWarning(Helpers.rowsClearedWithoutOptions);
         EditorEvents.toolRequested(EditorTypes.ToolType.Artboard);
         compare(container.isColorSelectorVisible, false);
         doc.commandStack.updateDocumentProperty("backgroundFill", {
@@ -164,6 +165,7 @@ TestCase {
     }
 
     function test_timelineNeedsSeveralFrames() {
+        ignoreWarning(Helpers.rowsClearedWithoutOptions);
         EditorEvents.toolRequested(EditorTypes.ToolType.Timeline);
         compare(container.isTimelineActive, false);
         compare(container.anyPanelVisible, false);

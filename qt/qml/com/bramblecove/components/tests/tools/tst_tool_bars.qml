@@ -161,7 +161,8 @@ TestCase {
             {
                 tag: "artboard",
                 button: "artboardButton",
-                tool: EditorTypes.ToolType.Artboard
+                tool: EditorTypes.ToolType.Artboard,
+                withoutOptions: true
             },
             {
                 tag: "pointer",
@@ -177,6 +178,8 @@ TestCase {
         if (data.from !== undefined)
             EditorEvents.toolRequested(data.from);
         const button = named(bar, data.button);
+        if (data.withoutOptions)
+            ignoreWarning(Helpers.rowsClearedWithoutOptions);
         mouseClick(button, button.width / 3, button.height / 2);
         compare(EditorSession.tools.selectedToolType, data.tool);
         if (button.isSelected !== undefined) {
@@ -194,7 +197,8 @@ TestCase {
                 button: "pointerButton",
                 index: 1,
                 tool: EditorTypes.ToolType.Pan,
-                faceTool: "Pan"
+                faceTool: "Pan",
+                withoutOptions: true
             },
             {
                 tag: "line",
@@ -238,6 +242,8 @@ TestCase {
         tryCompare(popup, "opened", true);
         const item = popup.itemAt(data.index);
         verify(item);
+        if (data.withoutOptions)
+            ignoreWarning(Helpers.rowsClearedWithoutOptions);
         mouseClick(item);
         compare(EditorSession.tools.selectedToolType, data.tool);
         compare(button.selectedPopupIndex, data.index);

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import com.bramblecove.components
+import "../TestHelpers.js" as Helpers
 
 // The option rows of each tool and of a selection, the last-used values shared inside a
 // defaults group, and the rows following undo and redo, on real documents and undo stacks.
@@ -63,6 +64,9 @@ TestCase {
 
     function cleanup() {
         EditorEvents.selectModeRequested();
+        // A selection whose document goes away names annotations that no longer answer.
+        if (EditorSession.selection.selectedIds.length > 0)
+            ignoreWarning(Helpers.rowsClearedWithoutSharedOptions);
         EditorSession.currentDocument = null;
         wait(0);
     }
@@ -354,6 +358,7 @@ TestCase {
         const rect = addAnnotation("rectangle");
         select([rect]);
         verify(rowNames().length > 0);
+        ignoreWarning(Helpers.rowsClearedWithoutSharedOptions);
         AnnotationToolManager.initializeSharedProperties([rect, "no-such-annotation"]);
         compare(rowNames(), []);
     }

@@ -90,7 +90,8 @@ QtObject {
     property rect dragOriginalBounds: Qt.rect(0, 0, 0, 0)
     property point dragAccumulatedDelta: Qt.point(0, 0)
 
-    property QtObject viewport: QtObject {
+    // The viewport group's own type, so that its members are known where it is read.
+    component Viewport: QtObject {
         property real zoom: 1.0
         property point pan: Qt.point(0, 0)
         property real devicePixelRatio: 1.0
@@ -101,6 +102,8 @@ QtObject {
         readonly property real minZoom: minDisplayPercent / (devicePixelRatio > 0 ? devicePixelRatio : 1.0)
         readonly property real maxZoom: maxDisplayPercent / (devicePixelRatio > 0 ? devicePixelRatio : 1.0)
     }
+
+    property Viewport viewport: Viewport {}
 
     property QtObject selection: QtObject {
         id: selectionGroup

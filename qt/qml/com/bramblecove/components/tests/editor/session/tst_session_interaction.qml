@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import com.bramblecove.components
+import "../../TestHelpers.js" as Helpers
 
 // The session's answers to the event bus and its canvas gestures: tool requests, clicks,
 // viewport requests, edit mode, and the creation requests a drag or click sends.
@@ -70,6 +71,12 @@ TestCase {
     }
 
     function cleanup() {
+        // Back to the pointer, so that the next test's new document is not opened under a
+        // tool without options; a selection whose document goes away names annotations that
+        // no longer answer.
+        EditorEvents.selectModeRequested();
+        if (EditorSession.selection.selectedIds.length > 0)
+            ignoreWarning(Helpers.rowsClearedWithoutSharedOptions);
         EditorSession.currentDocument = null;
         testDocuments.release(document);
         document = null;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import com.bramblecove.components
+import "../../TestHelpers.js" as Helpers
 
 // The session's state on a real document: the undoable selection round trip, the derived
 // values, the held pan, the drag bookkeeping and the reset.
@@ -32,6 +33,12 @@ TestCase {
     }
 
     function cleanup() {
+        // Back to the pointer, so that the next test's new document is not opened under a
+        // tool without options; a selection whose document goes away names annotations that
+        // no longer answer.
+        EditorEvents.selectModeRequested();
+        if (EditorSession.selection.selectedIds.length > 0)
+            ignoreWarning(Helpers.rowsClearedWithoutSharedOptions);
         EditorSession.currentDocument = null;
         testDocuments.release(document);
         document = null;
@@ -80,6 +87,9 @@ TestCase {
     }
 
     function test_updateSelection_forms(data) {
+        // Ids that no annotation answers.
+        if (data.expected.length > 0)
+            ignoreWarning(Helpers.rowsClearedWithoutSharedOptions);
         EditorSession.selection.updateSelection(data.ids);
         compare(EditorSession.selection.selectedIds, data.expected);
         compare(selectionSpy.count, 1);
@@ -137,6 +147,7 @@ TestCase {
         compare(EditorSession.editing.editingAnnotationId, "");
         // Without a document the list alone answers.
         EditorSession.currentDocument = null;
+        ignoreWarning(Helpers.rowsClearedWithoutSharedOptions);
         EditorSession.selection.updateSelection(["ghost"]);
         verify(EditorSession.selection.isSelected("ghost"));
     }

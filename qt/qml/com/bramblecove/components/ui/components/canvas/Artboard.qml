@@ -53,7 +53,6 @@ Item {
     property bool _cornerRadiusDragging: false
     readonly property bool _hideArtboardUI: _cornerRadiusDragging
     readonly property bool _artboardUIActive: toolActive && !_hideArtboardUI
-    readonly property bool _backgroundShown: backgroundEnabled && backgroundDimensions.width > 0
 
     visible: hasValidDimensions && EditorSession.showSelectionUI
     opacity: visible ? 1 : 0
@@ -65,18 +64,16 @@ Item {
     }
 
     // Viewport edges in canvas pixels
-    readonly property real _zoom: EditorSession.viewport.zoom > 0 ? EditorSession.viewport.zoom : 1.0
-    readonly property point _pan: EditorSession.viewport.pan
-    readonly property real viewportLeft: -_pan.x / _zoom
-    readonly property real viewportRight: (viewportWidth - _pan.x) / _zoom
-    readonly property real viewportTop: -_pan.y / _zoom
-    readonly property real viewportBottom: (viewportHeight - _pan.y) / _zoom
+    readonly property real viewportLeft: -EditorSession.viewport.pan.x / EditorSession.viewport.zoom
+    readonly property real viewportRight: (viewportWidth - EditorSession.viewport.pan.x) / EditorSession.viewport.zoom
+    readonly property real viewportTop: -EditorSession.viewport.pan.y / EditorSession.viewport.zoom
+    readonly property real viewportBottom: (viewportHeight - EditorSession.viewport.pan.y) / EditorSession.viewport.zoom
 
     // Sizes that keep one size on screen
-    property real strokeWidth: Math.max(0.1, 1 / _zoom)
-    property real handleSize: Theme.s(8) / _zoom
-    property real cropHandleThickness: 8 / _zoom
-    property real cropHandleLength: Theme.s(16) / _zoom
+    property real strokeWidth: Math.max(0.1, 1 / EditorSession.viewport.zoom)
+    property real handleSize: Theme.s(8) / EditorSession.viewport.zoom
+    property real cropHandleThickness: 8 / EditorSession.viewport.zoom
+    property real cropHandleLength: Theme.s(16) / EditorSession.viewport.zoom
     readonly property real cornerArmLength: Math.min(cropHandleLength, root.width / 2, root.height / 2)
     readonly property real edgeLengthHorizontal: Math.min(2 * cropHandleLength, root.width)
     readonly property real edgeLengthVertical: Math.min(2 * cropHandleLength, root.height)
@@ -122,7 +119,7 @@ Item {
     readonly property bool isBottomEdgeActive: [EditorTypes.ResizeSource.South, EditorTypes.ResizeSource.SouthWest, EditorTypes.ResizeSource.SouthEast, _move].indexOf(activeHandle) >= 0
 
     // Snapping
-    property int snapThreshold: Math.trunc(8 / _zoom)
+    property int snapThreshold: Math.trunc(8 / EditorSession.viewport.zoom)
     property bool snappingEnabled: SettingsManager.snapToEdges
     property var activeSnapGuides: ({
             vertical: [],
@@ -592,7 +589,8 @@ Item {
     // about the centre through the same signals a handle drag sends; the padding absorbs a
     // shrink before the crop does.
     function _applyDimensionEdit(request) {
-        const E = _backgroundShown ? backgroundDimensions : effectiveDimensions;
+        const backgroundShown = backgroundEnabled && backgroundDimensions.width > 0;
+        const E = backgroundShown ? backgroundDimensions : effectiveDimensions;
         const C = dimensions;
         if (E.width <= 0 || E.height <= 0)
             return;
@@ -658,7 +656,7 @@ Item {
         if (dW === 0 && dH === 0)
             return;
         const N = Qt.rect(E.x - dW / 2, E.y - dH / 2, E.width + dW, E.height + dH);
-        if (_backgroundShown) {
+        if (backgroundShown) {
             const absorbed = (d, pad) => d < 0 ? (-d <= pad ? 0 : -(-d - pad)) : d;
             let cW = absorbed(dW, padW);
             let cH = absorbed(dH, padH);
@@ -699,7 +697,7 @@ Item {
         readonly property rect r: root.dimensions
         readonly property bool hovered: leftHitArea.containsMouse || rightHitArea.containsMouse || topHitArea.containsMouse || bottomHitArea.containsMouse
         readonly property bool isResizing: root.activeHandle !== EditorTypes.ResizeSource.None
-        property real hitWidth: 8 / root._zoom
+        property real hitWidth: 8 / EditorSession.viewport.zoom
 
         function _lineOpacity(ownBandHovered) {
             if (!root.backgroundEnabled)
@@ -779,7 +777,7 @@ Item {
         id: bgGuideLines
         objectName: "bgGuideLines"
         z: -1
-        visible: root._backgroundShown
+        visible: root.backgroundEnabled && root.backgroundDimensions.width > 0
         x: root.viewportLeft - root.dimensions.x
         y: root.viewportTop - root.dimensions.y
         width: root.viewportRight - root.viewportLeft
@@ -787,7 +785,7 @@ Item {
 
         readonly property rect r: root.backgroundDimensions
         readonly property bool hovered: bgLeftHitArea.containsMouse || bgRightHitArea.containsMouse || bgTopHitArea.containsMouse || bgBottomHitArea.containsMouse
-        property real hitWidth: 8 / root._zoom
+        property real hitWidth: 8 / EditorSession.viewport.zoom
 
         opacity: root._artboardUIActive ? 0.8 : (hovered ? 0.25 : 0.15)
         Behavior on opacity {
@@ -903,8 +901,8 @@ Item {
                 if (root.activeHandle !== root._move)
                     return;
                 const g = mapToGlobal(mouse.x, mouse.y);
-                const dx = (g.x - root.dragStartPos.x) / root._zoom;
-                const dy = (g.y - root.dragStartPos.y) / root._zoom;
+                const dx = (g.x - root.dragStartPos.x) / EditorSession.viewport.zoom;
+                const dy = (g.y - root.dragStartPos.y) / EditorSession.viewport.zoom;
                 const o = root.dragOriginalBounds;
                 root.boundsMoved(root.applySnapping(Qt.rect(o.x + dx, o.y + dy, o.width, o.height), root._move));
             }
@@ -1350,7 +1348,7 @@ Item {
                 if (!dragHandle.dragging)
                     return;
                 const g = mapToGlobal(mouse.x, mouse.y);
-                dragHandle.dragMoved((g.x - dragHandle.pressPosition.x) / root._zoom, (g.y - dragHandle.pressPosition.y) / root._zoom, (mouse.modifiers & Qt.ShiftModifier) !== 0);
+                dragHandle.dragMoved((g.x - dragHandle.pressPosition.x) / EditorSession.viewport.zoom, (g.y - dragHandle.pressPosition.y) / EditorSession.viewport.zoom, (mouse.modifiers & Qt.ShiftModifier) !== 0);
             }
             onReleased: dragHandle._release()
             // A grab taken away ends the drag like a release.
@@ -1385,7 +1383,7 @@ Item {
             anchors.centerIn: parent
             width: outerHandle.isCorner ? 1.2 * outerHandle.thickness : outerHandle.thickness
             height: width
-            radius: outerHandle.isCorner ? 1 / root._zoom : width / 2
+            radius: outerHandle.isCorner ? 1 / EditorSession.viewport.zoom : width / 2
             color: Theme.colors.foregroundMuted
             border.color: Theme.colors.foreground
             border.width: Theme.s(1)
@@ -1517,7 +1515,7 @@ Item {
             radius: width / 2
             color: knob.isOuter ? Theme.colors.accent : Theme.colors.foreground
             border.color: Theme.colors.accentActive
-            border.width: 1 / root._zoom
+            border.width: 1 / EditorSession.viewport.zoom
         }
 
         MouseArea {

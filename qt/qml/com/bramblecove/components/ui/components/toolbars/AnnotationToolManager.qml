@@ -202,8 +202,8 @@ Item {
     function initializeProperties(useAnnotationValues, annotationId) {
         const configurable = selectedProperties ? selectedProperties.configurableProperties : undefined;
         if (!configurable) {
-            // A tool without options (pan, artboard) or nothing selected: nothing is wrong.
-            Logger.debug("AnnotationToolManager", "No configurableProperties found, clearing model");
+            // A tool without options (pan, artboard, timeline) or nothing selected: no rows.
+            Logger.warn("AnnotationToolManager", "No configurableProperties found, clearing model");
             _clearModel();
             return;
         }
@@ -289,8 +289,8 @@ Item {
     function initializeSharedProperties(annotationIds) {
         const shared = getSharedProperties(annotationIds);
         if (!shared) {
-            // A selection whose types share no option: nothing is wrong.
-            Logger.debug("AnnotationToolManager", "No shared properties found, clearing model");
+            // A selection whose types share no option, or an id no annotation answers: no rows.
+            Logger.warn("AnnotationToolManager", "No shared properties found, clearing model");
             _clearModel();
             return;
         }
