@@ -639,7 +639,12 @@ Item {
     property real shadowMemoryBudget: 128 * 1024 * 1024
     readonly property ShadowMemory shadowMemory: ShadowMemory {
         limit: annotationCanvas.shadowMemoryBudget
+        expected: annotationCanvas._expectedShadows
     }
+    // Rows waiting for their renderer whose annotation casts a shadow: their shadows ask before
+    // long, and the shares are set with them counted (see ShadowMemory.expected), so that the
+    // shadows drawn while the rest come are not drawn again at each step of the shares.
+    property int _expectedShadows: 0
     readonly property real _shadowMemory: shadowMemory.granted
     // Whether renderers or shadows are still being made over the next frames.
     readonly property bool drawingDeferred: _deferring || pendingRenderers > 0
@@ -798,10 +803,14 @@ Item {
             return;
         row.rendererQueued = true;
         _heldAny = true;
+        const shadow = _castsShadow(row.annotation);
         _heldRenderers.push({
             row: row,
-            distance: _distanceToMiddle(row)
+            distance: _distanceToMiddle(row),
+            shadow: shadow
         });
+        if (shadow)
+            ++_expectedShadows;
         _heldRenderersSorted = false;
         _heldRendererCount = _heldRenderers.length;
     }
@@ -809,6 +818,8 @@ Item {
     function _forgetRenderer(row) {
         const at = _heldRenderers.findIndex(entry => entry.row === row);
         if (at >= 0) {
+            if (_heldRenderers[at].shadow)
+                --_expectedShadows;
             _heldRenderers.splice(at, 1);
             _heldRendererCount = _heldRenderers.length;
         }
@@ -835,7 +846,11 @@ Item {
         if (!all && !_heldRenderersSorted)
             _sortHeldRenderers();
         while (_heldRenderers.length > 0 && (all || _withinRendererBudget())) {
-            const row = _heldRenderers.pop().row;
+            const entry = _heldRenderers.pop();
+            const row = entry.row;
+            // Its shadow, if it comes now, asks as the renderer is made.
+            if (entry.shadow)
+                --_expectedShadows;
             row.rendererQueued = false;
             if (row.shown && !row.rendererAdmitted) {
                 ++_renderersThisFrame;
@@ -843,6 +858,11 @@ Item {
             }
         }
         _heldRendererCount = _heldRenderers.length;
+    }
+
+    // Whether an annotation casts the document's shadow (see BaseAnnotationRenderer.shadowActive).
+    function _castsShadow(annotation) {
+        return !!annotation && annotation.shadowEnabled === true && annotation.type !== EditorTypes.spotlightType && annotation.type !== EditorTypes.redactType;
     }
 
     // `renderer`: the one whose shadow would come next.
