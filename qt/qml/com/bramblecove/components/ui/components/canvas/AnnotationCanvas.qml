@@ -645,6 +645,10 @@ Item {
     // long, and the shares are set with them counted (see ShadowMemory.expected), so that the
     // shadows drawn while the rest come are not drawn again at each step of the shares.
     property int _expectedShadows: 0
+    // Shadows blurred since the canvas began to draw what it held back, and those among them
+    // drawn again as their share changed: logged as it is all drawn.
+    property int _shadowBlurs: 0
+    property int _shadowRedraws: 0
     readonly property real _shadowMemory: shadowMemory.granted
     // Whether renderers or shadows are still being made over the next frames.
     readonly property bool drawingDeferred: _deferring || pendingRenderers > 0
@@ -693,6 +697,8 @@ Item {
     function _startDeferredFrames() {
         if (_deferring)
             return;
+        _shadowBlurs = 0;
+        _shadowRedraws = 0;
         _shadowsThisFrame = 0;
         _blursThisFrame = 0;
         _blurBytesThisFrame = 0;
@@ -783,7 +789,7 @@ Item {
         _deferring = false;
         if (_heldAny) {
             _heldAny = false;
-            Logger.info("AnnotationCanvas", "Every renderer and drop shadow held back is drawn");
+            Logger.info("AnnotationCanvas", "Every renderer and drop shadow held back is drawn: " + _shadowBlurs + " shadows made, " + _shadowRedraws + " drawn again at a changed share");
         }
     }
 
@@ -873,6 +879,7 @@ Item {
 
     // Called as a shadow of its own starts to blur.
     function _noteShadowBlur(bytes) {
+        ++_shadowBlurs;
         ++_blursThisFrame;
         _blurBytesThisFrame += bytes !== undefined ? bytes : 0;
     }
@@ -968,6 +975,7 @@ Item {
                 if (!share || !share.waiting)
                     continue;
                 share.take();
+                ++_shadowRedraws;
                 if (!all) {
                     _noteShadowBlur(share._blurBytes);
                     ++_shadowsThisFrame;
