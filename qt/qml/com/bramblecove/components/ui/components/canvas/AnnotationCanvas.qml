@@ -626,7 +626,8 @@ Item {
     // shadowsPerSlowFrame, those past shadowsPerFrame while the frame's blurs hold no more than
     // shadowBlurBytesPerFrame (sixteen of the smallest): each frame draws every annotation and
     // shadow made so far, so a fixed number a frame would make each shadow cost frames that each
-    // cost more, in proportion to their number.
+    // cost more, in proportion to their number. A blur drawn at a share of its texels counts as
+    // that share of a blur (see _noteShadowBlur).
     readonly property int shadowsPerFrame: 8
     readonly property int shadowsPerSlowFrame: 16
     readonly property real shadowBlurBytesPerFrame: 16 * 8 * 3 * 256 * 256
@@ -635,7 +636,7 @@ Item {
     property real _frameInterval: 0
     property real _blurBytesThisFrame: 0
     property bool sharesShadows: true
-    property int _blursThisFrame: 0
+    property real _blursThisFrame: 0
     property real shadowMemoryBudget: 128 * 1024 * 1024
     readonly property ShadowMemory shadowMemory: ShadowMemory {
         limit: annotationCanvas.shadowMemoryBudget
@@ -873,14 +874,20 @@ Item {
 
     // `renderer`: the one whose shadow would come next.
     function _withinShadowBudget(renderer) {
-        const blurs = _blursThisFrame < shadowsPerFrame || (_blursThisFrame < _blursPerFrame && _blurBytesThisFrame + (renderer && renderer._blurBytes !== undefined ? renderer._blurBytes : 0) <= shadowBlurBytesPerFrame);
+        const bytes = !renderer ? 0 : renderer._shadowBlurBytes !== undefined ? renderer._shadowBlurBytes : renderer._blurBytes !== undefined ? renderer._blurBytes : 0;
+        const blurs = _blursThisFrame < shadowsPerFrame || (_blursThisFrame < _blursPerFrame && _blurBytesThisFrame + bytes <= shadowBlurBytesPerFrame);
         return blurs && (_shadowsThisFrame === 0 || Date.now() - _frameStartedAt < Math.max(shadowMillisecondsPerFrame, _sliceMilliseconds, Math.min(sliceMillisecondsMax, _frameInterval / 2)));
     }
 
-    // Called as a shadow of its own starts to blur.
-    function _noteShadowBlur(bytes) {
+    // Called as a shadow of its own starts to blur, with what its blur holds and what each side
+    // of it is drawn at (`texelScale`, 1 when not given): a blur past the shadows' memory counts
+    // as that share of one (a quarter of the texels, a quarter of a blur), as its passes draw
+    // that share of the texels, so that a document's many shadows at small shares come in
+    // fewer frames.
+    function _noteShadowBlur(bytes, texelScale) {
+        const scale = texelScale !== undefined ? Math.min(1, texelScale) : 1;
         ++_shadowBlurs;
-        ++_blursThisFrame;
+        _blursThisFrame += scale * scale;
         _blurBytesThisFrame += bytes !== undefined ? bytes : 0;
     }
 
@@ -977,7 +984,7 @@ Item {
                 share.take();
                 ++_shadowRedraws;
                 if (!all) {
-                    _noteShadowBlur(share._blurBytes);
+                    _noteShadowBlur(share._blurBytes, share.texelScale);
                     ++_shadowsThisFrame;
                 }
                 ++released;
