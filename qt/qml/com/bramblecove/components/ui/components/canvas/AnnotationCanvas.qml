@@ -882,12 +882,13 @@ Item {
     // Called as a shadow of its own starts to blur, with what its blur holds and what each side
     // of it is drawn at (`texelScale`, 1 when not given): a blur past the shadows' memory counts
     // as that share of one (a quarter of the texels, a quarter of a blur), as its passes draw
-    // that share of the texels, so that a document's many shadows at small shares come in
-    // fewer frames.
+    // that share of the texels, but never less than a quarter (each blur still captures its
+    // content and makes its items), so that a document's many shadows at small shares come in
+    // fewer frames, at most four times as many a frame.
     function _noteShadowBlur(bytes, texelScale) {
         const scale = texelScale !== undefined ? Math.min(1, texelScale) : 1;
         ++_shadowBlurs;
-        _blursThisFrame += scale * scale;
+        _blursThisFrame += Math.max(0.25, scale * scale);
         _blurBytesThisFrame += bytes !== undefined ? bytes : 0;
     }
 
