@@ -627,7 +627,7 @@ Item {
     // shadowBlurBytesPerFrame (sixteen of the smallest): each frame draws every annotation and
     // shadow made so far, so a fixed number a frame would make each shadow cost frames that each
     // cost more, in proportion to their number. A blur drawn at a share of its texels counts as
-    // that share of a blur (see _noteShadowBlur).
+    // that share of a blur, a quarter at least (see _noteShadowBlur).
     readonly property int shadowsPerFrame: 8
     readonly property int shadowsPerSlowFrame: 16
     readonly property real shadowBlurBytesPerFrame: 16 * 8 * 3 * 256 * 256
@@ -646,8 +646,8 @@ Item {
     // long, and the shares are set with them counted (see ShadowMemory.expected), so that the
     // shadows drawn while the rest come are not drawn again at each step of the shares.
     property int _expectedShadows: 0
-    // Shadows blurred since the canvas began to draw what it held back, and those among them
-    // drawn again as their share changed: logged as it is all drawn.
+    // Shadow blurs begun since the canvas began to draw what it held back (those drawn again
+    // included), and the shadows drawn again as their share changed: logged as it is all drawn.
     property int _shadowBlurs: 0
     property int _shadowRedraws: 0
     readonly property real _shadowMemory: shadowMemory.granted
