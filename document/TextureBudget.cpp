@@ -29,6 +29,15 @@ void TextureBudget::setLimit(qint64 limitPixels)
     rebalance();
 }
 
+void TextureBudget::setExpected(int count)
+{
+    count = std::max(0, count);
+    if (count == m_expected)
+        return;
+    m_expected = count;
+    rebalance();
+}
+
 void TextureBudget::join(Share* share)
 {
     m_shares.append(share);
@@ -49,11 +58,17 @@ void TextureBudget::leave(Share* share)
 qint64 TextureBudget::capFor() const
 {
     std::vector<qint64> asks;
-    asks.reserve(size_t(m_shares.size()));
+    asks.reserve(size_t(m_shares.size()) + size_t(m_expected));
+    qint64 asked = 0;
     for (const Share* share : m_shares) {
-        if (share->m_asked > 0)
+        if (share->m_asked > 0) {
             asks.push_back(share->m_asked);
+            asked += share->m_asked;
+        }
     }
+    // Those still to come, at the average of what is asked now (none while nothing is).
+    if (!asks.empty())
+        asks.insert(asks.end(), size_t(m_expected), std::max<qint64>(1, asked / qint64(asks.size())));
     std::sort(asks.begin(), asks.end());
     qint64 left = m_limit;
     for (size_t i = 0; i < asks.size(); ++i) {
@@ -227,6 +242,15 @@ void ShadowMemory::setLimit(double bytes)
         return;
     m_budget.setLimit(limit);
     emit limitChanged();
+}
+
+void ShadowMemory::setExpected(int count)
+{
+    count = std::max(0, count);
+    if (count == m_budget.expected())
+        return;
+    m_budget.setExpected(count);
+    emit expectedChanged();
 }
 
 ShadowShare::ShadowShare(QObject* parent)

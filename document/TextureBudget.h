@@ -36,6 +36,12 @@ public:
     void setLimit(qint64 limitPixels);
     // What the shares hold now.
     qint64 granted() const { return m_granted; }
+    // Items known to be coming that have not asked yet: the cap is set as if each of them asked
+    // what the shares asking now ask on average (they are given nothing), so that the items drawn
+    // first are drawn at the share the whole set settles at, not drawn again at each step as the
+    // rest come.
+    int expected() const { return m_expected; }
+    void setExpected(int count);
 
 private:
     void join(Share* share);
@@ -47,6 +53,7 @@ private:
 
     qint64 m_limit;
     qint64 m_granted = 0;
+    int m_expected = 0;
     std::function<void()> m_grantedChanged;
     // The context of the rebalancing put off to the event loop, which goes with the budget.
     QObject m_context;
@@ -148,6 +155,9 @@ class ShadowMemory : public QObject
     Q_PROPERTY(double limit READ limit WRITE setLimit NOTIFY limitChanged)
     // What the shadows' shares hold now.
     Q_PROPERTY(double granted READ granted NOTIFY grantedChanged)
+    // Shadows that will ask before long (those whose renderers are on their way), counted at the
+    // average ask so that the shares settle before the shadows are drawn (see TextureBudget).
+    Q_PROPERTY(int expected READ expected WRITE setExpected NOTIFY expectedChanged)
 
 public:
     explicit ShadowMemory(QObject* parent = nullptr);
@@ -156,10 +166,13 @@ public:
     double limit() const { return double(m_budget.limit()); }
     void setLimit(double bytes);
     double granted() const { return double(m_budget.granted()); }
+    int expected() const { return m_budget.expected(); }
+    void setExpected(int count);
 
 signals:
     void limitChanged();
     void grantedChanged();
+    void expectedChanged();
 
 private:
     friend class ShadowShare;

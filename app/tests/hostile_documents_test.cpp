@@ -13,6 +13,7 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -328,11 +329,21 @@ private slots:
         const auto loggedOrPastBound = [&](const QString& line) {
             return quillora.logged(line) || RunningQuillora::peakMemoryKiB(pid) >= maxPeakKiB;
         };
+        QElapsedTimer started;
+        started.start();
         QTRY_VERIFY2_WITH_TIMEOUT(loggedOrPastBound(QStringLiteral("[AnnotationCanvas] Every renderer")),
                                   qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
+        const qint64 drawnAfter = started.elapsed();
+        const qint64 drawnPeak = RunningQuillora::peakMemoryKiB(pid);
+        const qsizetype drawnAt = quillora.log.indexOf(QStringLiteral("[AnnotationCanvas] Every renderer"));
+        const QString drawn =
+            drawnAt < 0 ? QString() : quillora.log.mid(drawnAt, quillora.log.indexOf(u'\n', drawnAt) - drawnAt);
         QTRY_VERIFY2_WITH_TIMEOUT(loggedOrPastBound(QStringLiteral("[ExportCache] Export image made ahead of use")),
                                   qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
         const qint64 peak = RunningQuillora::peakMemoryKiB(pid);
+        // What the document cost, for the benches' figures beside it: no bound on the times.
+        qDebug().noquote() << QTest::currentDataTag() << "drawn after" << drawnAfter << "ms (peak" << drawnPeak
+                           << "KiB), export image after" << started.elapsed() << "ms, peak" << peak << "KiB;" << drawn;
         QVERIFY2(peak > 0 && peak < maxPeakKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
         QVERIFY2(quitsOnTerm(quillora), qPrintable(quillora.log.right(4000)));
     }

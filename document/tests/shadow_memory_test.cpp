@@ -47,6 +47,38 @@ private slots:
         QVERIFY(memory.granted() > 0 && memory.granted() <= memory.limit());
     }
 
+    // Shadows known to be coming are counted before they ask: the first drawn is drawn at the
+    // share the whole set settles at, and keeps it as the rest come, one after another.
+    void theShadowsStillToComeAreCountedBeforeTheyAsk()
+    {
+        ShadowMemory memory;
+        memory.setLimit(128.0 * 1024 * 1024);
+        memory.setExpected(10);
+        std::vector<std::unique_ptr<ShadowShare>> shares;
+        std::vector<std::unique_ptr<QSignalSpy>> waits;
+        for (int i = 0; i < 10; ++i) {
+            memory.setExpected(memory.expected() - 1);
+            shares.push_back(std::make_unique<ShadowShare>());
+            shares.back()->setMemory(&memory);
+            shares.back()->setWanted(32.0 * 1024 * 1024);
+            QCOMPARE(shares.back()->texelScale(), 0.5);
+            shares.back()->setDrawn(true);
+            waits.push_back(std::make_unique<QSignalSpy>(shares.back().get(), &ShadowShare::changeWaiting));
+        }
+        for (int i = 0; i < 10; ++i) {
+            QCOMPARE(shares[size_t(i)]->texelScale(), 0.5);
+            QCOMPARE(waits[size_t(i)]->count(), 0);
+        }
+        QVERIFY(memory.granted() > 0 && memory.granted() <= memory.limit());
+
+        // Those that never came give their place back: the shares grow to what the rest take.
+        memory.setExpected(0);
+        shares.resize(4);
+        QTRY_COMPARE(shares.front()->scale(), 1.0);
+        memory.setExpected(4);
+        QCOMPARE(shares.front()->scale(), std::sqrt(0.5));
+    }
+
     // A drawn shadow's share changes as others come and go, and waits to be taken; one not drawn
     // follows at once; the memory going first leaves its shares whole.
     void aDrawnShadowTakesItsShareWhenTold()

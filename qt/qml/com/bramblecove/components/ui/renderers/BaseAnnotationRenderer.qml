@@ -62,7 +62,9 @@ Item {
             return 8 * cached;
         return _blurBytes + 8 * cached;
     }
-    // What the blur's capture and levels hold while the shadow is drawn.
+    // What the blur's capture and levels hold while the shadow is drawn: at its full resolution,
+    // and at its share of the host's shadow memory.
+    readonly property real _shadowBlurBytes: shadowShare._blurBytes
     readonly property real _blurBytes: 8 * 3 * Math.min(1024, Math.max(256, Math.ceil(width * 0.25))) * Math.min(1024, Math.max(256, Math.ceil(height * 0.25)))
     // The host that holds the shadow back and whose shadow memory (shadowMemory) its textures
     // come from; it is told when a shadow held back goes.
@@ -171,7 +173,7 @@ Item {
             item.texelScale = Qt.binding(() => shadowShare.texelScale);
             item.drawing = Qt.binding(() => root.contentItem);
             if (root.shadowHost && typeof root.shadowHost._noteShadowBlur === "function")
-                root.shadowHost._noteShadowBlur(shadowShare._blurBytes);
+                root.shadowHost._noteShadowBlur(shadowShare._blurBytes, shadowShare.texelScale);
         }
     }
 

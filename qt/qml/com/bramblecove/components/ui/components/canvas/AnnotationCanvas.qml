@@ -626,7 +626,8 @@ Item {
     // shadowsPerSlowFrame, those past shadowsPerFrame while the frame's blurs hold no more than
     // shadowBlurBytesPerFrame (sixteen of the smallest): each frame draws every annotation and
     // shadow made so far, so a fixed number a frame would make each shadow cost frames that each
-    // cost more, in proportion to their number.
+    // cost more, in proportion to their number. A blur drawn at a share of its texels counts as
+    // that share of a blur, a quarter at least (see _noteShadowBlur).
     readonly property int shadowsPerFrame: 8
     readonly property int shadowsPerSlowFrame: 16
     readonly property real shadowBlurBytesPerFrame: 16 * 8 * 3 * 256 * 256
@@ -635,11 +636,20 @@ Item {
     property real _frameInterval: 0
     property real _blurBytesThisFrame: 0
     property bool sharesShadows: true
-    property int _blursThisFrame: 0
+    property real _blursThisFrame: 0
     property real shadowMemoryBudget: 128 * 1024 * 1024
     readonly property ShadowMemory shadowMemory: ShadowMemory {
         limit: annotationCanvas.shadowMemoryBudget
+        expected: annotationCanvas._expectedShadows
     }
+    // Rows waiting for their renderer whose annotation casts a shadow: their shadows ask before
+    // long, and the shares are set with them counted (see ShadowMemory.expected), so that the
+    // shadows drawn while the rest come are not drawn again at each step of the shares.
+    property int _expectedShadows: 0
+    // Shadow blurs begun since the canvas began to draw what it held back (those drawn again
+    // included), and the shadows drawn again as their share changed: logged as it is all drawn.
+    property int _shadowBlurs: 0
+    property int _shadowRedraws: 0
     readonly property real _shadowMemory: shadowMemory.granted
     // Whether renderers or shadows are still being made over the next frames.
     readonly property bool drawingDeferred: _deferring || pendingRenderers > 0
@@ -688,6 +698,8 @@ Item {
     function _startDeferredFrames() {
         if (_deferring)
             return;
+        _shadowBlurs = 0;
+        _shadowRedraws = 0;
         _shadowsThisFrame = 0;
         _blursThisFrame = 0;
         _blurBytesThisFrame = 0;
@@ -778,7 +790,7 @@ Item {
         _deferring = false;
         if (_heldAny) {
             _heldAny = false;
-            Logger.info("AnnotationCanvas", "Every renderer and drop shadow held back is drawn");
+            Logger.info("AnnotationCanvas", "Every renderer and drop shadow held back is drawn: " + _shadowBlurs + " shadows made, " + _shadowRedraws + " drawn again at a changed share");
         }
     }
 
@@ -798,10 +810,14 @@ Item {
             return;
         row.rendererQueued = true;
         _heldAny = true;
+        const shadow = _castsShadow(row.annotation);
         _heldRenderers.push({
             row: row,
-            distance: _distanceToMiddle(row)
+            distance: _distanceToMiddle(row),
+            shadow: shadow
         });
+        if (shadow)
+            ++_expectedShadows;
         _heldRenderersSorted = false;
         _heldRendererCount = _heldRenderers.length;
     }
@@ -809,6 +825,8 @@ Item {
     function _forgetRenderer(row) {
         const at = _heldRenderers.findIndex(entry => entry.row === row);
         if (at >= 0) {
+            if (_heldRenderers[at].shadow)
+                --_expectedShadows;
             _heldRenderers.splice(at, 1);
             _heldRendererCount = _heldRenderers.length;
         }
@@ -835,7 +853,11 @@ Item {
         if (!all && !_heldRenderersSorted)
             _sortHeldRenderers();
         while (_heldRenderers.length > 0 && (all || _withinRendererBudget())) {
-            const row = _heldRenderers.pop().row;
+            const entry = _heldRenderers.pop();
+            const row = entry.row;
+            // Its shadow, if it comes now, asks as the renderer is made.
+            if (entry.shadow)
+                --_expectedShadows;
             row.rendererQueued = false;
             if (row.shown && !row.rendererAdmitted) {
                 ++_renderersThisFrame;
@@ -845,15 +867,28 @@ Item {
         _heldRendererCount = _heldRenderers.length;
     }
 
+    // Whether an annotation casts the document's shadow (see BaseAnnotationRenderer.shadowActive).
+    function _castsShadow(annotation) {
+        return !!annotation && annotation.shadowEnabled === true && annotation.type !== EditorTypes.spotlightType && annotation.type !== EditorTypes.redactType;
+    }
+
     // `renderer`: the one whose shadow would come next.
     function _withinShadowBudget(renderer) {
-        const blurs = _blursThisFrame < shadowsPerFrame || (_blursThisFrame < _blursPerFrame && _blurBytesThisFrame + (renderer && renderer._blurBytes !== undefined ? renderer._blurBytes : 0) <= shadowBlurBytesPerFrame);
+        const bytes = !renderer ? 0 : renderer._shadowBlurBytes !== undefined ? renderer._shadowBlurBytes : renderer._blurBytes !== undefined ? renderer._blurBytes : 0;
+        const blurs = _blursThisFrame < shadowsPerFrame || (_blursThisFrame < _blursPerFrame && _blurBytesThisFrame + bytes <= shadowBlurBytesPerFrame);
         return blurs && (_shadowsThisFrame === 0 || Date.now() - _frameStartedAt < Math.max(shadowMillisecondsPerFrame, _sliceMilliseconds, Math.min(sliceMillisecondsMax, _frameInterval / 2)));
     }
 
-    // Called as a shadow of its own starts to blur.
-    function _noteShadowBlur(bytes) {
-        ++_blursThisFrame;
+    // Called as a shadow of its own starts to blur, with what its blur holds and what each side
+    // of it is drawn at (`texelScale`, 1 when not given): a blur past the shadows' memory counts
+    // as that share of one (a quarter of the texels, a quarter of a blur), as its passes draw
+    // that share of the texels, but never less than a quarter (each blur still captures its
+    // content and makes its items), so that a document's many shadows at small shares come in
+    // fewer frames, at most four times as many a frame.
+    function _noteShadowBlur(bytes, texelScale) {
+        const scale = texelScale !== undefined ? Math.min(1, texelScale) : 1;
+        ++_shadowBlurs;
+        _blursThisFrame += Math.max(0.25, scale * scale);
         _blurBytesThisFrame += bytes !== undefined ? bytes : 0;
     }
 
@@ -948,8 +983,9 @@ Item {
                 if (!share || !share.waiting)
                     continue;
                 share.take();
+                ++_shadowRedraws;
                 if (!all) {
-                    _noteShadowBlur(share._blurBytes);
+                    _noteShadowBlur(share._blurBytes, share.texelScale);
                     ++_shadowsThisFrame;
                 }
                 ++released;
