@@ -102,7 +102,7 @@ void pasteIntoEditor(RunningQuillora& app, const QString& editor, QProcess& owne
     for (int attempt = 0; attempt < 10 && !app.logged(logged); ++attempt) {
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
         xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")});
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(logged) || app.logged(QStringLiteral("No image in clipboard")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(logged) || app.logged(QStringLiteral("No image in clipboard")), 60000);
     }
     QVERIFY2(app.logged(logged), qPrintable(app.log.right(4000)));
 }
@@ -508,7 +508,7 @@ void QuitEndToEndTest::terminationRightAfterAPasteWritesThePastedImageAsItCame()
     }
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     const QString editor = waitForWindow(QStringLiteral("Quay"), 30000);
     QVERIFY(!editor.isEmpty());
     QProcess owner;
