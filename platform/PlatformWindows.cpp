@@ -182,14 +182,14 @@ void PlatformWindows::setPromptShown(QObject* prompt, bool shown)
     PromptPresence::instance()->setShown(prompt, shown);
 }
 
-bool PlatformWindows::focusIsOnAnotherWindow(QWindow* window) const
-{
-    return linuxFocusIsOnAnotherWindow(window);
-}
-
 bool PlatformWindows::focusHeldSinceShown(QWindow* window) const
 {
     return linuxFocusHeldSinceShown(window);
+}
+
+bool PlatformWindows::refocusWhileUnfocused(QWindow* window) const
+{
+    return linuxRefocusWhileUnfocused(window);
 }
 
 void PlatformWindows::setWindowMask(QWindow* window, double x, double y, double w, double h)

@@ -86,14 +86,14 @@ public:
     // A prompt drawn inside a window is up (`shown`) or gone: while it is, the pinned images leave
     // the level above all other windows, where the prompt's window is (PromptPresence).
     Q_INVOKABLE void setPromptShown(QObject* prompt, bool shown);
-    // Whether another window than `window` (of this application or another) has the keyboard
-    // focus now; false while no window has it, as between two windows the window manager
-    // focuses one after the other.
-    Q_INVOKABLE bool focusIsOnAnotherWindow(QWindow* window) const;
     // Whether the window has been given the keyboard focus since it was last shown, as the
     // display told the process (also when the toolkit's own report of it came late or not at
     // all).
     Q_INVOKABLE bool focusHeldSinceShown(QWindow* window) const;
+    // Gives the window the keyboard focus back while no window has it, and never from a window
+    // given it since (one the user turned to keeps it, however late the request comes): false
+    // when another window has the focus.
+    Q_INVOKABLE bool refocusWhileUnfocused(QWindow* window) const;
     Q_INVOKABLE void setWindowMask(QWindow* window, double x, double y, double w, double h);
     Q_INVOKABLE void clearWindowMask(QWindow* window);
     Q_INVOKABLE QString describeWindowPlacement(QWindow* window);

@@ -294,7 +294,7 @@ void DesktopEntryEndToEndTest::aLinkNamingTwoModesStartsNothing()
     // The one line the refusal prints: it names both modes, and neither as unknown.
     app.expectOutput(QStringLiteral("\\[Main\\] Ignoring a link that names 2 capture modes: screen, window$"));
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     const auto launch = [](const QString& link) {
         QProcess second;
         second.start(RunningQuillora::binary(), {link});

@@ -217,7 +217,7 @@ private slots:
     void everyRegionCaptureCopiesWhatWasOnTheScreen()
     {
         RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         const QImage expected = m_screen.copy(kRegion);
         for (int i = 0; i < 3; ++i) {
             captureRegion(app);
@@ -242,7 +242,7 @@ private slots:
     void theEditorsCopyOfAFreshCaptureIsWhatWasOnTheScreen()
     {
         RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         captureRegion(app);
         if (QTest::currentTestFailed())
             return;

@@ -105,7 +105,7 @@ private slots:
                                          "\\[WARN \\] \\[Main\\] Saving .* failed: .* It is being saved in .* instead"})
                     app.expectOutput(QString::fromUtf8(line));
             }
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
             QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
             QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("performing initial save")),
                                       qPrintable(app.log.right(3000)), 30000);

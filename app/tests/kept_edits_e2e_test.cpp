@@ -127,7 +127,7 @@ private slots:
         {
             RunningQuillora app({path}, QStringLiteral("DEBUG"));
             expectRefusedSaves(app);
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Editor drew its first frame of Trip")), 30000);
             const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^Trip$"), 30000);
             QVERIFY(!editor.isEmpty());

@@ -106,7 +106,8 @@ class OwnWindowsEndToEnd : public QObject
         if (!m_app) {
             m_app = std::make_unique<RunningQuillora>(QStringList{m_document}, QStringLiteral("DEBUG"));
             QTRY_VERIFY_WITH_TIMEOUT(m_app->logged(QStringLiteral("Event loop running")), 30000);
-            QTRY_VERIFY_WITH_TIMEOUT(m_app->logged(QStringLiteral("Splash dismissed")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_app->logged(QStringLiteral("Splash dismissed")),
+                                     RunningQuillora::kStartTimeoutMs);
         } else {
             QCOMPARE(QProcess::execute(RunningQuillora::binary(), {m_document}), 0);
         }

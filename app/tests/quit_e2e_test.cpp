@@ -511,7 +511,7 @@ void QuitEndToEndTest::terminationRightAfterAPasteWritesThePastedImageAsItCame()
     }
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     const QString editor = waitForWindow(QStringLiteral("Quay"), 30000);
     QVERIFY(!editor.isEmpty());
     QProcess owner;

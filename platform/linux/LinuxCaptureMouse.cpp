@@ -1,19 +1,9 @@
 #include "platform/linux/LinuxCaptureMouse.h"
 
 #include "core/Logger.h"
+#include "platform/sys/Heartbeat.h"
 #include "platform/sys/InputPanelHost.h"
 #include "platform/sys/SerialQueue.h"
-
-#include <QDeadlineTimer>
-
-namespace {
-
-qint64 monotonicMs()
-{
-    return QDeadlineTimer::current().deadline();
-}
-
-} // namespace
 
 LinuxCaptureMouseApi linuxCaptureMouseApi()
 {
@@ -42,7 +32,7 @@ struct LinuxCaptureMouse::State
     quint64 timer = 0; // armed timer handle, 0 when disarmed
     std::atomic<bool> owned{false};
     std::atomic<bool> healthy{false};
-    std::atomic<qint64> lastHeartbeatMs{0};
+    sys::Heartbeat heartbeat;
     quint32 connection = 0;
     quint32 window = 0;
     bool renewing = false;
@@ -68,7 +58,7 @@ struct LinuxCaptureMouse::State
     {
         if (!renewing)
             return;
-        if (monotonicMs() - lastHeartbeatMs.load() > api.heartbeatTimeoutMs) {
+        if (heartbeat.stoppedFor(api.heartbeatTimeoutMs)) {
             LOG_WARN("Linux", QStringLiteral("Capture input heartbeat stopped; releasing the pointer"));
             releaseSteps();
             return;
@@ -110,7 +100,7 @@ struct LinuxCaptureMouse::State
         owned = true;
         renewing = true;
         healthy = true;
-        lastHeartbeatMs = monotonicMs();
+        heartbeat.restart();
         arm();
         return true;
     }
@@ -140,7 +130,6 @@ LinuxCaptureMouse::LinuxCaptureMouse(LinuxCaptureMouseApi api)
     m_state->api = std::move(api);
     m_state->queue = std::make_unique<sys::SerialQueue>(QStringLiteral("quillora.capture-input-ownership"));
     m_state->hasTimer = m_state->api.renewalIntervalMs != 0 && bool(m_state->api.setEventCapture);
-    m_state->lastHeartbeatMs = monotonicMs();
 }
 
 LinuxCaptureMouse::~LinuxCaptureMouse()
@@ -184,5 +173,5 @@ bool LinuxCaptureMouse::isHealthy() const
 
 void LinuxCaptureMouse::heartbeat()
 {
-    m_state->lastHeartbeatMs = monotonicMs();
+    m_state->heartbeat.beat();
 }

@@ -27,9 +27,9 @@ LinuxCaptureMouseApi linuxCaptureMouseApi();
 // Gives one window of this process exclusive use of the mouse, renewing the hold on a timer.
 // An X pointer grab never expires, so the hold also needs a heartbeat: when the GUI thread has
 // not beaten for the table's heartbeat time-out (10 s: it hangs), the renewal timer gives the
-// pointer back. The GUI thread legitimately blocks for up to 2 s per screen-grab wait, a few of
-// them in a row, and a loaded machine stretches that, so a shorter bound took the pointer away
-// from a user in the middle of a drag.
+// pointer back; time the thread spent waiting for a processor does not count (sys::Heartbeat). The GUI thread
+// legitimately blocks for up to 2 s per screen-grab wait, a few of them in a row, and a loaded machine stretches that,
+// so a shorter bound took the pointer away from a user in the middle of a drag.
 //
 // acquire, release and the destructor run on the GUI thread and block on the serial queue
 // "quillora.capture-input-ownership", where every call into the server (except the connection

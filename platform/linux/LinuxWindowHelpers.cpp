@@ -437,21 +437,20 @@ QString linuxDescribeWindowPlacement(QWindow* window)
         .arg(window->screen() ? window->screen()->name() : QStringLiteral("none"));
 }
 
-bool linuxFocusIsOnAnotherWindow(QWindow* window)
-{
-    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
-    if (!desktop)
-        return true;
-    const quint64 focused = desktop->focusedWindow();
-    return focused != 0 && (!window || !window->handle() || focused != nativeId(window));
-}
-
 bool linuxFocusHeldSinceShown(QWindow* window)
 {
     sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     if (!desktop)
         return false;
     return desktop->focusedSinceMapped(window && window->handle() ? nativeId(window) : 0);
+}
+
+bool linuxRefocusWhileUnfocused(QWindow* window)
+{
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    if (!desktop || !window || !window->handle())
+        return false;
+    return desktop->refocusWhileUnfocused(nativeId(window));
 }
 
 void linuxSaveWindowZOrder(QWindow* window)

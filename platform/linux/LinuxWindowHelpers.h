@@ -51,12 +51,12 @@ void linuxSetWindowNonActivating(QWindow* window, bool nonActivating);
 void linuxSetWindowMovable(QWindow* window, bool movable);
 void linuxSetWindowHasShadow(QWindow* window, bool hasShadow);
 QString linuxDescribeWindowPlacement(QWindow* window);
-// Whether a window other than `window` has the keyboard focus: false while none does (the
-// window manager parks it on nothing between windows) and while `window` has it.
-bool linuxFocusIsOnAnotherWindow(QWindow* window);
 // Whether the X server has given the window the keyboard focus since it was last mapped; a null
 // window answers false (and starts the watch, so that later maps are seen).
 bool linuxFocusHeldSinceShown(QWindow* window);
+// Gives the window the keyboard focus back while no window holds it, never from a window given
+// it meanwhile (DesktopWindows::refocusWhileUnfocused); false when another window has it.
+bool linuxRefocusWhileUnfocused(QWindow* window);
 void linuxSaveWindowZOrder(QWindow* window);
 void linuxRestoreWindowZOrder(QWindow* window);
 void linuxApplySRGBColorSpace(QWindow* window);

@@ -49,6 +49,12 @@ public:
     // all when it comes back between two of its own reports, is seen here as it came). Watching
     // starts with the first call; a window mapped before it counts as unfocused.
     virtual bool focusedSinceMapped(quint64 window) = 0;
+    // Gives the window the keyboard focus back while no window holds it. The focus is read at a
+    // moment of the server's clock and set as of that moment, so the server refuses the change
+    // when any window was given the focus after it: a window the user turned to keeps it,
+    // however late the request comes. True when the window has the focus afterwards, or the
+    // focus is still on nothing; false when another window has it.
+    virtual bool refocusWhileUnfocused(quint64 window) = 0;
     // Whether a compositing manager runs on the default screen: without one, a translucent
     // window shows whatever its pixels hold rather than the screen under it.
     virtual bool compositingManagerRunning() = 0;

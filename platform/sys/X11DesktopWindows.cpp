@@ -346,10 +346,8 @@ bool X11DesktopWindows::focusedSinceMapped(quint64 window)
     return FocusSinceMapped::instance().focused(window);
 }
 
-quint64 X11DesktopWindows::focusedWindow()
+quint64 X11DesktopWindows::holderOfFocus(const xcb_get_input_focus_reply_t* focus)
 {
-    xcb_connection_t* c = m_x.connection();
-    Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
     if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT
         || focus->focus == m_x.root())
         return 0;
@@ -357,6 +355,65 @@ quint64 X11DesktopWindows::focusedWindow()
     if (!manager.isEmpty() && manager.first() == focus->focus)
         return 0;
     return focus->focus;
+}
+
+quint64 X11DesktopWindows::focusedWindow()
+{
+    xcb_connection_t* c = m_x.connection();
+    Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    return holderOfFocus(focus.get());
+}
+
+quint64 X11DesktopWindows::focusedWindowNow(xcb_timestamp_t* time)
+{
+    xcb_connection_t* c = m_x.connection();
+    *time = XCB_CURRENT_TIME;
+    if (m_clockWindow == XCB_WINDOW_NONE) {
+        m_clockWindow = xcb_generate_id(c);
+        const quint32 events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_clockWindow, m_x.root(), -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    }
+    // An empty append changes nothing but is told with the server's time; the focus reply comes
+    // after that notice, and reads the focus as it was at that time or later.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, m_clockWindow, m_x.atom("_QUILLORA_CLOCK"), XCB_ATOM_INTEGER, 32, 0,
+                        nullptr);
+    Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* notice = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (notice->window == m_clockWindow)
+                *time = notice->time;
+        }
+        std::free(event);
+    }
+    return holderOfFocus(focus.get());
+}
+
+bool X11DesktopWindows::refocusWhileUnfocused(quint64 window)
+{
+    xcb_connection_t* c = m_x.connection();
+    // The manager may park the focus on nothing again as we ask (a change after our reading):
+    // asked again then, a few times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        xcb_timestamp_t seen = XCB_CURRENT_TIME;
+        const quint64 focused = focusedWindowNow(&seen);
+        if (focused == window)
+            return true;
+        if (focused != 0)
+            return false;
+        if (seen == XCB_CURRENT_TIME)
+            return true;
+        const xcb_void_cookie_t set =
+            xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window), seen);
+        if (xcb_generic_error_t* error = xcb_request_check(c, set)) {
+            // Not viewable (hidden meanwhile): nothing to give the focus to.
+            std::free(error);
+            return true;
+        }
+    }
+    const quint64 focused = focusedWindow();
+    return focused == 0 || focused == window;
 }
 
 QList<quint64> X11DesktopWindows::stackingFrontToBack()

@@ -29,6 +29,7 @@ public:
     QList<quint64> stackingFrontToBack() override;
     quint64 focusedWindow() override;
     bool focusedSinceMapped(quint64 window) override;
+    bool refocusWhileUnfocused(quint64 window) override;
     bool compositingManagerRunning() override;
     void setInputRegion(quint64 window, const QList<QRect>& rects) override;
     std::optional<QList<QRect>> inputRegion(quint64 window) override;
@@ -47,8 +48,15 @@ private:
     xcb_window_t topLevelOf(xcb_window_t window);
     void restack(xcb_window_t window, xcb_window_t sibling, quint32 stackMode);
     void sync();
+    // The window the focus reply names, 0 for nothing (see focusedWindow).
+    quint64 holderOfFocus(const xcb_get_input_focus_reply_t* focus);
+    // The focus as the server has it now, and the server's time of that reading
+    // (XCB_CURRENT_TIME when it could not be read).
+    quint64 focusedWindowNow(xcb_timestamp_t* time);
 
     X11Connection& m_x;
+    // A window of this connection, never mapped, whose property changes tell the server's time.
+    xcb_window_t m_clockWindow = XCB_WINDOW_NONE;
 };
 
 } // namespace sys

@@ -5,8 +5,6 @@
 #include "platform/sys/X11Connection.h"
 #include "platform/sys/X11Cursor.h"
 
-#include <QDeadlineTimer>
-
 #include <cstdlib>
 
 namespace sys {
@@ -14,11 +12,6 @@ namespace sys {
 namespace {
 
 constexpr int kWatchIntervalMs = 100;
-
-qint64 monotonicMs()
-{
-    return QDeadlineTimer::current().deadline();
-}
 
 } // namespace
 
@@ -34,7 +27,6 @@ std::unique_ptr<X11ScreenPointerGrab> X11ScreenPointerGrab::create(const QImage&
 
 X11ScreenPointerGrab::X11ScreenPointerGrab(std::unique_ptr<X11Connection> connection)
     : m_x(std::move(connection))
-    , m_lastHeartbeatMs(monotonicMs())
     , m_watch(std::make_unique<SerialQueue>(QStringLiteral("quillora.screen-pointer-watch")))
 {
     m_watch->armTimer(kWatchIntervalMs, kWatchIntervalMs, [this] { watch(); });
@@ -78,13 +70,13 @@ void X11ScreenPointerGrab::release()
 
 void X11ScreenPointerGrab::heartbeat()
 {
-    m_lastHeartbeatMs = monotonicMs();
+    m_heartbeat.beat();
 }
 
 // On the watch's thread; xcb is thread-safe.
 void X11ScreenPointerGrab::watch()
 {
-    if (!m_held.load() || monotonicMs() - m_lastHeartbeatMs.load() <= m_heartbeatTimeoutMs.load())
+    if (!m_held.load() || !m_heartbeat.stoppedFor(m_heartbeatTimeoutMs.load()))
         return;
     LOG_WARN("Linux", QStringLiteral("Screen pointer heartbeat stopped; releasing the pointer"));
     release();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sys/Heartbeat.h"
+
 #include <QImage>
 #include <QPoint>
 
@@ -35,7 +37,8 @@ public:
 
     // The holder's sign of life, on its GUI-thread timer. An X grab never expires: when the
     // heartbeats stop for the time-out (the GUI thread hangs), a watch on a thread of its own
-    // gives the pointer back, so that a hung program never keeps the desktop's pointer.
+    // gives the pointer back, so that a hung program never keeps the desktop's pointer (a thread
+    // only delayed by a loaded machine is not hung: see Heartbeat).
     void heartbeat();
     void setHeartbeatTimeoutMs(qint64 timeoutMs) { m_heartbeatTimeoutMs = timeoutMs; }
 
@@ -46,7 +49,7 @@ private:
     std::unique_ptr<X11Connection> m_x;
     xcb_cursor_t m_cursor = XCB_NONE;
     std::atomic<bool> m_held{false};
-    std::atomic<qint64> m_lastHeartbeatMs{0};
+    Heartbeat m_heartbeat;
     std::atomic<qint64> m_heartbeatTimeoutMs{10000};
     std::unique_ptr<SerialQueue> m_watch;
 };

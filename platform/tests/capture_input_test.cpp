@@ -7,6 +7,7 @@
 #include "platform/linux/CaptureSession.h"
 #include "platform/linux/LinuxActiveSpaceObserver.h"
 #include "platform/linux/LinuxCaptureMouse.h"
+#include "platform/sys/Heartbeat.h"
 #include "platform/sys/InputPanelHost.h"
 #include "platform/sys/InputStateSampler.h"
 #include "platform/sys/KeyGrabber.h"
@@ -26,7 +27,12 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -217,6 +223,57 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("heartbeat stopped"));
         QTRY_VERIFY_WITH_TIMEOUT(!mouse.isOwned(), 5000);
         QVERIFY(!server.captured.load());
+    }
+
+    // A beating thread is hung when it ran or slept past the time-out without a beat, not when
+    // a machine busier than its processors kept it waiting for one: here it shares one processor
+    // with three busier threads, and gets at most a quarter of the time that passes.
+    void aHeartbeatCountsOnlyTheThreadsOwnTime_data()
+    {
+        QTest::addColumn<bool>("keptFromAProcessor");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("asleep past the time-out") << false << true;
+        QTest::newRow("kept from a processor past it") << true << false;
+    }
+
+    void aHeartbeatCountsOnlyTheThreadsOwnTime()
+    {
+        QFETCH(bool, keptFromAProcessor);
+        QFETCH(bool, stopped);
+        constexpr qint64 kTimeoutMs = 600;
+        constexpr auto kSilence = std::chrono::milliseconds(4 * kTimeoutMs);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(std::max(0, sched_getcpu()), &one);
+        std::atomic<bool> beating{true};
+        std::vector<std::thread> busier;
+        if (keptFromAProcessor) {
+            for (int i = 0; i < 3; ++i) {
+                busier.emplace_back([&] {
+                    sched_setaffinity(0, sizeof(one), &one);
+                    while (beating.load()) {}
+                });
+            }
+        }
+        sys::Heartbeat heartbeat;
+        bool stoppedSeen = false;
+        std::thread beater([&] {
+            if (keptFromAProcessor)
+                sched_setaffinity(0, sizeof(one), &one);
+            heartbeat.beat();
+            const auto until = std::chrono::steady_clock::now() + kSilence;
+            if (keptFromAProcessor) {
+                while (std::chrono::steady_clock::now() < until) {}
+            } else {
+                std::this_thread::sleep_until(until);
+            }
+            stoppedSeen = heartbeat.stoppedFor(kTimeoutMs);
+            beating = false;
+        });
+        beater.join();
+        for (std::thread& thread : busier)
+            thread.join();
+        QCOMPARE(stoppedSeen, stopped);
     }
 
     void aHeartbeatLateByMoreThanOneGrabWaitKeepsThePointer()

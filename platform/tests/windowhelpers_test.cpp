@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -40,6 +41,15 @@ bool hasState(QWindow* window, const char* state)
     return x11Property(window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(sys::X11Connection::shared()->atom(state));
 }
 
+// Gives the keyboard focus to an X window (the window manager's own one parks it on nothing), as
+// the server has it once the call returns.
+void setFocus(xcb_window_t window)
+{
+    sys::X11Connection* x = sys::X11Connection::shared();
+    xcb_set_input_focus(x->connection(), XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(x->connection(), xcb_get_input_focus(x->connection()), nullptr));
+}
+
 } // namespace
 
 class WindowHelpersTest : public QObject
@@ -59,6 +69,8 @@ private slots:
     void joiningAllDesktopsReachesTheWindowManager();
     void aSavedPlaceIsRestored();
     void clickThroughAndNonActivating();
+    void theFocusComesBackOnlyFromNothing_data();
+    void theFocusComesBackOnlyFromNothing();
     void windowRoleGivesItsWholeTreatment_data();
     void windowRoleGivesItsWholeTreatment();
 };
@@ -361,4 +373,33 @@ void WindowHelpersTest::windowRoleGivesItsWholeTreatment()
 }
 
 QTEST_MAIN(WindowHelpersTest)
+void WindowHelpersTest::theFocusComesBackOnlyFromNothing_data()
+{
+    QTest::addColumn<bool>("onAnotherWindow");
+    QTest::newRow("parked on nothing by the window manager") << false;
+    QTest::newRow("on another window") << true;
+}
+
+// A window that lost the focus takes it back only while no window holds it.
+void WindowHelpersTest::theFocusComesBackOnlyFromNothing()
+{
+    QFETCH(bool, onAnotherWindow);
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    sys::X11Connection* x = sys::X11Connection::shared();
+    CrossPlatformManager platform;
+    auto own = shownWindow({100, 100, 200, 120});
+    auto other = shownWindow({400, 100, 200, 120});
+    QVERIFY(QTest::qWaitForWindowExposed(own.get(), 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(other.get(), 30000));
+    const QList<quint32> manager = x->cardinalList(x->root(), x->atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    QVERIFY(!manager.isEmpty());
+    const auto holder = static_cast<xcb_window_t>(onAnotherWindow ? other->winId() : manager.first());
+    setFocus(holder);
+    QCOMPARE(desktop->focusedWindow(), onAnotherWindow ? quint64(holder) : quint64(0));
+
+    QCOMPARE(platform.windows()->refocusWhileUnfocused(own.get()), !onAnotherWindow);
+    QCOMPARE(desktop->focusedWindow(), onAnotherWindow ? quint64(holder) : quint64(own->winId()));
+    QTRY_VERIFY_WITH_TIMEOUT(own->isActive() != onAnotherWindow, 30000);
+}
+
 #include "windowhelpers_test.moc"

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kAccent(0x16, 0x80, 0xA6);
@@ -181,14 +183,36 @@ class CodeScanEndToEnd : public QObject
         QTest::qWait(300);
     }
 
-    QImage screenshot(const QString& name)
+    static QImage grabScreen()
     {
-        const QImage shot =
-            QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    static QImage saved(const QImage& shot, const QString& name)
+    {
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         shot.save(dir + QLatin1Char('/') + name);
         return shot;
+    }
+
+    QImage screenshot(const QString& name) { return saved(grabScreen(), name); }
+
+    // The screen once every code's callout shows, its box and the card above it drawn (the
+    // overlay draws them after the dimming, late on a loaded machine), saved as `name`.
+    QImage screenshotOnceCalloutsShow(const QString& name, const QList<QRect>& placed)
+    {
+        QImage shot;
+        const auto drawn = [&] {
+            shot = grabScreen();
+            return std::all_of(placed.cbegin(), placed.cend(), [&](const QRect& code) {
+                const QRect box = calloutBox(shot, code);
+                return box.isValid() && cardRightMiddle(shot, box).x() > box.left();
+            });
+        };
+        if (!QTest::qWaitFor(drawn, 20000))
+            return {};
+        return saved(shot, name);
     }
 
     void waitForDismissal(RunningQuillora& app)
@@ -257,7 +281,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(historyTexts(), QStringList{QStringLiteral("https://example.org/menu?table=7")},
                                   5000);
 
-        const QImage shot = screenshot(QStringLiteral("code_scan_single_link.png"));
+        const QImage shot = screenshotOnceCalloutsShow(QStringLiteral("code_scan_single_link.png"), codes);
+        QVERIFY2(!shot.isNull(), "no callout shown");
         const QRect box = calloutBox(shot, codes.first());
         QVERIFY(box.isValid());
         // The code stays clear in its hole.
@@ -282,7 +307,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         scan(app, 2);
 
-        const QImage shot = screenshot(QStringLiteral("code_scan_overlay.png"));
+        const QImage shot = screenshotOnceCalloutsShow(QStringLiteral("code_scan_overlay.png"), codes);
+        QVERIFY2(!shot.isNull(), "not every callout shown");
         QVERIFY(calloutBox(shot, codes.at(0)).isValid());
         const QRect box = calloutBox(shot, codes.at(1));
         QVERIFY(box.isValid());

@@ -118,7 +118,7 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUILLORA_CAPTURE_CURSOR_TRACE"), QStringLiteral("1"));
         m_app = std::make_unique<RunningQuillora>(QStringList{}, QStringLiteral("DEBUG"), environment);
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     }
 
     void readsTheCaptureInTheOrderAPersonReads_data()

@@ -698,10 +698,15 @@ private slots:
 
         // Another program the user turns to takes its place, once the panel is on the screen (the
         // toolkit asks for the focus of a window it shows once the window is exposed, which can
-        // come after the window manager has already given it the focus).
+        // come after the window manager has already given it the focus) and holds the focus as
+        // the X server has it (the toolkit can still report the panel active from before Escape
+        // hid it).
         QSignalSpy drawn(panel, &QQuickWindow::frameSwapped);
         m_windows->showQuickAccessPanel();
-        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->isActive() && !drawn.isEmpty(), kWindowManagerWaitMs);
+        const QString panelId = QString::number(panel->winId());
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->isActive() && !drawn.isEmpty()
+                                     && XDesktop::focusedWindow() == panelId,
+                                 kWindowManagerWaitMs);
         XDesktop::OtherProgram other(QRect(40, 40, 300, 120));
         QVERIFY(!other.focus(kWindowManagerWaitMs).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), kWindowManagerWaitMs);

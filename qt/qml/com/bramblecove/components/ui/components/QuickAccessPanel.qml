@@ -135,11 +135,11 @@ Window {
     // active, the activation an earlier show asked for having come while it was hidden). A loss
     // that comes before, that of an earlier show arriving late, is not its. A loss of the focus
     // to no window at all is the window manager's, not the user's (it parks the focus on nothing
-    // as windows come and go, late on a slow machine): the panel asks for the focus back, the
+    // as windows come and go, late on a slow machine): the panel takes the focus back, the
     // first time, rather than vanishing as it shows; should the focus go again, it gives way. It
-    // asks at once, with the focus seen on nothing, never after a wait in which the window the
-    // user turned to may have taken it on a slow machine. An activation that arrives while the
-    // panel is hidden (one it asked for before) is not its.
+    // takes it back only as of the moment it saw the focus on nothing, so that a window the user
+    // turned to since keeps it however late the request comes on a slow machine. An activation
+    // that arrives while the panel is hidden (one it asked for before) is not its.
     onActiveChanged: {
         if (!visible)
             return;
@@ -149,12 +149,11 @@ Window {
         }
         if (!_everActivated && !PlatformWindows.focusHeldSinceShown(quickAccessPanel))
             return;
-        if (_focusAskedBack || PlatformWindows.focusIsOnAnotherWindow(quickAccessPanel)) {
+        if (_focusAskedBack || !PlatformWindows.refocusWhileUnfocused(quickAccessPanel)) {
             dismiss();
             return;
         }
         _focusAskedBack = true;
-        requestActivate();
     }
 
     Connections {
