@@ -12,7 +12,7 @@ Rectangle {
     property point windowOrigin: Qt.point(0, 0)
     property bool shown: false
 
-    readonly property bool hovered: {
+    readonly property bool _hovered: {
         if (!hasGlobalCursor)
             return false;
         const lx = globalCursor.x - windowOrigin.x - x;
@@ -32,7 +32,7 @@ Rectangle {
             duration: 120
         }
     }
-    color: Qt.rgba(Theme.colors.background.r, Theme.colors.background.g, Theme.colors.background.b, hovered ? 0.85 : 0.70)
+    color: Qt.rgba(Theme.colors.background.r, Theme.colors.background.g, Theme.colors.background.b, _hovered ? 0.85 : 0.70)
     border.width: 1
     border.color: Qt.rgba(Theme.colors.background.r, Theme.colors.background.g, Theme.colors.background.b, 0.90)
 
