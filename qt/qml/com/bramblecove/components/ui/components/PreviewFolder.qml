@@ -635,16 +635,53 @@ Window {
             }
         }
 
-        PreviewFolderDismissButton {
+        // The close button on the folder's outer top corner. Its hover comes from the global
+        // cursor, as the folder's does.
+        Rectangle {
             id: dismissBtn
+            objectName: "previewFolderDismiss"
             z: 300
-            x: folderLayout.mirrored ? chrome.x + chrome.width - Theme.s(7) - width : chrome.x + Theme.s(7)
+            x: previewWindow._mirrored ? chrome.x + chrome.width - Theme.s(7) - width : chrome.x + Theme.s(7)
             y: chrome.y - Theme.s(7)
-            globalCursor: previewWindow._globalCursor
-            hasGlobalCursor: previewWindow._hasGlobalCursor
-            windowOrigin: Qt.point(previewWindow.x, previewWindow.y)
-            shown: stage.state !== "incoming" && !previewWindow._confirmingDelete && (stage._uiHovered || stage.state === "expanded")
-            onClicked: previewWindow.dismissFolder(AnalyticsEvents.valSourcePreviewFolder)
+            width: Theme.s(17)
+            height: width
+            radius: width / 2
+
+            readonly property bool _hovered: {
+                if (!previewWindow._hasGlobalCursor)
+                    return false;
+                const lx = previewWindow._globalCursor.x - previewWindow.x - x;
+                const ly = previewWindow._globalCursor.y - previewWindow.y - y;
+                return lx >= 0 && lx <= width && ly >= 0 && ly <= height;
+            }
+            visible: stage.state !== "incoming" && !previewWindow._confirmingDelete && (stage._uiHovered || stage.state === "expanded")
+            opacity: visible ? 1 : 0
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: 120
+                }
+            }
+            color: Qt.rgba(Theme.colors.background.r, Theme.colors.background.g, Theme.colors.background.b, _hovered ? 0.85 : 0.70)
+            border.width: 1
+            border.color: Qt.rgba(Theme.colors.background.r, Theme.colors.background.g, Theme.colors.background.b, 0.90)
+
+            Repeater {
+                model: [45, -45]
+                Rectangle {
+                    required property int modelData
+                    anchors.centerIn: parent
+                    width: Theme.s(9)
+                    height: 1
+                    color: Theme.colors.foreground
+                    rotation: modelData
+                }
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton
+                onClicked: previewWindow.dismissFolder(AnalyticsEvents.valSourcePreviewFolder)
+            }
         }
     }
 
