@@ -47,6 +47,28 @@ Window {
     readonly property alias _sharing: folderActions.sharing
     readonly property alias _deleting: folderActions.deleting
     readonly property alias _confirmingDelete: deleteConfirm.asking
+    readonly property alias _sharingCardIndex: folderActions.sharingCardIndex
+    readonly property alias _pendingSaveSource: folderActions._pendingSaveSource
+    readonly property alias _pendingDeleteWasAll: folderActions._pendingDeleteWasAll
+    readonly property alias _pendingDeleteWasTrash: folderActions._pendingDeleteWasTrash
+
+    // The user's closing of the folder: its close button, or a hide request.
+    function dismissFolder(source) {
+        folderActions.dismissFolder(source);
+    }
+    // Every delete request, one capture or all of them when `path` is empty.
+    function _requestDelete(path, displayName) {
+        folderActions.requestDelete(path, displayName);
+    }
+    function _runDelete(disposition) {
+        folderActions.runDelete(disposition);
+    }
+    function _displayNameFor(path) {
+        return folderActions.displayNameFor(path);
+    }
+    function _endSharing() {
+        folderActions.endSharing();
+    }
 
     // ------------------------------------------------------------------ screen placement
     property var _captureScreen: null
@@ -143,7 +165,7 @@ Window {
     // button and its cards (the flight of a landing capture takes none). The popups open over
     // them, the buttons' tooltips, are part of the shape too: they may reach beyond the folder.
     function _reshape() {
-        const drawn = [folderChrome.outline, dismissBtn];
+        const drawn = [chrome.outline, dismissBtn];
         for (let i = 0; i < cardStack.count; ++i)
             drawn.push(cardStack.itemAt(i));
         const shown = drawn.concat([warp.overlayShown ? warp : null]);
@@ -298,7 +320,7 @@ Window {
             if (previewWindow._prewarmingShader || previewWindow._deleting || previewWindow._sharing)
                 return;
             deleteConfirm.dismiss();
-            folderActions.dismissFolder(source !== "" ? source : AnalyticsEvents.valSourceHotkey);
+            previewWindow.dismissFolder(source !== "" ? source : AnalyticsEvents.valSourceHotkey);
         }
         function onPreviewFolderRestackRequested() {
             if (previewWindow.visible)
@@ -406,7 +428,7 @@ Window {
             if (!previewWindow.visible || previewWindow._prewarmingShader)
                 return;
             const s = previewWindow._captureScreen;
-            Logger.debug("PreviewFolder", "hopSettle: win " + Math.round(previewWindow.x) + "," + Math.round(previewWindow.y) + " " + Math.round(previewWindow.width) + "x" + Math.round(previewWindow.height) + " chromeBaseY=" + Math.round(folderLayout.chromeBaseY) + " chromeY=" + Math.round(folderChrome.y) + " chromeX=" + Math.round(folderChrome.x) + " captureScreen=" + (s ? Math.round(s.width) + "x" + Math.round(s.height) : "null") + " attachedDpr=" + Math.round(previewWindow.screen ? previewWindow.screen.devicePixelRatio : 1));
+            Logger.debug("PreviewFolder", "hopSettle: win " + Math.round(previewWindow.x) + "," + Math.round(previewWindow.y) + " " + Math.round(previewWindow.width) + "x" + Math.round(previewWindow.height) + " chromeBaseY=" + Math.round(folderLayout.chromeBaseY) + " chromeY=" + Math.round(chrome.y) + " chromeX=" + Math.round(chrome.x) + " captureScreen=" + (s ? Math.round(s.width) + "x" + Math.round(s.height) : "null") + " attachedDpr=" + Math.round(previewWindow.screen ? previewWindow.screen.devicePixelRatio : 1));
             if (s && (Math.round(previewWindow.width) !== Math.round(s.width) || Math.round(previewWindow.height) !== Math.round(s.height))) {
                 Logger.debug("PreviewFolder", "hopSettle: logical size mismatch - refitting");
                 previewWindow._fitToCaptureScreen();
@@ -438,7 +460,7 @@ Window {
     PreviewFolderDeleteConfirm {
         id: deleteConfirm
         screens: folderScreens
-        onDeleteChosen: (path, disposition) => folderActions.runDelete(path, disposition)
+        onDeleteChosen: disposition => previewWindow._runDelete(disposition)
     }
 
     // ------------------------------------------------------------------ the stage
@@ -561,7 +583,7 @@ Window {
             anchors.fill: parent
             folderWindow: previewWindow
             layout: folderLayout
-            chrome: folderChrome
+            chrome: chrome
             flies: !previewWindow._shapedToContent
             onLanded: {
                 stage.transitionTo("condensed");
@@ -573,7 +595,7 @@ Window {
         }
 
         PreviewFolderChrome {
-            id: folderChrome
+            id: chrome
             z: 200
             width: folderLayout.folderWidth
             height: folderLayout.folderHeight
@@ -596,14 +618,14 @@ Window {
                 if (stage.state === "expanded" || stage.state === "rollover")
                     stage.transitionTo("condensed");
             }
-            onDeleteAllRequested: folderActions.requestDelete("")
+            onDeleteAllRequested: previewWindow._requestDelete("", "")
 
             // Takes the press for itself: the cards lie below the folder where it covers them,
             // and a press on the folder must not reach a card's buttons hidden under it.
             TapHandler {
                 gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: {
-                    if (folderChrome.openFolderHovered || folderChrome.deleteAllHovered || dismissBtn.hovered)
+                    if (chrome.openFolderHovered || chrome.deleteAllHovered || dismissBtn._hovered)
                         return;
                     if (stage.state === "expanded")
                         stage.collapseFromExpanded();
@@ -613,16 +635,53 @@ Window {
             }
         }
 
-        PreviewFolderDismissButton {
+        // The close button on the folder's outer top corner. Its hover comes from the global
+        // cursor, as the folder's does.
+        Rectangle {
             id: dismissBtn
+            objectName: "previewFolderDismiss"
             z: 300
-            x: folderLayout.mirrored ? folderChrome.x + folderChrome.width - Theme.s(7) - width : folderChrome.x + Theme.s(7)
-            y: folderChrome.y - Theme.s(7)
-            globalCursor: previewWindow._globalCursor
-            hasGlobalCursor: previewWindow._hasGlobalCursor
-            windowOrigin: Qt.point(previewWindow.x, previewWindow.y)
-            shown: stage.state !== "incoming" && !previewWindow._confirmingDelete && (stage._uiHovered || stage.state === "expanded")
-            onClicked: folderActions.dismissFolder(AnalyticsEvents.valSourcePreviewFolder)
+            x: previewWindow._mirrored ? chrome.x + chrome.width - Theme.s(7) - width : chrome.x + Theme.s(7)
+            y: chrome.y - Theme.s(7)
+            width: Theme.s(17)
+            height: width
+            radius: width / 2
+
+            readonly property bool _hovered: {
+                if (!previewWindow._hasGlobalCursor)
+                    return false;
+                const lx = previewWindow._globalCursor.x - previewWindow.x - x;
+                const ly = previewWindow._globalCursor.y - previewWindow.y - y;
+                return lx >= 0 && lx <= width && ly >= 0 && ly <= height;
+            }
+            visible: stage.state !== "incoming" && !previewWindow._confirmingDelete && (stage._uiHovered || stage.state === "expanded")
+            opacity: visible ? 1 : 0
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: 120
+                }
+            }
+            color: Qt.rgba(Theme.colors.background.r, Theme.colors.background.g, Theme.colors.background.b, _hovered ? 0.85 : 0.70)
+            border.width: 1
+            border.color: Qt.rgba(Theme.colors.background.r, Theme.colors.background.g, Theme.colors.background.b, 0.90)
+
+            Repeater {
+                model: [45, -45]
+                Rectangle {
+                    required property int modelData
+                    anchors.centerIn: parent
+                    width: Theme.s(9)
+                    height: 1
+                    color: Theme.colors.foreground
+                    rotation: modelData
+                }
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton
+                onClicked: previewWindow.dismissFolder(AnalyticsEvents.valSourcePreviewFolder)
+            }
         }
     }
 

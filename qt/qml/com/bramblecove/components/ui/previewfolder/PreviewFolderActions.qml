@@ -76,13 +76,11 @@ Item {
     function saveAs(path) {
         endShareFreeze();
         ExportManager.renderDocumentToTempAsync(path, {
-            action: "save",
-            name: displayNameFor(path)
+            action: "save"
         });
     }
 
     function share(cardIndex, path, pos) {
-        sharing = true;
         sharingCardIndex = cardIndex;
         ExportManager.renderDocumentToTempAsync(path, {
             action: "share",
@@ -103,7 +101,7 @@ Item {
 
     function deleteCapture(path) {
         endShareFreeze();
-        requestDelete(path);
+        requestDelete(path, displayNameFor(path));
     }
 
     function reveal(row) {
@@ -120,17 +118,21 @@ Item {
     }
 
     // Deletes one capture, or every capture when `path` is empty, asking first when the
-    // settings say so.
-    function requestDelete(path) {
+    // settings say so. A capture is named by its path, never its row: rows shift as captures land.
+    function requestDelete(path, displayName) {
         const behavior = SettingsManager.deleteBehavior;
         if (behavior === SettingsManager.AskEveryTime) {
-            confirmation.ask(path, displayNameFor(path));
+            confirmation.ask(path, displayName);
             return;
         }
-        runDelete(path, behavior === SettingsManager.MoveToTrashWithoutAsking ? CaptureHistoryModel.MoveToTrash : CaptureHistoryModel.DeletePermanently);
+        confirmation.targetPath = path;
+        runDelete(behavior === SettingsManager.MoveToTrashWithoutAsking ? CaptureHistoryModel.MoveToTrash : CaptureHistoryModel.DeletePermanently);
+        confirmation.targetPath = "";
     }
 
-    function runDelete(path, disposition) {
+    // Deletes what the confirmation names: one capture, or all of them when its path is empty.
+    function runDelete(disposition) {
+        const path = confirmation.targetPath;
         _pendingDeleteWasAll = path === "";
         _pendingDeleteWasTrash = disposition === CaptureHistoryModel.MoveToTrash;
         if (_pendingDeleteWasAll)
@@ -152,11 +154,8 @@ Item {
             const dragged = context.action === "drag" ? actions._draggedCard : null;
             if (context.action === "drag")
                 actions._draggedCard = null;
-            if (!tempPath) {
-                if (context.action === "share")
-                    actions.endShareFreeze();
+            if (!tempPath)
                 return;
-            }
             if (context.action === "copy") {
                 ExportManager.copyImageFile(tempPath);
             } else if (context.action === "save") {
@@ -171,7 +170,9 @@ Item {
                 segmentation[AnalyticsEvents.keySource] = AnalyticsEvents.valSourcePreviewFolder;
                 AnalyticsService.recordEvent(AnalyticsEvents.dragExported, segmentation);
                 ExportManager.dragImageFile(tempPath, actions.folderWindow);
-            } else if (context.action === "share" && actions.sharing) {
+            } else if (context.action === "share") {
+                // Lowers the folder beneath the picker before it opens.
+                actions.sharing = true;
                 ShareManager.showSharePanel(tempPath, actions.folderWindow, Qt.point(context.x, context.y));
             }
         }

@@ -77,43 +77,34 @@ PreviewFolderCard {
         }
     }
 
-    // The bar is made the first time the folder offers hover (it shows only then), so that a card
-    // that comes in with a capture costs no buttons and tooltips before it is on the screen.
+    // Shown over the hovered card, and over the card whose share picker is open.
     readonly property bool _barShown: (isHovered || (actions && actions.sharing && actions.sharingCardIndex === index)) && (folderState === "rollover" || folderState === "expanded")
 
-    LatchedLoader {
+    PreviewFolderActionBar {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: Theme.s(7)
-        wanted: card.hoverUiActive
-        sourceComponent: PreviewFolderActionBar {
-            // Made hidden and then bound, so that a bar made as its card is hovered fades in.
-            visible: false
-            opacity: 0
-            Component.onCompleted: {
-                visible = Qt.binding(() => card._barShown);
-                opacity = Qt.binding(() => card._barShown ? 1 : 0);
+        visible: card._barShown
+        opacity: visible ? 1 : 0
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 120
             }
-            Behavior on opacity {
-                NumberAnimation {
-                    duration: 120
-                }
-            }
-            captureError: card.captureError
-            previewAvailable: !card.previewUnavailable
-            globalCursor: card.globalCursor
-            hasGlobalCursor: card.hasGlobalCursor
-            windowOriginX: card.windowOriginX
-            windowOriginY: card.windowOriginY
-            mapRoot: card.mapRoot
-
-            onEditRequested: card.actions.openCapture(card.capturePath)
-            onCopyRequested: card.actions.copy(card.capturePath)
-            onSaveRequested: card.actions.saveAs(card.capturePath)
-            onShareRequested: pos => card.actions.share(card.index, card.capturePath, pos)
-            onDeleteRequested: card.actions.deleteCapture(card.capturePath)
-            onRevealRequested: card.actions.reveal(card.captureIndex)
         }
+        captureError: card.captureError
+        previewAvailable: !card.previewUnavailable
+        globalCursor: card.globalCursor
+        hasGlobalCursor: card.hasGlobalCursor
+        windowOriginX: card.windowOriginX
+        windowOriginY: card.windowOriginY
+        mapRoot: card.mapRoot
+
+        onEditRequested: card.actions.openCapture(card.capturePath)
+        onCopyRequested: card.actions.copy(card.capturePath)
+        onSaveRequested: card.actions.saveAs(card.capturePath)
+        onShareRequested: pos => card.actions.share(card.index, card.capturePath, pos)
+        onDeleteRequested: card.actions.deleteCapture(card.capturePath)
+        onRevealRequested: card.actions.reveal(card.captureIndex)
     }
     onDragStarted: if (card.actions)
         card.actions.dragOut(card)

@@ -23,7 +23,7 @@ Window {
     property string targetPath: ""
     property string targetName: ""
 
-    signal deleteChosen(string path, int disposition)
+    signal deleteChosen(int disposition)
 
     function ask(path, displayName) {
         targetPath = path;
@@ -37,13 +37,18 @@ Window {
             x = sx + Math.round((screen.width - width) / 2);
             y = sy + Math.round((screen.height - height) / 2);
         }
-        PlatformWindows.applyWindowRole(deleteConfirm, PlatformWindows.WindowRole.FloatingDialog);
+        // Before the first show, which decides where the window belongs.
+        _applyPlatformOverrides();
         visible = true;
         confirmPopup.open();
         raise();
         requestActivate();
         confirmPopup.forceActiveFocus();
         Logger.debug("PreviewFolder", "deleteConfirm shown: " + PlatformWindows.describeWindowPlacement(deleteConfirm));
+    }
+
+    function _applyPlatformOverrides() {
+        PlatformWindows.applyWindowRole(deleteConfirm, PlatformWindows.WindowRole.FloatingDialog);
     }
 
     function dismiss() {
@@ -58,7 +63,7 @@ Window {
     // While it asks, pinned images leave the level above every window of ours.
     onVisibleChanged: {
         if (visible)
-            PlatformWindows.applyWindowRole(deleteConfirm, PlatformWindows.WindowRole.FloatingDialog);
+            _applyPlatformOverrides();
         PlatformWindows.setPromptShown(deleteConfirm, visible);
     }
 
@@ -82,13 +87,13 @@ Window {
         onSaved: {
             if (dontAskAgain)
                 SettingsManager.deleteBehavior = SettingsManager.MoveToTrashWithoutAsking;
-            deleteConfirm.deleteChosen(deleteConfirm.targetPath, CaptureHistoryModel.MoveToTrash);
+            deleteConfirm.deleteChosen(CaptureHistoryModel.MoveToTrash);
             close();
         }
         onConfirmed: {
             if (dontAskAgain)
                 SettingsManager.deleteBehavior = SettingsManager.DeletePermanentlyWithoutAsking;
-            deleteConfirm.deleteChosen(deleteConfirm.targetPath, CaptureHistoryModel.DeletePermanently);
+            deleteConfirm.deleteChosen(CaptureHistoryModel.DeletePermanently);
         }
         onCancelled: deleteConfirm.dismiss()
     }

@@ -84,68 +84,48 @@ Item {
             visible: status === Image.Ready && card.captureError === ""
         }
 
-        // Made only while the capture or its thumbnail cannot be read, as most cards never show it.
-        Loader {
+        Column {
+            id: unavailableNotice
+            objectName: "previewFolderCardNotice"
             anchors.centerIn: parent
             anchors.verticalCenterOffset: -Theme.s(16)
             width: parent.width - Theme.s(12)
-            active: card.loadEnabled && card.previewUnavailable
-            sourceComponent: Column {
-                id: unavailableNotice
-                objectName: "previewFolderCardNotice"
-                spacing: Theme.spacing.xs
-                Accessible.role: Accessible.StaticText
-                Accessible.name: card.captureError !== "" ? card.captureError : qsTr("Preview unavailable")
+            spacing: Theme.spacing.xs
+            visible: card.loadEnabled && card.previewUnavailable
+            Accessible.role: Accessible.StaticText
+            Accessible.name: card.captureError !== "" ? card.captureError : qsTr("Preview unavailable")
 
-                ThemedIconLoader {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: Theme.s(28)
-                    height: Theme.s(28)
-                    source: "qrc:/qt/qml/com/bramblecove/components/icons/image_broken.qml"
-                    iconColor: Theme.colors.warningText
-                }
+            ThemedIconLoader {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Theme.s(28)
+                height: Theme.s(28)
+                source: "qrc:/qt/qml/com/bramblecove/components/icons/image_broken.qml"
+                iconColor: Theme.colors.warningText
+            }
 
-                Text {
-                    width: parent.width
-                    text: card.captureError !== "" ? qsTr("Capture unavailable") : qsTr("Preview unavailable")
-                    textFormat: Text.PlainText
-                    font: Theme.typography.labelSmall
-                    color: Theme.colors.foregroundMuted
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                }
+            Text {
+                width: parent.width
+                text: card.captureError !== "" ? qsTr("Capture unavailable") : qsTr("Preview unavailable")
+                textFormat: Text.PlainText
+                font: Theme.typography.labelSmall
+                color: Theme.colors.foregroundMuted
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
             }
         }
-
-        // The frame count, made the first time it shows (a hovered card of several frames).
-        readonly property bool _badgeShown: card.captureFrameCount > 1 && card.captureError === "" && thumb.status === Image.Ready && card.isHovered && card.hoverUiActive
-
-        LatchedLoader {
-            anchors.top: parent.top
-            anchors.right: parent.right
-            anchors.margins: Theme.s(6)
-            wanted: cardBody._badgeShown
-            sourceComponent: frameBadgeComponent
-        }
-    }
-
-    Component {
-        id: frameBadgeComponent
 
         Rectangle {
             id: frameBadge
             objectName: "previewFolderCardFrameBadge"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: Theme.s(6)
             height: Theme.s(18)
             width: badgeRow.width + Theme.s(6) * 2
             radius: Theme.radius.xs
             color: Qt.rgba(Theme.colors.background.r, Theme.colors.background.g, Theme.colors.background.b, 0.78)
-            // Made hidden and then bound, so that a badge made as its card is hovered fades in.
-            visible: false
-            opacity: 0
-            Component.onCompleted: {
-                visible = Qt.binding(() => cardBody._badgeShown);
-                opacity = Qt.binding(() => cardBody._badgeShown ? 1 : 0);
-            }
+            visible: card.captureFrameCount > 1 && card.captureError === "" && thumb.status === Image.Ready && card.isHovered && card.hoverUiActive
+            opacity: visible ? 1 : 0
             Behavior on opacity {
                 NumberAnimation {
                     duration: 120
