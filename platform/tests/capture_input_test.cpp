@@ -227,7 +227,7 @@ private slots:
 
     // A beating thread is hung when it ran or slept past the time-out without a beat, not when
     // a machine busier than its processors kept it waiting for one: here it shares one processor
-    // with three busier threads, and gets at most a quarter of the time that passes.
+    // with seven busier threads, and gets about an eighth of the time that passes.
     void aHeartbeatCountsOnlyTheThreadsOwnTime_data()
     {
         QTest::addColumn<bool>("keptFromAProcessor");
@@ -248,7 +248,8 @@ private slots:
         std::atomic<bool> beating{true};
         std::vector<std::thread> busier;
         if (keptFromAProcessor) {
-            for (int i = 0; i < 3; ++i) {
+            // Its own time then stays well within the time-out, whatever else shares the processor.
+            for (int i = 0; i < 7; ++i) {
                 busier.emplace_back([&] {
                     sched_setaffinity(0, sizeof(one), &one);
                     while (beating.load()) {}
