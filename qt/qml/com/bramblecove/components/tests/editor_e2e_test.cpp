@@ -1125,6 +1125,10 @@ private slots:
     {
         QPointer<Document> doc = openEditedCapture();
         QVERIFY(doc);
+        if (!qFuzzyCompare(editor()->devicePixelRatio(), std::round(editor()->devicePixelRatio()))) {
+            closeDiscarding(doc);
+            QSKIP("at a fractional scale factor the canvas is drawn straight into the window");
+        }
         const QString rectangle = doc->compositionModel()->getAnnotationIdsForFrame(0).value(0);
         QVERIFY(!rectangle.isEmpty());
         doc->addAnnotation(QStringLiteral("pen"),

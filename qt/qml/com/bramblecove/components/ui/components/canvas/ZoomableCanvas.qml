@@ -465,12 +465,14 @@ Item {
         // over the canvas changes (the save's spinner, a notice, the bars) then draws that texture
         // once, however many annotations the canvas holds: a software rasteriser takes seconds to
         // draw a thousand strokes across the view again. It lies at the view's origin and is as
-        // large, so each of its pixels is one of the window's.
+        // large, so each of its pixels is one of the window's. At a fractional scale factor the
+        // texture's pixels would not fall on the window's as the canvas's own edges do: there the
+        // canvas is drawn straight into the window.
         Item {
             id: canvasCache
             objectName: "canvasCache"
             anchors.fill: parent
-            layer.enabled: root.cachesDrawing
+            layer.enabled: root.cachesDrawing && Number.isInteger(Screen.devicePixelRatio)
 
             Item {
                 id: canvasItem
