@@ -366,9 +366,7 @@ ApplicationWindow {
         toolbarAreaHeight: toolbarContainer.toolbarHeight + toolbarContainer.colorSelectorHeight + Theme.spacing.md + Theme.spacing.lg
         captureDevicePixelRatio: editorWindow.captureModel ? editorWindow.captureModel.captureScaleFactor() : 1.0
         backgroundColor: EditorSession.backgroundColor
-        // Not while the canvas still makes its renderers and shadows over the frames: each of
-        // those frames changes the canvas, and its texture would only cost memory beside it.
-        cachesDrawing: !annotationCanvas.drawingDeferred
+        cachesDrawing: true
 
         AnnotationCanvas {
             id: annotationCanvas
