@@ -60,6 +60,8 @@ bool selected(const QString& tag)
 }
 constexpr qint64 kAnswerTimeoutMs = 120000;
 constexpr qint64 kSettleTimeoutMs = 60000;
+// A thousand rows of long strokes drawn a slice a frame on a software rasteriser.
+constexpr qint64 kDrawnTimeoutMs = 600000;
 
 struct App
 {
@@ -454,6 +456,14 @@ QString fileAfter(const QString& document, const QByteArray& before)
 AfterPaste saveWithCtrlS(const QString& tag, qint64 capKiB)
 {
     return [tag, capKiB](App& app, const QString& window) {
+        // The editor makes the pasted rows' renderers a slice a frame, each frame drawing all it
+        // made so far: the key goes once they are all drawn, so that what it measures is the
+        // save's own, not the paste's drawing still going on.
+        const QByteArray drawn = "Every renderer and drop shadow held back is drawn";
+        const qsizetype pasted = app.log.lastIndexOf("Successfully pasted");
+        if (!app.waitFor({drawn}, std::max<qsizetype>(pasted, 0), kDrawnTimeoutMs))
+            std::printf("%s: the paste was still being drawn after %lld ms\n", qPrintable(tag),
+                        static_cast<long long>(kDrawnTimeoutMs));
         app.waitUntilIdle(kSettleTimeoutMs);
         const Figures figures = measured(app, capKiB, {"Document saved successfully", "Failed to save"}, [&] {
             xdotool(app.process.processEnvironment(),

@@ -40,6 +40,7 @@
 #include <QQuickWindow>
 #include <QRasterWindow>
 #include <QRegularExpression>
+#include <QSGRenderNode>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
@@ -49,6 +50,7 @@
 #include <QUndoStack>
 #include <QWheelEvent>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <tuple>
@@ -114,6 +116,63 @@ protected:
             painter.drawText(QPoint(24, 56 + i * 64), lines().at(i));
     }
 };
+
+// An item that draws nothing and counts the passes that draw the scene it sits in: placed in
+// the canvas, each of its passes is one drawing of the canvas's content.
+class DrawnPasses : public QQuickItem
+{
+public:
+    explicit DrawnPasses(QQuickItem* parent)
+        : QQuickItem(parent)
+    {
+        setFlag(ItemHasContents);
+        setSize(QSizeF(1, 1));
+    }
+
+    int passes() const { return m_passes->load(); }
+    // The count itself, which the render thread may read after the item is gone.
+    std::shared_ptr<const std::atomic<int>> counter() const { return m_passes; }
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) override
+    {
+        return oldNode ? oldNode : new Node(m_passes);
+    }
+
+private:
+    class Node : public QSGRenderNode
+    {
+    public:
+        explicit Node(std::shared_ptr<std::atomic<int>> passes)
+            : m_passes(std::move(passes))
+        {
+        }
+        StateFlags changedStates() const override { return {}; }
+        RenderingFlags flags() const override { return BoundedRectRendering | DepthAwareRendering; }
+        QRectF rect() const override { return {}; }
+        void render(const RenderState*) override { ++*m_passes; }
+
+    private:
+        std::shared_ptr<std::atomic<int>> m_passes;
+    };
+
+    // Counted on the render thread, read on the GUI thread.
+    std::shared_ptr<std::atomic<int>> m_passes = std::make_shared<std::atomic<int>>(0);
+};
+
+// The largest difference of a channel between two pictures of one size within `area`.
+int largestDifference(const QImage& a, const QImage& b, const QRect& area)
+{
+    int largest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max(
+                {largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
 
 bool near(double a, double b, double eps)
 {
@@ -1056,6 +1115,78 @@ private slots:
             }),
                      qPrintable(QStringLiteral("%1,%2").arg(expected.x()).arg(expected.y())));
         }
+    }
+
+    // While a save runs, its spinner turns over the canvas as the canvas was last drawn: the frames
+    // in which only the spinner changes draw none of the canvas's content again, so that a canvas
+    // of many annotations does not hold the interface for each of them. What the window shows of
+    // the canvas is what the canvas draws straight into the window, and an edit is drawn at once.
+    void theSavesSpinnerTurnsOverTheCanvasAsDrawn()
+    {
+        QPointer<Document> doc = openEditedCapture();
+        QVERIFY(doc);
+        if (!qFuzzyCompare(editor()->devicePixelRatio(), std::round(editor()->devicePixelRatio()))) {
+            closeDiscarding(doc);
+            QSKIP("at a fractional scale factor the canvas is drawn straight into the window");
+        }
+        const QString rectangle = doc->compositionModel()->getAnnotationIdsForFrame(0).value(0);
+        QVERIFY(!rectangle.isEmpty());
+        doc->addAnnotation(QStringLiteral("pen"),
+                           {{QStringLiteral("strokeData"), QVariantList{80, 220, 0.5, 260, 280, 0.5, 420, 190, 0.5}},
+                            {QStringLiteral("strokeWidth"), 12.0},
+                            {QStringLiteral("color"), QColor(0, 191, 255, 128)}});
+        doc->addAnnotation(QStringLiteral("redact"), {{QStringLiteral("position"), QPointF(260, 60)},
+                                                      {QStringLiteral("endPoint"), QPointF(120, 90)}});
+        // Goes with the canvas when the editor closes.
+        auto* probe = new DrawnPasses(canvasItem("annotationCanvas"));
+        // The longest run of frames the window swapped without drawing the canvas again.
+        struct Frames
+        {
+            std::atomic<int> lastPasses{-1};
+            std::atomic<int> run{0};
+            std::atomic<int> longestRun{0};
+        };
+        auto frames = std::make_shared<Frames>();
+        const QMetaObject::Connection counting =
+            connect(editor(), &QQuickWindow::frameSwapped, editor(), [frames, counter = probe->counter()] {
+            const int passes = counter->load();
+            const int run = frames->lastPasses.exchange(passes) == passes ? frames->run + 1 : 0;
+            frames->run = run;
+            frames->longestRun = std::max(frames->longestRun.load(), run);
+        }, Qt::DirectConnection);
+        const auto stopCounting = qScopeGuard([counting] { disconnect(counting); });
+        QTRY_VERIFY(probe->passes() > 0);
+
+        // The save's write waits on the pool long enough for the spinner to turn many frames.
+        qputenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS", "5000");
+        QTest::keySequence(editor(), QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(doc->isSaving() && !doc->isCapturingThumbnail(), 30000);
+        qunsetenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS");
+        QQuickItem* status = canvasItem("saveStatus");
+        QVERIFY(status && status->isVisible());
+        QObject* turn = status->findChild<QObject*>(QStringLiteral("turnAnimation"));
+        QVERIFY(turn && turn->property("running").toBool());
+        // Once what the save's grab changed is drawn, the spinner turns over the canvas as drawn.
+        frames->longestRun = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(frames->longestRun >= 8 || !doc->isSaving(), 30000);
+        QVERIFY2(frames->longestRun >= 8, "the canvas was drawn again in most frames of the spinner");
+        QTRY_VERIFY_WITH_TIMEOUT(!doc->isSaving() && !doc->isDirty(), 30000);
+
+        // An edit is drawn, and the window shows the canvas as the canvas draws itself.
+        const int before = probe->passes();
+        doc->commandStack()->updateAnnotationProperty(rectangle, QStringLiteral("color"), QColor(220, 30, 30));
+        QTRY_VERIFY(probe->passes() > before);
+        const QRect area = QRect(windowPointOf(QPointF(40, 40)), windowPointOf(QPointF(460, 320)))
+                               .intersected(QRect(QPoint(0, 0), editor()->size()));
+        const QImage cached = editor()->grabWindow().convertToFormat(QImage::Format_RGB32);
+        zoomable()->setProperty("cachesDrawing", false);
+        const QImage straight = editor()->grabWindow().convertToFormat(QImage::Format_RGB32);
+        zoomable()->setProperty("cachesDrawing", true);
+        QCOMPARE(cached.size(), straight.size());
+        const qreal ratio = cached.devicePixelRatio();
+        const QRect shot(area.topLeft() * ratio, area.size() * ratio);
+        QCOMPARE_LE(largestDifference(cached, straight, shot), 2);
+        closeDiscarding(doc);
     }
 
     // A paste is recorded with the count of what it pasted, and a paste of annotation data that

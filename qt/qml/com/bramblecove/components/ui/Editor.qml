@@ -366,6 +366,7 @@ ApplicationWindow {
         toolbarAreaHeight: toolbarContainer.toolbarHeight + toolbarContainer.colorSelectorHeight + Theme.spacing.md + Theme.spacing.lg
         captureDevicePixelRatio: editorWindow.captureModel ? editorWindow.captureModel.captureScaleFactor() : 1.0
         backgroundColor: EditorSession.backgroundColor
+        cachesDrawing: true
 
         AnnotationCanvas {
             id: annotationCanvas

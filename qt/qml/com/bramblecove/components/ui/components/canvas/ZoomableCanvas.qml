@@ -21,6 +21,9 @@ Item {
     property bool needsZoomAdjustment: false
     property real toolbarAreaHeight: 0
     property real captureDevicePixelRatio: 1.0
+    // Whether the canvas is kept drawn in a texture of the view's size (see canvasCache): on in
+    // an editor's window, off where the canvas is grabbed at the document's size.
+    property bool cachesDrawing: false
     readonly property real zoom: EditorSession.viewport.zoom
     readonly property point pan: EditorSession.viewport.pan
     property bool animatePan: false
@@ -457,150 +460,165 @@ Item {
             mouseInCanvas: canvasInteractionArea.containsMouse
         }
 
+        // The canvas, drawn into a texture of the view's size while `cachesDrawing` holds and
+        // shown from it until something in the canvas changes. A frame in which only what lies
+        // over the canvas changes (the save's spinner, a notice, the bars) then draws that texture
+        // once, however many annotations the canvas holds: a software rasteriser takes seconds to
+        // draw a thousand strokes across the view again. It lies at the view's origin and is as
+        // large, so each of its pixels is one of the window's. At a fractional scale factor the
+        // texture's pixels would not fall on the window's as the canvas's own edges do: there the
+        // canvas is drawn straight into the window.
         Item {
-            id: canvasItem
-            objectName: "canvas"
-            z: 0
-            visible: root.initialCenteringDone
-            width: root.contentWidth
-            height: root.contentHeight
-            x: root.pan.x
-            y: root.pan.y
-            transform: Scale {
-                origin.x: 0
-                origin.y: 0
-                xScale: root.zoom
-                yScale: root.zoom
-            }
-
-            Behavior on x {
-                enabled: root.animatePan
-                NumberAnimation {
-                    duration: 300
-                    easing.type: Easing.OutCubic
-                    onRunningChanged: {
-                        if (!running)
-                            root.animatePan = false;
-                    }
-                }
-            }
-            Behavior on y {
-                enabled: root.animatePan
-                NumberAnimation {
-                    duration: 300
-                    easing.type: Easing.OutCubic
-                }
-            }
-
-            Image {
-                id: blurBackdrop
-                objectName: "blurBackdrop"
-                readonly property real edge: Math.max(canvasItem.width, canvasItem.height)
-                readonly property Document _doc: root._document()
-                x: (canvasItem.width - edge) / 2
-                y: (canvasItem.height - edge) / 2
-                width: edge
-                height: edge
-                source: root.blurBackgroundImageUrl
-                visible: capturedImage.visible && (capturedImage.blurOpacity > 0 || capturedImage.flashOpacity > 0) && root.blurBackgroundImageUrl !== ""
-                opacity: Math.max(capturedImage.blurOpacity, capturedImage.flashOpacity)
-                cache: false
-                smooth: true
-                fillMode: Image.PreserveAspectCrop
-                rotation: _doc ? _doc.frameRotation : 0
-                transform: Scale {
-                    origin.x: blurBackdrop.width / 2
-                    origin.y: blurBackdrop.height / 2
-                    xScale: blurBackdrop._doc && blurBackdrop._doc.frameFlipX ? -1 : 1
-                    yScale: blurBackdrop._doc && blurBackdrop._doc.frameFlipY ? -1 : 1
-                }
-            }
+            id: canvasCache
+            objectName: "canvasCache"
+            anchors.fill: parent
+            layer.enabled: root.cachesDrawing && Number.isInteger(Screen.devicePixelRatio)
 
             Item {
-                id: exportableContent
-                objectName: "exportableContent"
-                readonly property rect bounds: root.contentBounds
-                readonly property var _windowChrome: root._document() ? root._document().windowChrome : undefined
-                readonly property bool _chromeActive: !!_windowChrome && !!_windowChrome.indices && _windowChrome.indices.length > 0
-                readonly property int _chromeStyle: _chromeActive ? _windowChrome.indices[0] : -1
-                readonly property real _chromeDpr: EditorSession.viewport.devicePixelRatio === 0 ? 1.0 : EditorSession.viewport.devicePixelRatio
-                readonly property int _chromeHeight: _chromeActive ? Math.floor((_chromeStyle === 1 ? 32 : 28) * _chromeDpr + 0.5) : 0
-                readonly property int _cornerRadius: root._document() ? root._document().cornerRadius : 0
-                readonly property rect _crop: Qt.rect(root.dimensions.x - bounds.x, root.dimensions.y - bounds.y, root.dimensions.width, root.dimensions.height)
-
-                x: bounds.x
-                y: bounds.y
-                width: bounds.width
-                height: bounds.height
-
-                ArtboardBackgroundRenderer {
-                    id: artboardBackground
-                    objectName: "artboardBackground"
-                    z: -1
-                    anchors.fill: parent
-                    document: EditorSession.currentDocument
-                    cropDimensions: root.dimensions
-                    exportableBounds: exportableContent.bounds
-                    captureImageUrl: root.backgroundImageUrl
-                    dimmed: root.dimArtboardBackground
-                    blurBackdropShowing: blurBackdrop.visible && !ExportManager.isExporting && !ExportManager.isRenderingAhead
+                id: canvasItem
+                objectName: "canvas"
+                z: 0
+                visible: root.initialCenteringDone
+                width: root.contentWidth
+                height: root.contentHeight
+                x: root.pan.x
+                y: root.pan.y
+                transform: Scale {
+                    origin.x: 0
+                    origin.y: 0
+                    xScale: root.zoom
+                    yScale: root.zoom
                 }
 
-                CapturedImage {
-                    id: capturedImage
-                    objectName: "capturedImage"
-                    z: 0
-                    x: -exportableContent.bounds.x
-                    y: -exportableContent.bounds.y
-                    visible: root.hasDimensions && root.showBackground
-                    imageUrl: root.backgroundImageUrl
-                    blurBackgroundActive: root.blurBackgroundActive
-                    dimensions: root.dimensions
-                    canvasWidth: canvasItem.width
-                    canvasHeight: canvasItem.height
-                    cornerRadius: exportableContent._cornerRadius
-                    squareTopCorners: exportableContent._chromeActive
+                Behavior on x {
+                    enabled: root.animatePan
+                    NumberAnimation {
+                        duration: 300
+                        easing.type: Easing.OutCubic
+                        onRunningChanged: {
+                            if (!running)
+                                root.animatePan = false;
+                        }
+                    }
+                }
+                Behavior on y {
+                    enabled: root.animatePan
+                    NumberAnimation {
+                        duration: 300
+                        easing.type: Easing.OutCubic
+                    }
                 }
 
-                WindowChromeRenderer {
-                    id: windowChromeStrip
-                    objectName: "windowChromeStrip"
-                    z: 2
-                    x: exportableContent._crop.x
-                    y: exportableContent._crop.y - exportableContent._chromeHeight
-                    width: exportableContent._crop.width
-                    height: exportableContent._chromeHeight
-                    visible: exportableContent._chromeActive
-                    style: exportableContent._chromeStyle
-                }
-
-                Rectangle {
-                    id: innerHighlight
-                    objectName: "innerHighlight"
-                    readonly property int _r: exportableContent._cornerRadius
-                    z: 1
-                    x: exportableContent._crop.x
-                    y: exportableContent._crop.y
-                    width: exportableContent._crop.width
-                    height: exportableContent._crop.height
-                    color: "transparent"
-                    border.width: 1
-                    border.color: Qt.rgba(1, 1, 1, 0.08)
-                    bottomLeftRadius: _r
-                    bottomRightRadius: _r
-                    topLeftRadius: exportableContent._chromeActive ? 0 : _r
-                    topRightRadius: exportableContent._chromeActive ? 0 : _r
-                    visible: !!root._document() && root._document().backgroundEnabled === true && SettingsManager.showInnerHighlight
+                Image {
+                    id: blurBackdrop
+                    objectName: "blurBackdrop"
+                    readonly property real edge: Math.max(canvasItem.width, canvasItem.height)
+                    readonly property Document _doc: root._document()
+                    x: (canvasItem.width - edge) / 2
+                    y: (canvasItem.height - edge) / 2
+                    width: edge
+                    height: edge
+                    source: root.blurBackgroundImageUrl
+                    visible: capturedImage.visible && (capturedImage.blurOpacity > 0 || capturedImage.flashOpacity > 0) && root.blurBackgroundImageUrl !== ""
+                    opacity: Math.max(capturedImage.blurOpacity, capturedImage.flashOpacity)
+                    cache: false
+                    smooth: true
+                    fillMode: Image.PreserveAspectCrop
+                    rotation: _doc ? _doc.frameRotation : 0
+                    transform: Scale {
+                        origin.x: blurBackdrop.width / 2
+                        origin.y: blurBackdrop.height / 2
+                        xScale: blurBackdrop._doc && blurBackdrop._doc.frameFlipX ? -1 : 1
+                        yScale: blurBackdrop._doc && blurBackdrop._doc.frameFlipY ? -1 : 1
+                    }
                 }
 
                 Item {
-                    id: contentArea
-                    objectName: "contentArea"
-                    z: 3
-                    x: -exportableContent.bounds.x
-                    y: -exportableContent.bounds.y
-                    width: root.contentWidth
-                    height: root.contentHeight
+                    id: exportableContent
+                    objectName: "exportableContent"
+                    readonly property rect bounds: root.contentBounds
+                    readonly property var _windowChrome: root._document() ? root._document().windowChrome : undefined
+                    readonly property bool _chromeActive: !!_windowChrome && !!_windowChrome.indices && _windowChrome.indices.length > 0
+                    readonly property int _chromeStyle: _chromeActive ? _windowChrome.indices[0] : -1
+                    readonly property real _chromeDpr: EditorSession.viewport.devicePixelRatio === 0 ? 1.0 : EditorSession.viewport.devicePixelRatio
+                    readonly property int _chromeHeight: _chromeActive ? Math.floor((_chromeStyle === 1 ? 32 : 28) * _chromeDpr + 0.5) : 0
+                    readonly property int _cornerRadius: root._document() ? root._document().cornerRadius : 0
+                    readonly property rect _crop: Qt.rect(root.dimensions.x - bounds.x, root.dimensions.y - bounds.y, root.dimensions.width, root.dimensions.height)
+
+                    x: bounds.x
+                    y: bounds.y
+                    width: bounds.width
+                    height: bounds.height
+
+                    ArtboardBackgroundRenderer {
+                        id: artboardBackground
+                        objectName: "artboardBackground"
+                        z: -1
+                        anchors.fill: parent
+                        document: EditorSession.currentDocument
+                        cropDimensions: root.dimensions
+                        exportableBounds: exportableContent.bounds
+                        captureImageUrl: root.backgroundImageUrl
+                        dimmed: root.dimArtboardBackground
+                        blurBackdropShowing: blurBackdrop.visible && !ExportManager.isExporting && !ExportManager.isRenderingAhead
+                    }
+
+                    CapturedImage {
+                        id: capturedImage
+                        objectName: "capturedImage"
+                        z: 0
+                        x: -exportableContent.bounds.x
+                        y: -exportableContent.bounds.y
+                        visible: root.hasDimensions && root.showBackground
+                        imageUrl: root.backgroundImageUrl
+                        blurBackgroundActive: root.blurBackgroundActive
+                        dimensions: root.dimensions
+                        canvasWidth: canvasItem.width
+                        canvasHeight: canvasItem.height
+                        cornerRadius: exportableContent._cornerRadius
+                        squareTopCorners: exportableContent._chromeActive
+                    }
+
+                    WindowChromeRenderer {
+                        id: windowChromeStrip
+                        objectName: "windowChromeStrip"
+                        z: 2
+                        x: exportableContent._crop.x
+                        y: exportableContent._crop.y - exportableContent._chromeHeight
+                        width: exportableContent._crop.width
+                        height: exportableContent._chromeHeight
+                        visible: exportableContent._chromeActive
+                        style: exportableContent._chromeStyle
+                    }
+
+                    Rectangle {
+                        id: innerHighlight
+                        objectName: "innerHighlight"
+                        readonly property int _r: exportableContent._cornerRadius
+                        z: 1
+                        x: exportableContent._crop.x
+                        y: exportableContent._crop.y
+                        width: exportableContent._crop.width
+                        height: exportableContent._crop.height
+                        color: "transparent"
+                        border.width: 1
+                        border.color: Qt.rgba(1, 1, 1, 0.08)
+                        bottomLeftRadius: _r
+                        bottomRightRadius: _r
+                        topLeftRadius: exportableContent._chromeActive ? 0 : _r
+                        topRightRadius: exportableContent._chromeActive ? 0 : _r
+                        visible: !!root._document() && root._document().backgroundEnabled === true && SettingsManager.showInnerHighlight
+                    }
+
+                    Item {
+                        id: contentArea
+                        objectName: "contentArea"
+                        z: 3
+                        x: -exportableContent.bounds.x
+                        y: -exportableContent.bounds.y
+                        width: root.contentWidth
+                        height: root.contentHeight
+                    }
                 }
             }
         }
