@@ -61,6 +61,32 @@ bool quitsOnTerm(RunningQuillora& quillora)
     return finished && quillora.process.exitStatus() == QProcess::NormalExit;
 }
 
+// Whether the interface answers a ping within the bound. The program's output is read while the
+// ping waits: a program that logs much would otherwise be held writing to a full pipe, and so
+// leave the ping unanswered.
+bool answers(WindowPing& ping, RunningQuillora& quillora)
+{
+    return ping
+        .roundTrip(kAnswerTimeoutMs, [&quillora] {
+        quillora.logged({});
+        return true;
+    }).has_value();
+}
+
+// Whether a later launch ends within the bound, the running program's output read meanwhile (as
+// in answers()): the launch waits for that program's answer.
+bool endsWithin(QProcess& launch, RunningQuillora& quillora)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (launch.state() != QProcess::NotRunning && !launch.waitForFinished(50)) {
+        quillora.logged({});
+        if (waited.elapsed() > kAnswerTimeoutMs)
+            return false;
+    }
+    return launch.exitStatus() == QProcess::NormalExit;
+}
+
 // Declares the lines a refused hostile document prints: the reason the reader found, and the
 // document manager's line saying the file was not opened.
 void expectRefusals(RunningQuillora& quillora)
@@ -164,13 +190,13 @@ void handOverInTurn(RunningQuillora& quillora, const QString& folder, const QLis
         const qsizetype refusedBefore = quillora.count(refused);
         QProcess second;
         second.start(RunningQuillora::binary(), {QDir(folder).filePath(file.fileName)});
-        QVERIFY2(second.waitForFinished(kAnswerTimeoutMs) && second.exitCode() == 0, qPrintable(file.tag));
+        QVERIFY2(endsWithin(second, quillora) && second.exitCode() == 0, qPrintable(file.tag));
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) > openedBefore || quillora.count(refused) > refusedBefore,
                                   qPrintable(file.tag + u'\n' + quillora.log.right(4000)), kAnswerTimeoutMs);
         const bool wasRefused = quillora.count(refused) > refusedBefore;
         QVERIFY2(wasRefused == (file.answer == HostileDocuments::HostileFile::Refused),
                  qPrintable(file.tag + u'\n' + quillora.log.right(4000)));
-        QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(file.tag));
+        QVERIFY2(answers(ping, quillora), qPrintable(file.tag));
         QVERIFY2(quillora.process.state() == QProcess::Running, qPrintable(file.tag));
         // Which file raised the peak, should the bound below be passed.
         qDebug().noquote() << file.tag << "peak" << RunningQuillora::peakMemoryKiB(quillora.process.processId())
@@ -495,7 +521,7 @@ private slots:
             // A launch whose document the running instance turns away says so and fails.
             qsizetype turnedAway = 0;
             for (const auto& launch : launches) {
-                QVERIFY(launch->waitForFinished(kAnswerTimeoutMs));
+                QVERIFY(endsWithin(*launch, quillora));
                 if (launch->exitCode() == 0)
                     continue;
                 QCOMPARE(launch->exitCode(), 1);
@@ -505,18 +531,18 @@ private slots:
             }
             // The editor answers while the rest wait their turn, and once all are answered.
             QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) > 0, qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
-            QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
+            QVERIFY2(answers(ping, quillora), qPrintable(quillora.log.right(4000)));
             QTRY_VERIFY2_WITH_TIMEOUT(answered() == count && lastDrawn(), qPrintable(quillora.log.right(4000)),
                                       kRowsTimeoutMs);
             QCOMPARE(quillora.count(refused), turnedAway);
-            QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
+            QVERIFY2(answers(ping, quillora), qPrintable(quillora.log.right(4000)));
         } else {
             for (qsizetype i = 0; i < paths.size(); ++i) {
                 const auto launch = handOver(paths.at(i));
-                QVERIFY(launch->waitForFinished(kAnswerTimeoutMs) && launch->exitCode() == 0);
+                QVERIFY(endsWithin(*launch, quillora) && launch->exitCode() == 0);
                 QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) == i + 1, qPrintable(quillora.log.right(4000)),
                                           kAnswerTimeoutMs);
-                QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
+                QVERIFY2(answers(ping, quillora), qPrintable(quillora.log.right(4000)));
                 if (i == 1)
                     afterSecond = processStatusKiB(quillora.process.processId(), "VmRSS");
             }
@@ -551,14 +577,14 @@ private slots:
                                   qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
         QProcess second;
         second.start(RunningQuillora::binary(), {path});
-        QVERIFY(second.waitForFinished(kAnswerTimeoutMs) && second.exitCode() == 0);
+        QVERIFY(endsWithin(second, quillora) && second.exitCode() == 0);
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Editor drew its first frame")),
                                   qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
         WindowPing ping(quillora.process.processId());
-        QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
+        QVERIFY2(answers(ping, quillora), qPrintable(quillora.log.right(4000)));
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("[AnnotationCanvas] Every renderer")),
                                   qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
-        QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(quillora.log.right(4000)));
+        QVERIFY2(answers(ping, quillora), qPrintable(quillora.log.right(4000)));
 
         // The editor, titled by the document, once the start-up splash in the middle of the screen
         // has gone: a click in its middle selects the spotlight on top, and Delete removes it.
