@@ -48,11 +48,12 @@ Item {
     Component.onCompleted: _load(previewSource)
 
     component ThumbLayer: Image {
+        property bool loadsAtOnce: false
         anchors.fill: parent
         fillMode: Image.PreserveAspectFit
-        asynchronous: !root.loadsAtOnce
+        asynchronous: !loadsAtOnce
         cache: false
-        sourceSize: root.loadsAtOnce ? undefined : Qt.size(Math.max(1, Math.round(width)), Math.max(1, Math.round(height)))
+        sourceSize: loadsAtOnce ? undefined : Qt.size(Math.max(1, Math.round(width)), Math.max(1, Math.round(height)))
     }
 
     Rectangle {
@@ -89,6 +90,7 @@ Item {
 
                     ThumbLayer {
                         id: layerA
+                        loadsAtOnce: root.loadsAtOnce
                         objectName: "thumbLayerA"
                         opacity: root.aFront ? 1 : 0
                         onStatusChanged: {
@@ -98,6 +100,7 @@ Item {
                     }
                     ThumbLayer {
                         id: layerB
+                        loadsAtOnce: root.loadsAtOnce
                         objectName: "thumbLayerB"
                         opacity: root.aFront ? 0 : 1
                         onStatusChanged: {
