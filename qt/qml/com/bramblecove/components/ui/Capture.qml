@@ -443,6 +443,22 @@ Window {
             showFreezeHint();
     }
 
+    // Readied unseen, the panels are there in the one frame drawn rather than still fading in, and
+    // the miniature shows the readying still, loaded at once: that frame draws them, and the
+    // programs they are drawn with, every time. They are gone again, unfaded, when the readying
+    // ends. Set in this order, no fade or loading in the background starts either way.
+    property bool _panelsFade: true
+    property bool _panelsReadied: false
+    onReadyingChanged: {
+        if (readying) {
+            _panelsFade = false;
+            _panelsReadied = true;
+        } else {
+            _panelsReadied = false;
+            _panelsFade = true;
+        }
+    }
+
     // The frozen still of the screen (also what the overlay shows where windows cannot be
     // transparent).
     Image {
@@ -611,7 +627,10 @@ Window {
         cursorPoint: captureWindow.previewCursorPoint
         selection: mouseAreaComponent.currentSelection
         selecting: mouseAreaComponent.selecting
+        loadsAtOnce: !captureWindow._panelsFade
         previewSource: {
+            if (captureWindow._panelsReadied)
+                return "image://capture/readying";
             var model = captureWindow.captureModel;
             if (!model)
                 return "";
@@ -620,7 +639,7 @@ Window {
             return model.liveThumbnailVersion > 0 ? "image://capture/live_thumb?" + model.liveThumbnailVersion : "";
         }
 
-        readonly property bool _shouldShow: captureWindow.readying || (captureWindow.visible && captureWindow.isRegionMode && !captureWindow.delayedCapturePending && !captureWindow.scrollCapturePending)
+        readonly property bool _shouldShow: captureWindow._panelsReadied || (captureWindow.visible && captureWindow.isRegionMode && !captureWindow.delayedCapturePending && !captureWindow.scrollCapturePending)
         readonly property real _margin: Theme.s(24)
         readonly property real _topY: Theme.s(48)
         readonly property real _bottomY: captureWindow.height - height - _margin - captureWindow._dockClearance
@@ -655,6 +674,7 @@ Window {
             }
         }
         Behavior on opacity {
+            enabled: captureWindow._panelsFade
             NumberAnimation {
                 duration: 180
             }
@@ -689,10 +709,11 @@ Window {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: captureWindow._dockClearance + Theme.s(40)
-        readonly property bool shouldShow: captureWindow.readying || (captureWindow.canFreeze && !captureWindow.delayedCapturePending && captureWindow.captureModel !== null && (captureWindow.freezeEngaged || captureWindow.freezeHintActive || !mouseAreaComponent.selecting) && (captureWindow.modeTraits.recognisesText || captureWindow.freezeHintActive))
+        readonly property bool shouldShow: captureWindow._panelsReadied || (captureWindow.canFreeze && !captureWindow.delayedCapturePending && captureWindow.captureModel !== null && (captureWindow.freezeEngaged || captureWindow.freezeHintActive || !mouseAreaComponent.selecting) && (captureWindow.modeTraits.recognisesText || captureWindow.freezeHintActive))
         opacity: shouldShow ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
+            enabled: captureWindow._panelsFade
             NumberAnimation {
                 duration: 200
             }
