@@ -11,17 +11,9 @@ QQuickItem* SharedShadows::holder(const QString& key) const
     return it == m_entries.constEnd() ? nullptr : it->holder.data();
 }
 
-double SharedShadows::bytes(const QString& key) const
+void SharedShadows::insert(const QString& key, QQuickItem* holder)
 {
-    const auto it = m_entries.constFind(key);
-    return it == m_entries.constEnd() ? 0 : it->bytes;
-}
-
-void SharedShadows::insert(const QString& key, QQuickItem* holder, double bytes)
-{
-    Entry& entry = m_entries[key];
-    entry.holder = holder;
-    entry.bytes = bytes;
+    m_entries[key].holder = holder;
 }
 
 void SharedShadows::addView(const QString& key, QObject* view)

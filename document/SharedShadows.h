@@ -7,8 +7,8 @@
 #include <QQuickItem>
 #include <QString>
 
-// The drop shadows a canvas shares by key: for each, the item that draws it, the items that show
-// its texture and what its textures were counted as in the canvas's shadow memory. The canvas
+// The drop shadows a canvas shares by key: for each, the item that draws it and the items that
+// show its texture (the drawing item's own share counts its textures). The canvas
 // makes and destroys the drawing items; this only keeps the books.
 //
 // GUI thread only.
@@ -22,9 +22,8 @@ public:
     Q_INVOKABLE bool contains(const QString& key) const { return m_entries.contains(key); }
     // The item that draws the key's shadow (null: none).
     Q_INVOKABLE QQuickItem* holder(const QString& key) const;
-    Q_INVOKABLE double bytes(const QString& key) const;
-    // A new key with the item that draws it and what its textures were counted as.
-    Q_INVOKABLE void insert(const QString& key, QQuickItem* holder, double bytes);
+    // A new key with the item that draws it.
+    Q_INVOKABLE void insert(const QString& key, QQuickItem* holder);
     Q_INVOKABLE void addView(const QString& key, QObject* view);
     // Removes a view of the key and returns how many are left; with none left the key goes (its
     // holder is then the caller's to destroy).
@@ -37,7 +36,6 @@ private:
     {
         QPointer<QQuickItem> holder;
         QList<QPointer<QObject>> views;
-        double bytes = 0;
     };
     QHash<QString, Entry> m_entries;
 };

@@ -1649,14 +1649,17 @@ void WindowManager::saveEverythingWithoutPrompt()
     }
 }
 
-bool WindowManager::anyDocumentSaving() const
+bool WindowManager::anyDocument(bool (*test)(const Document&)) const
 {
     if (!m_documentManager)
         return false;
     const QList<Document*> open = m_documentManager->documents();
-    return std::any_of(open.cbegin(), open.cend(), [](const Document* document) {
-        return document->isSaving() || document->isCapturingThumbnail();
-    });
+    return std::any_of(open.cbegin(), open.cend(), [test](const Document* document) { return test(*document); });
+}
+
+bool WindowManager::anyDocumentSaving() const
+{
+    return anyDocument([](const Document& document) { return document.isSaving() || document.isCapturingThumbnail(); });
 }
 
 void WindowManager::hideWindowsForQuit()
@@ -1676,11 +1679,7 @@ void WindowManager::hideWindowsForQuit()
 
 bool WindowManager::anyDocumentCapturingThumbnail() const
 {
-    if (!m_documentManager)
-        return false;
-    const QList<Document*> open = m_documentManager->documents();
-    return std::any_of(open.cbegin(), open.cend(),
-                       [](const Document* document) { return document->isCapturingThumbnail(); });
+    return anyDocument([](const Document& document) { return document.isCapturingThumbnail(); });
 }
 
 void WindowManager::quitSavingEverything()

@@ -312,6 +312,8 @@ private:
     void quitNow();
     void quitOnceSavesEnd(int attemptsLeft);
     void saveEverythingWithoutPrompt();
+    // Whether `test` holds for any open document.
+    bool anyDocument(bool (*test)(const Document&)) const;
     bool anyDocumentSaving() const;
     bool anyDocumentCapturingThumbnail() const;
     // Takes every window of the program off the screen once, the quit dialog included.

@@ -39,6 +39,32 @@ struct NoDisplay
                                            "\\[PlatformCapture\\] Capture error: Screen recording permission required"};
 };
 
+// A capture routine over services of its own, without a display; `overlay`, when given, is the
+// capture window it shows.
+struct RoutineRig
+{
+    explicit RoutineRig(QWindow* overlay = nullptr)
+        : routine(&documents, SettingsManager::instance(), &platform, &initializer, &lifecycle, nullptr,
+                  windowsShowing(overlay))
+    {
+    }
+
+    WindowManager* windowsShowing(QWindow* overlay)
+    {
+        if (overlay)
+            windows.setWindowRoot(WindowManager::Capture, overlay);
+        return &windows;
+    }
+
+    const NoDisplay noDisplay;
+    CrossPlatformManager platform;
+    DocumentManager documents{&platform};
+    CaptureInitializer initializer;
+    CaptureLifecycle lifecycle;
+    WindowManager windows;
+    CaptureRoutine routine;
+};
+
 } // namespace
 
 class CaptureRoutineTest : public QObject
@@ -198,14 +224,8 @@ void CaptureRoutineTest::refusalsAndRecoveries()
 
 void CaptureRoutineTest::onlyTheNewestWaitingRequestStarts()
 {
-    const NoDisplay noDisplay;
-    CrossPlatformManager platform;
-    DocumentManager documents(&platform);
-    CaptureInitializer initializer;
-    CaptureLifecycle lifecycle;
-    WindowManager windows;
-    CaptureRoutine routine(&documents, SettingsManager::instance(), &platform, &initializer, &lifecycle, nullptr,
-                           &windows);
+    RoutineRig rig;
+    auto& [noDisplay, platform, documents, initializer, lifecycle, windows, routine] = rig;
     initializer.setStartHandler(
         [&routine](int mode, const QString& source) { routine.requestCaptureStart(Mode(mode), source); });
     QList<Mode> overlayModes;
@@ -272,16 +292,9 @@ void CaptureRoutineTest::saveFolderIsCreatedOrFallsBack()
 
 void CaptureRoutineTest::aModelErrorCancelsItsCaptureAfterADesktopSwitch()
 {
-    const NoDisplay noDisplay;
-    CrossPlatformManager platform;
-    DocumentManager documents(&platform);
-    CaptureInitializer initializer;
-    CaptureLifecycle lifecycle;
-    WindowManager windows;
     QWindow overlay;
-    windows.setWindowRoot(WindowManager::Capture, &overlay);
-    CaptureRoutine routine(&documents, SettingsManager::instance(), &platform, &initializer, &lifecycle, nullptr,
-                           &windows);
+    RoutineRig rig(&overlay);
+    auto& [noDisplay, platform, documents, initializer, lifecycle, windows, routine] = rig;
     routine.requestCaptureStart(Mode::Region, AnalyticsEvents::ValSourceTray);
     QTRY_VERIFY(documents.currentDocument());
     Document* document = documents.currentDocument();

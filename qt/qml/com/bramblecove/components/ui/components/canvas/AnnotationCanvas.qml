@@ -907,7 +907,7 @@ Item {
                 wantedBytes: frame._ownShadowBytes,
                 blurBytes: frame._blurBytes
             });
-            sharedShadows.insert(key, holder, frame._ownShadowBytes);
+            sharedShadows.insert(key, holder);
             _noteShadowBlur(frame._blurBytes);
         }
         sharedShadows.addView(key, view);
