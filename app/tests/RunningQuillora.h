@@ -15,6 +15,7 @@
 
 #include "test-support/PeakMemory.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -94,6 +95,21 @@ public:
     {
         logged(text);
         return log.count(text);
+    }
+
+    // Whether another process (a later launch, which waits for this program's answer) ends
+    // normally within `timeoutMs`. This program's output is read meanwhile: one that writes
+    // much to its log would otherwise stop on a full pipe, and never answer.
+    bool waitForOther(QProcess& other, int timeoutMs)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (other.state() != QProcess::NotRunning && !other.waitForFinished(50)) {
+            logged({});
+            if (waited.elapsed() > timeoutMs)
+                return false;
+        }
+        return other.exitStatus() == QProcess::NormalExit;
     }
 
     // Declares the output lines matching `pattern` that the test provokes: they are no errors.

@@ -61,9 +61,8 @@ bool quitsOnTerm(RunningQuillora& quillora)
     return finished && quillora.process.exitStatus() == QProcess::NormalExit;
 }
 
-// Whether the interface answers a ping within the bound. The program's output is read while the
-// ping waits: a program that logs much would otherwise be held writing to a full pipe, and so
-// leave the ping unanswered.
+// Whether the interface answers a ping within the bound, the program's output read while the
+// ping waits (as RunningQuillora::waitForOther does).
 bool answers(WindowPing& ping, RunningQuillora& quillora)
 {
     return ping
@@ -71,20 +70,6 @@ bool answers(WindowPing& ping, RunningQuillora& quillora)
         quillora.logged({});
         return true;
     }).has_value();
-}
-
-// Whether a later launch ends within the bound, the running program's output read meanwhile (as
-// in answers()): the launch waits for that program's answer.
-bool endsWithin(QProcess& launch, RunningQuillora& quillora)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (launch.state() != QProcess::NotRunning && !launch.waitForFinished(50)) {
-        quillora.logged({});
-        if (waited.elapsed() > kAnswerTimeoutMs)
-            return false;
-    }
-    return launch.exitStatus() == QProcess::NormalExit;
 }
 
 // Declares the lines a refused hostile document prints: the reason the reader found, and the
@@ -190,7 +175,7 @@ void handOverInTurn(RunningQuillora& quillora, const QString& folder, const QLis
         const qsizetype refusedBefore = quillora.count(refused);
         QProcess second;
         second.start(RunningQuillora::binary(), {QDir(folder).filePath(file.fileName)});
-        QVERIFY2(endsWithin(second, quillora) && second.exitCode() == 0, qPrintable(file.tag));
+        QVERIFY2(quillora.waitForOther(second, kAnswerTimeoutMs) && second.exitCode() == 0, qPrintable(file.tag));
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) > openedBefore || quillora.count(refused) > refusedBefore,
                                   qPrintable(file.tag + u'\n' + quillora.log.right(4000)), kAnswerTimeoutMs);
         const bool wasRefused = quillora.count(refused) > refusedBefore;
@@ -521,7 +506,7 @@ private slots:
             // A launch whose document the running instance turns away says so and fails.
             qsizetype turnedAway = 0;
             for (const auto& launch : launches) {
-                QVERIFY(endsWithin(*launch, quillora));
+                QVERIFY(quillora.waitForOther(*launch, kAnswerTimeoutMs));
                 if (launch->exitCode() == 0)
                     continue;
                 QCOMPARE(launch->exitCode(), 1);
@@ -539,7 +524,7 @@ private slots:
         } else {
             for (qsizetype i = 0; i < paths.size(); ++i) {
                 const auto launch = handOver(paths.at(i));
-                QVERIFY(endsWithin(*launch, quillora) && launch->exitCode() == 0);
+                QVERIFY(quillora.waitForOther(*launch, kAnswerTimeoutMs) && launch->exitCode() == 0);
                 QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) == i + 1, qPrintable(quillora.log.right(4000)),
                                           kAnswerTimeoutMs);
                 QVERIFY2(answers(ping, quillora), qPrintable(quillora.log.right(4000)));
@@ -577,7 +562,7 @@ private slots:
                                   qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
         QProcess second;
         second.start(RunningQuillora::binary(), {path});
-        QVERIFY(endsWithin(second, quillora) && second.exitCode() == 0);
+        QVERIFY(quillora.waitForOther(second, kAnswerTimeoutMs) && second.exitCode() == 0);
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Editor drew its first frame")),
                                   qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
         WindowPing ping(quillora.process.processId());
