@@ -108,11 +108,17 @@ void callDesktopFor(QWindow* window, DesktopCall call)
         new NativeWindowWish(window, std::move(call));
 }
 
-// The windows letting the pointer through for a while, each with where it takes input once
-// that ends (none: wherever it is).
-QHash<QWindow*, std::optional<QList<QRect>>>& pointerPassages()
+// A window letting the pointer through for a while: where it takes input once that ends (none:
+// wherever it is), and what forgets it should the window go first.
+struct PointerPassage
 {
-    static QHash<QWindow*, std::optional<QList<QRect>>> passages;
+    std::optional<QList<QRect>> input;
+    QMetaObject::Connection forget;
+};
+
+QHash<QWindow*, PointerPassage>& pointerPassages()
+{
+    static QHash<QWindow*, PointerPassage> passages;
     return passages;
 }
 
@@ -248,7 +254,7 @@ void linuxSetWindowInputRegion(QWindow* window, const QRegion& region)
     }
     const auto passage = pointerPassages().find(window);
     if (passage != pointerPassages().end()) {
-        *passage = rects;
+        passage->input = rects;
         return;
     }
     callDesktopFor(window, [rects](sys::DesktopWindows* desktop, quint64 id) { desktop->setInputRegion(id, rects); });
@@ -259,20 +265,22 @@ void linuxSetWindowLetsPointerThrough(QWindow* window, bool through)
     sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     if (!window || !window->handle() || !desktop)
         return;
-    QHash<QWindow*, std::optional<QList<QRect>>>& passages = pointerPassages();
+    QHash<QWindow*, PointerPassage>& passages = pointerPassages();
     const quint64 id = nativeId(window);
     if (through) {
         if (passages.contains(window))
             return;
-        passages.insert(window, desktop->inputRegion(id));
-        QObject::connect(window, &QObject::destroyed, window, [window] { pointerPassages().remove(window); });
+        passages.insert(window,
+                        {desktop->inputRegion(id), QObject::connect(window, &QObject::destroyed, window,
+                                                                    [window] { pointerPassages().remove(window); })});
         desktop->setInputRegion(id, {});
         return;
     }
-    const auto passage = passages.constFind(window);
-    if (passage == passages.constEnd())
+    const auto passage = passages.find(window);
+    if (passage == passages.end())
         return;
-    const std::optional<QList<QRect>> input = *passage;
+    const std::optional<QList<QRect>> input = passage->input;
+    QObject::disconnect(passage->forget);
     passages.erase(passage);
     if (input)
         desktop->setInputRegion(id, *input);

@@ -202,7 +202,9 @@ void X11DesktopWindows::setBackground(quint64 window, QRgb colour)
         pixel |= 0xFF000000u;
     // Not painted now: over a window already shown it would cover what the window drew.
     xcb_change_window_attributes(c, id, XCB_CW_BACK_PIXEL, &pixel);
-    xcb_flush(c);
+    // Taken in before this returns: the toolkit maps the window on a connection of its own, and
+    // a busy server may read that one first, mapping the window over the stale screen.
+    sync();
 }
 
 quint32 X11DesktopWindows::currentDesktop()

@@ -704,9 +704,16 @@ private slots:
         QSignalSpy drawn(panel, &QQuickWindow::frameSwapped);
         m_windows->showQuickAccessPanel();
         const QString panelId = QString::number(panel->winId());
-        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->isActive() && !drawn.isEmpty()
-                                     && XDesktop::focusedWindow() == panelId,
-                                 kWindowManagerWaitMs);
+        const auto panelState = [&] {
+            return QStringLiteral("visible %1, active %2, frames %3, the X focus on %4 (the panel: %5)")
+                .arg(panel->isVisible())
+                .arg(panel->isActive())
+                .arg(drawn.size())
+                .arg(XDesktop::focusedWindow(), panelId);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(panel->isVisible() && panel->isActive() && !drawn.isEmpty()
+                                      && XDesktop::focusedWindow() == panelId,
+                                  qPrintable(panelState()), kWindowManagerWaitMs);
         XDesktop::OtherProgram other(QRect(40, 40, 300, 120));
         QVERIFY(!other.focus(kWindowManagerWaitMs).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), kWindowManagerWaitMs);
