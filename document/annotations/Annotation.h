@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/EditorTypes.h"
-#include "document/annotations/AnnotationRegistration.h"
 #include "document/annotations/AnnotationSpec.h"
 #include "document/annotations/ControlPoint.h"
 #include "document/annotations/PropertyClassInfo.h"

@@ -21,33 +21,6 @@
 
 AnnotationFactory* AnnotationFactory::s_instance = nullptr;
 
-namespace {
-
-// One annotation class as initialize() registers it.
-struct AnnotationClass
-{
-    void (*registerType)();
-    const AnnotationRegistration& (*registration)();
-};
-
-template <typename T>
-constexpr AnnotationClass annotationClass()
-{
-    return {&T::registerType, &T::registration};
-}
-
-// In the order of the tool bar.
-constexpr AnnotationClass kAnnotationClasses[] = {
-    annotationClass<ArrowAnnotation>(),       annotationClass<LineAnnotation>(),
-    annotationClass<RectangleAnnotation>(),   annotationClass<EllipseAnnotation>(),
-    annotationClass<TextAnnotation>(),        annotationClass<SpotlightAnnotation>(),
-    annotationClass<RedactAnnotation>(),      annotationClass<MediaAnnotation>(),
-    annotationClass<CounterAnnotation>(),     annotationClass<PenAnnotation>(),
-    annotationClass<HighlighterAnnotation>(), annotationClass<StickyNoteAnnotation>(),
-};
-
-} // namespace
-
 AnnotationFactory* AnnotationFactory::instance()
 {
     if (!s_instance)
@@ -67,16 +40,18 @@ AnnotationFactory* AnnotationFactory::create(QQmlEngine* qmlEngine, QJSEngine* j
 void AnnotationFactory::initialize()
 {
     AnnotationFactory* factory = instance();
-    for (const AnnotationClass& annotationClass : kAnnotationClasses) {
-        const qsizetype before = factory->m_creators.size();
-        annotationClass.registerType();
-        // The record goes with the class's own creator, not with one registered before it.
-        const AnnotationRegistration& registration = annotationClass.registration();
-        if (factory->m_creators.size() > before && !factory->m_indexOfType.contains(registration.type)) {
-            factory->m_indexOfType.insert(registration.type, factory->m_registrations.size());
-            factory->m_registrations.append(registration);
-        }
-    }
+    ArrowAnnotation::registerType();
+    LineAnnotation::registerType();
+    RectangleAnnotation::registerType();
+    EllipseAnnotation::registerType();
+    TextAnnotation::registerType();
+    SpotlightAnnotation::registerType();
+    RedactAnnotation::registerType();
+    MediaAnnotation::registerType();
+    CounterAnnotation::registerType();
+    PenAnnotation::registerType();
+    HighlighterAnnotation::registerType();
+    StickyNoteAnnotation::registerType();
     qDebug() << "AnnotationFactory initialized with" << factory->m_creators.size() << "types";
 }
 
@@ -108,21 +83,6 @@ Annotation* AnnotationFactory::createAnnotation(const QString& type) const
 QStringList AnnotationFactory::registeredTypes() const
 {
     return m_creators.keys();
-}
-
-QVariantList AnnotationFactory::registrations() const
-{
-    QVariantList list;
-    list.reserve(m_registrations.size());
-    for (const AnnotationRegistration& registration : m_registrations) {
-        list.append(QVariantMap{
-            {QStringLiteral("type"), registration.type},
-            {QStringLiteral("tool"), int(registration.tool)},
-            {QStringLiteral("shortcut"), registration.shortcut},
-            {QStringLiteral("renderer"), registration.renderer},
-        });
-    }
-    return list;
 }
 
 QVariantMap AnnotationFactory::getProperties(const QString& type) const

@@ -1,32 +1,25 @@
 #pragma once
 
-#include "core/EditorTypes.h"
-#include "document/annotations/AnnotationRegistration.h"
-
 #include <QHash>
-#include <QList>
 #include <QObject>
 #include <QStringList>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
+class Annotation;
 class QJSEngine;
 class QQmlEngine;
 
-// The process-wide registry of annotation types: it turns a type string into a new annotation
-// and tells the editor which tool creates which type, with the tool's key and the renderer that
-// draws it. Created on first use without a parent and never deleted. Its messages are plain Qt
-// debug and warning messages.
+// The process-wide registry of annotation types: it turns a type string ("arrow", "sticky_note"
+// ...) into a new annotation, and tells the interface, for a type, its tool description and the
+// metadata of its designable properties before any annotation of that type exists. It holds
+// nothing but the table of creators. Created on first use without a parent and never deleted.
+// Its messages are plain Qt debug and warning messages.
 //
-// Each class registers its type string and creator through its static registerType(); its
-// registration() record, kept beside the creator, names the tool, key and renderer. A new
-// annotation type is its class with those two, a line in initialize(), its tool in
-// EditorTypes::ToolType, its entry in the interface module's AnnotationCatalog and its renderer
-// in the module's renderers folder; the tool bar, the canvas, the shortcuts and the analytics
-// take it from there.
+// Each class registers its type string and creator through its static registerType(), which
+// initialize() calls for the twelve classes.
 //
 // GUI thread only: the table is filled at start-up and only read afterwards.
 class AnnotationFactory : public QObject
@@ -41,7 +34,7 @@ public:
 
     static AnnotationFactory* instance();
     static AnnotationFactory* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
-    // Registers every annotation type once, at start-up, in the order of the tool bar.
+    // Registers the twelve annotation types once, at start-up.
     static void initialize();
 
     // Adds the creator of a type; an empty or already registered type is refused (the first
@@ -51,19 +44,13 @@ public:
     Annotation* createAnnotation(const QString& type) const;
     // The registered types, in the table's own order rather than that of registration.
     QStringList registeredTypes() const;
+    Q_INVOKABLE QStringList getRegisteredTypes() const { return registeredTypes(); }
 
     Q_INVOKABLE QVariantMap getProperties(const QString& type) const;
-    Q_INVOKABLE QStringList getRegisteredTypes() const { return registeredTypes(); }
-    // The registered types in registration order, each as a map of its record: "type", "tool"
-    // (an EditorTypes::ToolType value), "shortcut" and "renderer".
-    Q_INVOKABLE QVariantList registrations() const;
 
 private:
     AnnotationFactory() = default;
 
     QHash<QString, Creator> m_creators;
-    // The classes' records, in registration order.
-    QList<AnnotationRegistration> m_registrations;
-    QHash<QString, qsizetype> m_indexOfType;
     static AnnotationFactory* s_instance;
 };

@@ -93,16 +93,8 @@ ArrowAnnotation::ArrowAnnotation(QObject* parent)
 
 void ArrowAnnotation::registerType()
 {
-    const AnnotationRegistration& own = registration();
-    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
-}
-
-const AnnotationRegistration& ArrowAnnotation::registration()
-{
-    static const AnnotationRegistration registration{QStringLiteral("arrow"), EditorTypes::ToolType::Arrow,
-                                                     QStringLiteral("A"), QStringLiteral("ArrowRenderer"),
-                                                     []() -> Annotation* { return new ArrowAnnotation(); }};
-    return registration;
+    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("arrow"),
+                                                          []() -> Annotation* { return new ArrowAnnotation(); });
 }
 
 AnnotationSpec ArrowAnnotation::spec() const

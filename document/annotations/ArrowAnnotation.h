@@ -73,8 +73,6 @@ public:
 
     // Registers the type string and its creator with the annotation factory.
     static void registerType();
-    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
-    static const AnnotationRegistration& registration();
 
     Style style() const { return m_style; }
     QPointF startPoint() const { return m_startPoint; }
@@ -102,7 +100,7 @@ public:
     void setRounded(const bool& rounded);
     void setHasDoubleHead(const bool& doubleHead);
 
-    QString type() const override { return registration().type; }
+    QString type() const override { return QStringLiteral("arrow"); }
     AnnotationSpec spec() const override;
     QList<ControlPoint> getControlPoints() const override;
     bool updateControlPoint(const QString& id, const QPointF& position) override;

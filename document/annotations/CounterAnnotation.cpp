@@ -16,16 +16,8 @@ CounterAnnotation::CounterAnnotation(QObject* parent)
 
 void CounterAnnotation::registerType()
 {
-    const AnnotationRegistration& own = registration();
-    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
-}
-
-const AnnotationRegistration& CounterAnnotation::registration()
-{
-    static const AnnotationRegistration registration{QStringLiteral("counter"), EditorTypes::ToolType::Counter,
-                                                     QStringLiteral("C"), QStringLiteral("CounterRenderer"),
-                                                     []() -> Annotation* { return new CounterAnnotation(); }};
-    return registration;
+    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("counter"),
+                                                          []() -> Annotation* { return new CounterAnnotation(); });
 }
 
 AnnotationSpec CounterAnnotation::spec() const

@@ -34,15 +34,13 @@ public:
     explicit CounterAnnotation(QObject* parent = nullptr);
     // Registers the type string and its creator with the annotation factory.
     static void registerType();
-    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
-    static const AnnotationRegistration& registration();
 
     double size() const { return m_size; }
     CounterStyle counterStyle() const { return m_counterStyle; }
     void setSize(const double& value);
     void setCounterStyle(const CounterStyle& value);
 
-    QString type() const override { return registration().type; }
+    QString type() const override { return QStringLiteral("counter"); }
     AnnotationSpec spec() const override;
     bool updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source) override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;

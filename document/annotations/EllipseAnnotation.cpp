@@ -14,16 +14,8 @@ EllipseAnnotation::EllipseAnnotation(QObject* parent)
 
 void EllipseAnnotation::registerType()
 {
-    const AnnotationRegistration& own = registration();
-    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
-}
-
-const AnnotationRegistration& EllipseAnnotation::registration()
-{
-    static const AnnotationRegistration registration{QStringLiteral("ellipse"), EditorTypes::ToolType::Ellipse,
-                                                     QStringLiteral("O"), QStringLiteral("EllipseRenderer"),
-                                                     []() -> Annotation* { return new EllipseAnnotation(); }};
-    return registration;
+    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("ellipse"),
+                                                          []() -> Annotation* { return new EllipseAnnotation(); });
 }
 
 AnnotationSpec EllipseAnnotation::spec() const

@@ -9,16 +9,8 @@ HighlighterAnnotation::HighlighterAnnotation(QObject* parent)
 
 void HighlighterAnnotation::registerType()
 {
-    const AnnotationRegistration& own = registration();
-    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
-}
-
-const AnnotationRegistration& HighlighterAnnotation::registration()
-{
-    static const AnnotationRegistration registration{QStringLiteral("highlight"), EditorTypes::ToolType::Highlight,
-                                                     QStringLiteral("H"), QStringLiteral("HighlighterRenderer"),
-                                                     []() -> Annotation* { return new HighlighterAnnotation(); }};
-    return registration;
+    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("highlight"),
+                                                          []() -> Annotation* { return new HighlighterAnnotation(); });
 }
 
 AnnotationSpec HighlighterAnnotation::spec() const

@@ -18,16 +18,8 @@ LineAnnotation::LineAnnotation(QObject* parent)
 
 void LineAnnotation::registerType()
 {
-    const AnnotationRegistration& own = registration();
-    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
-}
-
-const AnnotationRegistration& LineAnnotation::registration()
-{
-    static const AnnotationRegistration registration{QStringLiteral("line"), EditorTypes::ToolType::Line,
-                                                     QStringLiteral("L"), QStringLiteral("LineRenderer"),
-                                                     []() -> Annotation* { return new LineAnnotation(); }};
-    return registration;
+    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("line"),
+                                                          []() -> Annotation* { return new LineAnnotation(); });
 }
 
 AnnotationSpec LineAnnotation::spec() const

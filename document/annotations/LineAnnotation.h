@@ -37,8 +37,6 @@ public:
     explicit LineAnnotation(QObject* parent = nullptr);
     // Registers the type string and its creator with the annotation factory.
     static void registerType();
-    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
-    static const AnnotationRegistration& registration();
 
     QPointF startPoint() const { return m_startPoint; }
     QPointF endPoint() const { return m_endPoint; }
@@ -50,7 +48,7 @@ public:
     void setControlPoint(const QPointF& point);
     void setCapStyle(const CapStyle& style);
 
-    QString type() const override { return registration().type; }
+    QString type() const override { return QStringLiteral("line"); }
     AnnotationSpec spec() const override;
     QList<ControlPoint> getControlPoints() const override;
     bool updateControlPoint(const QString& id, const QPointF& position) override;

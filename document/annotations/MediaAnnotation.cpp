@@ -15,16 +15,8 @@ MediaAnnotation::MediaAnnotation(QObject* parent)
 
 void MediaAnnotation::registerType()
 {
-    const AnnotationRegistration& own = registration();
-    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
-}
-
-const AnnotationRegistration& MediaAnnotation::registration()
-{
-    static const AnnotationRegistration registration{QStringLiteral("media"), EditorTypes::ToolType::Media, QString(),
-                                                     QStringLiteral("MediaRenderer"),
-                                                     []() -> Annotation* { return new MediaAnnotation(); }};
-    return registration;
+    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("media"),
+                                                          []() -> Annotation* { return new MediaAnnotation(); });
 }
 
 AnnotationSpec MediaAnnotation::spec() const

@@ -29,8 +29,6 @@ public:
     explicit MediaAnnotation(QObject* parent = nullptr);
     // Registers the type string and its creator with the annotation factory.
     static void registerType();
-    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
-    static const AnnotationRegistration& registration();
 
     QString assetId() const { return m_assetId; }
     int originalWidth() const { return m_originalWidth; }
@@ -40,7 +38,7 @@ public:
     void setOriginalHeight(const int& value);
     Q_INVOKABLE double originalAspectRatio() const;
 
-    QString type() const override { return registration().type; }
+    QString type() const override { return QStringLiteral("media"); }
     AnnotationSpec spec() const override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;

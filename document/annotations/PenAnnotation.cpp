@@ -9,16 +9,8 @@ PenAnnotation::PenAnnotation(QObject* parent)
 
 void PenAnnotation::registerType()
 {
-    const AnnotationRegistration& own = registration();
-    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
-}
-
-const AnnotationRegistration& PenAnnotation::registration()
-{
-    static const AnnotationRegistration registration{QStringLiteral("pen"), EditorTypes::ToolType::Pen,
-                                                     QStringLiteral("P"), QStringLiteral("PenRenderer"),
-                                                     []() -> Annotation* { return new PenAnnotation(); }};
-    return registration;
+    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("pen"),
+                                                          []() -> Annotation* { return new PenAnnotation(); });
 }
 
 AnnotationSpec PenAnnotation::spec() const

@@ -20,10 +20,8 @@ public:
     explicit PenAnnotation(QObject* parent = nullptr);
     // Registers the type string and its creator with the annotation factory.
     static void registerType();
-    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
-    static const AnnotationRegistration& registration();
 
-    QString type() const override { return registration().type; }
+    QString type() const override { return QStringLiteral("pen"); }
     AnnotationSpec spec() const override;
     PerfectFreehand::StrokeOptions getFreehandOptions() const override;
 };

@@ -14,16 +14,8 @@ RectangleAnnotation::RectangleAnnotation(QObject* parent)
 
 void RectangleAnnotation::registerType()
 {
-    const AnnotationRegistration& own = registration();
-    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
-}
-
-const AnnotationRegistration& RectangleAnnotation::registration()
-{
-    static const AnnotationRegistration registration{QStringLiteral("rectangle"), EditorTypes::ToolType::Rectangle,
-                                                     QStringLiteral("R"), QStringLiteral("RectangleRenderer"),
-                                                     []() -> Annotation* { return new RectangleAnnotation(); }};
-    return registration;
+    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("rectangle"),
+                                                          []() -> Annotation* { return new RectangleAnnotation(); });
 }
 
 AnnotationSpec RectangleAnnotation::spec() const

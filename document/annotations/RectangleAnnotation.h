@@ -34,14 +34,12 @@ public:
     explicit RectangleAnnotation(QObject* parent = nullptr);
     // Registers the type string and its creator with the annotation factory.
     static void registerType();
-    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
-    static const AnnotationRegistration& registration();
 
     CornerStyle cornerStyle() const { return m_cornerStyle; }
 
     void setCornerStyle(const CornerStyle& style);
 
-    QString type() const override { return registration().type; }
+    QString type() const override { return QStringLiteral("rectangle"); }
     AnnotationSpec spec() const override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;

@@ -14,16 +14,8 @@ RedactAnnotation::RedactAnnotation(QObject* parent)
 
 void RedactAnnotation::registerType()
 {
-    const AnnotationRegistration& own = registration();
-    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
-}
-
-const AnnotationRegistration& RedactAnnotation::registration()
-{
-    static const AnnotationRegistration registration{QStringLiteral("redact"), EditorTypes::ToolType::Redact,
-                                                     QStringLiteral("X"), QStringLiteral("RedactRenderer"),
-                                                     []() -> Annotation* { return new RedactAnnotation(); }};
-    return registration;
+    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("redact"),
+                                                          []() -> Annotation* { return new RedactAnnotation(); });
 }
 
 AnnotationSpec RedactAnnotation::spec() const

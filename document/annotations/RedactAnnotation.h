@@ -28,15 +28,13 @@ public:
     explicit RedactAnnotation(QObject* parent = nullptr);
     // Registers the type string and its creator with the annotation factory.
     static void registerType();
-    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
-    static const AnnotationRegistration& registration();
 
     EffectType effectType() const { return m_effectType; }
     double intensity() const { return m_intensity; }
     void setEffectType(const EffectType& value);
     void setIntensity(const double& value);
 
-    QString type() const override { return registration().type; }
+    QString type() const override { return QStringLiteral("redact"); }
     AnnotationSpec spec() const override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;

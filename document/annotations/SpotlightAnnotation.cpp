@@ -14,16 +14,8 @@ SpotlightAnnotation::SpotlightAnnotation(QObject* parent)
 
 void SpotlightAnnotation::registerType()
 {
-    const AnnotationRegistration& own = registration();
-    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
-}
-
-const AnnotationRegistration& SpotlightAnnotation::registration()
-{
-    static const AnnotationRegistration registration{QStringLiteral("spotlight"), EditorTypes::ToolType::Spotlight,
-                                                     QStringLiteral("S"), QStringLiteral("SpotlightRenderer"),
-                                                     []() -> Annotation* { return new SpotlightAnnotation(); }};
-    return registration;
+    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("spotlight"),
+                                                          []() -> Annotation* { return new SpotlightAnnotation(); });
 }
 
 AnnotationSpec SpotlightAnnotation::spec() const

@@ -24,13 +24,11 @@ public:
     explicit SpotlightAnnotation(QObject* parent = nullptr);
     // Registers the type string and its creator with the annotation factory.
     static void registerType();
-    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
-    static const AnnotationRegistration& registration();
 
     Shape shape() const { return m_shape; }
     void setShape(const Shape& value);
 
-    QString type() const override { return registration().type; }
+    QString type() const override { return QStringLiteral("spotlight"); }
     AnnotationSpec spec() const override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;

@@ -36,16 +36,8 @@ StickyNoteAnnotation::StickyNoteAnnotation(QObject* parent)
 
 void StickyNoteAnnotation::registerType()
 {
-    const AnnotationRegistration& own = registration();
-    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
-}
-
-const AnnotationRegistration& StickyNoteAnnotation::registration()
-{
-    static const AnnotationRegistration registration{QStringLiteral("sticky_note"), EditorTypes::ToolType::StickyNote,
-                                                     QStringLiteral("N"), QStringLiteral("StickyNoteRenderer"),
-                                                     []() -> Annotation* { return new StickyNoteAnnotation(); }};
-    return registration;
+    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("sticky_note"),
+                                                          []() -> Annotation* { return new StickyNoteAnnotation(); });
 }
 
 AnnotationSpec StickyNoteAnnotation::spec() const

@@ -47,8 +47,6 @@ public:
     explicit StickyNoteAnnotation(QObject* parent = nullptr);
     // Registers the type string and its creator with the annotation factory.
     static void registerType();
-    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
-    static const AnnotationRegistration& registration();
 
     QPointF startPoint() const { return m_startPoint; }
     QPointF endPoint() const { return m_endPoint; }
@@ -80,7 +78,7 @@ public:
         return TextAnnotation::limitText(text, maxLength);
     }
 
-    QString type() const override { return registration().type; }
+    QString type() const override { return QStringLiteral("sticky_note"); }
     void finalizeCreation() override;
     AnnotationSpec spec() const override;
     QList<ControlPoint> getControlPoints() const override;

@@ -50,16 +50,8 @@ TextAnnotation::TextAnnotation(QObject* parent)
 
 void TextAnnotation::registerType()
 {
-    const AnnotationRegistration& own = registration();
-    AnnotationFactory::instance()->registerAnnotationType(own.type, own.create);
-}
-
-const AnnotationRegistration& TextAnnotation::registration()
-{
-    static const AnnotationRegistration registration{QStringLiteral("text"), EditorTypes::ToolType::Text,
-                                                     QStringLiteral("T"), QStringLiteral("TextRenderer"),
-                                                     []() -> Annotation* { return new TextAnnotation(); }};
-    return registration;
+    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("text"),
+                                                          []() -> Annotation* { return new TextAnnotation(); });
 }
 
 QList<OptionItem> TextAnnotation::alignmentOptions()

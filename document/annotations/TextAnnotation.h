@@ -63,8 +63,6 @@ public:
     explicit TextAnnotation(QObject* parent = nullptr);
     // Registers the type string and its creator with the annotation factory.
     static void registerType();
-    // The type as its tool bar entry names it: tool, key and renderer, and its creator.
-    static const AnnotationRegistration& registration();
 
     QPointF startPoint() const { return m_startPoint; }
     QPointF endPoint() const { return m_endPoint; }
@@ -113,7 +111,7 @@ public:
     static bool boxContains(const QPointF& a, const QPointF& b, const QPointF& point, double tolerance);
     static bool boxIntersects(const QPointF& a, const QPointF& b, const QRectF& rect);
 
-    QString type() const override { return registration().type; }
+    QString type() const override { return QStringLiteral("text"); }
     void finalizeCreation() override;
     AnnotationSpec spec() const override;
     QList<ControlPoint> getControlPoints() const override;

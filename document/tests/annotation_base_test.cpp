@@ -215,27 +215,33 @@ private slots:
         QCOMPARE(keys, QStringList{QStringLiteral("type")} + own);
     }
 
-    void registrationsListTheTwelveToolsInToolBarOrder()
+    // initialize() registers the twelve classes' types in the order of the tool bar; a second
+    // call leaves the table as it is and says so once for each class, in that order.
+    void initializeRegistersTheTwelveTypesInOrder()
     {
-        const AnnotationFactory* factory = AnnotationFactory::instance();
-        QStringList tooled;
-        QStringList keys;
-        for (const QVariant& entry : factory->registrations()) {
-            const QVariantMap registration = entry.toMap();
-            if (registration.value(QStringLiteral("tool")).toInt() == int(EditorTypes::ToolType::Select))
-                continue;
-            tooled.append(registration.value(QStringLiteral("type")).toString());
-            keys.append(registration.value(QStringLiteral("shortcut")).toString());
-            QVERIFY(registration.value(QStringLiteral("renderer")).toString().endsWith(QStringLiteral("Renderer")));
-            // The tool a class registers with is the one the shared vocabulary pairs its type with.
-            const EditorTypes vocabulary;
-            QCOMPARE(
-                vocabulary.toolTypeToString(EditorTypes::ToolType(registration.value(QStringLiteral("tool")).toInt())),
-                tooled.last());
+        const QStringList order{"arrow",  "line",  "rectangle", "ellipse", "text",      "spotlight",
+                                "redact", "media", "counter",   "pen",     "highlight", "sticky_note"};
+        QStringList expected;
+        for (const QString& type : order) {
+            expected.append(QStringLiteral("Annotation type \"%1\" is already registered").arg(type));
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(expected.last()));
         }
-        QCOMPARE(tooled, (QStringList{"arrow", "line", "rectangle", "ellipse", "text", "spotlight", "redact", "media",
-                                      "counter", "pen", "highlight", "sticky_note"}));
-        QCOMPARE(keys, (QStringList{"A", "L", "R", "O", "T", "S", "X", "", "C", "P", "H", "N"}));
+        static QStringList warned;
+        static QtMessageHandler previous = nullptr;
+        warned.clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtWarningMsg)
+                warned.append(text);
+            previous(type, context, text);
+        });
+        AnnotationFactory::initialize();
+        qInstallMessageHandler(previous);
+        QCOMPARE(warned, expected);
+
+        const QStringList registered = AnnotationFactory::instance()->getRegisteredTypes();
+        for (const QString& type : order)
+            QVERIFY2(registered.contains(type), qPrintable(type));
+        QCOMPARE(registered.size(), order.size() + 1);
     }
 };
 

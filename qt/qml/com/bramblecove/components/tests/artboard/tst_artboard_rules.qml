@@ -51,6 +51,39 @@ TestCase {
         fuzzyCompare(actual.height, expected[3], 1e-6, tag);
     }
 
+    // The rectangle that the move of a handle by (dx, dy) canvas pixels reports through the
+    // root's `signalName`: the handle's own move, as its drag would make it.
+    function moveHandle(a, name, signalName, dx, dy, shift) {
+        let reported = null;
+        const take = r => reported = r;
+        a[signalName].connect(take);
+        TestHelpers.findNamed(a, name).dragMoved(dx, dy, shift);
+        a[signalName].disconnect(take);
+        verify(reported !== null, name + " reported nothing");
+        return reported;
+    }
+    function sideName(handleType) {
+        const S = EditorTypes.ResizeSource;
+        return {
+            [S.NorthWest]: "NorthWest",
+            [S.North]: "North",
+            [S.NorthEast]: "NorthEast",
+            [S.East]: "East",
+            [S.SouthEast]: "SouthEast",
+            [S.South]: "South",
+            [S.SouthWest]: "SouthWest",
+            [S.West]: "West"
+        }[handleType];
+    }
+    // The crop that a crop resize handle's move asks for.
+    function cropResize(a, handleType, dx, dy) {
+        return moveHandle(a, "handle" + sideName(handleType), "boundsDragged", dx, dy, false);
+    }
+    // The background that a background handle's move asks for.
+    function backgroundResize(a, handleType, dx, dy, shift) {
+        return moveHandle(a, "outerHandle" + sideName(handleType), "backgroundBoundsDragged", dx, dy, shift);
+    }
+
     function test_chromeStrip_data() {
         return [
             {
@@ -648,9 +681,9 @@ TestCase {
         const M = a.maxWidth;
         a.dragOriginalBounds = a.dimensions;
         const d = typeof data.d === "function" ? data.d(M) : data.d;
-        compareRect(a._proposeCropResize(data.handle, d[0], d[1]), data.expected(M));
+        compareRect(cropResize(a, data.handle, d[0], d[1]), data.expected(M));
         // Leaving and re-entering the limit within one drag warns no more than once.
-        a._proposeCropResize(data.handle, d[0], d[1]);
+        cropResize(a, data.handle, d[0], d[1]);
         compare(toastSpy.count, data.toasts);
     }
 
@@ -701,7 +734,7 @@ TestCase {
         });
         EditorSession.aspectRatio = data.ratio;
         a.dragOriginalBounds = a.dimensions;
-        compareRect(a._proposeCropResize(data.handle, data.d[0], data.d[1]), data.expected);
+        compareRect(cropResize(a, data.handle, data.d[0], data.d[1]), data.expected);
         compare(toastSpy.count, 0);
     }
 
@@ -1352,7 +1385,7 @@ TestCase {
         });
         EditorSession.aspectRatio = data.ratio;
         a.outerDragOriginalBounds = a.backgroundDimensions;
-        compareRect(a._proposeBackgroundResize(data.handle, data.dx, data.dy, data.shift), data.result);
+        compareRect(backgroundResize(a, data.handle, data.dx, data.dy, data.shift), data.result);
     }
 
     function test_backgroundHandlesDragAndHide() {

@@ -559,19 +559,11 @@ TestCase {
         compare(new Set(tools).size, tools.length);
     }
 
-    // Every tool's type has its label in the catalogue, its tooltip and icon from its class, and
-    // every option its class makes configurable a label and a place: a new type or option without
-    // them fails here.
-    function test_catalogueDescribesEveryToolAndOption() {
-        let tools = 0;
-        for (const registration of AnnotationFactory.registrations()) {
-            if (registration.tool === EditorTypes.ToolType.Select)
-                continue;
-            ++tools;
-            const type = registration.type;
-            const entry = AnnotationCatalog.of(type);
-            verify(entry.label !== "", type);
-            verify(["shapes", "text", "tiles", "single"].indexOf(entry.toolBarGroup) >= 0, type);
+    // Every registered type has its tooltip and icon from its class, and every option its class
+    // makes configurable a label and a place: a new type or option without them fails here.
+    function test_everyTypeDescribesItsToolAndOptions() {
+        const types = AnnotationFactory.getRegisteredTypes();
+        for (const type of types) {
             const metadata = AnnotationFactory.getProperties(type);
             verify(metadata.tooltip !== "" && metadata.icon !== "", type);
             compare(AnnotationToolManager.getToolTooltip(type), metadata.tooltip);
@@ -581,7 +573,7 @@ TestCase {
                 verify(def.uiOrder !== 999, type + "." + name + " has no place");
             }
         }
-        compare(tools, 12);
+        compare(types.length, 12);
     }
 
     // Each class describes its own options, shared ones included: the same option may read

@@ -122,7 +122,7 @@ Item {
         return 0.5 + 0.5 * layer / (1 + Math.abs(layer));
     }
     function paintZ(type, layer) {
-        return AnnotationCatalog.of(type).beneathSpotlight ? 1 + 398 * _layerFraction(layer) : 1001 + 498 * _layerFraction(layer);
+        return type === EditorTypes.redactType ? 1 + 398 * _layerFraction(layer) : 1001 + 498 * _layerFraction(layer);
     }
 
     function _zoom() {
@@ -309,22 +309,27 @@ Item {
         return null;
     }
 
-    // The cursor of each creation tool: its type's own, except for the freehand tools, whose brush
-    // outline is the cursor.
-    readonly property var _toolCursors: {
-        const cursors = {};
-        for (const registration of AnnotationFactory.registrations()) {
-            if (registration.tool === EditorTypes.ToolType.Select)
-                continue;
-            const metadata = AnnotationFactory.getProperties(registration.type);
-            cursors[registration.tool] = metadata.continuousDrawing ? Qt.BlankCursor : metadata.cursor;
-        }
-        return cursors;
-    }
-
     function _cursorForTool(toolType) {
-        const cursor = _toolCursors[toolType];
-        return cursor !== undefined ? cursor : Qt.ArrowCursor;
+        const T = EditorTypes.ToolType;
+        switch (toolType) {
+        case T.Text:
+            return Qt.IBeamCursor;
+        case T.Pen:
+        case T.Highlight:
+            return Qt.BlankCursor;
+        case T.Arrow:
+        case T.Line:
+        case T.Rectangle:
+        case T.Ellipse:
+        case T.Spotlight:
+        case T.Redact:
+        case T.Counter:
+        case T.StickyNote:
+        case T.Media:
+            return Qt.CrossCursor;
+        default:
+            return Qt.ArrowCursor;
+        }
     }
 
     function _hover(point) {
@@ -1383,21 +1388,32 @@ Item {
                     bounds: rowOverlay.row.annotationBounds
                     isVisible: rowOverlay.row.boundingBoxVisible
                     cursorRotation: rowOverlay.row.rotationAngle
-                    showRotationControls: !rowOverlay.row.annotation || AnnotationCatalog.of(rowOverlay.row.annotation.type).rotatable
+                    showRotationControls: !(rowOverlay.row.annotation && rowOverlay.row.annotation.type === EditorTypes.redactType)
                     showResizeHandles: !(rowOverlay.row.spec && rowOverlay.row.spec.continuousDrawing)
-                    visibleHandles: rowOverlay.row.annotation ? AnnotationCatalog.of(rowOverlay.row.annotation.type).resizeHandles : 255
+                    visibleHandles: rowOverlay.row.annotation && rowOverlay.row.annotation.type === EditorTypes.textType ? 12 : 255
                     customAspectRatio: {
                         const a = rowOverlay.row.annotation;
                         if (!a)
                             return 0;
-                        void rowOverlay.row.annotationBounds;
-                        return AnnotationCatalog.of(a.type).aspectRatio(a);
+                        if (a.type === EditorTypes.mediaType) {
+                            const ratio = typeof a.originalAspectRatio === "function" ? a.originalAspectRatio() : 0;
+                            return ratio ? ratio : 0;
+                        }
+                        if (a.type === EditorTypes.counterType)
+                            return 1.0;
+                        if (a.type === EditorTypes.stickyNoteType) {
+                            void rowOverlay.row.annotationBounds;
+                            const w = Math.abs(a.endPoint.x - a.startPoint.x);
+                            const h = Math.abs(a.endPoint.y - a.startPoint.y);
+                            return w > 0 && h > 0 ? w / h : 3.5 / 4.0;
+                        }
+                        return 0;
                     }
                     constrainedByDefault: {
                         const a = rowOverlay.row.annotation;
                         if (!a)
                             return false;
-                        return AnnotationCatalog.of(a.type).keepsAspect || (!!rowOverlay.row.spec && rowOverlay.row.spec.alwaysConstrained);
+                        return a.type === EditorTypes.mediaType || a.type === EditorTypes.counterType || a.type === EditorTypes.stickyNoteType || (!!rowOverlay.row.spec && rowOverlay.row.spec.alwaysConstrained);
                     }
                     alwaysConstrained: !!rowOverlay.row.spec && rowOverlay.row.spec.alwaysConstrained
 

@@ -151,14 +151,6 @@ Item {
         return Qt.rect(r.x, r.y + chromeH, r.width, Math.max(0, r.height - chromeH));
     }
 
-    function _isWestSide(handleType) {
-        return handleType === EditorTypes.ResizeSource.West || handleType === EditorTypes.ResizeSource.NorthWest || handleType === EditorTypes.ResizeSource.SouthWest;
-    }
-
-    function _isNorthSide(handleType) {
-        return handleType === EditorTypes.ResizeSource.North || handleType === EditorTypes.ResizeSource.NorthWest || handleType === EditorTypes.ResizeSource.NorthEast;
-    }
-
     // Constrains a proposed background (effective space) against the press-time background.
     function _applyBackgroundConstraints(orig, newBounds) {
         const cx = orig.x + orig.width / 2;
@@ -209,64 +201,6 @@ Item {
         if (widthLocked && heightLocked)
             _showMaxSizeToast();
         return Qt.rect(x, y, w, h);
-    }
-
-    // The background a drag of a background handle asks for, from the background at the press
-    // (O) and the pointer's travel: about the centre by default, at a fixed anchor with Shift,
-    // at the locked ratio when one is set; then kept around the crop and within the limits.
-    function _proposeBackgroundResize(handleType, dx, dy, shift) {
-        const O = outerDragOriginalBounds;
-        const S = EditorTypes.ResizeSource;
-        const west = handleType === S.NorthWest || handleType === S.West || handleType === S.SouthWest;
-        const east = handleType === S.NorthEast || handleType === S.East || handleType === S.SouthEast;
-        const north = handleType === S.NorthWest || handleType === S.North || handleType === S.NorthEast;
-        const south = handleType === S.SouthWest || handleType === S.South || handleType === S.SouthEast;
-        const corner = (west || east) && (north || south);
-        const P = Qt.rect(west ? O.x + dx : O.x, north ? O.y + dy : O.y, O.width + (east ? dx : west ? -dx : 0), O.height + (south ? dy : north ? -dy : 0));
-        const r = aspectRatio;
-        let result;
-        if (r > 0) {
-            let w, h;
-            if (!north && !south) {
-                w = P.width;
-                h = w / r;
-            } else if (!west && !east) {
-                h = P.height;
-                w = h * r;
-            } else if (P.width / P.height > r) {
-                w = P.width;
-                h = w / r;
-            } else {
-                h = P.height;
-                w = h * r;
-            }
-            if (!shift) {
-                result = Qt.rect(O.x + O.width / 2 - w / 2, O.y + O.height / 2 - h / 2, w, h);
-            } else {
-                // The corner opposite the dragged side stays; an edge keeps the corner before it.
-                const fixRight = west || (handleType === S.North);
-                const fixBottom = north || (handleType === S.West);
-                result = Qt.rect(fixRight ? O.x + O.width - w : O.x, fixBottom ? O.y + O.height - h : O.y, w, h);
-            }
-        } else if (!shift) {
-            let d;
-            if (handleType === S.East)
-                d = dx;
-            else if (handleType === S.West)
-                d = -dx;
-            else if (handleType === S.South)
-                d = dy;
-            else if (handleType === S.North)
-                d = -dy;
-            else if (Math.abs(dx) > Math.abs(dy))
-                d = east ? dx : -dx;
-            else
-                d = south ? dy : -dy;
-            result = Qt.rect(O.x - d, O.y - d, O.width + 2 * d, O.height + 2 * d);
-        } else {
-            result = P;
-        }
-        return _applyBackgroundConstraints(O, result);
     }
 
     // Fixes a proposed crop to the ratio, measured on the crop together with its chrome strip.
@@ -324,131 +258,6 @@ Item {
         return _fromEffectiveRect(Qt.rect(x, y, w, h));
     }
 
-    // The crop a resize handle proposes for a pointer movement of (dx, dy) canvas pixels since
-    // the press: the dragged sides moved, snapped, held to the ratio, the minimum and maximum
-    // sizes and the background's limit. Raises the size-limit toast where the limits say so.
-    function _proposeCropResize(handleType, dx, dy) {
-        const orig = dragOriginalBounds;
-        const S = EditorTypes.ResizeSource;
-        const west = _isWestSide(handleType);
-        const north = _isNorthSide(handleType);
-        const east = handleType === S.East || handleType === S.NorthEast || handleType === S.SouthEast;
-        const south = handleType === S.South || handleType === S.SouthWest || handleType === S.SouthEast;
-        let r = Qt.rect(orig.x, orig.y, orig.width, orig.height);
-        if (west) {
-            r.x = orig.x + dx;
-            r.width = orig.width - dx;
-        } else if (east) {
-            r.width = orig.width + dx;
-        }
-        if (north) {
-            r.y = orig.y + dy;
-            r.height = orig.height - dy;
-        } else if (south) {
-            r.height = orig.height + dy;
-        }
-
-        r = applySnapping(r, handleType);
-        const ratio = aspectRatio;
-        if (ratio > 0)
-            r = _constrainCropToAspect(orig, r, handleType, ratio);
-
-        let x = r.x, y = r.y, w = r.width, h = r.height;
-        // Minimum size: 2 canvas pixels per side, the opposite side staying where it was.
-        if (w < 2 || h < 2) {
-            if (ratio > 0) {
-                if (w < 2) {
-                    w = 2;
-                    h = 2 / ratio;
-                }
-                if (h < 2) {
-                    h = 2;
-                    w = 2 * ratio;
-                }
-                if (west)
-                    x = orig.x + orig.width - w;
-                if (north)
-                    y = orig.y + orig.height - h;
-            } else {
-                if (w < 2) {
-                    w = 2;
-                    if (west)
-                        x = orig.x + orig.width - 2;
-                }
-                if (h < 2) {
-                    h = 2;
-                    if (north)
-                        y = orig.y + orig.height - 2;
-                }
-            }
-        }
-
-        // Maximum artboard size.
-        if (w > maxWidth || h > maxHeight) {
-            const bothExceed = w > maxWidth && h > maxHeight;
-            if (ratio > 0) {
-                let nw = w, nh = h;
-                if (nw > maxWidth) {
-                    nw = maxWidth;
-                    nh = nw / ratio;
-                }
-                if (nh > maxHeight) {
-                    nh = maxHeight;
-                    nw = nh * ratio;
-                }
-                if (west)
-                    x = x + w - nw;
-                if (north)
-                    y = y + h - nh;
-                w = nw;
-                h = nh;
-            } else {
-                if (w > maxWidth) {
-                    if (west)
-                        x = x + w - maxWidth;
-                    w = maxWidth;
-                }
-                if (h > maxHeight) {
-                    if (north)
-                        y = y + h - maxHeight;
-                    h = maxHeight;
-                }
-            }
-            if (bothExceed)
-                _showMaxSizeToast();
-        }
-
-        // Background limit: the padding stays constant, so a larger crop grows the background.
-        if (backgroundEnabled && backgroundDimensions.width > 0) {
-            const bg = backgroundDimensions;
-            const crop = dimensions;
-            const padW = bg.width - crop.width;
-            const padH = bg.height - crop.height;
-            const widthExceeds = w + padW > maxWidth || w > bg.width;
-            const heightExceeds = h + padH > maxHeight || h > bg.height;
-            if (widthExceeds || heightExceeds) {
-                if (ratio > 0) {
-                    x = crop.x;
-                    y = crop.y;
-                    w = crop.width;
-                    h = crop.height;
-                } else {
-                    if (widthExceeds) {
-                        x = crop.x;
-                        w = crop.width;
-                    }
-                    if (heightExceeds) {
-                        y = crop.y;
-                        h = crop.height;
-                    }
-                }
-            }
-            if (widthExceeds && heightExceeds && bg.width + padW >= maxWidth - 1 && bg.height + padH >= maxHeight - 1)
-                _showMaxSizeToast();
-        }
-        return Qt.rect(x, y, w, h);
-    }
-
     // Snapping functions
 
     function isEdgeSnapping(edgePosition, guides) {
@@ -484,9 +293,9 @@ Item {
         const S = EditorTypes.ResizeSource;
         const isMove = handleType === _move;
         const edges = {
-            left: isMove || _isWestSide(handleType),
+            left: isMove || handleType === S.West || handleType === S.NorthWest || handleType === S.SouthWest,
             right: isMove || handleType === S.East || handleType === S.NorthEast || handleType === S.SouthEast,
-            top: isMove || _isNorthSide(handleType),
+            top: isMove || handleType === S.North || handleType === S.NorthWest || handleType === S.NorthEast,
             bottom: isMove || handleType === S.South || handleType === S.SouthWest || handleType === S.SouthEast
         };
         let x = bounds.x, y = bounds.y, w = bounds.width, h = bounds.height;
@@ -1373,7 +1182,62 @@ Item {
             root._maxSizeToastShown = false;
             root.backgroundBoundsStarted(root.outerDragOriginalBounds);
         }
-        onDragMoved: (dx, dy, shift) => root.backgroundBoundsDragged(root._proposeBackgroundResize(outerHandle.handleType, dx, dy, shift))
+        // The background a move asks for, from the background at the press and the pointer's
+        // travel: about the centre by default, at a fixed anchor with Shift, at the locked ratio
+        // when one is set; then kept around the crop and within the limits.
+        onDragMoved: (dx, dy, shift) => {
+            const O = root.outerDragOriginalBounds;
+            const S = EditorTypes.ResizeSource;
+            const west = outerHandle.handleType === S.NorthWest || outerHandle.handleType === S.West || outerHandle.handleType === S.SouthWest;
+            const east = outerHandle.handleType === S.NorthEast || outerHandle.handleType === S.East || outerHandle.handleType === S.SouthEast;
+            const north = outerHandle.handleType === S.NorthWest || outerHandle.handleType === S.North || outerHandle.handleType === S.NorthEast;
+            const south = outerHandle.handleType === S.SouthWest || outerHandle.handleType === S.South || outerHandle.handleType === S.SouthEast;
+            const P = Qt.rect(west ? O.x + dx : O.x, north ? O.y + dy : O.y, O.width + (east ? dx : west ? -dx : 0), O.height + (south ? dy : north ? -dy : 0));
+            const r = root.aspectRatio;
+            let result;
+            if (r > 0) {
+                let w, h;
+                if (!north && !south) {
+                    w = P.width;
+                    h = w / r;
+                } else if (!west && !east) {
+                    h = P.height;
+                    w = h * r;
+                } else if (P.width / P.height > r) {
+                    w = P.width;
+                    h = w / r;
+                } else {
+                    h = P.height;
+                    w = h * r;
+                }
+                if (!shift) {
+                    result = Qt.rect(O.x + O.width / 2 - w / 2, O.y + O.height / 2 - h / 2, w, h);
+                } else {
+                    // The corner opposite the dragged side stays; an edge keeps the corner before it.
+                    const fixRight = west || (outerHandle.handleType === S.North);
+                    const fixBottom = north || (outerHandle.handleType === S.West);
+                    result = Qt.rect(fixRight ? O.x + O.width - w : O.x, fixBottom ? O.y + O.height - h : O.y, w, h);
+                }
+            } else if (!shift) {
+                let d;
+                if (outerHandle.handleType === S.East)
+                    d = dx;
+                else if (outerHandle.handleType === S.West)
+                    d = -dx;
+                else if (outerHandle.handleType === S.South)
+                    d = dy;
+                else if (outerHandle.handleType === S.North)
+                    d = -dy;
+                else if (Math.abs(dx) > Math.abs(dy))
+                    d = east ? dx : -dx;
+                else
+                    d = south ? dy : -dy;
+                result = Qt.rect(O.x - d, O.y - d, O.width + 2 * d, O.height + 2 * d);
+            } else {
+                result = P;
+            }
+            root.backgroundBoundsDragged(root._applyBackgroundConstraints(O, result));
+        }
         onDragEnded: {
             root.backgroundBoundsEnded(root.backgroundDimensions);
             root.outerActiveHandle = EditorTypes.ResizeSource.None;
@@ -1629,7 +1493,131 @@ Item {
             root._maxSizeToastShown = false;
             root.boundsStarted(root.dimensions);
         }
-        onDragMoved: (dx, dy) => root.boundsDragged(root._proposeCropResize(handle.handleType, dx, dy))
+        // Every move rebuilds the crop from the one at the press (dragOriginalBounds) and the
+        // pointer's travel of (dx, dy) canvas pixels: the dragged sides moved, snapped, held to
+        // the ratio, the minimum and maximum sizes and the background's limit, raising the
+        // size-limit toast where the limits say so.
+        onDragMoved: (dx, dy) => {
+            const orig = root.dragOriginalBounds;
+            const S = EditorTypes.ResizeSource;
+            const west = handle.handleType === S.West || handle.handleType === S.NorthWest || handle.handleType === S.SouthWest;
+            const north = handle.handleType === S.North || handle.handleType === S.NorthWest || handle.handleType === S.NorthEast;
+            const east = handle.handleType === S.East || handle.handleType === S.NorthEast || handle.handleType === S.SouthEast;
+            const south = handle.handleType === S.South || handle.handleType === S.SouthWest || handle.handleType === S.SouthEast;
+            let r = Qt.rect(orig.x, orig.y, orig.width, orig.height);
+            if (west) {
+                r.x = orig.x + dx;
+                r.width = orig.width - dx;
+            } else if (east) {
+                r.width = orig.width + dx;
+            }
+            if (north) {
+                r.y = orig.y + dy;
+                r.height = orig.height - dy;
+            } else if (south) {
+                r.height = orig.height + dy;
+            }
+
+            r = root.applySnapping(r, handle.handleType);
+            const ratio = root.aspectRatio;
+            if (ratio > 0)
+                r = root._constrainCropToAspect(orig, r, handle.handleType, ratio);
+
+            let x = r.x, y = r.y, w = r.width, h = r.height;
+            // Minimum size: 2 canvas pixels per side, the opposite side staying where it was.
+            if (w < 2 || h < 2) {
+                if (ratio > 0) {
+                    if (w < 2) {
+                        w = 2;
+                        h = 2 / ratio;
+                    }
+                    if (h < 2) {
+                        h = 2;
+                        w = 2 * ratio;
+                    }
+                    if (west)
+                        x = orig.x + orig.width - w;
+                    if (north)
+                        y = orig.y + orig.height - h;
+                } else {
+                    if (w < 2) {
+                        w = 2;
+                        if (west)
+                            x = orig.x + orig.width - 2;
+                    }
+                    if (h < 2) {
+                        h = 2;
+                        if (north)
+                            y = orig.y + orig.height - 2;
+                    }
+                }
+            }
+
+            // Maximum artboard size.
+            if (w > root.maxWidth || h > root.maxHeight) {
+                const bothExceed = w > root.maxWidth && h > root.maxHeight;
+                if (ratio > 0) {
+                    let nw = w, nh = h;
+                    if (nw > root.maxWidth) {
+                        nw = root.maxWidth;
+                        nh = nw / ratio;
+                    }
+                    if (nh > root.maxHeight) {
+                        nh = root.maxHeight;
+                        nw = nh * ratio;
+                    }
+                    if (west)
+                        x = x + w - nw;
+                    if (north)
+                        y = y + h - nh;
+                    w = nw;
+                    h = nh;
+                } else {
+                    if (w > root.maxWidth) {
+                        if (west)
+                            x = x + w - root.maxWidth;
+                        w = root.maxWidth;
+                    }
+                    if (h > root.maxHeight) {
+                        if (north)
+                            y = y + h - root.maxHeight;
+                        h = root.maxHeight;
+                    }
+                }
+                if (bothExceed)
+                    root._showMaxSizeToast();
+            }
+
+            // Background limit: the padding stays constant, so a larger crop grows the background.
+            if (root.backgroundEnabled && root.backgroundDimensions.width > 0) {
+                const bg = root.backgroundDimensions;
+                const crop = root.dimensions;
+                const padW = bg.width - crop.width;
+                const padH = bg.height - crop.height;
+                const widthExceeds = w + padW > root.maxWidth || w > bg.width;
+                const heightExceeds = h + padH > root.maxHeight || h > bg.height;
+                if (widthExceeds || heightExceeds) {
+                    if (ratio > 0) {
+                        x = crop.x;
+                        y = crop.y;
+                        w = crop.width;
+                        h = crop.height;
+                    } else {
+                        if (widthExceeds) {
+                            x = crop.x;
+                            w = crop.width;
+                        }
+                        if (heightExceeds) {
+                            y = crop.y;
+                            h = crop.height;
+                        }
+                    }
+                }
+                if (widthExceeds && heightExceeds && bg.width + padW >= root.maxWidth - 1 && bg.height + padH >= root.maxHeight - 1)
+                    root._showMaxSizeToast();
+            }
+            root.boundsDragged(Qt.rect(x, y, w, h));
+        }
         onDragEnded: root._endCropGesture()
 
         // Edge bar: a pill on the middle of the side.

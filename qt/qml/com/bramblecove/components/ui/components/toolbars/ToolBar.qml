@@ -24,10 +24,8 @@ Item {
             shortcut: ""
         }
     ]
-    readonly property var shapeTools: _toolsOf("shapes")
-    readonly property var textTools: _toolsOf("text")
-    readonly property var _tileTools: _toolsOf("tiles")
-    readonly property var _singleTools: _toolsOf("single")
+    readonly property var shapeTools: [_entry(EditorTypes.ToolType.Arrow, "Arrow", AnnotationToolManager.getToolIcon(EditorTypes.arrowType)), _entry(EditorTypes.ToolType.Line, "Line", AnnotationToolManager.getToolIcon(EditorTypes.lineType)), _entry(EditorTypes.ToolType.Rectangle, "Rectangle", AnnotationToolManager.getToolIcon(EditorTypes.rectangleType)), _entry(EditorTypes.ToolType.Ellipse, "Ellipse", AnnotationToolManager.getToolIcon(EditorTypes.ellipseType))]
+    readonly property var textTools: [_entry(EditorTypes.ToolType.Text, "Text", AnnotationToolManager.getToolIcon(EditorTypes.textType)), _entry(EditorTypes.ToolType.StickyNote, "Sticky Note", AnnotationToolManager.getToolIcon(EditorTypes.stickyNoteType))]
     readonly property bool _hasMultipleFrames: {
         const doc = EditorSession.currentDocument;
         return !!doc && !!doc.captureModel && doc.captureModel.hasMultipleFrames === true;
@@ -44,22 +42,6 @@ Item {
             icon: icon,
             shortcut: key ? key : ""
         };
-    }
-
-    // The creation tools of one tool-bar group, in the order the factory registered their types.
-    function _toolsOf(group) {
-        const entries = [];
-        for (const registration of AnnotationFactory.registrations()) {
-            const catalog = AnnotationCatalog.of(registration.type);
-            if (registration.tool === EditorTypes.ToolType.Select || catalog.toolBarGroup !== group)
-                continue;
-            const entry = _entry(registration.tool, catalog.label, AnnotationToolManager.getToolIcon(registration.type));
-            entry.annotationType = registration.type;
-            entry.sprite = catalog.sprite;
-            entry.importsMedia = catalog.importsMedia;
-            entries.push(entry);
-        }
-        return entries;
     }
 
     function _popupModel(entries) {
@@ -277,19 +259,26 @@ Item {
                 Layout.bottomMargin: Theme.spacing.md
             }
 
-            Repeater {
-                model: toolBar._tileTools
-                delegate: ToolTile {
-                    required property var modelData
-                    required property int index
-                    objectName: modelData.sprite + "Button"
-                    toolType: modelData.type
-                    sprite: modelData.sprite
-                    iconName: modelData.sprite + "Icon"
-                    tooltip: toolBar._tooltip(modelData.type, modelData.text)
-                    Layout.leftMargin: index === 0 ? -Theme.spacing.sm : -Theme.spacing.lg
-                    Layout.rightMargin: index === toolBar._tileTools.length - 1 ? -Theme.spacing.sm : -Theme.spacing.lg
-                }
+            ToolTile {
+                id: penButton
+                objectName: "penButton"
+                toolType: EditorTypes.ToolType.Pen
+                sprite: "pen"
+                iconName: "penIcon"
+                tooltip: toolBar._tooltip(EditorTypes.ToolType.Pen, "Pen")
+                Layout.leftMargin: -Theme.spacing.sm
+                Layout.rightMargin: -Theme.spacing.lg
+            }
+
+            ToolTile {
+                id: highlighterButton
+                objectName: "highlighterButton"
+                toolType: EditorTypes.ToolType.Highlight
+                sprite: "highlighter"
+                iconName: "highlighterIcon"
+                tooltip: toolBar._tooltip(EditorTypes.ToolType.Highlight, "Highlighter")
+                Layout.leftMargin: -Theme.spacing.lg
+                Layout.rightMargin: -Theme.spacing.sm
             }
 
             VerticalDivider {
@@ -306,9 +295,9 @@ Item {
                 isSelected: toolBar._isToolOf(toolBar.shapeTools, EditorSession.tools.selectedToolType)
                 tooltip: {
                     const entry = toolBar.shapeTools[selectedPopupIndex] || toolBar.shapeTools[0];
-                    return entry ? toolBar._tooltip(entry.type, entry.text) : ""; // none once the types are gone at teardown
+                    return toolBar._tooltip(entry.type, entry.text);
                 }
-                onClicked: EditorEvents.toolRequested(toolBar.shapeTools[0].type)
+                onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Arrow)
                 onPopupItemClicked: index => toolBar._chooseFromGroup(toolBar.shapeTools, index)
             }
 
@@ -320,28 +309,46 @@ Item {
                 isSelected: toolBar._isToolOf(toolBar.textTools, EditorSession.tools.selectedToolType)
                 tooltip: {
                     const entry = toolBar.textTools[selectedPopupIndex] || toolBar.textTools[0];
-                    return entry ? toolBar._tooltip(entry.type, entry.text) : ""; // none once the types are gone at teardown
+                    return toolBar._tooltip(entry.type, entry.text);
                 }
-                onClicked: EditorEvents.toolRequested(toolBar.textTools[0].type)
+                onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Text)
                 onPopupItemClicked: index => toolBar._chooseFromGroup(toolBar.textTools, index)
             }
 
-            Repeater {
-                model: toolBar._singleTools
-                delegate: ToolBarButton {
-                    required property var modelData
-                    objectName: modelData.annotationType + "Button"
-                    Layout.alignment: Qt.AlignVCenter
-                    iconSource: modelData.icon
-                    isSelected: !modelData.importsMedia && EditorSession.tools.selectedToolType === modelData.type
-                    tooltip: toolBar._tooltip(modelData.type, modelData.text)
-                    onClicked: {
-                        if (modelData.importsMedia)
-                            EditorEvents.mediaImportRequested();
-                        else
-                            EditorEvents.toolRequested(modelData.type);
-                    }
-                }
+            ToolBarButton {
+                objectName: "spotlightButton"
+                Layout.alignment: Qt.AlignVCenter
+                iconSource: AnnotationToolManager.getToolIcon(EditorTypes.spotlightType)
+                isSelected: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Spotlight
+                tooltip: toolBar._tooltip(EditorTypes.ToolType.Spotlight, "Spotlight")
+                onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Spotlight)
+            }
+
+            ToolBarButton {
+                objectName: "redactButton"
+                Layout.alignment: Qt.AlignVCenter
+                iconSource: AnnotationToolManager.getToolIcon(EditorTypes.redactType)
+                isSelected: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Redact
+                tooltip: toolBar._tooltip(EditorTypes.ToolType.Redact, "Redact")
+                onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Redact)
+            }
+
+            ToolBarButton {
+                objectName: "mediaButton"
+                Layout.alignment: Qt.AlignVCenter
+                iconSource: "qrc:/qt/qml/com/bramblecove/components/icons/media.qml"
+                isSelected: false
+                tooltip: "Media"
+                onClicked: EditorEvents.mediaImportRequested()
+            }
+
+            ToolBarButton {
+                objectName: "counterButton"
+                Layout.alignment: Qt.AlignVCenter
+                iconSource: AnnotationToolManager.getToolIcon(EditorTypes.counterType)
+                isSelected: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Counter
+                tooltip: toolBar._tooltip(EditorTypes.ToolType.Counter, "Counter")
+                onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Counter)
             }
 
             VerticalDivider {
