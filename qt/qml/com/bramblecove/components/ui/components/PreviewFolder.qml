@@ -465,6 +465,8 @@ Window {
             _initialGeometryApplied = true;
     }
 
+    // Not while the warp warms up off-screen either: a hop would show that hidden run's window,
+    // fitted to the cursor's screen, to the user.
     function _followCursorIfIdle() {
         if (!_hasGlobalCursor || _warpPlaying || _disabled || _confirmingDelete || _prewarmingShader)
             return;
