@@ -1035,33 +1035,37 @@ private slots:
     {
         QTest::addColumn<QString>("declaration");
         QTest::addColumn<QString>("show");
+        // The title of the window that shows it when that is not the declared one.
+        QTest::addColumn<QString>("shownIn");
         QTest::addColumn<bool>("clicksPassBeside");
         QTest::newRow("first capture prompt")
-            << QStringLiteral("FirstCapturePrompt {}") << QStringLiteral("showPrompt()") << false;
+            << QStringLiteral("FirstCapturePrompt {}") << QStringLiteral("showPrompt()") << QString() << false;
         QTest::newRow("document error notice")
             << QStringLiteral("DocumentErrorDialog { message: \"This file is not a capture.\" }")
-            << QStringLiteral("showPrompt()") << false;
+            << QStringLiteral("showPrompt()") << QString() << false;
         QTest::newRow("delete confirmation")
-            << QStringLiteral("PreviewFolderDeleteConfirm { screens: PreviewFolderScreens {} }")
-            << QStringLiteral("ask(\"\", \"\")") << false;
+            << QStringLiteral("PreviewFolder {}")
+            << QStringLiteral("_fitToCaptureScreen(), visible = true, _requestDelete(\"\", \"\")")
+            << QStringLiteral("__quillora_delete_confirm__") << false;
         QTest::newRow("scrolling capture HUD")
             << QStringLiteral("ScrollingCapture { anchorScreenX: 300; anchorScreenY: 200; anchorScreenWidth: 800 }")
-            << QStringLiteral("show()") << false;
+            << QStringLiteral("show()") << QString() << false;
         QTest::newRow("capture flash")
             << QStringLiteral("CaptureInfoOverlay {}")
             << QStringLiteral(
                    "flash(null, \"Capture copied to clipboard. Click here to edit.\", Qt.rect(200, 100, 1000, 700))")
-            << true;
+            << QString() << true;
         QTest::newRow("information pill")
             << QStringLiteral("CaptureInfoOverlay {}")
             << QStringLiteral("flash(null, \"Couldn't open the save folder /home/someone/Pictures/quillora: no file "
                               "manager is installed to show it.\", Qt.rect(0, 0, 1400, 800))")
-            << true;
+            << QString() << true;
     }
     void floatingCardsShowTheDesktopAroundThem()
     {
         QFETCH(QString, declaration);
         QFETCH(QString, show);
+        QFETCH(QString, shownIn);
         QFETCH(bool, clicksPassBeside);
         QQmlComponent component(m_engine.get());
         component.setData(QStringLiteral("import com.bramblecove.components\n%1").arg(declaration).toUtf8(), QUrl());
@@ -1072,6 +1076,13 @@ private slots:
         QQmlExpression showing(qmlContext(window), window, show);
         showing.evaluate();
         QVERIFY2(!showing.hasError(), qPrintable(showing.error().toString()));
+        if (!shownIn.isEmpty()) {
+            window = nullptr;
+            for (QQuickWindow* child : root->findChildren<QQuickWindow*>())
+                if (child->title() == shownIn)
+                    window = child;
+            QVERIFY(window);
+        }
         // A pill that goes by itself is held while it is looked at.
         if (QObject* hold = window->findChild<QObject*>(QStringLiteral("flashHold")))
             hold->setProperty("running", false);

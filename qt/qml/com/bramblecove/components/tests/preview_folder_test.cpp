@@ -375,6 +375,32 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_history->rowCount(), 3, 10000);
     }
 
+    // The folder that warms its warp off-screen follows no cursor: a pointer resting on a screen
+    // while the hidden run plays neither shows the folder there nor gives it that screen (as
+    // when the folder is made at start-up, before it has a screen).
+    void aWarmingFolderFollowsNoCursor()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow* window = folder();
+        window->setVisible(false);
+        QVERIFY(QMetaObject::invokeMethod(window, "_prewarmWarpShader"));
+        QVERIFY(window->property("_prewarmingShader").toBool());
+        window->setProperty("_captureScreen", QVariant::fromValue<QObject*>(nullptr));
+        QSignalSpy shown(window, &QWindow::visibleChanged);
+        const QPoint cursor = QGuiApplication::primaryScreen()->geometry().center();
+        window->setProperty("_globalCursor", QPointF(cursor));
+        window->setProperty("_hasGlobalCursor", true);
+        QVERIFY(QMetaObject::invokeMethod(window, "_followCursorIfIdle"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->property("_prewarmingShader").toBool(), 10000);
+        QCOMPARE(shown.count(), 1); // hidden as the run ends, never shown on a screen
+        QVERIFY(!window->isVisible());
+        QVERIFY(window->property("_captureScreen").value<QObject*>() == nullptr);
+        m_windows->destroyPreviewFolderWindow();
+        QTRY_VERIFY(!folder());
+    }
+
     // The folder, its cards and its hit areas at interface scale 1 on a 1920 x 1080 screen,
     // in the bottom-left corner, worked out from the folder's layout rules: the folder graphic is 136 x 197,
     // 17 from the screen's left and bottom edges; a card is 0.72 of the folder high (142) at

@@ -3,7 +3,8 @@ import com.bramblecove.components
 
 // One saved capture in the preview folder: its stored thumbnail (or a notice when the document
 // or the thumbnail cannot be read), a frame-count badge on hover, and the gestures: a click and
-// a double-click are reported, and a drag is asked for (the folder carries the capture out).
+// a double-click are reported, and a drag carries the capture out as an image file, drawn anew
+// at full resolution, while the card is still held.
 // Hover is worked out from the global cursor, never from hover events: the folder's window
 // lets the mouse through most of the time, and hover handlers would then stick.
 Item {
@@ -41,9 +42,6 @@ Item {
 
     signal clicked
     signal doubleClicked
-    // The card was dragged past the threshold; `dragHeld` says whether it is still held.
-    signal dragStarted
-    readonly property bool dragHeld: gesture.pressed
 
     implicitWidth: Theme.s(153)
     implicitHeight: Theme.s(102)
@@ -168,6 +166,7 @@ Item {
         property bool dragOccurred: false
         property bool doubleClickPending: false
         readonly property int dragThreshold: 6
+        property bool renderAwaited: false
 
         onPressed: mouse => {
             pressX = mouse.x;
@@ -184,7 +183,11 @@ Item {
             dragOccurred = true;
             if (card.previewUnavailable || card.captureIndex < 0)
                 return;
-            card.dragStarted();
+            // The capture drawn anew at full resolution goes out, once it is drawn.
+            renderAwaited = true;
+            ExportManager.renderDocumentToTempAsync(card.capturePath, {
+                action: "drag"
+            });
         }
         onReleased: mouse => {
             dragArmed = false;
@@ -202,5 +205,23 @@ Item {
                 card.clicked();
         }
         onDoubleClicked: doubleClickPending = !dragOccurred
+    }
+
+    Connections {
+        target: ExportManager
+        enabled: gesture.renderAwaited
+        function onDocumentRendered(context, tempPath) {
+            if (context.action !== "drag")
+                return;
+            gesture.renderAwaited = false;
+            // A card let go before its capture was drawn is no longer dragged.
+            if (!tempPath || !gesture.pressed)
+                return;
+            const segmentation = {};
+            segmentation[AnalyticsEvents.keySource] = AnalyticsEvents.valSourcePreviewFolder;
+            AnalyticsService.recordEvent(AnalyticsEvents.dragExported, segmentation);
+            // The folder's window never takes the focus: the drag starts from it by name.
+            ExportManager.dragImageFile(tempPath, card.Window.window);
+        }
     }
 }
