@@ -3,6 +3,7 @@
 // answers at all, costs the read a bounded silence and nothing else, while the event loop goes
 // on; no owner, a type not offered and an answer beyond the bound each answer as they should.
 #include "platform/sys/ClipboardReader.h"
+#include "test-support/ReadClipboard.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -73,14 +74,7 @@ bool ClipboardReaderTest::own(const QString& program, const QStringList& argumen
         return QTest::qWaitFor([this] { return m_owner.canReadLine() || m_owner.waitForReadyRead(100); }, 10000)
                && m_owner.readLine().trimmed() == "owning";
     }
-    // xclip holds the clipboard once it answers for it.
-    return QTest::qWaitFor([] {
-        QProcess probe;
-        probe.start(QStringLiteral("xclip"),
-                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                     QStringLiteral("-t"), QStringLiteral("TARGETS")});
-        return probe.waitForFinished(5000) && probe.exitCode() == 0 && !probe.readAll().trimmed().isEmpty();
-    }, 10000);
+    return waitForClipboardOwner(10000);
 }
 
 void ClipboardReaderTest::cleanup()
