@@ -131,13 +131,20 @@ void ClipboardReaderTest::aProgramThatNeverDeliversCostsABoundedSilence_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("offered");
-    QTest::newRow("one type listed") << QStringList{"image/png"} << QStringList{"TARGETS", "image/png"};
+    // What the program has said by the end of the silence.
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("one type listed") << QStringList{"image/png"} << QStringList{"TARGETS", "image/png"}
+                                     << QByteArray("asked image/png");
     QTest::newRow("eight types listed") << QStringList{"image/png",  "image/jpeg", "image/bmp",    "image/gif",
                                                        "image/tiff", "image/webp", "image/x-icon", "image/avif"}
                                         << QStringList{"TARGETS",    "image/png",    "image/jpeg",
                                                        "image/bmp",  "image/gif",    "image/tiff",
-                                                       "image/webp", "image/x-icon", "image/avif"};
-    QTest::newRow("no answer at all") << QStringList{"--silent", "image/png"} << QStringList{};
+                                                       "image/webp", "image/x-icon", "image/avif"}
+                                        << QByteArray("asked image/png");
+    QTest::newRow("no answer at all") << QStringList{"--silent", "image/png"} << QStringList{} << QByteArray();
+    // A large answer that stops after its first piece: the silence counts from the last piece.
+    QTest::newRow("one piece of a large answer") << QStringList{"--one-piece", "image/png"}
+                                                 << QStringList{"TARGETS", "image/png"} << QByteArray("gave one piece");
 }
 
 // The event loop runs throughout; the answer is the silence, once, whatever the program lists.
@@ -145,6 +152,7 @@ void ClipboardReaderTest::aProgramThatNeverDeliversCostsABoundedSilence()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, offered);
+    QFETCH(QByteArray, said);
     QVERIFY(own(QStringLiteral(QUILLORA_BINARY_DIR "/platform/tests/hung_clipboard_owner"), arguments, true));
 
     int turns = 0;
@@ -161,6 +169,8 @@ void ClipboardReaderTest::aProgramThatNeverDeliversCostsABoundedSilence()
     QCOMPARE(read->offered, offered);
     // The silence was waited for with the event loop running: its timers kept firing.
     QVERIFY2(turns >= 2, qPrintable(QString::number(turns)));
+    QByteArray output;
+    QTRY_VERIFY2_WITH_TIMEOUT((output += m_owner.readAllStandardOutput()).contains(said), output.constData(), 10000);
 }
 
 void ClipboardReaderTest::noOwnerOrNoWantedTypeReadsNothing()
