@@ -103,6 +103,10 @@ void ClipboardPaste::read(std::function<void()> paste)
             return;
         }
         if (read.format.isEmpty()) {
+            // Nothing happens in the editor; said here, so that a paste that found nothing is seen.
+            LOG_DEBUG("ClipboardPaste", QStringLiteral("Nothing to paste: the clipboard offers %1")
+                                            .arg(read.offered.isEmpty() ? QStringLiteral("nothing")
+                                                                        : read.offered.join(QStringLiteral(", "))));
             runPastes(nullptr);
             return;
         }

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QString>
+#include <QTest>
 
 inline QByteArray readClipboard(const QString& target)
 {
@@ -24,6 +25,14 @@ inline QByteArray readClipboard(const QString& target)
         return {};
     }
     return xclip.readAllStandardOutput();
+}
+
+// Whether some program holds the clipboard within `timeoutMs`: it answers another client's
+// request for the types it offers. A program started to own the clipboard (xclip reading its
+// input first) holds it only some time after it has started: a paste before then finds nothing.
+inline bool waitForClipboardOwner(int timeoutMs)
+{
+    return QTest::qWaitFor([] { return !readClipboard(QStringLiteral("TARGETS")).trimmed().isEmpty(); }, timeoutMs);
 }
 
 // The clipboard's PNG as another client reads it, or a null image.

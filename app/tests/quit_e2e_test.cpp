@@ -19,6 +19,7 @@
 #include "document/tests/HostileDocuments.h"
 #include "platform/CrossPlatformManager.h"
 #include "test-support/HostileImages.h"
+#include "test-support/ReadClipboard.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
@@ -90,8 +91,8 @@ private:
 };
 
 // Offers `file` as the clipboard's `mime` content (the clipboard is `owner`'s while it runs) and
-// presses Ctrl+V in the `editor` window until the program logs `logged`: a key press before the
-// clipboard or the window is ready pastes nothing, and is pressed again.
+// presses Ctrl+V in the `editor` window, once xclip holds the clipboard, until the program logs
+// `logged`: a key press before the window is ready pastes nothing, and is pressed again.
 void pasteIntoEditor(RunningQuillora& app, const QString& editor, QProcess& owner, const QString& file,
                      const QString& mime, const QString& logged)
 {
@@ -99,13 +100,18 @@ void pasteIntoEditor(RunningQuillora& app, const QString& editor, QProcess& owne
                 {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
                  QStringLiteral("-t"), mime, QStringLiteral("-i"), file});
     QVERIFY(owner.waitForStarted(10000));
-    const QString refused = QStringLiteral("No image in clipboard");
+    // xclip reads the whole file before it takes the clipboard: a key pressed before then pastes
+    // nothing, and says so only in the log.
+    QVERIFY2(waitForClipboardOwner(60000), qPrintable(app.log.right(4000)));
+    const auto refusals = [&app] {
+        return app.count(QStringLiteral("No image in clipboard")) + app.count(QStringLiteral("Nothing to paste"));
+    };
     for (int attempt = 0; attempt < 10 && !app.logged(logged); ++attempt) {
-        const qsizetype refusals = app.count(refused);
+        const qsizetype refused = refusals();
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
         xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")});
         // A thousand pasted annotations can take a loaded machine most of a minute.
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(logged) || app.count(refused) > refusals, 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(logged) || refusals() > refused, 90000);
     }
     QVERIFY2(app.logged(logged), qPrintable(app.log.right(4000)));
 }

@@ -372,8 +372,11 @@ void hungClipboardCases(const QString& display, qint64 capKiB)
     }
 }
 
-// What a paste answers: its annotations added, or its refusal.
+// What a paste answers: its annotations added, or its refusal (the clipboard's read given up, or
+// nothing on it to paste, included).
 const QList<QByteArray> kPasteAnswers{"Successfully pasted",
+                                      "Nothing pasted",
+                                      "Nothing to paste",
                                       "Refused ",
                                       "Refusing clipboard annotations",
                                       "No valid annotations to paste",

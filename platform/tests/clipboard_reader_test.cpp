@@ -3,6 +3,7 @@
 // answers at all, costs the read a bounded silence and nothing else, while the event loop goes
 // on; no owner, a type not offered and an answer beyond the bound each answer as they should.
 #include "platform/sys/ClipboardReader.h"
+#include "test-support/ReadClipboard.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -73,14 +74,7 @@ bool ClipboardReaderTest::own(const QString& program, const QStringList& argumen
         return QTest::qWaitFor([this] { return m_owner.canReadLine() || m_owner.waitForReadyRead(100); }, 10000)
                && m_owner.readLine().trimmed() == "owning";
     }
-    // xclip holds the clipboard once it answers for it.
-    return QTest::qWaitFor([] {
-        QProcess probe;
-        probe.start(QStringLiteral("xclip"),
-                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                     QStringLiteral("-t"), QStringLiteral("TARGETS")});
-        return probe.waitForFinished(5000) && probe.exitCode() == 0 && !probe.readAll().trimmed().isEmpty();
-    }, 10000);
+    return waitForClipboardOwner(10000);
 }
 
 void ClipboardReaderTest::cleanup()
@@ -137,13 +131,20 @@ void ClipboardReaderTest::aProgramThatNeverDeliversCostsABoundedSilence_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("offered");
-    QTest::newRow("one type listed") << QStringList{"image/png"} << QStringList{"TARGETS", "image/png"};
+    // What the program has said by the end of the silence.
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("one type listed") << QStringList{"image/png"} << QStringList{"TARGETS", "image/png"}
+                                     << QByteArray("asked image/png");
     QTest::newRow("eight types listed") << QStringList{"image/png",  "image/jpeg", "image/bmp",    "image/gif",
                                                        "image/tiff", "image/webp", "image/x-icon", "image/avif"}
                                         << QStringList{"TARGETS",    "image/png",    "image/jpeg",
                                                        "image/bmp",  "image/gif",    "image/tiff",
-                                                       "image/webp", "image/x-icon", "image/avif"};
-    QTest::newRow("no answer at all") << QStringList{"--silent", "image/png"} << QStringList{};
+                                                       "image/webp", "image/x-icon", "image/avif"}
+                                        << QByteArray("asked image/png");
+    QTest::newRow("no answer at all") << QStringList{"--silent", "image/png"} << QStringList{} << QByteArray();
+    // A large answer that stops after its first piece: the silence counts from the last piece.
+    QTest::newRow("one piece of a large answer") << QStringList{"--one-piece", "image/png"}
+                                                 << QStringList{"TARGETS", "image/png"} << QByteArray("gave one piece");
 }
 
 // The event loop runs throughout; the answer is the silence, once, whatever the program lists.
@@ -151,6 +152,7 @@ void ClipboardReaderTest::aProgramThatNeverDeliversCostsABoundedSilence()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, offered);
+    QFETCH(QByteArray, said);
     QVERIFY(own(QStringLiteral(QUILLORA_BINARY_DIR "/platform/tests/hung_clipboard_owner"), arguments, true));
 
     int turns = 0;
@@ -167,6 +169,8 @@ void ClipboardReaderTest::aProgramThatNeverDeliversCostsABoundedSilence()
     QCOMPARE(read->offered, offered);
     // The silence was waited for with the event loop running: its timers kept firing.
     QVERIFY2(turns >= 2, qPrintable(QString::number(turns)));
+    QByteArray output;
+    QTRY_VERIFY2_WITH_TIMEOUT((output += m_owner.readAllStandardOutput()).contains(said), output.constData(), 10000);
 }
 
 void ClipboardReaderTest::noOwnerOrNoWantedTypeReadsNothing()
