@@ -587,7 +587,6 @@ void Application::connectDocuments()
         }
         m_engine->collectGarbage();
         m_platform->capture()->releaseIdleCaptureMemory();
-        m_windows->releaseReadiedCaptureOverlayGraphics();
         // The driver's pages first; with no window on the screen, also those of the rest of the
         // code and read-only data that loading the interface ran through and a process with
         // nothing shown does not run again: the executable's and its libraries', which stay
@@ -915,21 +914,10 @@ void Application::afterInterfaceLoaded()
         windows->prewarmPreviewFolderWindow();
         // What loading the interface freed goes back to the system once start-up rests.
         m_idleMemoryReturn.start();
-        // The first capture's overlay draws with the graphics driver on a native window of its
-        // own, with programs made for what it draws: all are made while the process rests, so
-        // that the hotkey finds them, and the driver's code goes back to the system with the
-        // rest until the overlay draws.
-        sys::startLoadingGraphicsDriver(this, [this, windows] {
-            // What the readying frame made beyond the context goes back with the rest: the
-            // return waits for it.
-            if (!m_lifecycle->isActive() && windows->prepareCaptureOverlay()) {
-                m_idleMemoryReturn.stop();
-                connect(windows, &WindowManager::captureOverlayReadied, &m_idleMemoryReturn,
-                        qOverload<>(&QTimer::start), Qt::SingleShotConnection);
-                return;
-            }
-            m_idleMemoryReturn.start();
-        });
+        // The first capture's overlay draws with the graphics driver: it loads while the process
+        // rests, so that the hotkey finds it, and its code goes back to the system with the rest
+        // until the overlay draws.
+        sys::startLoadingGraphicsDriver(this, [this] { m_idleMemoryReturn.start(); });
     });
 }
 

@@ -12,7 +12,6 @@
 #include "platform/PlatformWindows.h"
 #include "platform/linux/KeyboardHold.h"
 #include "platform/linux/LinuxWindowHelpers.h"
-#include "platform/sys/DesktopWindows.h"
 #include "platform/sys/ProcessMemory.h"
 #include "services/AnalyticsService.h"
 #include "windows/DepthlessSurface.h"
@@ -62,9 +61,6 @@ const QString kModulePrefix = QStringLiteral("qrc:/qt/qml/com/bramblecove/compon
 // How long the hidden capture overlay keeps its graphics (at 4K some 90 MiB: a swap chain's
 // buffers and the context's) for the next capture.
 constexpr int kCaptureGraphicsRestMs = 30000;
-// The side of the window the overlay is readied on, and the id of the still it draws there.
-constexpr int kReadyingSide = 64;
-const QString kReadyingStillId = QStringLiteral("readying");
 
 // The open dialog's choice, or an empty path. The dialog is made wide enough for the list's
 // columns, and the size, type and date columns take the width of what they show: at the
@@ -308,7 +304,6 @@ void WindowManager::setWindowRoot(WindowType type, QObject* root)
             quick->setPersistentGraphics(true);
             quick->setPersistentSceneGraph(false);
             connect(quick, &QWindow::visibleChanged, m_captureGraphicsRest, [this](bool visible) {
-                m_captureOverlayShown = true;
                 if (visible)
                     m_captureGraphicsRest->stop();
                 else
@@ -491,7 +486,6 @@ void WindowManager::raiseWindow(WindowManager::WindowType type)
 void WindowManager::showCaptureOverlay(Document* document, EditorTypes::CaptureMode captureMode)
 {
     loadPendingWindows();
-    endCaptureOverlayReadying();
     if (QObject* root = m_registry.value(Capture)) {
         root->setProperty("document", QVariant::fromValue(static_cast<QObject*>(document)));
         root->setProperty("captureMode", int(captureMode));
@@ -501,74 +495,6 @@ void WindowManager::showCaptureOverlay(Document* document, EditorTypes::CaptureM
         WindowGeometry::instance()->coverScreen(window, int(QGuiApplication::screens().indexOf(screen)));
     }
     showWindow(Capture);
-}
-
-bool WindowManager::prepareCaptureOverlay()
-{
-    auto* window = qobject_cast<QQuickWindow*>(windowRoot(Capture));
-    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
-    // Once it has shown, its own graphics are there or have been given back.
-    if (!window || !desktop || m_captureOverlayShown || m_captureOverlayReadying)
-        return false;
-    // A capture's first frame (a still of the screen, the panels and their text) drawn on the
-    // window itself where no screen shows it: a small window beyond every screen, mapped
-    // directly, so that no toolkit show, focus or capture session starts. Its programs, made for
-    // this window's own surface, go into the program caches, and its native window stays made;
-    // its graphics go back at the next idle memory return (releaseReadiedCaptureOverlayGraphics).
-    QRect screens;
-    for (QScreen* screen : QGuiApplication::screens())
-        screens |= screen->geometry();
-    window->setGeometry(QRect(screens.right() + 1 + kReadyingSide, screens.top(), kReadyingSide, kReadyingSide));
-    window->create();
-    if (m_captureProvider) {
-        QImage still(kReadyingSide, kReadyingSide, QImage::Format_RGB32);
-        still.fill(Qt::gray);
-        m_captureProvider->setScreenshot(still, kReadyingStillId);
-    }
-    m_captureOverlayReadying = true;
-    window->setProperty("readying", true);
-    // The frames swapped come back queued: the first ends the readying, any later one finds it
-    // ended.
-    QElapsedTimer drawing;
-    drawing.start();
-    auto swapped = std::make_shared<QMetaObject::Connection>();
-    *swapped = connect(window, &QQuickWindow::frameSwapped, this, [this, window, desktop, drawing, swapped] {
-        QObject::disconnect(*swapped);
-        if (!m_captureOverlayReadying)
-            return;
-        endCaptureOverlayReadying();
-        // A capture that came meanwhile shows the window itself: it stays mapped.
-        if (!window->isVisible())
-            desktop->setMapped(window->winId(), false);
-        emit captureOverlayReadied();
-        LOG_DEBUG(
-            "WindowManager",
-            QStringLiteral("Capture overlay prepared: its first frame drawn unseen in %1 ms").arg(drawing.elapsed()));
-    }, Qt::QueuedConnection);
-    desktop->setMapped(window->winId(), true);
-    return true;
-}
-
-void WindowManager::endCaptureOverlayReadying()
-{
-    if (!m_captureOverlayReadying)
-        return;
-    m_captureOverlayReadying = false;
-    if (QObject* root = m_registry.value(Capture))
-        root->setProperty("readying", false);
-    if (m_captureProvider)
-        m_captureProvider->removeScreenshot(kReadyingStillId);
-}
-
-void WindowManager::releaseReadiedCaptureOverlayGraphics()
-{
-    auto* window = qobject_cast<QQuickWindow*>(m_registry.value(Capture));
-    if (!window || window->isVisible() || window->isExposed() || !window->rhi() || m_captureOverlayShown)
-        return;
-    // Drawn only once, unseen, it gives back its scene and its context at once: what it made
-    // stays in the program caches for the first capture's frame.
-    releaseKeptGraphics(window);
-    LOG_DEBUG("WindowManager", QStringLiteral("Readied capture overlay's graphics released"));
 }
 
 void WindowManager::releaseCaptureOverlayGraphics()

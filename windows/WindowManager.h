@@ -183,14 +183,6 @@ public slots:
     void raiseWindow(WindowManager::WindowType windowType);
     // The selection overlay over the screen under the cursor, for `document`'s capture.
     void showCaptureOverlay(Document* document, EditorTypes::CaptureMode captureMode);
-    // Readies the overlay for the first capture while the process rests: its native window is
-    // made and it draws what a capture's first frame draws once, unseen, so the first capture's
-    // frame finds its programs in the caches. Needs the graphics driver loaded.
-    // Whether it started: captureOverlayReadied() follows once the frame is drawn and the window
-    // unmapped.
-    bool prepareCaptureOverlay();
-    // The graphics of the overlay readied and not yet shown go, once it is no longer exposed.
-    void releaseReadiedCaptureOverlayGraphics();
     // The hidden overlay's graphics context, swap chain and programs given back: done once
     // captures have rested a while (a shown overlay keeps them).
     void releaseCaptureOverlayGraphics();
@@ -260,7 +252,6 @@ public slots:
     void hideProcessingOverlay();
 
 signals:
-    void captureOverlayReadied();
     void processingOverlayCancelled();
     void previewFolderRestackRequested();
     // The preview folder's window is gone (dismissed, not kept alive): what its cards held can
@@ -298,8 +289,6 @@ private:
     void openAnalyticsView(WindowType type);
     void closeAnalyticsView(WindowType type);
     void placeOnScreenUnderCursor(QObject* root, bool settingsOffset);
-    // The overlay's readying frame no longer drawn: its still goes, the window shows a capture.
-    void endCaptureOverlayReadying();
     void onEditorWindowDestroyed();
     // Hands the editor over so that a pending open runs after it: a shown editor goes through
     // its own close sequence (which may ask the user), a hidden one is destroyed at once.
@@ -350,9 +339,6 @@ private:
     QList<QPointer<QObject>> m_windowsGoing;
     bool m_initialPrewarmDone = false;
     QTimer* m_captureGraphicsRest = nullptr;
-    bool m_captureOverlayShown = false;
-    // Whether the overlay is drawing its readying frame.
-    bool m_captureOverlayReadying = false;
 
     std::function<void()> m_afterEditorClose;
     QString m_pendingOpenPath;

@@ -1,9 +1,9 @@
 // The real executable's start on a display with a tray host: the splash shows first, the tray
 // icon is drawn before the other windows load, a capture asked for at once (before they have
 // loaded) still opens and saves, and the idle process holds the graphics renderer only as files
-// (its code goes back once the process rests, after the splash and the capture overlay readied
-// then have drawn); the splash leaves the programs of the capture overlay's first frame in the
-// shader cache, and the overlay, readied unseen once the start rests, leaves its window unmapped.
+// (its code goes back once the process rests, after the splash has drawn); the splash leaves
+// programs of the capture overlay's first frame in the shader cache, which the first capture's
+// overlay reads, and nothing of the overlay is mapped before it.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/XDesktop.h"
 
@@ -205,19 +205,18 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
     RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     QVERIFY2(!programCacheFiles().isEmpty(), qPrintable(app.log));
-    // The splash drew them; the process, which readies the overlay with them once it rests,
+    // The splash drew them; the process, which loads the renderer for the overlay once it rests,
     // holds the renderer's code only as files.
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Capture stream primed and released")), 30000);
     verifyTheRestingRendererHoldsItsCodeAsFiles(app);
     if (QTest::currentTestFailed())
         return;
 
-    // The overlay readied unseen while the start rested is no longer mapped.
-    QVERIFY2(app.logged(QStringLiteral("Capture overlay prepared")), qPrintable(app.log.right(3000)));
+    // Nothing of the overlay is mapped before the first capture.
     QVERIFY2(XDesktop::visibleWindows(QStringLiteral("__quillora_capture__")).isEmpty(),
              qPrintable(app.log.right(3000)));
 
-    // The overlay draws with programs read from the cache, and compiles none of its own.
+    // The overlay draws with programs the splash left in the cache.
     const qsizetype shown = app.log.size();
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+2")});
     // The window manager has no part in showing it: it draws as soon as the server maps it.
@@ -232,7 +231,6 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
                               qPrintable(app.log.mid(shown)), 30000);
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 30000);
-    QVERIFY2(app.log.indexOf(QStringLiteral("Saving program binary"), shown) < 0, qPrintable(app.log.mid(shown)));
 }
 
 QTEST_MAIN(TrayFirstEndToEndTest)

@@ -8,8 +8,13 @@
 // (what making the overlay ready ahead of the first hotkey may cost at rest), the first press coming once the start has
 // rested. Beside them, measured in the same run on the same display: `flameshot gui` launched to its first pixels (it
 // dims the screen), scrot saving the whole screen and scrot saving the same region to a PNG.
+// `--first OTHER` measures only the first capture after start, of this build beside another build's executable, each
+// started kStarts times in turn: the press to the overlay's first pixels and to its window shown, and the longest wait
+// for the interface to answer a window manager's ping from the press until a second after the overlay showed, beside
+// the 1 s bound.
 #include "bench/support/AppBenchEnvironment.h"
 #include "bench/support/Backdrop.h"
+#include "bench/support/ProcessWatch.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,7 +31,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -51,11 +58,12 @@ QProcessEnvironment environmentFor(const QString& root, const QString& display)
 class Application
 {
 public:
-    explicit Application(const QProcessEnvironment& env)
+    explicit Application(const QProcessEnvironment& env,
+                         const QString& binary = benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora")))
     {
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora")), {});
+        m_process.start(binary, {});
     }
     ~Application()
     {
@@ -94,6 +102,7 @@ public:
     const QByteArray& log() const { return m_log; }
 
     double residentMiB() const { return statusMiB(m_process.processId(), "VmRSS:"); }
+    qint64 processId() const { return m_process.processId(); }
 
 private:
     QProcess m_process;
@@ -152,6 +161,110 @@ QString medianText(const QList<double>& values)
     return QStringLiteral("median %1 ms (%2 runs)").arg(median(values), 0, 'f', 0).arg(values.size());
 }
 
+// After the hotkey's press: the times to the overlay's first pixels on the screen (the bands
+// differ from the desktop before the press and from the bare desktop) and to its window shown, each
+// nothing when it did not come within 15 s.
+std::pair<std::optional<double>, std::optional<double>>
+waitForOverlay(Application& quillora, QScreen* screen, const QList<QRect>& bands, const QList<QImage>& desktop,
+               const QList<QImage>& bareDesktop, const QElapsedTimer& press, qsizetype from)
+{
+    std::optional<double> firstPixels, shown;
+    while ((!firstPixels || !shown) && press.elapsed() < 15000) {
+        if (!firstPixels) {
+            const QList<QImage> now = grabBands(screen, bands);
+            if (screenChanged(desktop, now) && screenChanged(bareDesktop, now))
+                firstPixels = press.nsecsElapsed() / 1e6;
+        }
+        quillora.poll();
+        if (!shown && quillora.logged("Window visibility changed: true", from))
+            shown = press.nsecsElapsed() / 1e6;
+    }
+    return {firstPixels, shown};
+}
+
+// Starts kept apart for each build in the first-capture comparison.
+constexpr int kStarts = 3;
+
+// The first capture after start of one started build: the press to the overlay's first pixels and to its window
+// shown, and the longest wait for a ping from the press until a second after it showed.
+struct FirstCapture
+{
+    double firstPixelsMs = 0;
+    double shownMs = 0;
+    qint64 longestPingMs = 0;
+};
+
+std::optional<FirstCapture> measureFirstCapture(const QProcessEnvironment& env, const QString& binary, QScreen* screen,
+                                                const QList<QRect>& bands, const QList<QImage>& bareDesktop,
+                                                const QString& size)
+{
+    Application quillora(env, binary);
+    QElapsedTimer started;
+    started.start();
+    if (!quillora.waitFor("Splash dismissed", started, 0)
+        || !quillora.waitFor("Returning idle memory", started, 0, 60000)
+        || !quillora.waitFor(startRestLine(quillora.log()), started, 0, 60000)) {
+        std::printf("%s  %s: the start never rested:\n%s\n", qPrintable(size), qPrintable(binary),
+                    quillora.tail().constData());
+        return std::nullopt;
+    }
+    QThread::msleep(800);
+    ProcessWatch watch(quillora.processId(), std::numeric_limits<qint64>::max());
+    // The watch's first ping answered: it waits on the interface from here on.
+    QThread::msleep(300);
+    const qsizetype from = quillora.mark();
+    const QList<QImage> desktop = grabBands(screen, bands);
+    HotkeyPress hotkey(env, QStringLiteral("2"));
+    watch.mark();
+    QElapsedTimer press;
+    press.start();
+    hotkey.press();
+    const auto [firstPixels, shown] = waitForOverlay(quillora, screen, bands, desktop, bareDesktop, press, from);
+    hotkey.release();
+    if (!firstPixels || !shown) {
+        std::printf("%s  %s: the overlay was not seen:\n%s\n", qPrintable(size), qPrintable(binary),
+                    quillora.tail().constData());
+        return std::nullopt;
+    }
+    QThread::msleep(1000);
+    const qint64 longestPing = watch.longestSinceMarkMs();
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("Escape")});
+    quillora.waitFor("Window visibility changed: false", press, from, 10000);
+    return FirstCapture{*firstPixels, *shown, longestPing};
+}
+
+int runFirstCaptures(const QString& other, QScreen* screen, const QList<QRect>& bands, const QList<QImage>& bareDesktop,
+                     const QString& size)
+{
+    const QStringList binaries{benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora")), other};
+    QList<QList<FirstCapture>> figures(binaries.size());
+    for (int start = 0; start < kStarts; ++start) {
+        for (qsizetype build = 0; build < binaries.size(); ++build) {
+            // Each start on folders of its own, as a new user's: no caches from the one before.
+            QTemporaryDir root;
+            const QProcessEnvironment env = environmentFor(root.path(), QString::fromLocal8Bit(qgetenv("DISPLAY")));
+            if (const auto first = measureFirstCapture(env, binaries.at(build), screen, bands, bareDesktop, size))
+                figures[build] << *first;
+        }
+    }
+    for (qsizetype build = 0; build < binaries.size(); ++build) {
+        QList<double> firstPixels, shown;
+        qint64 longestPing = 0;
+        for (const FirstCapture& figure : figures.at(build)) {
+            firstPixels << figure.firstPixelsMs;
+            shown << figure.shownMs;
+            longestPing = std::max(longestPing, figure.longestPingMs);
+        }
+        std::printf("%s  %s: the first capture after start, region hotkey press to the overlay's first pixels %s,"
+                    " to its window shown %s; the interface's longest wait for a ping from the press %lld ms   |"
+                    " bound: 1000 ms\n",
+                    qPrintable(size), qPrintable(binaries.at(build)), qPrintable(medianText(firstPixels)),
+                    qPrintable(medianText(shown)), static_cast<long long>(longestPing));
+    }
+    std::fflush(stdout);
+    return figures.at(0).size() == kStarts && figures.at(1).size() == kStarts ? 0 : 1;
+}
+
 int runChild(int argc, char** argv)
 {
     QGuiApplication core(argc, argv);
@@ -170,6 +283,8 @@ int runChild(int argc, char** argv)
     // The desktop with none of Quillora's windows: the preview card a capture leaves on the screen
     // hides as the next capture starts, which uncovers this, not the overlay.
     const QList<QImage> bareDesktop = grabBands(screen, bands);
+    if (const qsizetype first = core.arguments().indexOf(QStringLiteral("--first")); first > 0)
+        return runFirstCaptures(core.arguments().value(first + 1), screen, bands, bareDesktop, size);
 
     QTemporaryDir root;
     const QProcessEnvironment env = environmentFor(root.path(), QString::fromLocal8Bit(qgetenv("DISPLAY")));
@@ -201,17 +316,8 @@ int runChild(int argc, char** argv)
             QElapsedTimer press;
             press.start();
             hotkey.press();
-            std::optional<double> firstPixels, shown;
-            while ((!firstPixels || !shown) && press.elapsed() < 15000) {
-                if (!firstPixels) {
-                    const QList<QImage> now = grabBands(screen, bands);
-                    if (screenChanged(desktop, now) && screenChanged(bareDesktop, now))
-                        firstPixels = press.nsecsElapsed() / 1e6;
-                }
-                quillora.poll();
-                if (!shown && quillora.logged("Window visibility changed: true", from))
-                    shown = press.nsecsElapsed() / 1e6;
-            }
+            const auto [firstPixels, shown] =
+                waitForOverlay(quillora, screen, bands, desktop, bareDesktop, press, from);
             if (!firstPixels || !shown) {
                 std::printf("%s  run %d: the overlay was not seen:\n%s\n", qPrintable(size), run + 1,
                             quillora.tail().constData());
@@ -330,5 +436,9 @@ int main(int argc, char* argv[])
     if (argc > 1 && QByteArray(argv[1]) == "--child")
         return runChild(argc, argv);
     QCoreApplication app(argc, argv);
-    return runSelfOnEveryBenchDesktop(QCoreApplication::applicationFilePath(), BenchDesktop{.windowManager = true});
+    const qsizetype first = app.arguments().indexOf(QStringLiteral("--first"));
+    const QStringList arguments =
+        first > 0 ? QStringList{QStringLiteral("--first"), app.arguments().value(first + 1)} : QStringList();
+    return runSelfOnEveryBenchDesktop(QCoreApplication::applicationFilePath(), BenchDesktop{.windowManager = true},
+                                      arguments);
 }

@@ -315,15 +315,16 @@ inline int runSelfOnBenchDisplay(const QString& self, const QString& size, bool 
     return runSelfOnBenchDisplay(self, size, BenchDesktop{.tray = withTray}, arguments);
 }
 
-// Runs this benchmark's child at every size of benchSizes() on `desktop`, without and then with a
-// compositing manager; returns the children's exit codes or'd together.
-inline int runSelfOnEveryBenchDesktop(const QString& self, BenchDesktop desktop)
+// Runs this benchmark's child (given `arguments` after its own) at every size of benchSizes() on
+// `desktop`, without and then with a compositing manager; returns the children's exit codes or'd
+// together.
+inline int runSelfOnEveryBenchDesktop(const QString& self, BenchDesktop desktop, const QStringList& arguments = {})
 {
     int status = 0;
     for (const QString& size : benchSizes()) {
         for (const bool compositor : {false, true}) {
             desktop.compositor = compositor;
-            status |= runSelfOnBenchDisplay(self, size, desktop);
+            status |= runSelfOnBenchDisplay(self, size, desktop, arguments);
         }
     }
     return status;

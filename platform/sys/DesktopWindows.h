@@ -68,10 +68,6 @@ public:
     virtual std::optional<QList<QRect>> inputRegion(quint64 window) = 0;
     // Pointer input wherever the window is again, over its whole size as that changes.
     virtual void clearInputRegion(quint64 window) = 0;
-    // Maps or unmaps a window at once, without the toolkit showing or hiding it and without the
-    // window manager (for a window that bypasses it): a window beyond every screen then draws
-    // its frames where nobody sees them.
-    virtual void setMapped(quint64 window, bool mapped) = 0;
     // What the display shows of the window where it has drawn nothing yet (before its first
     // frame is in): `colour`, not whatever the screen held there, nor a copy of that carried
     // along when the window moves.

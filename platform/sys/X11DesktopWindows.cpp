@@ -179,16 +179,6 @@ void X11DesktopWindows::clearInputRegion(quint64 window)
     xcb_flush(c);
 }
 
-void X11DesktopWindows::setMapped(quint64 window, bool mapped)
-{
-    xcb_connection_t* c = m_x.connection();
-    if (mapped)
-        xcb_map_window(c, static_cast<xcb_window_t>(window));
-    else
-        xcb_unmap_window(c, static_cast<xcb_window_t>(window));
-    xcb_flush(c);
-}
-
 void X11DesktopWindows::setBackground(quint64 window, QRgb colour)
 {
     xcb_connection_t* c = m_x.connection();

@@ -34,7 +34,6 @@ public:
     void setInputRegion(quint64 window, const QList<QRect>& rects) override;
     std::optional<QList<QRect>> inputRegion(quint64 window) override;
     void clearInputRegion(quint64 window) override;
-    void setMapped(quint64 window, bool mapped) override;
     void setBackground(quint64 window, QRgb colour) override;
 
 private:

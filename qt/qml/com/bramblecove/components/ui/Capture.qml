@@ -58,10 +58,6 @@ Window {
     property bool scrollCapturePending: false
     property bool freezeHintActive: false
     property point previewCursorPoint: Qt.point(0, 0)
-    // Set while the hidden overlay draws once where no screen shows it, before the first
-    // capture: it draws what a capture's first frames draw (a still of the screen, the panels
-    // and their text), so that the graphics they need are made by then.
-    property bool readying: false
 
     // For tests and the entry point: the selection area and the key handler.
     readonly property alias selectionArea: mouseAreaComponent
@@ -443,22 +439,6 @@ Window {
             showFreezeHint();
     }
 
-    // Readied unseen, the panels are there in the one frame drawn rather than still fading in, and
-    // the miniature shows the readying still, loaded at once: that frame draws them, and the
-    // programs they are drawn with, every time. They are gone again, unfaded, when the readying
-    // ends. Set in this order, no fade or loading in the background starts either way.
-    property bool _panelsFade: true
-    property bool _panelsReadied: false
-    onReadyingChanged: {
-        if (readying) {
-            _panelsFade = false;
-            _panelsReadied = true;
-        } else {
-            _panelsReadied = false;
-            _panelsFade = true;
-        }
-    }
-
     // The frozen still of the screen (also what the overlay shows where windows cannot be
     // transparent).
     Image {
@@ -467,8 +447,8 @@ Window {
         y: 0
         width: captureWindow.captureScreenSize.width
         height: captureWindow.captureScreenSize.height
-        visible: captureWindow.readying || (captureWindow.captureModel !== null && captureWindow.captureModel.frozen)
-        source: captureWindow.readying ? "image://capture/readying" : (visible ? captureWindow.captureModel.frozenFrameUrl : "")
+        visible: captureWindow.captureModel !== null && captureWindow.captureModel.frozen
+        source: visible ? captureWindow.captureModel.frozenFrameUrl : ""
         cache: false
         smooth: false
     }
@@ -627,10 +607,7 @@ Window {
         cursorPoint: captureWindow.previewCursorPoint
         selection: mouseAreaComponent.currentSelection
         selecting: mouseAreaComponent.selecting
-        loadsAtOnce: !captureWindow._panelsFade
         previewSource: {
-            if (captureWindow._panelsReadied)
-                return "image://capture/readying";
             var model = captureWindow.captureModel;
             if (!model)
                 return "";
@@ -639,7 +616,7 @@ Window {
             return model.liveThumbnailVersion > 0 ? "image://capture/live_thumb?" + model.liveThumbnailVersion : "";
         }
 
-        readonly property bool _shouldShow: captureWindow._panelsReadied || (captureWindow.visible && captureWindow.isRegionMode && !captureWindow.delayedCapturePending && !captureWindow.scrollCapturePending)
+        readonly property bool _shouldShow: captureWindow.visible && captureWindow.isRegionMode && !captureWindow.delayedCapturePending && !captureWindow.scrollCapturePending
         readonly property real _margin: Theme.s(24)
         readonly property real _topY: Theme.s(48)
         readonly property real _bottomY: captureWindow.height - height - _margin - captureWindow._dockClearance
@@ -674,7 +651,6 @@ Window {
             }
         }
         Behavior on opacity {
-            enabled: captureWindow._panelsFade
             NumberAnimation {
                 duration: 180
             }
@@ -709,11 +685,10 @@ Window {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: captureWindow._dockClearance + Theme.s(40)
-        readonly property bool shouldShow: captureWindow._panelsReadied || (captureWindow.canFreeze && !captureWindow.delayedCapturePending && captureWindow.captureModel !== null && (captureWindow.freezeEngaged || captureWindow.freezeHintActive || !mouseAreaComponent.selecting) && (captureWindow.modeTraits.recognisesText || captureWindow.freezeHintActive))
+        readonly property bool shouldShow: captureWindow.canFreeze && !captureWindow.delayedCapturePending && captureWindow.captureModel !== null && (captureWindow.freezeEngaged || captureWindow.freezeHintActive || !mouseAreaComponent.selecting) && (captureWindow.modeTraits.recognisesText || captureWindow.freezeHintActive)
         opacity: shouldShow ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
-            enabled: captureWindow._panelsFade
             NumberAnimation {
                 duration: 200
             }

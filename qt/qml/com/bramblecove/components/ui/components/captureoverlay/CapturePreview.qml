@@ -17,10 +17,6 @@ Item {
     property rect selection: Qt.rect(0, 0, 0, 0)
     property bool selecting: false
     property url previewSource: ""
-    // While the overlay readies unseen its one frame is drawn at once: the picture loads with
-    // it, so that the frame draws the miniature too (and the program it is drawn with), at its
-    // own size, so that the window taking its size meanwhile loads it no second time.
-    property bool loadsAtOnce: false
     readonly property int aimSampleHz: 30
     readonly property real thumbMaxEdge: Theme.s(80)
 
@@ -48,12 +44,11 @@ Item {
     Component.onCompleted: _load(previewSource)
 
     component ThumbLayer: Image {
-        property bool loadsAtOnce: false
         anchors.fill: parent
         fillMode: Image.PreserveAspectFit
-        asynchronous: !loadsAtOnce
+        asynchronous: true
         cache: false
-        sourceSize: loadsAtOnce ? undefined : Qt.size(Math.max(1, Math.round(width)), Math.max(1, Math.round(height)))
+        sourceSize: Qt.size(Math.max(1, Math.round(width)), Math.max(1, Math.round(height)))
     }
 
     Rectangle {
@@ -90,7 +85,6 @@ Item {
 
                     ThumbLayer {
                         id: layerA
-                        loadsAtOnce: root.loadsAtOnce
                         objectName: "thumbLayerA"
                         opacity: root.aFront ? 1 : 0
                         onStatusChanged: {
@@ -100,7 +94,6 @@ Item {
                     }
                     ThumbLayer {
                         id: layerB
-                        loadsAtOnce: root.loadsAtOnce
                         objectName: "thumbLayerB"
                         opacity: root.aFront ? 0 : 1
                         onStatusChanged: {
