@@ -105,9 +105,10 @@ private slots:
     // engine whose contexts and components they hold is still there.
     void rowsLetGoOfAtTheQuitGoWithTheWindows()
     {
-        QObject* window = makeWindow("property alias rows: rows\n"
-                                     "ListModel { id: rows; ListElement { n: 1 } ListElement { n: 2 } }\n"
-                                     "Repeater { objectName: \"repeater\"; model: rows; Item { objectName: \"row\" } }");
+        QObject* window =
+            makeWindow("property alias rows: rows\n"
+                       "ListModel { id: rows; ListElement { n: 1 } ListElement { n: 2 } }\n"
+                       "Repeater { objectName: \"repeater\"; model: rows; Item { objectName: \"row\" } }");
         QVERIFY(window);
         m_manager->setWindowRoot(WindowManager::Editor, window);
         QObject* repeater = window->findChild<QObject*>(QStringLiteral("repeater"));
