@@ -246,6 +246,11 @@ void WindowManager::destroyWindows()
     // A window's deletion may take others with it: each is deleted only while it is still there.
     for (const QPointer<QObject>& root : std::as_const(made))
         delete root.data();
+    // What the windows' scenes let go of as the program ends (a Repeater's rows of a document
+    // closed after the event loop's last turn, which the application holds until then) waits
+    // for a deletion that only an event loop gives, and none runs again: it is deleted now,
+    // while the engine whose contexts and components it holds is still there.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void WindowManager::deleteWindowLater(QObject* root)

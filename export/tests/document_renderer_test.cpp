@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -294,6 +296,28 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rendered2.size(), 1, 20000);
         QVERIFY(rendered2.first().at(1).toString().isEmpty());
         QCOMPARE(failed.size(), 1);
+    }
+
+    // A renderer that goes while a render is under way (the program quitting) takes the
+    // render's engine, window and documents with it, and answers nothing after it.
+    void aRendererThatGoesMidRenderTakesTheRenderWithIt()
+    {
+        const QString path = saveDocument(QStringLiteral("going"), QSize(64, 48), Qt::darkGreen, {});
+        QVERIFY(!path.isEmpty());
+        QPointer<QQmlEngine> engine;
+        auto renderer = std::make_unique<DocumentRenderer>(&m_platform, [this, &engine](QQmlEngine& made) {
+            m_services->provideTo(made);
+            engine = &made;
+        });
+        auto asked = std::make_shared<bool>(false);
+        const std::weak_ptr<bool> held = asked;
+        renderer->render(path, [asked](const QImage&, const QString&) { *asked = true; });
+        asked.reset();
+        QVERIFY(engine);
+        QVERIFY(!held.expired());
+        renderer.reset();
+        QVERIFY(engine.isNull());
+        QVERIFY(held.expired());
     }
 
     void cleanupTestCase()

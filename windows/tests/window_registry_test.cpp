@@ -10,6 +10,7 @@
 #include <QQmlContext>
 #include <QQmlIncubationController>
 #include <QQuickGraphicsConfiguration>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
@@ -96,6 +97,35 @@ private slots:
         QVERIFY(window.isNull());
         m_manager.reset();
         m_engine.reset();
+    }
+
+    // Rows a window's Repeater lets go of as the program ends (the document it shows closed
+    // after the event loop's last turn) wait for a deletion that only an event loop gives,
+    // held by the application rather than by the window: they go with the windows, while the
+    // engine whose contexts and components they hold is still there.
+    void rowsLetGoOfAtTheQuitGoWithTheWindows()
+    {
+        QObject* window =
+            makeWindow("property alias rows: rows\n"
+                       "ListModel { id: rows; ListElement { n: 1 } ListElement { n: 2 } }\n"
+                       "Repeater { objectName: \"repeater\"; model: rows; Item { objectName: \"row\" } }");
+        QVERIFY(window);
+        m_manager->setWindowRoot(WindowManager::Editor, window);
+        QObject* repeater = window->findChild<QObject*>(QStringLiteral("repeater"));
+        QVERIFY(repeater);
+        QList<QPointer<QObject>> made;
+        for (int row = 0; row < 2; ++row) {
+            QQuickItem* item = nullptr;
+            QVERIFY(QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row)));
+            QVERIFY(item);
+            made.append(item);
+        }
+        QVERIFY(QMetaObject::invokeMethod(window->property("rows").value<QObject*>(), "clear"));
+        QCoreApplication::processEvents();
+        QVERIFY2(!made.first().isNull() && !made.last().isNull(), "the rows are gone before the windows go");
+        m_manager->destroyWindows();
+        QVERIFY(made.first().isNull());
+        QVERIFY(made.last().isNull());
     }
 
     void requestsWaitForTheSplashAndRunInOrder()
