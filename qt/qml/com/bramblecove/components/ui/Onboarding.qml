@@ -279,19 +279,6 @@ ApplicationWindow {
         goToStep(Math.max(0, currentStep - 1));
     }
 
-    // The narration's next-step request: the next section, or after the last one (once the
-    // finish is armed) the first capture.
-    function _nextStepRequested() {
-        if (currentStep < onboardingStepCount) {
-            goToStep(currentStep + 1);
-            return;
-        }
-        if (!_finishArmed)
-            return;
-        WindowManager.showFirstCapturePrompt();
-        close();
-    }
-
     Connections {
         target: robotCtl
         function onCurrentLineChanged() {
@@ -391,29 +378,6 @@ ApplicationWindow {
         assetLoading = true;
     }
 
-    // Deferred one pass after both scene files are in, and only if both still are.
-    function _prepareScene() {
-        if (!robotStage.assetsReady)
-            return;
-        startup.prepare([robotStage.deskLoader.item, robotStage.robotLoader.item], model => startupFrames.meshSource(model));
-    }
-
-    OnboardingRobotController {
-        id: robotCtl
-        objectName: "onboardingRobotController"
-        playbackReady: startup.ready
-        sceneActive: onboardingWindow.sceneActive && startup.ready
-        robot: robotStage.robotLoader.item
-        faceRig: faceTextureSource.faceRig
-        speech: speech
-        faceMaterial: robotStage.liveFaceMaterial
-        currentStep: onboardingWindow.currentStep
-        walkCycles: onboardingWindow.walkCycles
-        stepScript: onboardingWindow.stepScript
-        onRequestNextStep: onboardingWindow._nextStepRequested()
-        onRequestPrevStep: onboardingWindow.back()
-    }
-
     // ---------------------------------------------------------------- title strip
     header: OnboardingTitleStrip {
         id: titleStrip
@@ -467,8 +431,13 @@ ApplicationWindow {
                                     startup.fail(qsTr("The scene could not load."));
                             }
                             onAssetsReadyChanged: {
+                                // Once the bindings of this pass have settled, and only if both
+                                // models are still there.
                                 if (assetsReady)
-                                    Qt.callLater(onboardingWindow._prepareScene);
+                                    Qt.callLater(() => {
+                                        if (robotStage.assetsReady)
+                                            startup.prepare([robotStage.deskLoader.item, robotStage.robotLoader.item], model => startupFrames.meshSource(model));
+                                    });
                             }
                             onDeskLoaded: item => {
                                 onboardingWindow._screenModel = null;
@@ -682,6 +651,34 @@ ApplicationWindow {
                     font: Theme.typography.labelSmall
                     color: Theme.colors.foreground
                 }
+            }
+
+            // The robot's narration. Its next-step request after the last section's last line
+            // (once the finish is armed) ends the walkthrough with the first capture.
+            OnboardingRobotController {
+                id: robotCtl
+                objectName: "onboardingRobotController"
+                playbackReady: startup.ready
+                sceneActive: onboardingWindow.sceneActive && startup.ready
+                robot: robotStage.robotLoader.item
+                faceRig: faceTextureSource.faceRig
+                speech: speech
+                faceMaterial: robotStage.liveFaceMaterial
+                currentStep: onboardingWindow.currentStep
+                walkCycles: onboardingWindow.walkCycles
+                stepScript: onboardingWindow.stepScript
+                onRequestNextStep: {
+                    if (onboardingWindow.currentStep < onboardingWindow.onboardingStepCount) {
+                        onboardingWindow.goToStep(onboardingWindow.currentStep + 1);
+                        return;
+                    }
+                    // The tail end of a quick run of presses on the last line finishes nothing.
+                    if (!onboardingWindow._finishArmed)
+                        return;
+                    WindowManager.showFirstCapturePrompt();
+                    onboardingWindow.close();
+                }
+                onRequestPrevStep: onboardingWindow.back()
             }
 
             // The stage area beside the legal column, on which the loading window and the
