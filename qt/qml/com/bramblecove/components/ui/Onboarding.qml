@@ -432,10 +432,11 @@ ApplicationWindow {
                             }
                             onAssetsReadyChanged: {
                                 // Once the bindings of this pass have settled, and only if both
-                                // models are still there.
+                                // models are still there (and so is the window: it may have
+                                // closed in between).
                                 if (assetsReady)
                                     Qt.callLater(() => {
-                                        if (robotStage.assetsReady)
+                                        if (robotStage?.assetsReady)
                                             startup.prepare([robotStage.deskLoader.item, robotStage.robotLoader.item], model => startupFrames.meshSource(model));
                                     });
                             }
