@@ -8,8 +8,8 @@ import com.bramblecove.components
 // the I agree action leaves the legal step. The window is destroyed when it closes, so every
 // opening starts from the legal step with fresh state. Its rooms are in onboarding/: the step
 // machine, the script, the narration, the legal step with the survey, the settings panels with
-// the closing step and the catalogue, the footer, the framings and the 3D stage with its
-// staged start-up and loading window.
+// the closing step and the catalogue, the framings and the 3D stage with its staged start-up
+// and loading window.
 ApplicationWindow {
     id: onboardingWindow
 
@@ -740,9 +740,9 @@ ApplicationWindow {
                 visible: opacity > 0
                 enabled: visible
                 legalOnly: onboardingWindow.legalOnly
-                agreeButtonWidth: navFooter.advanceWidth
-                agreeButtonHeight: navFooter.advanceHeight
-                agreeButtonRadius: navFooter.advanceRadius
+                agreeButtonWidth: advanceButton.width
+                agreeButtonHeight: advanceButton.height
+                agreeButtonRadius: advanceButton.radius
                 onReturningUserChosen: onboardingWindow.skipOnboarding()
             }
 
@@ -844,36 +844,251 @@ ApplicationWindow {
                 }
             }
 
-            OnboardingSettingsTab {
+            // Brings back a section's settings after the user put them away.
+            Rectangle {
                 id: settingsTab
                 objectName: "settingsTab"
+
+                readonly property bool shown: configPanel.due && configPanel.dismissedStep === configPanel.currentStep && !onboardingWindow.closeup
+
                 x: Theme.s(12)
                 anchors.top: configPanel.top
                 anchors.topMargin: -Theme.s(16)
-                shown: configPanel.due && configPanel.dismissedStep === configPanel.currentStep && !onboardingWindow.closeup
-                onShowRequested: configPanel.dismissedStep = -1
+                width: settingsTabRow.implicitWidth + Theme.s(24)
+                height: Theme.s(30)
+                radius: Theme.radius.md
+                color: settingsTabHover.hovered ? "#f22a2a2e" : "#f218181b"
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.12)
+                opacity: shown ? 1 : 0
+                visible: opacity > 0
+                enabled: shown
+                Behavior on opacity {
+                    NumberAnimation {
+                        duration: 180
+                    }
+                }
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Show settings")
+                Accessible.onPressAction: configPanel.dismissedStep = -1
+
+                Row {
+                    id: settingsTabRow
+                    anchors.centerIn: parent
+                    spacing: Theme.spacing.xs
+
+                    OnboardingIcon {
+                        width: Theme.s(14)
+                        height: Theme.s(14)
+                        anchors.verticalCenter: parent.verticalCenter
+                        icon: "qrc:/qt/qml/com/bramblecove/components/icons/panel_settings.qml"
+                        onLoaded: {
+                            item.width = Qt.binding(() => width);
+                            item.height = Qt.binding(() => height);
+                            item.color = "#FFFFFF";
+                        }
+                    }
+                    Text {
+                        text: qsTr("Settings")
+                        font: Theme.typography.labelMedium
+                        color: "#FFFFFF"
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                HoverHandler {
+                    id: settingsTabHover
+                    cursorShape: Qt.PointingHandCursor
+                }
+                TapHandler {
+                    onTapped: configPanel.dismissedStep = -1
+                }
             }
 
-            OnboardingFooter {
+            // The one place of navigation, on every step: the product mark and version, the
+            // step pager, Back, and the main button. On the legal step the main button reads
+            // I agree and stands in the legal step's agree slot; it glides down into the footer
+            // when the sections begin.
+            Rectangle {
                 id: navFooter
+
+                readonly property color ink: ColorUtil.darken(Theme.colors.accent, 15)
+
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                currentStep: onboardingWindow.currentStep
-                stepCount: onboardingWindow.onboardingStepCount
-                framingTransition: onboardingWindow.framingTransition
-                sceneActive: onboardingWindow.sceneActive
-                ready: startup.ready
-                onLastLine: robotCtl.onLastLine
-                nextSectionTitle: {
-                    const next = onboardingWindow.stepScript[onboardingWindow.currentStep];
-                    return next ? next.title : "";
+                height: Theme.s(48)
+                color: Theme.colors.accent
+
+                Column {
+                    anchors.left: parent.left
+                    anchors.leftMargin: Theme.s(24)
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: Theme.s(1)
+
+                    Row {
+                        spacing: Theme.s(7)
+                        OnboardingIcon {
+                            width: Theme.s(19)
+                            height: Theme.s(19)
+                            anchors.verticalCenter: parent.verticalCenter
+                            icon: "qrc:/qt/qml/com/bramblecove/components/icons/quillmark.qml"
+                            onLoaded: item.color = "#FFFFFF"
+                        }
+                        OnboardingIcon {
+                            width: Theme.s(96)
+                            height: Theme.s(18)
+                            anchors.verticalCenter: parent.verticalCenter
+                            icon: "qrc:/qt/qml/com/bramblecove/components/icons/quillora_wordmark.qml"
+                            onLoaded: item.color = "#FFFFFF"
+                        }
+                    }
+                    Text {
+                        x: Theme.s(26)
+                        text: qsTr("Version %1").arg(SettingsManager.displayVersion)
+                        font: Theme.typography.labelSmall
+                        color: Qt.rgba(1, 1, 1, 0.85)
+                    }
                 }
-                windowVisible: onboardingWindow.visible
-                agreeTarget: legalColumn.agreeSlotPosition
-                onStepRequested: step => onboardingWindow.goToStep(step)
-                onBackRequested: robotCtl.retreat()
-                onAdvanceRequested: onboardingWindow.advance()
+
+                OnboardingProgressBar {
+                    id: pagerRow
+                    anchors.centerIn: parent
+                    totalSteps: onboardingWindow.onboardingStepCount + 1
+                    currentStep: onboardingWindow.currentStep + 1
+                    enabled: onboardingWindow.currentStep > 0
+                    dark: navFooter.ink
+                    light: "#FFFFFF"
+                    numberColor: navFooter.ink
+                    onStepClicked: step => onboardingWindow.goToStep(step - 1)
+                }
+
+                Button {
+                    id: backButton
+                    text: qsTr("Back")
+                    anchors.right: parent.right
+                    anchors.rightMargin: Theme.s(24) + advanceButton.width + Theme.s(12)
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: backLabel.implicitWidth + Theme.s(24)
+                    height: advanceButton.height
+                    visible: onboardingWindow.currentStep > 0
+                    enabled: visible && !onboardingWindow.framingTransition
+                    opacity: enabled ? 1 : 0.5
+                    focusPolicy: Qt.StrongFocus
+                    onClicked: robotCtl.retreat()
+                    Keys.onReturnPressed: event => {
+                        if (!event.isAutoRepeat)
+                            clicked();
+                        event.accepted = true;
+                    }
+                    Keys.onEnterPressed: event => {
+                        if (!event.isAutoRepeat)
+                            clicked();
+                        event.accepted = true;
+                    }
+
+                    contentItem: Text {
+                        id: backLabel
+                        text: backButton.text
+                        font: Theme.typography.labelMedium
+                        color: "#FFFFFF"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        radius: Theme.s(6)
+                        color: backButton.pressed ? Qt.rgba(1, 1, 1, 0.18) : backButton.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
+                        border.color: backButton.visualFocus ? "#FFFFFF" : "transparent"
+                        border.width: Theme.s(1)
+                    }
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                }
+
+                Rectangle {
+                    id: advanceButton
+
+                    readonly property color restFill: ColorUtil.darken(Theme.colors.accent, 14)
+                    property real away: onboardingWindow.currentStep === 0 ? 1 : 0
+                    Behavior on away {
+                        enabled: onboardingWindow.visible
+                        NumberAnimation {
+                            duration: 450
+                            easing.type: Easing.InOutQuad
+                        }
+                    }
+
+                    readonly property string label: {
+                        if (onboardingWindow.currentStep === 0)
+                            return qsTr("I agree");
+                        if (!robotCtl.onLastLine)
+                            return qsTr("Continue");
+                        if (onboardingWindow.currentStep >= onboardingWindow.onboardingStepCount)
+                            return qsTr("Start Capturing");
+                        const next = onboardingWindow.stepScript[onboardingWindow.currentStep];
+                        return qsTr("Next: %1").arg(next ? next.title : "");
+                    }
+
+                    anchors.right: parent.right
+                    anchors.rightMargin: Theme.s(24)
+                    anchors.verticalCenter: parent.verticalCenter
+                    height: Theme.s(32)
+                    width: advanceLabel.implicitWidth + Theme.s(32)
+                    radius: Theme.s(9)
+                    color: "transparent"
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: advanceLabel.text
+                    Accessible.onPressAction: onboardingWindow.advance()
+
+                    transform: Translate {
+                        x: advanceButton.away * (legalColumn.agreeSlotPosition.x - navFooter.x - advanceButton.x)
+                        y: advanceButton.away * (legalColumn.agreeSlotPosition.y - navFooter.y - advanceButton.y)
+                    }
+
+                    Keys.onPressed: event => {
+                        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                            event.accepted = true;
+                            if (!event.isAutoRepeat)
+                                onboardingWindow.advance();
+                        }
+                    }
+
+                    OnboardingButtonMaterial {
+                        anchors.fill: parent
+                        cornerRadius: advanceButton.radius
+                        baseColor: advanceButton.restFill
+                        hovered: advHover.hovered
+                        pressed: advTap.pressed
+                        section: onboardingWindow.currentStep
+                        sceneActive: onboardingWindow.sceneActive
+                        ready: onboardingWindow.currentStep === 0 || (startup.ready && robotCtl.onLastLine)
+                    }
+                    Text {
+                        id: advanceLabel
+                        anchors.centerIn: parent
+                        text: advanceButton.label
+                        font: Theme.typography.labelMedium
+                        color: "#FFFFFF"
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: -Theme.s(3)
+                        radius: advanceButton.radius + Theme.s(3)
+                        color: "transparent"
+                        border.color: "#FFFFFF"
+                        border.width: Theme.s(1)
+                        visible: advanceButton.activeFocus
+                    }
+                    HoverHandler {
+                        id: advHover
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                    TapHandler {
+                        id: advTap
+                        onTapped: onboardingWindow.advance()
+                    }
+                }
             }
         }
     }
