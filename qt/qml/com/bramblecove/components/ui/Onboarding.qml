@@ -556,11 +556,9 @@ ApplicationWindow {
                 property point _projectedAnchor: Qt.point(stageFrame.x + stageFrame.width / 2, stageFrame.y)
                 property real _monitorCenterX: stageFrame.x + stageFrame.width / 2
                 readonly property bool _monitorDialogue: onboardingWindow.currentStep > 0 && !onboardingWindow.closeup
-                readonly property real _captionMaxY: stageFrame.y + stageFrame.height - bubbleCounter.height - Theme.s(22)
-                readonly property var _screenModel: onboardingWindow._screenModel
                 // Every input that can move the framing; the mapping calls expose none of
                 // theirs to bindings, and an idle frame must not move the text.
-                readonly property var _anchorLayout: [_head, _earR, _headRest, _earRest, robotStage.robotLoader.item, _screenModel, _screenModel ? _screenModel.sceneTransform : null, _screenModel ? _screenModel.bounds : null, onboardingWindow.currentStep === 0, onboardingWindow.closeup, robotStage.robotLoader.sceneTransform, robotStage.stageCam.sceneTransform, robotStage.stageCam.fieldOfView, robotStage.stageCam.fieldOfViewOrientation, robotStage.x, robotStage.y, robotStage.width, robotStage.height, renderedStage.x, renderedStage.y, stageFrame.x, stageFrame.y, stageFrame.width, stageFrame.height]
+                readonly property var _anchorLayout: [_head, _earR, _headRest, _earRest, robotStage.robotLoader.item, onboardingWindow._screenModel, onboardingWindow._screenModel ? onboardingWindow._screenModel.sceneTransform : null, onboardingWindow._screenModel ? onboardingWindow._screenModel.bounds : null, onboardingWindow.currentStep === 0, onboardingWindow.closeup, robotStage.robotLoader.sceneTransform, robotStage.stageCam.sceneTransform, robotStage.stageCam.fieldOfView, robotStage.stageCam.fieldOfViewOrientation, robotStage.x, robotStage.y, robotStage.width, robotStage.height, renderedStage.x, renderedStage.y, stageFrame.x, stageFrame.y, stageFrame.width, stageFrame.height]
 
                 on_HeadChanged: {
                     if (_head)
@@ -620,7 +618,8 @@ ApplicationWindow {
                         return Math.max(Theme.s(8), configPanel.mapToItem(speech.parent, configPanel.width, 0).x + Theme.s(28));
                     return Theme.s(8);
                 }
-                maxY: onboardingWindow.currentStep === 0 ? Number.MAX_VALUE : _captionMaxY
+                // Room above the footer for the counter, also while it is hidden.
+                maxY: onboardingWindow.currentStep === 0 ? Number.MAX_VALUE : stageFrame.y + stageFrame.height - bubbleCounter.height - Theme.s(22)
 
                 onTapped: {
                     if (onboardingWindow.currentStep < 1) {
