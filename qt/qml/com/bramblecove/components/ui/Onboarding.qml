@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import QtQuick3D.Helpers
 import com.bramblecove.components
 
@@ -7,9 +8,8 @@ import com.bramblecove.components
 // the navigation footer along the bottom. Every step change passes through goToStep(); only
 // the I agree action leaves the legal step. The window is destroyed when it closes, so every
 // opening starts from the legal step with fresh state. Its rooms are in onboarding/: the step
-// machine, the script, the narration, the legal step with the survey, the settings panels with
-// the closing step and the catalogue, the framings and the 3D stage with its staged start-up
-// and loading window.
+// machine, the script, the narration, the settings panels with the closing step and the
+// catalogue, the framings and the 3D stage with its staged start-up and loading window.
 ApplicationWindow {
     id: onboardingWindow
 
@@ -263,11 +263,30 @@ ApplicationWindow {
             Logger.debug("Onboarding", "line " + (robotCtl.currentLine + 1) + " typed out");
     }
 
+    // "Where did you hear about us?": the last chip tapped is kept in the settings; the answer
+    // (or "unanswered") is reported once a window, when the terms are accepted.
+    readonly property var referralOptions: ["Twitter / X", "Reddit", "TikTok", "Instagram", "YouTube", "Hacker News", "Product Hunt", "Blog / Article", "Google Search", "AI Recommended", "Friend / Colleague", "Other"]
+    readonly property string referralUnanswered: "unanswered"
+    property bool _referralReported: false
+
+    function recordReferralSource(source) {
+        SettingsManager.onboardingReferralSource = source;
+    }
+
+    function reportReferralSource() {
+        if (_referralReported)
+            return;
+        _referralReported = true;
+        const properties = {};
+        properties[AnalyticsEvents.keyValue] = SettingsManager.onboardingReferralSource !== "" ? SettingsManager.onboardingReferralSource : referralUnanswered;
+        AnalyticsService.recordEvent(AnalyticsEvents.onboardingSurvey, properties);
+    }
+
     function acceptTerms() {
         const surveyShown = !legalOnly;
         SettingsManager.acceptLegal();
         if (surveyShown)
-            legalColumn.survey.reportReferralSource();
+            reportReferralSource();
     }
 
     function skipOnboarding() {
@@ -727,7 +746,11 @@ ApplicationWindow {
                 }
             }
 
-            OnboardingLegalStep {
+            // The legal step: the terms to review, the optional choices, the survey (not when
+            // only the terms are asked for), the notice that continuing accepts the terms, and
+            // the returning-user button. The footer's I agree button stands in `agreeSlot`
+            // while this step shows.
+            ColumnLayout {
                 id: legalColumn
                 anchors.top: parent.top
                 anchors.topMargin: Theme.spacing.xxxl
@@ -738,11 +761,212 @@ ApplicationWindow {
                 opacity: 1 - onboardingWindow.stepProgress
                 visible: opacity > 0
                 enabled: visible
-                legalOnly: onboardingWindow.legalOnly
-                agreeButtonWidth: advanceButton.width
-                agreeButtonHeight: advanceButton.height
-                agreeButtonRadius: advanceButton.radius
-                onReturningUserChosen: onboardingWindow.skipOnboarding()
+                spacing: Theme.spacing.sm
+
+                SectionBand {
+                    text: qsTr("Review")
+                }
+                Hyperlink {
+                    id: eulaLink
+                    prefix: qsTr("Our")
+                    label: qsTr("End User License Agreement")
+                    url: AppUrls.eulaUrl
+                    source: "legal"
+                    textColor: Qt.rgba(1, 1, 1, 0.75)
+                }
+                Hyperlink {
+                    id: termsLink
+                    prefix: qsTr("Our")
+                    label: qsTr("Terms of Service")
+                    url: AppUrls.termsUrl
+                    source: "legal"
+                    textColor: Qt.rgba(1, 1, 1, 0.75)
+                }
+                Hyperlink {
+                    prefix: qsTr("Our")
+                    label: qsTr("Privacy Policy")
+                    url: AppUrls.privacyUrl
+                    source: "legal"
+                    textColor: Qt.rgba(1, 1, 1, 0.75)
+                }
+
+                Item {
+                    implicitHeight: Theme.spacing.xs
+                }
+
+                SectionBand {
+                    text: qsTr("Optional")
+                }
+                Row {
+                    spacing: Theme.spacing.xs
+                    ThemedCheckbox {
+                        id: usageDataCheck
+                        text: qsTr("Share usage data 🙏")
+                        textColor: Qt.rgba(1, 1, 1, 0.75)
+                        checked: SettingsManager.analyticsEnabled
+                        onToggled: state => SettingsManager.analyticsEnabled = state
+                    }
+                    InfoButton {
+                        anchors.verticalCenter: parent.verticalCenter
+                        ink: Qt.rgba(1, 1, 1, 0.75)
+                        hoverFill: Qt.rgba(1, 1, 1, 0.12)
+                        tooltipText: [qsTr("Usage data tells us which features get used and where quillora crashes."), qsTr("It's tied to an ID for this computer."), qsTr("No screenshots or image content is ever collected."), qsTr("Sharing is enabled by default; you can turn it off here or anytime in Settings."), qsTr("Thank you for helping us fix the right bugs and build what you actually need!")].join(" ")
+                    }
+                }
+                ThemedCheckbox {
+                    id: startAtLoginCheck
+                    text: qsTr("Start at login")
+                    textColor: Qt.rgba(1, 1, 1, 0.75)
+                    checked: SettingsManager.startWithSystem
+                    onToggled: state => SettingsManager.startWithSystem = state
+                }
+
+                ColumnLayout {
+                    visible: !onboardingWindow.legalOnly
+                    Layout.topMargin: Theme.spacing.md
+                    spacing: Theme.spacing.sm
+
+                    SectionBand {
+                        text: qsTr("Where did you hear about us?")
+                    }
+                    Flow {
+                        Layout.preferredWidth: Theme.s(340)
+                        spacing: Theme.s(6)
+
+                        Repeater {
+                            model: onboardingWindow.referralOptions
+                            // A chip's tap stores its label as the answer.
+                            onItemAdded: (index, item) => item.picked.connect(() => onboardingWindow.recordReferralSource(item.modelData))
+                            delegate: Rectangle {
+                                id: chip
+
+                                required property string modelData
+                                readonly property bool selected: SettingsManager.onboardingReferralSource === modelData
+
+                                signal picked
+
+                                objectName: "referralChip"
+                                width: chipLabel.implicitWidth + Theme.s(20)
+                                height: Theme.s(24)
+                                radius: height / 2
+                                color: selected ? Theme.colors.accent : chipHover.hovered ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.08)
+                                border.width: selected ? 0 : 1
+                                border.color: Qt.rgba(1, 1, 1, 0.2)
+                                Behavior on color {
+                                    ColorAnimation {
+                                        duration: Theme.animation.fast
+                                    }
+                                }
+
+                                Text {
+                                    id: chipLabel
+                                    anchors.centerIn: parent
+                                    text: chip.modelData
+                                    font: Theme.typography.bodySmall
+                                    color: chip.selected ? Theme.colors.accentForeground : Qt.rgba(1, 1, 1, 0.85)
+                                }
+                                HoverHandler {
+                                    id: chipHover
+                                    cursorShape: Qt.PointingHandCursor
+                                }
+                                TapHandler {
+                                    onTapped: chip.picked()
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Text {
+                    id: legalAcceptanceNotice
+                    Layout.topMargin: Theme.spacing.xxl
+                    Layout.preferredWidth: Theme.s(340)
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.StyledText
+                    text: qsTr("By continuing, you accept our <a href=\"%1\">EULA</a> and <a href=\"%2\">Terms of Service</a>.").arg(eulaLink.url).arg(termsLink.url)
+                    font: Theme.typography.bodySmall
+                    color: Qt.rgba(1, 1, 1, 0.85)
+                    linkColor: Theme.colors.accent
+                    onLinkActivated: link => WebsiteLinks.open(link, "legal")
+
+                    HoverHandler {
+                        cursorShape: legalAcceptanceNotice.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    }
+                }
+
+                RowLayout {
+                    id: legalActions
+                    Layout.topMargin: Theme.spacing.sm
+                    spacing: Theme.spacing.md
+
+                    Item {
+                        id: agreeSlot
+                        Layout.preferredWidth: advanceButton.width
+                        Layout.preferredHeight: advanceButton.height
+                    }
+
+                    Button {
+                        id: returningButton
+                        visible: !onboardingWindow.legalOnly
+                        text: qsTr("I'm a returning user")
+                        Layout.preferredHeight: advanceButton.height
+                        leftPadding: Theme.s(16)
+                        rightPadding: Theme.s(16)
+                        focusPolicy: Qt.StrongFocus
+                        onClicked: onboardingWindow.skipOnboarding()
+                        Keys.onReturnPressed: event => {
+                            if (!event.isAutoRepeat)
+                                clicked();
+                            event.accepted = true;
+                        }
+                        Keys.onEnterPressed: event => {
+                            if (!event.isAutoRepeat)
+                                clicked();
+                            event.accepted = true;
+                        }
+
+                        contentItem: Text {
+                            text: returningButton.text
+                            font: Theme.typography.labelMedium
+                            color: "#FFFFFF"
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        background: Rectangle {
+                            radius: advanceButton.radius
+                            border.width: 1
+                            border.color: returningButton.visualFocus ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.35)
+                            color: returningButton.pressed ? Qt.rgba(1, 1, 1, 0.18) : returningHover.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
+                        }
+                        HoverHandler {
+                            id: returningHover
+                            cursorShape: Qt.PointingHandCursor
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.topMargin: Theme.spacing.xxxl
+                    spacing: 0
+
+                    OnboardingIcon {
+                        Layout.preferredWidth: Theme.s(90)
+                        Layout.preferredHeight: Theme.s(35)
+                        icon: "qrc:/qt/qml/com/bramblecove/components/icons/bramblecove_wordmark.qml"
+                        onLoaded: item.color = Qt.binding(() => Qt.rgba(1, 1, 1, 0.6))
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignRight
+                        // The year the window was made.
+                        text: "\u00A9 " + new Date().getFullYear()
+                        font: Theme.typography.labelSmall
+                        color: Qt.rgba(1, 1, 1, 0.6)
+                    }
+                }
+
+                Item {
+                    Layout.fillHeight: true
+                }
             }
 
             // ------------------------------------------------------------ settings drawer
@@ -1041,8 +1265,8 @@ ApplicationWindow {
                     Accessible.onPressAction: onboardingWindow.advance()
 
                     transform: Translate {
-                        x: advanceButton.away * (legalColumn.agreeSlotPosition.x - navFooter.x - advanceButton.x)
-                        y: advanceButton.away * (legalColumn.agreeSlotPosition.y - navFooter.y - advanceButton.y)
+                        x: advanceButton.away * (legalColumn.x + legalActions.x + agreeSlot.x - navFooter.x - advanceButton.x)
+                        y: advanceButton.away * (legalColumn.y + legalActions.y + agreeSlot.y - navFooter.y - advanceButton.y)
                     }
 
                     Keys.onPressed: event => {
