@@ -351,25 +351,8 @@ int main(int argc, char* argv[])
             .arg(legalHidden.framesPerSecond, 0, 'f', 1)
             .arg(legalHidden.cpuSecondsPerSecond, 0, 'f', 3));
 
-    QMetaObject::invokeMethod(window, "advance");
-    if (!QTest::qWaitFor([&] { return !window->property("framingTransition").toBool(); }, 30000))
-        say(QStringLiteral("The camera never settled on the monitor framing"));
-    QTest::qWait(500);
-    say(row(QStringLiteral("first section, monitor framing"), timeFrames(*window, follower.get())));
-    savePicture(*window, QStringLiteral("onboarding-monitor"));
-    say(drawn(*window, stage));
-    sayAtRest(QStringLiteral("at rest, monitor framing (section played)"));
-    // What re-grabbing the playing monitor's screen costs there: the same with its refresh off.
-    engine.rootContext()->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"),
-                                             QVariantMap{{QStringLiteral("monitor-refresh-off"), true}});
-    say(restRow(QStringLiteral("reference: the same, monitor refresh off"), atRest(*window)));
-    engine.rootContext()->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
-
-    // Into the closeup twice, by way of the monitor framing: the longest frame of each switch.
-    // The screen takes its baked material there; anything built for it at the first switch
-    // shows as a first switch slower than the second.
-    const int monitorStep = window->property("currentStep").toInt();
-    const int closeupStep = window->property("lastMonitorStep").toInt() + 1;
+    // The longest frame of a move to another step: from the request until the camera has
+    // settled and a little after.
     struct Switch
     {
         double frame = 0;
@@ -412,6 +395,35 @@ int main(int argc, char* argv[])
         return Switch{frames.isEmpty() ? 0.0 : *std::max_element(frames.cbegin(), frames.cend()),
                       timing.longestWork.load()};
     };
+    // Out of the legal step into the first section: the rim light comes on as the camera moves.
+    // Whatever the stage's shaders lack for it is built in one of these frames.
+    const Switch leaving = longestFrameOfMoveTo(1);
+    say(QStringLiteral("  %1  longest frame %2 ms; longest render work %3 ms")
+            .arg(QStringLiteral("leave the legal step"), -44)
+            .arg(leaving.frame, 0, 'f', 1)
+            .arg(leaving.work, 0, 'f', 1));
+    // A framing once the camera has settled there: its frames, its picture, what the stage
+    // draws, and the window at rest.
+    const auto sayFraming = [&](const QString& what, const QString& picture, const QString& atRestWhat) {
+        QTest::qWait(500);
+        say(row(what, timeFrames(*window, follower.get())));
+        savePicture(*window, picture);
+        say(drawn(*window, stage));
+        sayAtRest(atRestWhat);
+    };
+    sayFraming(QStringLiteral("first section, monitor framing"), QStringLiteral("onboarding-monitor"),
+               QStringLiteral("at rest, monitor framing (section played)"));
+    // What re-grabbing the playing monitor's screen costs there: the same with its refresh off.
+    engine.rootContext()->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"),
+                                             QVariantMap{{QStringLiteral("monitor-refresh-off"), true}});
+    say(restRow(QStringLiteral("reference: the same, monitor refresh off"), atRest(*window)));
+    engine.rootContext()->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
+
+    // Into the closeup twice, by way of the monitor framing: the longest frame of each switch.
+    // The screen takes its baked material there; anything built for it at the first switch
+    // shows as a first switch slower than the second.
+    const int monitorStep = window->property("currentStep").toInt();
+    const int closeupStep = window->property("lastMonitorStep").toInt() + 1;
     const Switch firstSwitch = longestFrameOfMoveTo(closeupStep);
     longestFrameOfMoveTo(monitorStep);
     const Switch secondSwitch = longestFrameOfMoveTo(closeupStep);
@@ -421,11 +433,8 @@ int main(int argc, char* argv[])
             .arg(secondSwitch.frame, 0, 'f', 1)
             .arg(firstSwitch.work, 0, 'f', 1)
             .arg(secondSwitch.work, 0, 'f', 1));
-    QTest::qWait(500);
-    say(row(QStringLiteral("closing section, closeup framing"), timeFrames(*window, follower.get())));
-    savePicture(*window, QStringLiteral("onboarding-closeup"));
-    say(drawn(*window, stage));
-    sayAtRest(QStringLiteral("at rest, closeup framing"));
+    sayFraming(QStringLiteral("closing section, closeup framing"), QStringLiteral("onboarding-closeup"),
+               QStringLiteral("at rest, closeup framing"));
 
     stage->setProperty("visible", false);
     QTest::qWait(300);

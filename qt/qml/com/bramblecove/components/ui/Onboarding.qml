@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import QtQuick3D.Helpers
 import com.bramblecove.components
 
@@ -7,9 +8,8 @@ import com.bramblecove.components
 // the navigation footer along the bottom. Every step change passes through goToStep(); only
 // the I agree action leaves the legal step. The window is destroyed when it closes, so every
 // opening starts from the legal step with fresh state. Its rooms are in onboarding/: the step
-// machine, the script, the narration, the legal step with the survey, the settings panels with
-// the closing step and the catalogue, the footer, the framings and the 3D stage with its
-// staged start-up and loading window.
+// machine, the script, the narration, the settings panels with the closing step and the
+// catalogue, the framings and the 3D stage with its staged start-up and loading window.
 ApplicationWindow {
     id: onboardingWindow
 
@@ -263,11 +263,30 @@ ApplicationWindow {
             Logger.debug("Onboarding", "line " + (robotCtl.currentLine + 1) + " typed out");
     }
 
+    // "Where did you hear about us?": the last chip tapped is kept in the settings; the answer
+    // (or "unanswered") is reported once a window, when the terms are accepted.
+    readonly property var referralOptions: ["Twitter / X", "Reddit", "TikTok", "Instagram", "YouTube", "Hacker News", "Product Hunt", "Blog / Article", "Google Search", "AI Recommended", "Friend / Colleague", "Other"]
+    readonly property string referralUnanswered: "unanswered"
+    property bool _referralReported: false
+
+    function recordReferralSource(source) {
+        SettingsManager.onboardingReferralSource = source;
+    }
+
+    function reportReferralSource() {
+        if (_referralReported)
+            return;
+        _referralReported = true;
+        const properties = {};
+        properties[AnalyticsEvents.keyValue] = SettingsManager.onboardingReferralSource !== "" ? SettingsManager.onboardingReferralSource : referralUnanswered;
+        AnalyticsService.recordEvent(AnalyticsEvents.onboardingSurvey, properties);
+    }
+
     function acceptTerms() {
         const surveyShown = !legalOnly;
         SettingsManager.acceptLegal();
         if (surveyShown)
-            legalColumn.survey.reportReferralSource();
+            reportReferralSource();
     }
 
     function skipOnboarding() {
@@ -277,19 +296,6 @@ ApplicationWindow {
 
     function back() {
         goToStep(Math.max(0, currentStep - 1));
-    }
-
-    // The narration's next-step request: the next section, or after the last one (once the
-    // finish is armed) the first capture.
-    function _nextStepRequested() {
-        if (currentStep < onboardingStepCount) {
-            goToStep(currentStep + 1);
-            return;
-        }
-        if (!_finishArmed)
-            return;
-        WindowManager.showFirstCapturePrompt();
-        close();
     }
 
     Connections {
@@ -391,29 +397,6 @@ ApplicationWindow {
         assetLoading = true;
     }
 
-    // Deferred one pass after both scene files are in, and only if both still are.
-    function _prepareScene() {
-        if (!robotStage.assetsReady)
-            return;
-        startup.prepare([robotStage.deskLoader.item, robotStage.robotLoader.item], model => startupFrames.meshSource(model));
-    }
-
-    OnboardingRobotController {
-        id: robotCtl
-        objectName: "onboardingRobotController"
-        playbackReady: startup.ready
-        sceneActive: onboardingWindow.sceneActive && startup.ready
-        robot: robotStage.robotLoader.item
-        faceRig: faceTextureSource.faceRig
-        speech: speech
-        faceMaterial: robotStage.liveFaceMaterial
-        currentStep: onboardingWindow.currentStep
-        walkCycles: onboardingWindow.walkCycles
-        stepScript: onboardingWindow.stepScript
-        onRequestNextStep: onboardingWindow._nextStepRequested()
-        onRequestPrevStep: onboardingWindow.back()
-    }
-
     // ---------------------------------------------------------------- title strip
     header: OnboardingTitleStrip {
         id: titleStrip
@@ -467,8 +450,14 @@ ApplicationWindow {
                                     startup.fail(qsTr("The scene could not load."));
                             }
                             onAssetsReadyChanged: {
+                                // Once the bindings of this pass have settled, and only if both
+                                // models are still there (and so is the window: it may have
+                                // closed in between).
                                 if (assetsReady)
-                                    Qt.callLater(onboardingWindow._prepareScene);
+                                    Qt.callLater(() => {
+                                        if (robotStage?.assetsReady)
+                                            startup.prepare([robotStage.deskLoader.item, robotStage.robotLoader.item], model => startupFrames.meshSource(model));
+                                    });
                             }
                             onDeskLoaded: item => {
                                 onboardingWindow._screenModel = null;
@@ -586,11 +575,9 @@ ApplicationWindow {
                 property point _projectedAnchor: Qt.point(stageFrame.x + stageFrame.width / 2, stageFrame.y)
                 property real _monitorCenterX: stageFrame.x + stageFrame.width / 2
                 readonly property bool _monitorDialogue: onboardingWindow.currentStep > 0 && !onboardingWindow.closeup
-                readonly property real _captionMaxY: stageFrame.y + stageFrame.height - bubbleCounter.height - Theme.s(22)
-                readonly property var _screenModel: onboardingWindow._screenModel
                 // Every input that can move the framing; the mapping calls expose none of
                 // theirs to bindings, and an idle frame must not move the text.
-                readonly property var _anchorLayout: [_head, _earR, _headRest, _earRest, robotStage.robotLoader.item, _screenModel, _screenModel ? _screenModel.sceneTransform : null, _screenModel ? _screenModel.bounds : null, onboardingWindow.currentStep === 0, onboardingWindow.closeup, robotStage.robotLoader.sceneTransform, robotStage.stageCam.sceneTransform, robotStage.stageCam.fieldOfView, robotStage.stageCam.fieldOfViewOrientation, robotStage.x, robotStage.y, robotStage.width, robotStage.height, renderedStage.x, renderedStage.y, stageFrame.x, stageFrame.y, stageFrame.width, stageFrame.height]
+                readonly property var _anchorLayout: [_head, _earR, _headRest, _earRest, robotStage.robotLoader.item, onboardingWindow._screenModel, onboardingWindow._screenModel ? onboardingWindow._screenModel.sceneTransform : null, onboardingWindow._screenModel ? onboardingWindow._screenModel.bounds : null, onboardingWindow.currentStep === 0, onboardingWindow.closeup, robotStage.robotLoader.sceneTransform, robotStage.stageCam.sceneTransform, robotStage.stageCam.fieldOfView, robotStage.stageCam.fieldOfViewOrientation, robotStage.x, robotStage.y, robotStage.width, robotStage.height, renderedStage.x, renderedStage.y, stageFrame.x, stageFrame.y, stageFrame.width, stageFrame.height]
 
                 on_HeadChanged: {
                     if (_head)
@@ -650,7 +637,8 @@ ApplicationWindow {
                         return Math.max(Theme.s(8), configPanel.mapToItem(speech.parent, configPanel.width, 0).x + Theme.s(28));
                     return Theme.s(8);
                 }
-                maxY: onboardingWindow.currentStep === 0 ? Number.MAX_VALUE : _captionMaxY
+                // Room above the footer for the counter, also while it is hidden.
+                maxY: onboardingWindow.currentStep === 0 ? Number.MAX_VALUE : stageFrame.y + stageFrame.height - bubbleCounter.height - Theme.s(22)
 
                 onTapped: {
                     if (onboardingWindow.currentStep < 1) {
@@ -682,6 +670,34 @@ ApplicationWindow {
                     font: Theme.typography.labelSmall
                     color: Theme.colors.foreground
                 }
+            }
+
+            // The robot's narration. Its next-step request after the last section's last line
+            // (once the finish is armed) ends the walkthrough with the first capture.
+            OnboardingRobotController {
+                id: robotCtl
+                objectName: "onboardingRobotController"
+                playbackReady: startup.ready
+                sceneActive: onboardingWindow.sceneActive && startup.ready
+                robot: robotStage.robotLoader.item
+                faceRig: faceTextureSource.faceRig
+                speech: speech
+                faceMaterial: robotStage.liveFaceMaterial
+                currentStep: onboardingWindow.currentStep
+                walkCycles: onboardingWindow.walkCycles
+                stepScript: onboardingWindow.stepScript
+                onRequestNextStep: {
+                    if (onboardingWindow.currentStep < onboardingWindow.onboardingStepCount) {
+                        onboardingWindow.goToStep(onboardingWindow.currentStep + 1);
+                        return;
+                    }
+                    // The tail end of a quick run of presses on the last line finishes nothing.
+                    if (!onboardingWindow._finishArmed)
+                        return;
+                    WindowManager.showFirstCapturePrompt();
+                    onboardingWindow.close();
+                }
+                onRequestPrevStep: onboardingWindow.back()
             }
 
             // The stage area beside the legal column, on which the loading window and the
@@ -730,7 +746,11 @@ ApplicationWindow {
                 }
             }
 
-            OnboardingLegalStep {
+            // The legal step: the terms to review, the optional choices, the survey (not when
+            // only the terms are asked for), the notice that continuing accepts the terms, and
+            // the returning-user button. The footer's I agree button stands in `agreeSlot`
+            // while this step shows.
+            ColumnLayout {
                 id: legalColumn
                 anchors.top: parent.top
                 anchors.topMargin: Theme.spacing.xxxl
@@ -741,11 +761,212 @@ ApplicationWindow {
                 opacity: 1 - onboardingWindow.stepProgress
                 visible: opacity > 0
                 enabled: visible
-                legalOnly: onboardingWindow.legalOnly
-                agreeButtonWidth: navFooter.advanceWidth
-                agreeButtonHeight: navFooter.advanceHeight
-                agreeButtonRadius: navFooter.advanceRadius
-                onReturningUserChosen: onboardingWindow.skipOnboarding()
+                spacing: Theme.spacing.sm
+
+                SectionBand {
+                    text: qsTr("Review")
+                }
+                Hyperlink {
+                    id: eulaLink
+                    prefix: qsTr("Our")
+                    label: qsTr("End User License Agreement")
+                    url: AppUrls.eulaUrl
+                    source: "legal"
+                    textColor: Qt.rgba(1, 1, 1, 0.75)
+                }
+                Hyperlink {
+                    id: termsLink
+                    prefix: qsTr("Our")
+                    label: qsTr("Terms of Service")
+                    url: AppUrls.termsUrl
+                    source: "legal"
+                    textColor: Qt.rgba(1, 1, 1, 0.75)
+                }
+                Hyperlink {
+                    prefix: qsTr("Our")
+                    label: qsTr("Privacy Policy")
+                    url: AppUrls.privacyUrl
+                    source: "legal"
+                    textColor: Qt.rgba(1, 1, 1, 0.75)
+                }
+
+                Item {
+                    implicitHeight: Theme.spacing.xs
+                }
+
+                SectionBand {
+                    text: qsTr("Optional")
+                }
+                Row {
+                    spacing: Theme.spacing.xs
+                    ThemedCheckbox {
+                        id: usageDataCheck
+                        text: qsTr("Share usage data 🙏")
+                        textColor: Qt.rgba(1, 1, 1, 0.75)
+                        checked: SettingsManager.analyticsEnabled
+                        onToggled: state => SettingsManager.analyticsEnabled = state
+                    }
+                    InfoButton {
+                        anchors.verticalCenter: parent.verticalCenter
+                        ink: Qt.rgba(1, 1, 1, 0.75)
+                        hoverFill: Qt.rgba(1, 1, 1, 0.12)
+                        tooltipText: [qsTr("Usage data tells us which features get used and where quillora crashes."), qsTr("It's tied to an ID for this computer."), qsTr("No screenshots or image content is ever collected."), qsTr("Sharing is enabled by default; you can turn it off here or anytime in Settings."), qsTr("Thank you for helping us fix the right bugs and build what you actually need!")].join(" ")
+                    }
+                }
+                ThemedCheckbox {
+                    id: startAtLoginCheck
+                    text: qsTr("Start at login")
+                    textColor: Qt.rgba(1, 1, 1, 0.75)
+                    checked: SettingsManager.startWithSystem
+                    onToggled: state => SettingsManager.startWithSystem = state
+                }
+
+                ColumnLayout {
+                    visible: !onboardingWindow.legalOnly
+                    Layout.topMargin: Theme.spacing.md
+                    spacing: Theme.spacing.sm
+
+                    SectionBand {
+                        text: qsTr("Where did you hear about us?")
+                    }
+                    Flow {
+                        Layout.preferredWidth: Theme.s(340)
+                        spacing: Theme.s(6)
+
+                        Repeater {
+                            model: onboardingWindow.referralOptions
+                            // A chip's tap stores its label as the answer.
+                            onItemAdded: (index, item) => item.picked.connect(() => onboardingWindow.recordReferralSource(item.modelData))
+                            delegate: Rectangle {
+                                id: chip
+
+                                required property string modelData
+                                readonly property bool selected: SettingsManager.onboardingReferralSource === modelData
+
+                                signal picked
+
+                                objectName: "referralChip"
+                                width: chipLabel.implicitWidth + Theme.s(20)
+                                height: Theme.s(24)
+                                radius: height / 2
+                                color: selected ? Theme.colors.accent : chipHover.hovered ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.08)
+                                border.width: selected ? 0 : 1
+                                border.color: Qt.rgba(1, 1, 1, 0.2)
+                                Behavior on color {
+                                    ColorAnimation {
+                                        duration: Theme.animation.fast
+                                    }
+                                }
+
+                                Text {
+                                    id: chipLabel
+                                    anchors.centerIn: parent
+                                    text: chip.modelData
+                                    font: Theme.typography.bodySmall
+                                    color: chip.selected ? Theme.colors.accentForeground : Qt.rgba(1, 1, 1, 0.85)
+                                }
+                                HoverHandler {
+                                    id: chipHover
+                                    cursorShape: Qt.PointingHandCursor
+                                }
+                                TapHandler {
+                                    onTapped: chip.picked()
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Text {
+                    id: legalAcceptanceNotice
+                    Layout.topMargin: Theme.spacing.xxl
+                    Layout.preferredWidth: Theme.s(340)
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.StyledText
+                    text: qsTr("By continuing, you accept our <a href=\"%1\">EULA</a> and <a href=\"%2\">Terms of Service</a>.").arg(eulaLink.url).arg(termsLink.url)
+                    font: Theme.typography.bodySmall
+                    color: Qt.rgba(1, 1, 1, 0.85)
+                    linkColor: Theme.colors.accent
+                    onLinkActivated: link => WebsiteLinks.open(link, "legal")
+
+                    HoverHandler {
+                        cursorShape: legalAcceptanceNotice.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    }
+                }
+
+                RowLayout {
+                    id: legalActions
+                    Layout.topMargin: Theme.spacing.sm
+                    spacing: Theme.spacing.md
+
+                    Item {
+                        id: agreeSlot
+                        Layout.preferredWidth: advanceButton.width
+                        Layout.preferredHeight: advanceButton.height
+                    }
+
+                    Button {
+                        id: returningButton
+                        visible: !onboardingWindow.legalOnly
+                        text: qsTr("I'm a returning user")
+                        Layout.preferredHeight: advanceButton.height
+                        leftPadding: Theme.s(16)
+                        rightPadding: Theme.s(16)
+                        focusPolicy: Qt.StrongFocus
+                        onClicked: onboardingWindow.skipOnboarding()
+                        Keys.onReturnPressed: event => {
+                            if (!event.isAutoRepeat)
+                                clicked();
+                            event.accepted = true;
+                        }
+                        Keys.onEnterPressed: event => {
+                            if (!event.isAutoRepeat)
+                                clicked();
+                            event.accepted = true;
+                        }
+
+                        contentItem: Text {
+                            text: returningButton.text
+                            font: Theme.typography.labelMedium
+                            color: "#FFFFFF"
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        background: Rectangle {
+                            radius: advanceButton.radius
+                            border.width: 1
+                            border.color: returningButton.visualFocus ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.35)
+                            color: returningButton.pressed ? Qt.rgba(1, 1, 1, 0.18) : returningHover.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
+                        }
+                        HoverHandler {
+                            id: returningHover
+                            cursorShape: Qt.PointingHandCursor
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.topMargin: Theme.spacing.xxxl
+                    spacing: 0
+
+                    OnboardingIcon {
+                        Layout.preferredWidth: Theme.s(90)
+                        Layout.preferredHeight: Theme.s(35)
+                        icon: "qrc:/qt/qml/com/bramblecove/components/icons/bramblecove_wordmark.qml"
+                        onLoaded: item.color = Qt.binding(() => Qt.rgba(1, 1, 1, 0.6))
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignRight
+                        // The year the window was made.
+                        text: "\u00A9 " + new Date().getFullYear()
+                        font: Theme.typography.labelSmall
+                        color: Qt.rgba(1, 1, 1, 0.6)
+                    }
+                }
+
+                Item {
+                    Layout.fillHeight: true
+                }
             }
 
             // ------------------------------------------------------------ settings drawer
@@ -846,36 +1067,251 @@ ApplicationWindow {
                 }
             }
 
-            OnboardingSettingsTab {
+            // Brings back a section's settings after the user put them away.
+            Rectangle {
                 id: settingsTab
                 objectName: "settingsTab"
+
+                readonly property bool shown: configPanel.due && configPanel.dismissedStep === configPanel.currentStep && !onboardingWindow.closeup
+
                 x: Theme.s(12)
                 anchors.top: configPanel.top
                 anchors.topMargin: -Theme.s(16)
-                shown: configPanel.due && configPanel.dismissedStep === configPanel.currentStep && !onboardingWindow.closeup
-                onShowRequested: configPanel.dismissedStep = -1
+                width: settingsTabRow.implicitWidth + Theme.s(24)
+                height: Theme.s(30)
+                radius: Theme.radius.md
+                color: settingsTabHover.hovered ? "#f22a2a2e" : "#f218181b"
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.12)
+                opacity: shown ? 1 : 0
+                visible: opacity > 0
+                enabled: shown
+                Behavior on opacity {
+                    NumberAnimation {
+                        duration: 180
+                    }
+                }
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Show settings")
+                Accessible.onPressAction: configPanel.dismissedStep = -1
+
+                Row {
+                    id: settingsTabRow
+                    anchors.centerIn: parent
+                    spacing: Theme.spacing.xs
+
+                    OnboardingIcon {
+                        width: Theme.s(14)
+                        height: Theme.s(14)
+                        anchors.verticalCenter: parent.verticalCenter
+                        icon: "qrc:/qt/qml/com/bramblecove/components/icons/panel_settings.qml"
+                        onLoaded: {
+                            item.width = Qt.binding(() => width);
+                            item.height = Qt.binding(() => height);
+                            item.color = "#FFFFFF";
+                        }
+                    }
+                    Text {
+                        text: qsTr("Settings")
+                        font: Theme.typography.labelMedium
+                        color: "#FFFFFF"
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                HoverHandler {
+                    id: settingsTabHover
+                    cursorShape: Qt.PointingHandCursor
+                }
+                TapHandler {
+                    onTapped: configPanel.dismissedStep = -1
+                }
             }
 
-            OnboardingFooter {
+            // The one place of navigation, on every step: the product mark and version, the
+            // step pager, Back, and the main button. On the legal step the main button reads
+            // I agree and stands in the legal step's agree slot; it glides down into the footer
+            // when the sections begin.
+            Rectangle {
                 id: navFooter
+
+                readonly property color ink: ColorUtil.darken(Theme.colors.accent, 15)
+
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                currentStep: onboardingWindow.currentStep
-                stepCount: onboardingWindow.onboardingStepCount
-                framingTransition: onboardingWindow.framingTransition
-                sceneActive: onboardingWindow.sceneActive
-                ready: startup.ready
-                onLastLine: robotCtl.onLastLine
-                nextSectionTitle: {
-                    const next = onboardingWindow.stepScript[onboardingWindow.currentStep];
-                    return next ? next.title : "";
+                height: Theme.s(48)
+                color: Theme.colors.accent
+
+                Column {
+                    anchors.left: parent.left
+                    anchors.leftMargin: Theme.s(24)
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: Theme.s(1)
+
+                    Row {
+                        spacing: Theme.s(7)
+                        OnboardingIcon {
+                            width: Theme.s(19)
+                            height: Theme.s(19)
+                            anchors.verticalCenter: parent.verticalCenter
+                            icon: "qrc:/qt/qml/com/bramblecove/components/icons/quillmark.qml"
+                            onLoaded: item.color = "#FFFFFF"
+                        }
+                        OnboardingIcon {
+                            width: Theme.s(96)
+                            height: Theme.s(18)
+                            anchors.verticalCenter: parent.verticalCenter
+                            icon: "qrc:/qt/qml/com/bramblecove/components/icons/quillora_wordmark.qml"
+                            onLoaded: item.color = "#FFFFFF"
+                        }
+                    }
+                    Text {
+                        x: Theme.s(26)
+                        text: qsTr("Version %1").arg(SettingsManager.displayVersion)
+                        font: Theme.typography.labelSmall
+                        color: Qt.rgba(1, 1, 1, 0.85)
+                    }
                 }
-                windowVisible: onboardingWindow.visible
-                agreeTarget: legalColumn.agreeSlotPosition
-                onStepRequested: step => onboardingWindow.goToStep(step)
-                onBackRequested: robotCtl.retreat()
-                onAdvanceRequested: onboardingWindow.advance()
+
+                OnboardingProgressBar {
+                    id: pagerRow
+                    anchors.centerIn: parent
+                    totalSteps: onboardingWindow.onboardingStepCount + 1
+                    currentStep: onboardingWindow.currentStep + 1
+                    enabled: onboardingWindow.currentStep > 0
+                    dark: navFooter.ink
+                    light: "#FFFFFF"
+                    numberColor: navFooter.ink
+                    onStepClicked: step => onboardingWindow.goToStep(step - 1)
+                }
+
+                Button {
+                    id: backButton
+                    text: qsTr("Back")
+                    anchors.right: parent.right
+                    anchors.rightMargin: Theme.s(24) + advanceButton.width + Theme.s(12)
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: backLabel.implicitWidth + Theme.s(24)
+                    height: advanceButton.height
+                    visible: onboardingWindow.currentStep > 0
+                    enabled: visible && !onboardingWindow.framingTransition
+                    opacity: enabled ? 1 : 0.5
+                    focusPolicy: Qt.StrongFocus
+                    onClicked: robotCtl.retreat()
+                    Keys.onReturnPressed: event => {
+                        if (!event.isAutoRepeat)
+                            clicked();
+                        event.accepted = true;
+                    }
+                    Keys.onEnterPressed: event => {
+                        if (!event.isAutoRepeat)
+                            clicked();
+                        event.accepted = true;
+                    }
+
+                    contentItem: Text {
+                        id: backLabel
+                        text: backButton.text
+                        font: Theme.typography.labelMedium
+                        color: "#FFFFFF"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        radius: Theme.s(6)
+                        color: backButton.pressed ? Qt.rgba(1, 1, 1, 0.18) : backButton.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
+                        border.color: backButton.visualFocus ? "#FFFFFF" : "transparent"
+                        border.width: Theme.s(1)
+                    }
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                }
+
+                Rectangle {
+                    id: advanceButton
+
+                    readonly property color restFill: ColorUtil.darken(Theme.colors.accent, 14)
+                    property real away: onboardingWindow.currentStep === 0 ? 1 : 0
+                    Behavior on away {
+                        enabled: onboardingWindow.visible
+                        NumberAnimation {
+                            duration: 450
+                            easing.type: Easing.InOutQuad
+                        }
+                    }
+
+                    readonly property string label: {
+                        if (onboardingWindow.currentStep === 0)
+                            return qsTr("I agree");
+                        if (!robotCtl.onLastLine)
+                            return qsTr("Continue");
+                        if (onboardingWindow.currentStep >= onboardingWindow.onboardingStepCount)
+                            return qsTr("Start Capturing");
+                        const next = onboardingWindow.stepScript[onboardingWindow.currentStep];
+                        return qsTr("Next: %1").arg(next ? next.title : "");
+                    }
+
+                    anchors.right: parent.right
+                    anchors.rightMargin: Theme.s(24)
+                    anchors.verticalCenter: parent.verticalCenter
+                    height: Theme.s(32)
+                    width: advanceLabel.implicitWidth + Theme.s(32)
+                    radius: Theme.s(9)
+                    color: "transparent"
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: advanceLabel.text
+                    Accessible.onPressAction: onboardingWindow.advance()
+
+                    transform: Translate {
+                        x: advanceButton.away * (legalColumn.x + legalActions.x + agreeSlot.x - navFooter.x - advanceButton.x)
+                        y: advanceButton.away * (legalColumn.y + legalActions.y + agreeSlot.y - navFooter.y - advanceButton.y)
+                    }
+
+                    Keys.onPressed: event => {
+                        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                            event.accepted = true;
+                            if (!event.isAutoRepeat)
+                                onboardingWindow.advance();
+                        }
+                    }
+
+                    OnboardingButtonMaterial {
+                        anchors.fill: parent
+                        cornerRadius: advanceButton.radius
+                        baseColor: advanceButton.restFill
+                        hovered: advHover.hovered
+                        pressed: advTap.pressed
+                        section: onboardingWindow.currentStep
+                        sceneActive: onboardingWindow.sceneActive
+                        ready: onboardingWindow.currentStep === 0 || (startup.ready && robotCtl.onLastLine)
+                    }
+                    Text {
+                        id: advanceLabel
+                        anchors.centerIn: parent
+                        text: advanceButton.label
+                        font: Theme.typography.labelMedium
+                        color: "#FFFFFF"
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: -Theme.s(3)
+                        radius: advanceButton.radius + Theme.s(3)
+                        color: "transparent"
+                        border.color: "#FFFFFF"
+                        border.width: Theme.s(1)
+                        visible: advanceButton.activeFocus
+                    }
+                    HoverHandler {
+                        id: advHover
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                    TapHandler {
+                        id: advTap
+                        onTapped: onboardingWindow.advance()
+                    }
+                }
             }
         }
     }
