@@ -181,6 +181,11 @@ StrokeRenderer::StrokeRenderer(QQuickItem* parent)
 
 StrokeRenderer::~StrokeRenderer() = default;
 
+int StrokeRenderer::capsuleCount() const
+{
+    return int(m_vertices.size() / kVerticesPerCapsule);
+}
+
 qint64 StrokeRenderer::layerPixelsGranted()
 {
     return s_layers.granted();
@@ -244,7 +249,7 @@ void StrokeRenderer::setAnnotation(FreehandAnnotation* annotation)
         m_processedCount = 0;
         m_boundsValid = false;
         m_vertices.clear();
-        m_capsuleCount = 0;
+        m_uploadedCount = 0;
         onStrokeDataChanged();
     }
     emit annotationChanged();
@@ -277,7 +282,7 @@ void StrokeRenderer::onStrokeDataChanged()
 {
     if (!m_annotation)
         return;
-    if (m_annotation->resizing() && m_boundsValid && m_capsuleCount > 0) {
+    if (m_annotation->resizing() && m_boundsValid && !m_vertices.isEmpty()) {
         handleResizeUpdate();
         return;
     }
@@ -295,28 +300,24 @@ void StrokeRenderer::onStrokeDataChanged()
         m_needsFullRebuild = true;
         m_processedCount = 0;
         resetLiveState();
+        m_uploadedCount = 0;
     }
     if (n > 1) {
         if (m_needsFullRebuild) {
             LOG_DEBUG("StrokeRenderer", QStringLiteral("full rebuild — %1 points").arg(n));
             rebuildFullGeometry();
-        } else if (m_vertices.size() < kVerticesPerCapsule * qsizetype(m_capsuleCount)) {
-            // The capsules went to the scene graph: a stroke drawn on from here keeps them.
-            rebuildFullGeometry();
-            m_drawnLive = true;
         } else {
             appendLiveVertices(m_processedCount, n);
         }
         m_processedCount = n;
-        m_geometryPending = true;
         update();
         return;
     }
     m_processedCount = n;
     m_vertices.clear();
-    m_capsuleCount = 0;
     m_boundsValid = false;
     m_bounds = QRectF(0, 0, 0, 0);
+    m_uploadedCount = 0;
     emit strokeBoundsChanged();
     update();
 }
@@ -350,7 +351,7 @@ void StrokeRenderer::setDrawnRegions(const QVariantList& regions)
     m_drawnRegions = regions;
     emit drawnRegionsChanged();
     // A stroke with no capsules is made again only when the regions left all of them out.
-    if (!m_annotation || m_inResize || m_drawnLive || (m_capsuleCount == 0 && !m_culled))
+    if (!m_annotation || m_inResize || m_drawnLive || (m_vertices.isEmpty() && !m_culled))
         return;
     const QRectF wanted = drawnArea();
     if (m_culled) {
@@ -363,8 +364,9 @@ void StrokeRenderer::setDrawnRegions(const QVariantList& regions)
         if (area.isNull() || area.contains(m_bounds))
             return;
     }
+    // Every vertex is made again, also where the list keeps its length.
+    m_uploadedCount = 0;
     rebuildFullGeometry();
-    m_geometryPending = true;
     update();
 }
 
@@ -373,10 +375,9 @@ void StrokeRenderer::rebuildFullGeometry()
     QRectF bounds;
     m_cullArea = cullAreaNow();
     m_vertices = fullGeometry(&bounds, &m_culled);
-    m_capsuleCount = int(m_vertices.size() / kVerticesPerCapsule);
     m_drawnLive = false;
     m_needsFullRebuild = false;
-    m_boundsValid = m_capsuleCount > 0;
+    m_boundsValid = !m_vertices.isEmpty();
     if (!m_boundsValid)
         return;
     m_bounds = bounds;
@@ -537,7 +538,6 @@ void StrokeRenderer::appendCapsuleQuad(const QPointF& p0, double r0, const QPoin
     appendCapsule(m_vertices, bounds, p0, r0, p1, r1);
     if (m_vertices.size() == before)
         return;
-    ++m_capsuleCount;
     m_bounds = bounds;
     m_boundsValid = true;
 }
@@ -554,13 +554,14 @@ void StrokeRenderer::onResizingChanged()
         LOG_DEBUG("StrokeRenderer", QStringLiteral("resize started — bounds: %1x%2, vertices: %3")
                                         .arg(m_resizeStartAnnotationBounds.width(), 0, 'f', 1)
                                         .arg(m_resizeStartAnnotationBounds.height(), 0, 'f', 1)
-                                        .arg(kVerticesPerCapsule * qsizetype(m_capsuleCount)));
+                                        .arg(m_vertices.size()));
     } else if (!m_annotation->resizing() && m_inResize) {
         LOG_DEBUG("StrokeRenderer",
                   QStringLiteral("resize ended after %1 frames — triggering rebuild").arg(m_resizeFrames));
         m_inResize = false;
         m_needsFullRebuild = true;
         m_processedCount = 0;
+        m_uploadedCount = 0;
         onStrokeDataChanged();
     }
 }
@@ -586,18 +587,24 @@ void StrokeRenderer::handleResizeUpdate()
 QSGNode* StrokeRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data)
 {
     Q_UNUSED(data);
-    if (m_capsuleCount == 0) {
+    if (m_vertices.isEmpty()) {
+        m_uploadedCount = 0;
         delete oldNode;
         return nullptr;
     }
+    const int vertexCount = int(m_vertices.size());
     auto* transformNode = static_cast<QSGTransformNode*>(oldNode);
     if (!transformNode) {
         transformNode = new QSGTransformNode();
         auto* geometryNode = new QSGGeometryNode();
+        auto* geometry = new QSGGeometry(StrokeAttributeSet(), vertexCount, 0, QSGGeometry::UnsignedShortType);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        geometryNode->setGeometry(geometry);
+        geometryNode->setFlag(QSGNode::OwnsGeometry);
         geometryNode->setMaterial(new StrokeMaterial());
         geometryNode->setFlag(QSGNode::OwnsMaterial);
         transformNode->appendChildNode(geometryNode);
-        m_geometryPending = true;
+        m_uploadedCount = 0;
     } else if (m_inResize) {
         transformNode->setMatrix(m_resizeTransform);
         transformNode->markDirty(QSGNode::DirtyMatrix);
@@ -609,28 +616,18 @@ QSGNode* StrokeRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* 
     transformNode->setMatrix(QMatrix4x4());
     transformNode->markDirty(QSGNode::DirtyMatrix);
     auto* geometryNode = static_cast<QSGGeometryNode*>(transformNode->firstChild());
-    if (m_geometryPending) {
-        // A new node for capsules already handed over (the scene graph was made again): they
-        // are made again from the points, which the GUI thread cannot change meanwhile.
-        if (m_vertices.size() < kVerticesPerCapsule * qsizetype(m_capsuleCount))
-            m_vertices = fullGeometry(nullptr);
-        const int vertexCount = int(m_vertices.size());
-        QSGGeometry* geometry = geometryNode->geometry();
-        if (!geometry) {
-            geometry = new QSGGeometry(StrokeAttributeSet(), vertexCount, 0, QSGGeometry::UnsignedShortType);
-            geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-            geometryNode->setGeometry(geometry);
-            geometryNode->setFlag(QSGNode::OwnsGeometry);
-        } else {
-            geometry->allocate(vertexCount);
-        }
-        std::memcpy(geometry->vertexData(), m_vertices.constData(), m_vertices.size() * sizeof(StrokeAttributes));
-        geometryNode->markDirty(QSGNode::DirtyGeometry);
-        m_geometryPending = false;
-        // The scene graph holds them now; a stroke being drawn keeps them to add to.
-        if (!m_drawnLive)
-            m_vertices = QList<StrokeAttributes>();
+    QSGGeometry* geometry = geometryNode->geometry();
+    int from = 0;
+    if (geometry->vertexCount() == vertexCount) {
+        if (m_uploadedCount > 0 && m_uploadedCount <= vertexCount)
+            from = m_uploadedCount;
+    } else {
+        geometry->allocate(vertexCount);
     }
+    auto* target = static_cast<StrokeAttributes*>(geometry->vertexData());
+    std::memcpy(target + from, m_vertices.constData() + from, (vertexCount - from) * sizeof(StrokeAttributes));
+    m_uploadedCount = vertexCount;
+    geometryNode->markDirty(QSGNode::DirtyGeometry);
     static_cast<StrokeMaterial*>(geometryNode->material())->setColor(m_strokeColor);
     geometryNode->markDirty(QSGNode::DirtyMaterial);
     return transformNode;

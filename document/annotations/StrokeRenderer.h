@@ -17,9 +17,8 @@ class FreehandAnnotation;
 // each two triangles of six vertices. A full rebuild smooths, tapers and subdivides the whole stroke,
 // then merges the capsules that one longer capsule covers to within a fraction of a pixel, so
 // that a stroke costs what its outline needs, not what its samples number; while the user draws,
-// each new sample appends one capsule. The capsules are handed to the scene graph and, for a
-// stroke not being drawn, not kept here beside it. During a bounding-box resize the old geometry
-// is only transformed and rebuilt once the resize ends.
+// each new sample appends one capsule. During a bounding-box resize the old geometry is only
+// transformed and rebuilt once the resize ends.
 //
 // GUI thread, except updatePaintNode, which runs on the render thread while the GUI thread is
 // blocked in the scene graph's synchronisation.
@@ -72,7 +71,7 @@ public:
     static constexpr qint64 kLayerBudgetPixels = qint64(16) << 20;
     // What the strokes' layers hold now, in pixels.
     static qint64 layerPixelsGranted();
-    int capsuleCount() const { return m_capsuleCount; }
+    int capsuleCount() const;
     // How far a merged capsule's outline may lie from the capsules it replaces, in document pixels.
     static constexpr double kOutlineTolerance = 0.25;
 
@@ -138,12 +137,10 @@ private:
     int m_processedCount = 0;
     bool m_needsFullRebuild = true;
 
-    // The capsules not yet handed to the scene graph, and all of them while the stroke is drawn
-    // (each new sample's capsule is added to the rest).
     QList<StrokeAttributes> m_vertices;
-    int m_capsuleCount = 0;
+    int m_uploadedCount = 0;
+    // Whether capsules were appended live since the last full rebuild (those are never left out).
     bool m_drawnLive = false;
-    bool m_geometryPending = false;
 
     QRectF m_bounds;
     bool m_boundsValid = false;

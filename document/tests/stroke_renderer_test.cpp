@@ -81,6 +81,61 @@ private slots:
         QCOMPARE(renderer.strokeBounds(), QRectF(0, 0, 0, 0));
     }
 
+    // During a bounding-box resize the stroke is only stretched by its node's transform, from its
+    // bounds when the resize began to the annotation's pending bounds, and made again when the
+    // resize ends. A level or upright line has no extent across itself: that side keeps its
+    // scale (a scale by the pending size over nothing is infinite, and the stroke would vanish).
+    void aResizeStretchesTheStrokeUntilItEnds_data()
+    {
+        QTest::addColumn<QVariantList>("strokeData");
+        QTest::addColumn<double>("xScale");
+        QTest::addColumn<double>("yScale");
+        QTest::newRow("to twice its width") << QVariantList{0, 0, 0.5, 50, 20, 0.5, 100, 40, 0.5} << 2.0 << 1.0;
+        QTest::newRow("a level line, to twice its width")
+            << QVariantList{0, 10, 0.5, 50, 10, 0.5, 100, 10, 0.5} << 2.0 << 1.0;
+        QTest::newRow("an upright line, to half its height")
+            << QVariantList{10, 0, 0.5, 10, 50, 0.5, 10, 100, 0.5} << 1.0 << 0.5;
+    }
+
+    void aResizeStretchesTheStrokeUntilItEnds()
+    {
+        QFETCH(QVariantList, strokeData);
+        QFETCH(double, xScale);
+        QFETCH(double, yScale);
+        PenAnnotation pen;
+        pen.setThinning(0);
+        pen.setStrokeDataVariant(strokeData);
+        StrokeRenderer renderer;
+        renderer.setAnnotation(&pen);
+        const QRectF before = renderer.strokeBounds();
+        const int capsules = renderer.capsuleCount();
+        QVERIFY(capsules > 0);
+        const QRectF start = pen.computeBounds();
+        pen.setResizing(true);
+        pen.updateFromBounds(QRectF(start.x(), start.y(), start.width() * xScale, start.height() * yScale));
+        const QRectF stretched = renderer.strokeBounds();
+        const QRectF expected(start.x() + (before.x() - start.x()) * xScale,
+                              start.y() + (before.y() - start.y()) * yScale, before.width() * xScale,
+                              before.height() * yScale);
+        QVERIFY2(std::abs(stretched.left() - expected.left()) <= 1 && std::abs(stretched.top() - expected.top()) <= 1
+                     && std::abs(stretched.right() - expected.right()) <= 1
+                     && std::abs(stretched.bottom() - expected.bottom()) <= 1,
+                 qPrintable(QDebug::toString(stretched) + " against " + QDebug::toString(expected)));
+        QCOMPARE(renderer.capsuleCount(), capsules);
+        // The end of the resize maps the points and makes the geometry again from them.
+        pen.setResizing(false);
+        const QRectF points = pen.computeBounds();
+        QCOMPARE(points.width(), start.width() * xScale);
+        QCOMPARE(points.height(), start.height() * yScale);
+        PenAnnotation resized;
+        resized.setThinning(0);
+        resized.setStrokeDataVariant(pen.strokeDataVariant());
+        StrokeRenderer fresh;
+        fresh.setAnnotation(&resized);
+        QCOMPARE(renderer.strokeBounds(), fresh.strokeBounds());
+        QCOMPARE(renderer.capsuleCount(), fresh.capsuleCount());
+    }
+
     // Translucent strokes' layers share one budget: past it every stroke still has its layer, at
     // a lower resolution, the same for strokes of one size; a layer given back goes to the others.
     void layersPastTheirBudgetAreMadeSmaller()

@@ -116,9 +116,7 @@ ApplicationWindow {
         if (document && document.captureModel)
             EditorSession.viewport.devicePixelRatio = document.captureModel.captureScaleFactor();
         EditorSession.reset();
-        const manager = EditorSession.toolManager();
-        if (manager)
-            manager.reset();
+        AnnotationToolManager.reset();
         if (document && document.isSaved && !document.hasThumbnail())
             thumbnailBackfillTimer.restart();
         // The window is made ahead, before any document, and kept from one document to the next:
@@ -214,9 +212,7 @@ ApplicationWindow {
     readonly property bool canvasDragEnabled: {
         if (EditorSession.isSelecting)
             return true;
-        const manager = EditorSession.toolManager();
-        const hasTool = manager ? manager.hasSelectedTool : EditorSession.tools.hasSelectedTool;
-        if (EditorSession.isCreating && hasTool) {
+        if (EditorSession.isCreating && AnnotationToolManager.hasSelectedTool) {
             const metadata = AnnotationFactory.getProperties(EditorTypes.toolTypeToString(EditorSession.tools.selectedToolType));
             return (metadata && metadata.requiredPoints ? metadata.requiredPoints : 0) > 1;
         }
@@ -1036,7 +1032,8 @@ ApplicationWindow {
         delegate: Shortcut {
             required property string modelData
             sequence: EditorSession.toolShortcuts[modelData]
-            enabled: !EditorSession.editing.needsKeyboardFocus && editorWindow._keysHere
+            // The window's id, which the delegate reaches at run time as every item of the file does.
+            enabled: !EditorSession.editing.needsKeyboardFocus && editorWindow._keysHere // qmllint disable unqualified
             onActivated: {
                 const toolType = Number(modelData);
                 if (toolType === EditorTypes.ToolType.Select)
@@ -1056,7 +1053,9 @@ ApplicationWindow {
 
     Shortcut {
         sequence: "Return"
-        enabled: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard && !(editorWindow.activeFocusItem && editorWindow.activeFocusItem.isDimensionInput === true) && !(editorWindow.activeFocusItem instanceof TextInput) && editorWindow._keysHere
+        // The focused item is the inner field of a text input, which carries the input's
+        // isDimensionInput flag.
+        enabled: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard && !(editorWindow.activeFocusItem && editorWindow.activeFocusItem.isDimensionInput === true) && !(editorWindow.activeFocusItem instanceof TextInput) && editorWindow._keysHere // qmllint disable missing-property
         onActivated: EditorEvents.selectModeRequested()
     }
 

@@ -124,7 +124,7 @@ TestCase {
         EditorSession.tools.selectedToolType = EditorTypes.ToolType.Rectangle;
         const first = addRectangle(10);
         const second = addRectangle(100);
-        EditorSession.requestSelection([first, second]);
+        EditorSession.currentDocument.commandStack.changeSelection(EditorSession.selection.selectedIds, [first, second]);
         tryVerify(() => EditorSession.selection.selectedIds.length === 2);
         const panel = showPanel();
         waitForRow(panel, "color");

@@ -153,13 +153,13 @@ TestCase {
 
     function test_selectionTab(data) {
         const ids = data.types.map(type => addAnnotation(type));
-        EditorSession.requestSelection(ids);
+        EditorSession.currentDocument.commandStack.changeSelection(EditorSession.selection.selectedIds, ids);
         const tab = named("selectionIndicator");
         tryCompare(tab, "shouldShow", true);
         compare(named("multiPill").visible, data.pill);
         compare(named("selectionTypeIcon").visible, data.icon);
         compare(named("selectionCount").text, data.text);
-        EditorSession.requestSelection([]);
+        EditorSession.currentDocument.commandStack.changeSelection(EditorSession.selection.selectedIds, []);
         tryCompare(tab, "shouldShow", false);
         compare(named("optionsPanel").shouldShow, false);
     }

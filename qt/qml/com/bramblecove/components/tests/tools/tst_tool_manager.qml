@@ -42,7 +42,7 @@ TestCase {
     }
 
     function select(ids) {
-        EditorSession.requestSelection(ids);
+        EditorSession.currentDocument.commandStack.changeSelection(EditorSession.selection.selectedIds, ids);
         compare(EditorSession.selection.selectedIds.length, ids.length);
         wait(0);
     }

@@ -79,9 +79,9 @@ QtObject {
 
     property bool isTemporarilyPanning: false
     property int previousToolBeforePan: EditorTypes.ToolType.Select
-    readonly property bool isPanning: tools.selectedToolType === EditorTypes.ToolType.Pan || isTemporarilyPanning
-    readonly property bool isSelecting: tools.selectedToolType === EditorTypes.ToolType.Select
-    readonly property bool isCreating: isCreationTool(tools.selectedToolType)
+    readonly property bool isPanning: toolsGroup.selectedToolType === EditorTypes.ToolType.Pan || isTemporarilyPanning
+    readonly property bool isSelecting: toolsGroup.selectedToolType === EditorTypes.ToolType.Select
+    readonly property bool isCreating: isCreationTool(toolsGroup.selectedToolType)
 
     property int dragMode: EditorTypes.DragMode.None
     property string dragTarget: ""
@@ -105,9 +105,8 @@ QtObject {
 
     property Viewport viewport: Viewport {}
 
-    property QtObject selection: QtObject {
-        id: selectionGroup
-
+    // The selection group's own type, so that its members are known where it is read.
+    component Selection: QtObject {
         signal selectionChanged
 
         property var selectedIds: []
@@ -144,7 +143,8 @@ QtObject {
         }
 
         function select(annotationId, multiSelect) {
-            session.leaveArtboardOrTimeline();
+            if (EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard || EditorSession.tools.selectedToolType === EditorTypes.ToolType.Timeline)
+                EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select;
             let newList;
             if (multiSelect) {
                 if (selectedIds.indexOf(annotationId) >= 0)
@@ -153,7 +153,9 @@ QtObject {
             } else {
                 newList = [annotationId];
             }
-            session.requestSelection(newList);
+            const stack = EditorSession.currentDocument ? EditorSession.currentDocument.commandStack : null;
+            if (stack)
+                stack.changeSelection(selectedIds, newList);
         }
 
         function toggle(annotationId, multiSelect) {
@@ -164,50 +166,64 @@ QtObject {
         }
 
         function deselect(annotationId) {
-            if (selectedIds.indexOf(annotationId) < 0)
+            const stack = EditorSession.currentDocument ? EditorSession.currentDocument.commandStack : null;
+            if (selectedIds.indexOf(annotationId) < 0 || !stack)
                 return;
-            session.requestSelection(selectedIds.filter(id => id !== annotationId));
+            stack.changeSelection(selectedIds, selectedIds.filter(id => id !== annotationId));
         }
 
         function clear() {
-            if (selectedIds.length === 0)
+            const stack = EditorSession.currentDocument ? EditorSession.currentDocument.commandStack : null;
+            if (selectedIds.length === 0 || !stack)
                 return;
-            session.requestSelection([]);
+            stack.changeSelection(selectedIds, []);
         }
 
         function selectAllOfType(type) {
-            const all = session.currentFrameAnnotationIds();
-            if (all === null)
+            const doc = EditorSession.currentDocument;
+            if (!doc || !doc.compositionModel || !doc.captureModel)
                 return;
-            const model = session.currentDocument.compositionModel;
-            const ids = all.filter(id => {
-                const annotation = model.getAnnotationObject(id);
-                return annotation && annotation.type === type;
-            });
-            if (ids.length > 0)
-                session.requestSelection(ids);
+            const ids = [];
+            const all = doc.compositionModel.getAnnotationIdsForFrame(doc.captureModel.currentFrameIndex);
+            for (let i = 0; i < all.length; ++i) {
+                const annotation = doc.compositionModel.getAnnotationObject(all[i]) as Annotation;
+                if (annotation && annotation.type === type)
+                    ids.push(all[i]);
+            }
+            if (ids.length > 0 && doc.commandStack)
+                doc.commandStack.changeSelection(selectedIds, ids);
         }
 
         function selectAll() {
-            const all = session.currentFrameAnnotationIds();
-            if (all === null)
+            const doc = EditorSession.currentDocument;
+            if (!doc || !doc.compositionModel || !doc.captureModel)
                 return;
-            session.leaveArtboardOrTimeline();
-            if (all.length > 0)
-                session.requestSelection(all);
+            if (EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard || EditorSession.tools.selectedToolType === EditorTypes.ToolType.Timeline)
+                EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select;
+            const all = doc.compositionModel.getAnnotationIdsForFrame(doc.captureModel.currentFrameIndex);
+            const ids = [];
+            for (let i = 0; i < all.length; ++i)
+                ids.push(all[i]);
+            if (ids.length > 0 && doc.commandStack)
+                doc.commandStack.changeSelection(selectedIds, ids);
         }
 
         function isSelected(annotationId) {
             if (selectedIds.indexOf(annotationId) < 0)
                 return false;
-            const doc = session.currentDocument;
+            const doc = EditorSession.currentDocument;
             if (doc && doc.compositionModel)
                 return doc.compositionModel.hasAnnotation(annotationId);
             return true;
         }
     }
 
-    property QtObject drawing: QtObject {
+    property Selection selection: Selection {
+        id: selectionGroup
+    }
+
+    // The drawing group's own type, so that its members are known where it is read.
+    component Drawing: QtObject {
         property bool isActive: false
         property point startPoint: Qt.point(0, 0)
         property point currentPoint: Qt.point(0, 0)
@@ -228,7 +244,12 @@ QtObject {
         }
     }
 
-    property QtObject tools: QtObject {
+    property Drawing drawing: Drawing {
+        id: drawingGroup
+    }
+
+    // The tools group's own type, so that its members are known where it is read.
+    component Tools: QtObject {
         property int selectedToolType: EditorTypes.ToolType.Select
         readonly property bool hasSelectedTool: selectedToolType !== EditorTypes.ToolType.Select
         property var lastUsedProperties: ({})
@@ -240,7 +261,12 @@ QtObject {
         }
     }
 
-    property QtObject editing: QtObject {
+    property Tools tools: Tools {
+        id: toolsGroup
+    }
+
+    // The editing group's own type, so that its members are known where it is read.
+    component Editing: QtObject {
         property string editingAnnotationId: ""
         property var originalValue: null
         property bool needsKeyboardFocus: false
@@ -249,7 +275,8 @@ QtObject {
             editingAnnotationId = annotationId;
             originalValue = currentValue;
             needsKeyboardFocus = keyboardFocus === true;
-            const annotation = session.annotationObject(annotationId);
+            const doc = EditorSession.currentDocument;
+            const annotation = doc && doc.compositionModel && annotationId ? doc.compositionModel.getAnnotationObject(annotationId) as Annotation : null;
             if (annotation)
                 AnalyticsService.recordEvent(AnalyticsEvents.annotationEdited, {
                     [AnalyticsEvents.keyType]: annotation.type
@@ -269,6 +296,10 @@ QtObject {
         function isEditing(annotationId) {
             return editingAnnotationId === annotationId;
         }
+    }
+
+    property Editing editing: Editing {
+        id: editingGroup
     }
 
     // Functions of the session
@@ -297,7 +328,7 @@ QtObject {
     function startPan() {
         if (isTemporarilyPanning)
             return;
-        previousToolBeforePan = tools.selectedToolType;
+        previousToolBeforePan = toolsGroup.selectedToolType;
         isTemporarilyPanning = true;
     }
 
@@ -305,8 +336,8 @@ QtObject {
         if (!isTemporarilyPanning)
             return;
         isTemporarilyPanning = false;
-        if (tools.selectedToolType !== EditorTypes.ToolType.Pan)
-            tools.selectedToolType = previousToolBeforePan;
+        if (toolsGroup.selectedToolType !== EditorTypes.ToolType.Pan)
+            toolsGroup.selectedToolType = previousToolBeforePan;
     }
 
     function startDrag(mode, targetId, controlPointId) {
@@ -337,63 +368,13 @@ QtObject {
     function reset() {
         viewport.zoom = 1.0;
         viewport.pan = Qt.point(0, 0);
-        selection.selectedIds = [];
-        selection.selectionChanged();
-        selection.isSelecting = false;
-        tools.selectedToolType = EditorTypes.ToolType.Select;
-        drawing.completeDrawing();
+        selectionGroup.selectedIds = [];
+        selectionGroup.selectionChanged();
+        selectionGroup.isSelecting = false;
+        toolsGroup.selectedToolType = EditorTypes.ToolType.Select;
+        drawingGroup.completeDrawing();
         creationCancelled = false;
-        tools.lastUsedProperties = ({});
-    }
-
-    // Helpers shared by the groups and the interaction handlers
-
-    function annotationObject(annotationId) {
-        if (!currentDocument || !currentDocument.compositionModel || !annotationId)
-            return null;
-        return currentDocument.compositionModel.getAnnotationObject(annotationId);
-    }
-
-    // The ids of the capture's current frame, or null without a document, a composition model
-    // or a capture model.
-    function currentFrameAnnotationIds() {
-        const doc = currentDocument;
-        if (!doc || !doc.compositionModel || !doc.captureModel)
-            return null;
-        const ids = doc.compositionModel.getAnnotationIdsForFrame(doc.captureModel.currentFrameIndex);
-        const list = [];
-        for (let i = 0; i < ids.length; ++i)
-            list.push(ids[i]);
-        return list;
-    }
-
-    function requestSelection(newIds) {
-        if (currentDocument && currentDocument.commandStack)
-            currentDocument.commandStack.changeSelection(selection.selectedIds, newIds);
-    }
-
-    function leaveArtboardOrTimeline() {
-        if (tools.selectedToolType === EditorTypes.ToolType.Artboard || tools.selectedToolType === EditorTypes.ToolType.Timeline)
-            tools.selectedToolType = EditorTypes.ToolType.Select;
-    }
-
-    // The tool manager lives in its own singleton.
-    function toolManager() {
-        return AnnotationToolManager;
-    }
-
-    function bindToolManager() {
-        const manager = toolManager();
-        if (!manager)
-            return;
-        manager.currentDocument = currentDocument;
-        manager.currentSelection = selection;
-    }
-
-    function updateSizeConstraints() {
-        const doc = currentDocument;
-        SizeConstraints.canvasWidth = doc && doc.canvasWidth ? doc.canvasWidth : 0;
-        SizeConstraints.canvasHeight = doc && doc.canvasHeight ? doc.canvasHeight : 0;
+        toolsGroup.lastUsedProperties = ({});
     }
 
     // Set when the command stack cancels the creation of the current drag (Escape during a
@@ -401,237 +382,187 @@ QtObject {
     property bool creationCancelled: false
 
     onCurrentDocumentChanged: {
-        bindToolManager();
-        updateSizeConstraints();
+        const doc = currentDocument;
+        AnnotationToolManager.currentDocument = doc;
+        AnnotationToolManager.currentSelection = selectionGroup;
+        SizeConstraints.canvasWidth = doc && doc.canvasWidth ? doc.canvasWidth : 0;
+        SizeConstraints.canvasHeight = doc && doc.canvasHeight ? doc.canvasHeight : 0;
     }
 
-    Component.onCompleted: bindToolManager()
+    Component.onCompleted: {
+        AnnotationToolManager.currentDocument = currentDocument;
+        AnnotationToolManager.currentSelection = selectionGroup;
+    }
 
     // Canvas gestures on the empty background (canvas coordinates; modifiers are Qt flags).
-
-    readonly property real creationDistance: 5
-    readonly property real strokePointSpacing: 2
-
-    function creationToolActive() {
-        const manager = toolManager();
-        const hasTool = manager ? manager.hasSelectedTool : tools.hasSelectedTool;
-        return isCreating && hasTool;
-    }
-
-    function defaultProperties() {
-        const manager = toolManager();
-        const defaults = manager ? manager.getDefaultProperties() : null;
-        return defaults ? Object.assign({}, defaults) : ({});
-    }
-
-    function toolMetadata() {
-        const typeString = EditorTypes.toolTypeToString(tools.selectedToolType);
-        const metadata = AnnotationFactory.getProperties(typeString);
-        return {
-            typeString: typeString,
-            metadata: metadata ? metadata : ({})
-        };
-    }
-
-    function configurableEntry(metadata, name) {
-        const properties = metadata.configurableProperties;
-        return properties && properties[name] ? properties[name] : null;
-    }
-
-    // The Shift constraint of a shape: 45-degree steps for tools shaped by their control
-    // points (lines, arrows), a square for tools shaped by a bounding box.
-    function constrainShapeEnd(metadata, end, modifiers) {
-        if (!(modifiers & Qt.ShiftModifier))
-            return end;
-        if (metadata.controlPointVisibility === EditorTypes.ControlPointVisibility.OnSelect && !metadata.showBoundingBox)
-            return GeometryUtils.constrainToAngle(end);
-        return GeometryUtils.constrainToSquare(end);
-    }
-
-    function clampShapeEnd(end) {
-        const clamped = SizeConstraints.clampToSafeSize(Qt.rect(Math.min(0, end.x), Math.min(0, end.y), Math.abs(end.x), Math.abs(end.y)));
-        return Qt.point(end.x < 0 ? -Math.abs(clamped.width) : Math.abs(clamped.width), end.y < 0 ? -Math.abs(clamped.height) : Math.abs(clamped.height));
-    }
-
-    function distanceBetween(a, b) {
-        return Math.sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
-    }
 
     function handleDragStarted(point) {
         creationCancelled = false;
         if (isSelecting) {
-            selection.selectionStart = point;
-            selection.selectionEnd = point;
-            selection.isSelecting = true;
-        } else if (creationToolActive()) {
-            drawing.startPoint = point;
-            drawing.currentPoint = point;
+            selectionGroup.selectionStart = point;
+            selectionGroup.selectionEnd = point;
+            selectionGroup.isSelecting = true;
+        } else if (isCreating && AnnotationToolManager.hasSelectedTool) {
+            drawingGroup.startPoint = point;
+            drawingGroup.currentPoint = point;
         }
     }
 
     function handleDragUpdated(startPoint, currentPoint, distance, modifiers) {
-        if (isSelecting && selection.isSelecting) {
-            selection.selectionEnd = currentPoint;
+        if (isSelecting && selectionGroup.isSelecting) {
+            selectionGroup.selectionEnd = currentPoint;
             return;
         }
-        if (!creationToolActive())
+        if (!isCreating || !AnnotationToolManager.hasSelectedTool)
             return;
-        drawing.currentPoint = currentPoint;
+        drawingGroup.currentPoint = currentPoint;
         if (creationCancelled)
             return;
-        const tool = toolMetadata();
-        const metadata = tool.metadata;
+        const typeString = EditorTypes.toolTypeToString(toolsGroup.selectedToolType);
+        const metadata = AnnotationFactory.getProperties(typeString);
         const shift = (modifiers & Qt.ShiftModifier) !== 0;
+        let offset = Qt.point(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y);
         if (metadata.continuousDrawing) {
-            if (!drawing.isActive) {
-                if (distance >= creationDistance)
-                    startStroke(tool, startPoint, currentPoint, modifiers);
-                return;
-            }
-            if (distanceBetween(currentPoint, drawing.lastPointPos) < strokePointSpacing)
-                return;
-            const offset = Qt.point(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y);
-            if (shift) {
-                const snapped = GeometryUtils.constrainToAngle(offset);
-                if (!drawing.snapActiveForStroke) {
-                    const annotation = annotationObject(drawing.activeCreatingAnnotationId);
+            if (drawingGroup.isActive) {
+                const last = drawingGroup.lastPointPos;
+                if (Math.hypot(currentPoint.x - last.x, currentPoint.y - last.y) < 2)
+                    return;
+                if (shift) {
+                    const snapped = GeometryUtils.constrainToAngle(offset);
+                    const doc = currentDocument;
+                    const annotation = !drawingGroup.snapActiveForStroke && doc && doc.compositionModel ? doc.compositionModel.getAnnotationObject(drawingGroup.activeCreatingAnnotationId) : null;
                     if (annotation && !annotation.constrained)
                         annotation.constrained = true;
+                    EditorEvents.constrainedStrokeUpdated(0, 0, snapped.x, snapped.y);
+                } else if (drawingGroup.snapActiveForStroke) {
+                    EditorEvents.constrainedStrokeUpdated(0, 0, offset.x, 0);
+                } else {
+                    EditorEvents.strokePointAdded(offset.x, offset.y);
                 }
-                EditorEvents.constrainedStrokeUpdated(0, 0, snapped.x, snapped.y);
-            } else if (drawing.snapActiveForStroke) {
-                EditorEvents.constrainedStrokeUpdated(0, 0, offset.x, 0);
-            } else {
-                EditorEvents.strokePointAdded(offset.x, offset.y);
-            }
-            drawing.lastPointPos = currentPoint;
-            return;
-        }
-        if (!drawing.isActive) {
-            if (distance < creationDistance)
+                drawingGroup.lastPointPos = currentPoint;
                 return;
-            const end = constrainShapeEnd(metadata, Qt.point(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y), modifiers);
-            const properties = defaultProperties();
-            properties.position = startPoint;
-            properties.startPoint = Qt.point(0, 0);
-            properties.endPoint = end;
+            }
+            if (distance < 5)
+                return;
+            const alt = (modifiers & Qt.AltModifier) !== 0;
+            const highlighter = toolsGroup.selectedToolType === EditorTypes.ToolType.Highlight;
+            drawingGroup.snapActiveForStroke = highlighter && drawingGroup.snapToLine && !shift && !alt;
+            const defaults = AnnotationToolManager.getDefaultProperties();
+            const constrained = drawingGroup.snapActiveForStroke || shift;
+            if (constrained) {
+                drawingGroup.savedConstrainedDefaults = {
+                    thinning: defaults.thinning,
+                    strokeWidth: defaults.strokeWidth
+                };
+            } else if (drawingGroup.savedConstrainedDefaults) {
+                defaults.thinning = drawingGroup.savedConstrainedDefaults.thinning;
+                defaults.strokeWidth = drawingGroup.savedConstrainedDefaults.strokeWidth;
+                drawingGroup.savedConstrainedDefaults = null;
+            }
+            let origin = startPoint;
+            if (shift) {
+                offset = GeometryUtils.constrainToAngle(offset);
+            } else if (drawingGroup.snapActiveForStroke) {
+                const line = drawingGroup.snapLineRect;
+                origin = Qt.point(startPoint.x, line.y + line.height / 2);
+                offset = Qt.point(currentPoint.x - startPoint.x, 0);
+                const widthEntry = metadata.configurableProperties ? metadata.configurableProperties.strokeWidth : undefined;
+                const maxWidth = widthEntry && widthEntry.max !== undefined ? widthEntry.max : 120;
+                defaults.strokeWidth = Math.round(Math.min(maxWidth, line.height));
+            }
+            drawingGroup.lastPointPos = currentPoint;
+            defaults.position = origin;
+            defaults.strokeData = [0, 0, 0, offset.x, offset.y, 0];
+            defaults.constrained = constrained;
+            if (constrained)
+                defaults.thinning = 0;
             // Active before the request, so that a creation the command stack refuses ends
             // the drawing as a cancelled one does.
-            drawing.isActive = true;
-            EditorEvents.annotationStartRequested(tool.typeString, properties);
+            drawingGroup.isActive = true;
+            EditorEvents.annotationStartRequested(typeString, defaults);
             return;
         }
+        // The Shift constraint of a shape: 45-degree steps for tools shaped by their control
+        // points (lines, arrows), a square for tools shaped by a bounding box.
+        if (shift)
+            offset = metadata.controlPointVisibility === EditorTypes.ControlPointVisibility.OnSelect && !metadata.showBoundingBox ? GeometryUtils.constrainToAngle(offset) : GeometryUtils.constrainToSquare(offset);
+        if (!drawingGroup.isActive) {
+            if (distance < 5)
+                return;
+            const properties = AnnotationToolManager.getDefaultProperties();
+            properties.position = startPoint;
+            properties.startPoint = Qt.point(0, 0);
+            properties.endPoint = offset;
+            drawingGroup.isActive = true;
+            EditorEvents.annotationStartRequested(typeString, properties);
+            return;
+        }
+        const clamped = SizeConstraints.clampToSafeSize(Qt.rect(Math.min(0, offset.x), Math.min(0, offset.y), Math.abs(offset.x), Math.abs(offset.y)));
         EditorEvents.annotationActiveUpdateRequested({
-            endPoint: shapeEnd(metadata, startPoint, currentPoint, modifiers)
+            endPoint: Qt.point(offset.x < 0 ? -Math.abs(clamped.width) : Math.abs(clamped.width), offset.y < 0 ? -Math.abs(clamped.height) : Math.abs(clamped.height))
         });
     }
 
-    function shapeEnd(metadata, startPoint, point, modifiers) {
-        return clampShapeEnd(constrainShapeEnd(metadata, Qt.point(point.x - startPoint.x, point.y - startPoint.y), modifiers));
-    }
-
-    function startStroke(tool, startPoint, currentPoint, modifiers) {
-        const shift = (modifiers & Qt.ShiftModifier) !== 0;
-        const alt = (modifiers & Qt.AltModifier) !== 0;
-        const highlighter = tools.selectedToolType === EditorTypes.ToolType.Highlight;
-        drawing.snapActiveForStroke = highlighter && drawing.snapToLine && !shift && !alt;
-        const defaults = defaultProperties();
-        const constrained = drawing.snapActiveForStroke || shift;
-        if (constrained) {
-            drawing.savedConstrainedDefaults = {
-                thinning: defaults.thinning,
-                strokeWidth: defaults.strokeWidth
-            };
-        } else if (drawing.savedConstrainedDefaults) {
-            defaults.thinning = drawing.savedConstrainedDefaults.thinning;
-            defaults.strokeWidth = drawing.savedConstrainedDefaults.strokeWidth;
-            drawing.savedConstrainedDefaults = null;
-        }
-        let origin = startPoint;
-        let offset = Qt.point(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y);
-        if (shift) {
-            offset = GeometryUtils.constrainToAngle(offset);
-        } else if (drawing.snapActiveForStroke) {
-            const line = drawing.snapLineRect;
-            origin = Qt.point(startPoint.x, line.y + line.height / 2);
-            offset = Qt.point(currentPoint.x - startPoint.x, 0);
-            const widthEntry = configurableEntry(tool.metadata, "strokeWidth");
-            const maxWidth = widthEntry && widthEntry.max !== undefined ? widthEntry.max : 120;
-            defaults.strokeWidth = Math.round(Math.min(maxWidth, line.height));
-        }
-        drawing.lastPointPos = currentPoint;
-        defaults.position = origin;
-        defaults.strokeData = [0, 0, 0, offset.x, offset.y, 0];
-        defaults.constrained = constrained;
-        if (constrained)
-            defaults.thinning = 0;
-        drawing.isActive = true;
-        EditorEvents.annotationStartRequested(tool.typeString, defaults);
-    }
-
     function handleDragEnded(startPoint, endPoint, modifiers) {
-        if (isSelecting && selection.isSelecting) {
-            const start = selection.selectionStart;
-            const end = selection.selectionEnd;
+        if (isSelecting && selectionGroup.isSelecting) {
+            const start = selectionGroup.selectionStart;
+            const end = selectionGroup.selectionEnd;
             const rect = Qt.rect(Math.min(start.x, end.x), Math.min(start.y, end.y), Math.abs(end.x - start.x), Math.abs(end.y - start.y));
-            selection.isSelecting = false;
+            selectionGroup.isSelecting = false;
             EditorEvents.selectionRectangleCompleted(rect);
             return;
         }
         creationCancelled = false;
-        if (!isCreating || !drawing.isActive)
+        if (!isCreating || !drawingGroup.isActive)
             return;
-        const tool = toolMetadata();
-        const shift = (modifiers & Qt.ShiftModifier) !== 0;
-        if (tool.metadata.continuousDrawing) {
+        const metadata = AnnotationFactory.getProperties(EditorTypes.toolTypeToString(toolsGroup.selectedToolType));
+        if (metadata.continuousDrawing) {
             const offset = Qt.point(endPoint.x - startPoint.x, endPoint.y - startPoint.y);
-            if (shift) {
+            const last = drawingGroup.lastPointPos;
+            if (modifiers & Qt.ShiftModifier) {
                 const snapped = GeometryUtils.constrainToAngle(offset);
                 EditorEvents.constrainedStrokeUpdated(0, 0, snapped.x, snapped.y);
-            } else if (drawing.snapActiveForStroke) {
+            } else if (drawingGroup.snapActiveForStroke) {
                 EditorEvents.constrainedStrokeUpdated(0, 0, offset.x, 0);
-            } else if (distanceBetween(endPoint, drawing.lastPointPos) >= 1) {
+            } else if (Math.hypot(endPoint.x - last.x, endPoint.y - last.y) >= 1) {
                 EditorEvents.strokePointAdded(offset.x, offset.y);
             }
-            drawing.lastPointPos = Qt.point(0, 0);
+            drawingGroup.lastPointPos = Qt.point(0, 0);
         } else {
-            EditorEvents.annotationActiveUpdateRequested({
-                endPoint: shapeEnd(tool.metadata, startPoint, endPoint, modifiers)
-            });
+            // The shape's last end point: the same constraint and safe-size clamp as an update.
+            handleDragUpdated(startPoint, endPoint, 0, modifiers);
         }
         EditorEvents.annotationEndRequested();
-        drawing.isActive = false;
+        drawingGroup.isActive = false;
     }
 
     function handleClick(point) {
-        if (editing.editingAnnotationId !== "")
-            EditorEvents.editFinished(editing.editingAnnotationId, "", "", false);
-        if (creationToolActive()) {
-            const tool = toolMetadata();
-            const metadata = tool.metadata;
-            if (metadata.requiredPoints === 1) {
-                if (metadata.editable && selection.selectedIds.length > 0) {
-                    selection.clear();
-                    return;
-                }
-                const defaults = defaultProperties();
-                const sizeEntry = configurableEntry(metadata, "endPoint");
-                let size = sizeEntry && sizeEntry["default"] !== undefined ? sizeEntry["default"] : Qt.point(100, 50);
-                let position = point;
-                if (tools.selectedToolType === EditorTypes.ToolType.Text) {
-                    const fontSize = defaults.fontSize ? defaults.fontSize : 24.0;
-                    position = Qt.point(point.x, point.y - fontSize / 2);
-                } else if (tools.selectedToolType === EditorTypes.ToolType.Counter) {
-                    const s = defaults.size ? defaults.size : 60;
-                    size = Qt.point(s, s);
-                    position = Qt.point(point.x - s / 2, point.y - s / 2);
-                }
-                defaults.position = position;
-                defaults.startPoint = Qt.point(0, 0);
-                defaults.endPoint = size;
-                EditorEvents.annotationAddRequested(tool.typeString, defaults);
+        if (editingGroup.editingAnnotationId !== "")
+            EditorEvents.editFinished(editingGroup.editingAnnotationId, "", "", false);
+        const typeString = EditorTypes.toolTypeToString(toolsGroup.selectedToolType);
+        const metadata = isCreating && AnnotationToolManager.hasSelectedTool ? AnnotationFactory.getProperties(typeString) : ({});
+        if (metadata.requiredPoints === 1) {
+            if (metadata.editable && selectionGroup.selectedIds.length > 0) {
+                selectionGroup.clear();
                 return;
             }
+            const defaults = AnnotationToolManager.getDefaultProperties();
+            const sizeEntry = metadata.configurableProperties ? metadata.configurableProperties.endPoint : undefined;
+            let size = sizeEntry && sizeEntry["default"] !== undefined ? sizeEntry["default"] : Qt.point(100, 50);
+            let position = point;
+            if (toolsGroup.selectedToolType === EditorTypes.ToolType.Text) {
+                const fontSize = defaults.fontSize ? defaults.fontSize : 24.0;
+                position = Qt.point(point.x, point.y - fontSize / 2);
+            } else if (toolsGroup.selectedToolType === EditorTypes.ToolType.Counter) {
+                const s = defaults.size ? defaults.size : 60;
+                size = Qt.point(s, s);
+                position = Qt.point(point.x - s / 2, point.y - s / 2);
+            }
+            defaults.position = position;
+            defaults.startPoint = Qt.point(0, 0);
+            defaults.endPoint = size;
+            EditorEvents.annotationAddRequested(typeString, defaults);
+            return;
         }
         EditorEvents.backgroundClicked();
     }
@@ -639,90 +570,87 @@ QtObject {
     // A pointer grab taken away from the canvas ends the gesture as a release would, so that
     // no creation stays open on the command stack and no drag session stays open for merging.
     function cancelGesture() {
-        if (selection.isSelecting)
-            selection.isSelecting = false;
-        if (drawing.isActive) {
+        if (selectionGroup.isSelecting)
+            selectionGroup.isSelecting = false;
+        if (drawingGroup.isActive) {
             EditorEvents.annotationEndRequested();
-            drawing.isActive = false;
+            drawingGroup.isActive = false;
         }
         if (isDragging())
             endDrag();
     }
 
-    function editableValue(annotation) {
-        const toolType = EditorTypes.stringToToolType(annotation.type);
-        if (toolType === EditorTypes.ToolType.Text || toolType === EditorTypes.ToolType.StickyNote)
-            return {
-                editable: true,
-                value: annotation.text ? annotation.text : ""
-            };
-        if (toolType === EditorTypes.ToolType.Pen || toolType === EditorTypes.ToolType.Highlight)
-            return {
-                editable: true,
-                value: true
-            };
-        return {
-            editable: false,
-            value: undefined
-        };
-    }
-
     property Connections _busHandlers: Connections {
+        id: busHandlers
+
         target: EditorEvents
 
         function onSelectModeRequested() {
-            if (session.editing.editingAnnotationId !== "")
-                session.editing.completeEditing();
-            session.tools.selectedToolType = EditorTypes.ToolType.Select;
+            if (editingGroup.editingAnnotationId !== "")
+                editingGroup.completeEditing();
+            toolsGroup.selectedToolType = EditorTypes.ToolType.Select;
             AnalyticsService.recordEvent(AnalyticsEvents.toolSelected, {
                 [AnalyticsEvents.keyTool]: AnalyticsEvents.valSelect
             });
         }
 
         function onToolRequested(toolType) {
-            if (session.editing.editingAnnotationId !== "")
-                session.editing.completeEditing();
+            if (editingGroup.editingAnnotationId !== "")
+                editingGroup.completeEditing();
             if (session.isCreationTool(toolType) || toolType === EditorTypes.ToolType.Artboard)
-                session.selection.clear();
-            session.tools.selectedToolType = toolType;
+                selectionGroup.clear();
+            toolsGroup.selectedToolType = toolType;
             AnalyticsService.recordEvent(AnalyticsEvents.toolSelected, {
                 [AnalyticsEvents.keyTool]: session.toolTypeToAnalyticsValue(toolType)
             });
         }
 
         function onToolDeselected() {
-            session.tools.selectedToolType = EditorTypes.ToolType.Select;
+            toolsGroup.selectedToolType = EditorTypes.ToolType.Select;
         }
 
         function onAnnotationClicked(annotationId, multiSelect) {
-            session.leaveArtboardOrTimeline();
+            if (toolsGroup.selectedToolType === EditorTypes.ToolType.Artboard || toolsGroup.selectedToolType === EditorTypes.ToolType.Timeline)
+                toolsGroup.selectedToolType = EditorTypes.ToolType.Select;
             if (multiSelect)
-                session.selection.toggle(annotationId, true);
+                selectionGroup.toggle(annotationId, true);
             else
-                session.selection.select(annotationId, false);
+                selectionGroup.select(annotationId, false);
         }
 
         function onBackgroundClicked() {
-            if (session.editing.editingAnnotationId !== "")
-                EditorEvents.editFinished(session.editing.editingAnnotationId, "", "", false);
-            session.leaveArtboardOrTimeline();
+            if (editingGroup.editingAnnotationId !== "")
+                EditorEvents.editFinished(editingGroup.editingAnnotationId, "", "", false);
+            if (toolsGroup.selectedToolType === EditorTypes.ToolType.Artboard || toolsGroup.selectedToolType === EditorTypes.ToolType.Timeline)
+                toolsGroup.selectedToolType = EditorTypes.ToolType.Select;
             EditorEvents.clearSelectionRequested();
         }
 
         function onClearSelectionRequested() {
-            session.selection.clear();
+            selectionGroup.clear();
         }
 
         function onSelectAllByTypeRequested(annotationType) {
-            session.selection.selectAllOfType(annotationType);
+            selectionGroup.selectAllOfType(annotationType);
         }
 
+        // A relative zoom is the absolute zoom to the scaled value.
         function onZoomRequested(factor, anchor) {
-            session.zoomAbout(session.viewport.zoom * factor, anchor);
+            busHandlers.onSetZoomRequested(session.viewport.zoom * factor, anchor);
         }
 
+        // The zoom, clamped to the limits, keeping the canvas point under the anchor in place;
+        // a change of 0.001 or less is ignored, so a zoom at a limit does not drift.
         function onSetZoomRequested(zoom, anchor) {
-            session.zoomAbout(zoom, anchor);
+            const viewport = session.viewport;
+            const old = viewport.zoom;
+            const next = Math.max(viewport.minZoom, Math.min(viewport.maxZoom, zoom));
+            if (Math.abs(next - old) <= 0.001)
+                return;
+            const ratio = next / old;
+            const pan = viewport.pan;
+            viewport.pan = Qt.point(anchor.x - ratio * (anchor.x - pan.x), anchor.y - ratio * (anchor.y - pan.y));
+            viewport.zoom = next;
         }
 
         function onPanRequested(delta) {
@@ -759,38 +687,49 @@ QtObject {
 
         function onEditRequested(annotationId) {
             Logger.debug("EditorSession", "Edit requested for " + annotationId);
-            const annotation = session.annotationObject(annotationId);
+            const doc = session.currentDocument;
+            const annotation = doc && doc.compositionModel ? doc.compositionModel.getAnnotationObject(annotationId) as Annotation : null;
             if (!annotation)
                 return;
-            const editable = session.editableValue(annotation);
-            if (!editable.editable) {
+            // The value kept while editing: the text of a text or sticky note, true for the node
+            // editing of a freehand stroke; any other type has no edit mode.
+            let value;
+            const toolType = EditorTypes.stringToToolType(annotation.type);
+            if (toolType === EditorTypes.ToolType.Text || toolType === EditorTypes.ToolType.StickyNote) {
+                // A member of the text and sticky-note types alone, which the interface's type
+                // information does not name.
+                value = annotation.text ? annotation.text : ""; // qmllint disable missing-property
+            } else if (toolType === EditorTypes.ToolType.Pen || toolType === EditorTypes.ToolType.Highlight) {
+                value = true;
+            } else {
                 Logger.debug("EditorSession", "Annotation " + annotationId + " not found or of an unsupported type");
                 return;
             }
-            session.selection.clear();
-            session.selection.select(annotationId, false);
+            selectionGroup.clear();
+            selectionGroup.select(annotationId, false);
             const spec = annotation.spec ? annotation.spec() : null;
             const keyboardFocus = spec ? spec.needsKeyboardFocus === true : false;
             Logger.debug("EditorSession", "Editing " + annotationId + " (" + annotation.type + "), keyboard focus " + keyboardFocus);
-            session.editing.startEditing(annotationId, editable.value, keyboardFocus);
+            editingGroup.startEditing(annotationId, value, keyboardFocus);
         }
 
         function onEditFinished(annotationId, annotationType, value, canceled) {
             let deleted = false;
-            const annotation = session.annotationObject(annotationId);
+            const doc = session.currentDocument;
+            const annotation = doc && doc.compositionModel && annotationId ? doc.compositionModel.getAnnotationObject(annotationId) as Annotation : null;
             if (annotation && annotationType !== "" && annotation.type === annotationType && EditorTypes.stringToToolType(annotationType) === EditorTypes.ToolType.Text && String(value === undefined || value === null ? "" : value).trim() === "") {
                 deleted = true;
                 EditorEvents.annotationRemoveRequested(annotationId);
             }
             if (canceled) {
-                session.editing.cancelEditing();
+                editingGroup.cancelEditing();
                 return;
             }
-            session.editing.completeEditing();
+            editingGroup.completeEditing();
             if (deleted)
                 return;
-            if (!session.selection.isSelected(annotationId))
-                session.selection.select(annotationId, false);
+            if (!selectionGroup.isSelected(annotationId))
+                selectionGroup.select(annotationId, false);
         }
 
         function onCombinedImageChanged(combinedImage) {
@@ -810,73 +749,59 @@ QtObject {
         }
     }
 
-    // Sets the zoom (clamped to the limits) keeping the canvas point under the anchor in place;
-    // a change of 0.001 or less is ignored, so a zoom at a limit does not drift.
-    function zoomAbout(requested, anchor) {
-        const old = viewport.zoom;
-        const next = Math.max(viewport.minZoom, Math.min(viewport.maxZoom, requested));
-        if (Math.abs(next - old) <= 0.001)
-            return;
-        const ratio = next / old;
-        const pan = viewport.pan;
-        viewport.pan = Qt.point(anchor.x - ratio * (anchor.x - pan.x), anchor.y - ratio * (anchor.y - pan.y));
-        viewport.zoom = next;
-    }
-
     property list<QtObject> _reactions: [
         Connections {
             target: session.currentDocument
             ignoreUnknownSignals: true
             function onCanvasSizeChanged() {
-                session.updateSizeConstraints();
+                const doc = session.currentDocument;
+                SizeConstraints.canvasWidth = doc && doc.canvasWidth ? doc.canvasWidth : 0;
+                SizeConstraints.canvasHeight = doc && doc.canvasHeight ? doc.canvasHeight : 0;
             }
         },
         Connections {
             target: session.currentDocument ? session.currentDocument.compositionModel : null
             function onAnnotationRemoved(annotationId) {
-                if (session.selection.isSelected(annotationId))
-                    session.selection.deselect(annotationId);
-                if (session.editing.editingAnnotationId === annotationId)
-                    session.editing.cancelEditing();
+                if (selectionGroup.isSelected(annotationId))
+                    selectionGroup.deselect(annotationId);
+                if (editingGroup.editingAnnotationId === annotationId)
+                    editingGroup.cancelEditing();
             }
         },
         Connections {
             target: session.currentDocument ? session.currentDocument.commandStack : null
             function onSelectionChangeRequested(ids) {
-                session.selection.updateSelection(ids);
+                selectionGroup.updateSelection(ids);
             }
             function onAddAnnotationStarted(annotationId) {
-                session.drawing.activeCreatingAnnotationId = annotationId;
+                drawingGroup.activeCreatingAnnotationId = annotationId;
             }
             function onAddAnnotationEnded(annotationId) {
-                session.drawing.activeCreatingAnnotationId = "";
+                drawingGroup.activeCreatingAnnotationId = "";
             }
             function onAddAnnotationCancelled(annotationId) {
                 // A cancelled creation ends the drawing state too; otherwise the gesture
                 // functions would keep sending updates for a creation that no longer exists
                 // and the next drag would create nothing.
-                const wasActive = session.drawing.isActive;
-                session.drawing.completeDrawing();
+                const wasActive = drawingGroup.isActive;
+                drawingGroup.completeDrawing();
                 if (wasActive)
                     session.creationCancelled = true;
             }
         },
         Connections {
-            target: session.toolManager()
-            ignoreUnknownSignals: true
+            target: AnnotationToolManager
             function onGlobalLastUsedUpdateRequested(propertyName, value) {
-                session.tools.updateGlobalLastUsed(propertyName, value);
+                toolsGroup.updateGlobalLastUsed(propertyName, value);
             }
         },
         Connections {
-            target: session.selection
+            target: selectionGroup
             function onSelectionChanged() {
-                const manager = session.toolManager();
-                if (manager)
-                    manager.currentSelection = session.selection;
-                const editingId = session.editing.editingAnnotationId;
-                if (editingId !== "" && session.selection.selectedIds.indexOf(editingId) < 0)
-                    session.editing.completeEditing();
+                AnnotationToolManager.currentSelection = selectionGroup;
+                const editingId = editingGroup.editingAnnotationId;
+                if (editingId !== "" && selectionGroup.selectedIds.indexOf(editingId) < 0)
+                    editingGroup.completeEditing();
             }
         }
     ]
