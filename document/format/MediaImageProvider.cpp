@@ -34,16 +34,24 @@ AssetManager* MediaImageProvider::assetManager() const
 
 QImage MediaImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
-    QMutexLocker locker(&m_mutex);
-    if (!m_assetManager) {
-        LOG_WARN("MediaImageProvider", QStringLiteral("No AssetManager set when requesting image for: %1").arg(id));
-        if (size)
-            *size = QSize(0, 0);
-        return {};
+    // The store is read under the mutex, the image decoded outside it from what was read: a
+    // detach (a document closing) never waits for a decode, which for a large picture on a busy
+    // machine takes seconds, and the decode never touches a store that has gone.
+    std::optional<AssetManager::ImageSource> source;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!m_assetManager) {
+            LOG_WARN("MediaImageProvider", QStringLiteral("No AssetManager set when requesting image for: %1").arg(id));
+            if (size)
+                *size = QSize(0, 0);
+            return {};
+        }
+        source = m_assetManager->imageSource(id);
     }
     const bool sized = requestedSize.width() >= 0 && requestedSize.height() >= 0;
     QSize fullSize;
-    const QImage image = m_assetManager->loadImageData(id, sized ? requestedSize : QSize(), &fullSize);
+    const QImage image =
+        source ? AssetManager::decodeImage(*source, sized ? requestedSize : QSize(), &fullSize) : QImage();
     if (image.isNull()) {
         LOG_WARN("MediaImageProvider", QStringLiteral("Failed to load image for asset: %1").arg(id));
         if (size)

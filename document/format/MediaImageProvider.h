@@ -9,8 +9,10 @@ class AssetManager;
 // requested size when one is given (fitting within it, never larger than the image). The window manager points it at
 // the store of the document shown in the editor and detaches it before that store goes away.
 //
-// requestImage runs on the QML image loader thread and on the GUI thread; the mutex serialises
-// every request with setAssetManager, and is always taken before the store's own lock.
+// requestImage runs on the QML image loader thread and on the GUI thread; the mutex guards the
+// store pointer while a request copies what it decodes out of the store (taken before the
+// store's own lock), and the decode runs outside both, so that setAssetManager and
+// releaseAssetManager never wait for one.
 class MediaImageProvider : public QQuickImageProvider
 {
 public:

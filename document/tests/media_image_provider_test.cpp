@@ -1,11 +1,15 @@
 #include "ArchiveFixture.h"
 
+#include "core/Logger.h"
 #include "document/format/MediaImageProvider.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QPixmap>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 // The "media" image provider: a document's imported images by asset id, scaled on request.
 class MediaImageProviderTest : public QObject
@@ -102,6 +106,68 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("No AssetManager set when requesting image for: " + m_assetId));
         QVERIFY(provider.requestImage(m_assetId, nullptr, QSize()).isNull());
+    }
+
+    // A closing document detaches its store while the image loader may be decoding one of its
+    // pictures, which for a large one on a busy machine takes seconds: the detach never waits for
+    // the decode, and the request under way still delivers its picture. The loader asks again and
+    // again and the store is let go of between two answers. Each decode says so before its
+    // request returns (and so, were the decode under the provider's mutex, before a detach could
+    // return): a detach during which no decode ended, whose request under way still delivered,
+    // did not wait for it. One that slipped in between two requests is tried again.
+    void aDetachNeverWaitsForADecode()
+    {
+        auto document = ArchiveFixture::newDocument();
+        AssetManager* store = document->assetManager();
+        const QString id = QStringLiteral("6a0c3e1b-2d4f-4a5b-8c7d-9e0f1a2b3c4e");
+        const QSize side(6000, 6000);
+        store->fromCbor(QCborMap{
+            {QStringLiteral("assets"), QCborArray{QCborMap{{QStringLiteral("assetId"), id},
+                                                           {QStringLiteral("type"), QStringLiteral("image")},
+                                                           {QStringLiteral("filePath"), id + QStringLiteral(".png")},
+                                                           {QStringLiteral("width"), side.width()},
+                                                           {QStringLiteral("height"), side.height()}}}}});
+        QVERIFY(store->loadAssetFromData(id + QStringLiteral(".png"),
+                                         ArchiveFixture::encode(ArchiveFixture::frameImage(side, 7), "PNG")));
+        static std::atomic<int> s_decoded{0};
+        static QtMessageHandler s_next = nullptr;
+        s_next = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.contains(QLatin1String("Decoded asset")))
+                ++s_decoded;
+            s_next(type, context, text);
+        });
+        const int level = std::exchange(Logger::s_logLevel, int(Logger::Debug));
+        bool detachedMidDecode = false;
+        for (int trial = 0; trial < 5 && !detachedMidDecode; ++trial) {
+            MediaImageProvider provider(store);
+            std::atomic<int> answered{0};
+            std::atomic<bool> detached{false};
+            std::atomic<bool> servedAfterDetach{false};
+            // The loader's first request after the detach is refused, and it stops there.
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("No AssetManager set when requesting image for: " + id));
+            std::unique_ptr<QThread> loader(QThread::create([&] {
+                for (;;) {
+                    const bool askedBefore = !detached.load();
+                    if (provider.requestImage(id, nullptr, QSize()).isNull())
+                        return;
+                    if (askedBefore && detached.load())
+                        servedAfterDetach = true;
+                    ++answered;
+                }
+            }));
+            loader->start();
+            QTRY_VERIFY_WITH_TIMEOUT(answered.load() >= 1, 120000);
+            const int decodedBefore = s_decoded.load();
+            provider.releaseAssetManager(store);
+            const int decodedAtDetach = s_decoded.load();
+            detached = true;
+            QVERIFY(loader->wait(120000));
+            detachedMidDecode = decodedAtDetach == decodedBefore && servedAfterDetach.load();
+        }
+        Logger::s_logLevel = level;
+        qInstallMessageHandler(s_next);
+        QVERIFY2(detachedMidDecode, "every detach waited for the decode under way");
     }
 };
 
