@@ -35,7 +35,12 @@ void TextureBudget::setExpected(int count)
     if (count == m_expected)
         return;
     m_expected = count;
+    if (m_later) {
+        m_stale = true;
+        return;
+    }
     rebalance();
+    rebalanceLater();
 }
 
 void TextureBudget::join(Share* share)
@@ -51,6 +56,7 @@ void TextureBudget::leave(Share* share)
     if (share->m_granted > 0) {
         if (m_grantedChanged)
             m_grantedChanged();
+        m_stale = true;
         rebalanceLater();
     }
 }
@@ -88,6 +94,7 @@ void TextureBudget::rebalance()
         return;
     }
     m_rebalancing = true;
+    m_stale = false;
     const qint64 grantedBefore = m_granted;
     do {
         m_again = false;
@@ -127,7 +134,8 @@ void TextureBudget::rebalanceLater()
     m_later = true;
     QMetaObject::invokeMethod(&m_context, [this] {
         m_later = false;
-        rebalance();
+        if (m_stale)
+            rebalance();
     }, Qt::QueuedConnection);
 }
 

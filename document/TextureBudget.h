@@ -39,7 +39,9 @@ public:
     // Items known to be coming that have not asked yet: the cap is set as if each of them asked
     // what the shares asking now ask on average (they are given nothing), so that the items drawn
     // first are drawn at the share the whole set settles at, not drawn again at each step as the
-    // rest come.
+    // rest come. A new count is answered at once; further counts set before the event loop is
+    // back are answered together once it is (a share asking meanwhile is answered with the
+    // latest), so that items counted one at a time cost two rebalancings a turn, not one each.
     int expected() const { return m_expected; }
     void setExpected(int count);
 
@@ -62,7 +64,9 @@ private:
     QList<Share*> m_untold;
     bool m_rebalancing = false;
     bool m_again = false;
+    // A rebalancing is put off to the event loop, and something changed since the last one.
     bool m_later = false;
+    bool m_stale = false;
 };
 
 // One item's share of a budget. `grantedChanged` is called whenever `granted()` changes, never

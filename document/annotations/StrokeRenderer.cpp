@@ -248,8 +248,7 @@ void StrokeRenderer::setAnnotation(FreehandAnnotation* annotation)
         m_needsFullRebuild = true;
         m_processedCount = 0;
         m_boundsValid = false;
-        m_vertices.clear();
-        m_uploadedCount = 0;
+        replaceVertices({});
         onStrokeDataChanged();
     }
     emit annotationChanged();
@@ -300,7 +299,6 @@ void StrokeRenderer::onStrokeDataChanged()
         m_needsFullRebuild = true;
         m_processedCount = 0;
         resetLiveState();
-        m_uploadedCount = 0;
     }
     if (n > 1) {
         if (m_needsFullRebuild) {
@@ -314,10 +312,9 @@ void StrokeRenderer::onStrokeDataChanged()
         return;
     }
     m_processedCount = n;
-    m_vertices.clear();
+    replaceVertices({});
     m_boundsValid = false;
     m_bounds = QRectF(0, 0, 0, 0);
-    m_uploadedCount = 0;
     emit strokeBoundsChanged();
     update();
 }
@@ -364,17 +361,22 @@ void StrokeRenderer::setDrawnRegions(const QVariantList& regions)
         if (area.isNull() || area.contains(m_bounds))
             return;
     }
-    // Every vertex is made again, also where the list keeps its length.
-    m_uploadedCount = 0;
     rebuildFullGeometry();
     update();
+}
+
+void StrokeRenderer::replaceVertices(QList<StrokeAttributes> vertices)
+{
+    m_vertices = std::move(vertices);
+    // Every vertex is sent again, also where the list keeps its length.
+    m_uploadedCount = 0;
 }
 
 void StrokeRenderer::rebuildFullGeometry()
 {
     QRectF bounds;
     m_cullArea = cullAreaNow();
-    m_vertices = fullGeometry(&bounds, &m_culled);
+    replaceVertices(fullGeometry(&bounds, &m_culled));
     m_drawnLive = false;
     m_needsFullRebuild = false;
     m_boundsValid = !m_vertices.isEmpty();
@@ -561,7 +563,6 @@ void StrokeRenderer::onResizingChanged()
         m_inResize = false;
         m_needsFullRebuild = true;
         m_processedCount = 0;
-        m_uploadedCount = 0;
         onStrokeDataChanged();
     }
 }
@@ -588,13 +589,14 @@ QSGNode* StrokeRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* 
 {
     Q_UNUSED(data);
     if (m_vertices.isEmpty()) {
-        m_uploadedCount = 0;
         delete oldNode;
         return nullptr;
     }
     const int vertexCount = int(m_vertices.size());
     auto* transformNode = static_cast<QSGTransformNode*>(oldNode);
-    if (!transformNode) {
+    // A node made now holds none of the vertices.
+    const bool made = !transformNode;
+    if (made) {
         transformNode = new QSGTransformNode();
         auto* geometryNode = new QSGGeometryNode();
         auto* geometry = new QSGGeometry(StrokeAttributeSet(), vertexCount, 0, QSGGeometry::UnsignedShortType);
@@ -604,7 +606,6 @@ QSGNode* StrokeRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* 
         geometryNode->setMaterial(new StrokeMaterial());
         geometryNode->setFlag(QSGNode::OwnsMaterial);
         transformNode->appendChildNode(geometryNode);
-        m_uploadedCount = 0;
     } else if (m_inResize) {
         transformNode->setMatrix(m_resizeTransform);
         transformNode->markDirty(QSGNode::DirtyMatrix);
@@ -619,7 +620,7 @@ QSGNode* StrokeRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* 
     QSGGeometry* geometry = geometryNode->geometry();
     int from = 0;
     if (geometry->vertexCount() == vertexCount) {
-        if (m_uploadedCount > 0 && m_uploadedCount <= vertexCount)
+        if (!made && m_uploadedCount > 0 && m_uploadedCount <= vertexCount)
             from = m_uploadedCount;
     } else {
         geometry->allocate(vertexCount);

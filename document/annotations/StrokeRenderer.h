@@ -102,6 +102,9 @@ private slots:
     void onResizingChanged();
 
 private:
+    // The one way the vertex list is replaced or emptied: what the scene graph holds of it is
+    // then all stale (appending keeps what was sent).
+    void replaceVertices(QList<StrokeAttributes> vertices);
     void rebuildFullGeometry();
     // The whole stroke's capsules within the cull area and the bounds of all of them, from the
     // annotation's points alone; `culled` says whether any was left out.
@@ -138,6 +141,7 @@ private:
     bool m_needsFullRebuild = true;
 
     QList<StrokeAttributes> m_vertices;
+    // How many of the vertices, from the first, the scene graph's geometry holds as they are.
     int m_uploadedCount = 0;
     // Whether capsules were appended live since the last full rebuild (those are never left out).
     bool m_drawnLive = false;

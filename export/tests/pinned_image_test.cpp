@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QMimeData>
 #include <QProcess>
@@ -12,10 +13,13 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWidget>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -23,7 +27,7 @@ Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
 
 // The pinned-image window on the test's X server: its size rules, the resize from its edges and
 // corners, the move with the pointer through its overlay, lock, the controls on hover and the
-// close control, which removes its image file.
+// close control, which removes its image file; the drag out of it into another program.
 namespace {
 
 QTemporaryDir* s_files = nullptr;
@@ -63,6 +67,26 @@ QQuickItem* findItem(QObject* menu, const QString& name)
         if (item && item->objectName() == name)
             return item;
     }
+    return nullptr;
+}
+
+bool xte(const QStringList& commands)
+{
+    return QProcess::execute(QStringLiteral("xte"), commands) == 0;
+}
+
+QString recordOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The drag running in this process, or null.
+QDrag* runningDrag()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (QDrag* drag = window->findChild<QDrag*>())
+            return drag;
     return nullptr;
 }
 
@@ -350,6 +374,82 @@ private slots:
         QCOMPARE(manager.pinnedWidget()->size(), QSize(200, 100));
         manager.pinnedWidget()->close();
         QTRY_VERIFY(!QFile::exists(second));
+    }
+
+    // The drag button of a pin pressed while another program has the keyboard focus (a pin
+    // floats over the program in use): the drag starts from the pin's own window and the other
+    // program gets the image dropped on it. Run with a window manager, which gives the pin the
+    // focus as it is pressed, and without one, where the focus stays with the other program.
+    void aDragFromAPinStartsFromItsWindowWhileAnotherProgramHasTheFocus()
+    {
+        QTemporaryDir dir;
+        const QString record = dir.filePath(QStringLiteral("drop.txt"));
+        const QRect target(80, 80, 300, 260);
+        QProcess other;
+        other.start(QStringLiteral(QUILLORA_BINARY_DIR "/export/tests/drop_target"),
+                    {record, QString::number(target.x()), QString::number(target.y()), QString::number(target.width()),
+                     QString::number(target.height())});
+        QVERIFY(other.waitForStarted());
+        const auto stopOther = qScopeGuard([&] {
+            other.kill();
+            other.waitForFinished();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record + QStringLiteral(".shown")), 30000);
+
+        PinnedImageWidget pin(pinFile({400, 300}), 400, 300);
+        pin.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pin));
+        QVERIFY(!pin.geometry().intersects(target));
+        QTRY_COMPARE(overlayItem(&pin, "pinnedImage")->property("status").toInt(), 1); // Image.Ready
+
+        // A click in the other program gives it the focus (without a window manager it takes the
+        // focus itself, as a program there does).
+        QVERIFY(xte({QStringLiteral("mousemove %1 %2").arg(target.center().x()).arg(target.center().y()),
+                     QStringLiteral("mouseclick 1")}));
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                    QStringLiteral("^quillora drop target$"), QStringLiteral("windowfocus"),
+                                    QStringLiteral("--sync")}),
+                 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::focusWindow(), 10000);
+        QProcess focus;
+        focus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowpid")});
+        QVERIFY(focus.waitForFinished());
+        QCOMPARE(focus.readAllStandardOutput().trimmed().toLongLong(), other.processId());
+
+        const QPoint over = pin.mapToGlobal(QPoint(200, 150));
+        QVERIFY(xte({QStringLiteral("mousemove %1 %2").arg(over.x()).arg(over.y())}));
+        QTRY_VERIFY(pin.showControls());
+        QQuickItem* button = overlayItem(&pin, "dragButton");
+        QVERIFY(button);
+        QTRY_VERIFY(button->isVisible() && button->width() > 0);
+
+        // Once the drag runs, the pointer goes over the other program and lets go there once it
+        // has seen the drag.
+        QPointer<QObject> dragSource;
+        bool entered = false;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, &pin, [&] {
+            QDrag* drag = runningDrag();
+            if (!drag)
+                return;
+            watch.stop();
+            dragSource = drag->parent();
+            const QPoint drop = target.center();
+            xte({QStringLiteral("mousemove %1 %2").arg(drop.x() - 5).arg(drop.y()),
+                 QStringLiteral("mousemove %1 %2").arg(drop.x()).arg(drop.y())});
+            entered = QTest::qWaitFor([&] { return recordOf(record).contains(QStringLiteral("enter")); }, 10000);
+            xte({QStringLiteral("mouseup 1")});
+        });
+        watch.start();
+        const QPoint press = pin.mapToGlobal(centreOf(button));
+        QVERIFY(xte({QStringLiteral("mousemove %1 %2").arg(press.x()).arg(press.y()), QStringLiteral("mousedown 1")}));
+        QTRY_VERIFY_WITH_TIMEOUT(recordOf(record).contains(QStringLiteral("done")), 15000);
+        QVERIFY2(entered, "the drag never came over the other program");
+        QCOMPARE(dragSource.data(), pin.windowHandle());
+        QVERIFY2(recordOf(record).contains(QStringLiteral("image 400x300")), qPrintable(recordOf(record)));
+        QVERIFY2(recordOf(record).contains(QStringLiteral("url ") + pin.imagePath()), qPrintable(recordOf(record)));
     }
 
     void copyFromAPinFindsItsFile()

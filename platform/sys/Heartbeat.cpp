@@ -5,11 +5,16 @@
 #include <QFile>
 #include <QList>
 
+#include <limits>
+
 #include <unistd.h>
 
 namespace sys {
 
 namespace {
+
+// How old the waiting time read at a beat may be before a beat reads it again.
+constexpr qint64 kWaitReadingMs = 1000;
 
 qint64 monotonicMs()
 {
@@ -35,21 +40,28 @@ qint64 runQueueWaitMs(qint64 thread)
 
 Heartbeat::Heartbeat()
     : m_beatMs(monotonicMs())
+    , m_readAtMs(std::numeric_limits<qint64>::min() / 2)
 {
 }
 
 void Heartbeat::beat()
 {
-    const qint64 thread = gettid();
-    m_thread = thread;
-    m_waitAtBeatMs = runQueueWaitMs(thread);
-    m_beatMs = monotonicMs();
+    const qint64 now = monotonicMs();
+    if (now - m_readAtMs.load() >= kWaitReadingMs) {
+        const qint64 thread = gettid();
+        m_thread = thread;
+        m_waitReadMs = runQueueWaitMs(thread);
+        m_readAtMs = now;
+    }
+    m_beatMs = now;
 }
 
 void Heartbeat::restart()
 {
-    m_waitAtBeatMs = runQueueWaitMs(m_thread.load());
-    m_beatMs = monotonicMs();
+    const qint64 now = monotonicMs();
+    m_waitReadMs = runQueueWaitMs(m_thread.load());
+    m_readAtMs = now;
+    m_beatMs = now;
 }
 
 bool Heartbeat::stoppedFor(qint64 timeoutMs) const
@@ -57,9 +69,9 @@ bool Heartbeat::stoppedFor(qint64 timeoutMs) const
     const qint64 silentMs = monotonicMs() - m_beatMs.load();
     if (silentMs <= timeoutMs)
         return false;
-    const qint64 waitAtBeat = m_waitAtBeatMs.load();
+    const qint64 waitRead = m_waitReadMs.load();
     const qint64 waitNow = runQueueWaitMs(m_thread.load());
-    const qint64 waitedMs = waitAtBeat >= 0 && waitNow >= waitAtBeat ? waitNow - waitAtBeat : 0;
+    const qint64 waitedMs = waitRead >= 0 && waitNow >= waitRead ? waitNow - waitRead : 0;
     return silentMs - waitedMs > timeoutMs;
 }
 

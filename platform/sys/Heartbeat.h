@@ -10,7 +10,9 @@ namespace sys {
 // gone longer than a time-out without a beat, not counting the time it spent waiting for a
 // processor: a machine loaded far beyond its cores delays a thread that is not hung, and only a
 // thread that ran (or slept) that long without beating is taken for hung. Where the kernel does
-// not tell a thread's waiting time, the whole time counts.
+// not tell a thread's waiting time, the whole time counts. The waiting time serves only a silence
+// past the time-out, so a beat reads it once a second at most: the wait taken off a silence may
+// then include up to the second of beats before it.
 class Heartbeat
 {
 public:
@@ -25,7 +27,9 @@ public:
 
 private:
     std::atomic<qint64> m_beatMs{0};
-    std::atomic<qint64> m_waitAtBeatMs{-1};
+    // The beating thread's waiting time as last read, and when it was read.
+    std::atomic<qint64> m_waitReadMs{-1};
+    std::atomic<qint64> m_readAtMs;
     std::atomic<qint64> m_thread{0};
 };
 

@@ -227,18 +227,22 @@ private slots:
 
     // A beating thread is hung when it ran or slept past the time-out without a beat, not when
     // a machine busier than its processors kept it waiting for one: here it shares one processor
-    // with seven busier threads, and gets about an eighth of the time that passes.
+    // with seven busier threads, and gets about an eighth of the time that passes. Only the
+    // waiting of the silence counts, not what the thread waited while it still beat.
     void aHeartbeatCountsOnlyTheThreadsOwnTime_data()
     {
         QTest::addColumn<bool>("keptFromAProcessor");
+        QTest::addColumn<int>("beatingMs"); // beating before the silence, kept from a processor
         QTest::addColumn<bool>("stopped");
-        QTest::newRow("asleep past the time-out") << false << true;
-        QTest::newRow("kept from a processor past it") << true << false;
+        QTest::newRow("asleep past the time-out") << false << 0 << true;
+        QTest::newRow("kept from a processor past it") << true << 0 << false;
+        QTest::newRow("asleep past it after beating kept from a processor") << false << 3000 << true;
     }
 
     void aHeartbeatCountsOnlyTheThreadsOwnTime()
     {
         QFETCH(bool, keptFromAProcessor);
+        QFETCH(int, beatingMs);
         QFETCH(bool, stopped);
         constexpr qint64 kTimeoutMs = 600;
         constexpr auto kSilence = std::chrono::milliseconds(4 * kTimeoutMs);
@@ -247,7 +251,8 @@ private slots:
         CPU_SET(std::max(0, sched_getcpu()), &one);
         std::atomic<bool> beating{true};
         std::vector<std::thread> busier;
-        if (keptFromAProcessor) {
+        const bool shared = keptFromAProcessor || beatingMs > 0;
+        if (shared) {
             // Its own time then stays well within the time-out, whatever else shares the processor.
             for (int i = 0; i < 7; ++i) {
                 busier.emplace_back([&] {
@@ -259,8 +264,15 @@ private slots:
         sys::Heartbeat heartbeat;
         bool stoppedSeen = false;
         std::thread beater([&] {
-            if (keptFromAProcessor)
+            if (shared)
                 sched_setaffinity(0, sizeof(one), &one);
+            // Busy between beats, so that it waits for the processor most of that time.
+            const auto beatUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(beatingMs);
+            while (std::chrono::steady_clock::now() < beatUntil) {
+                heartbeat.beat();
+                const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+                while (std::chrono::steady_clock::now() < next) {}
+            }
             heartbeat.beat();
             const auto until = std::chrono::steady_clock::now() + kSilence;
             if (keptFromAProcessor) {

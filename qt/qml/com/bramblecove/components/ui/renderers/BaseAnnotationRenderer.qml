@@ -1,5 +1,6 @@
 import QtQuick
 import com.bramblecove.components
+import "AnnotationShadow.js" as AnnotationShadow
 
 // The frame around one annotation's renderer. The canvas places it over the annotation's local
 // bounds grown by visualMargin on every side and puts the renderer's Loader into rendererWrapper.
@@ -20,7 +21,7 @@ Item {
 
     // An annotation casts the document's shadow when it asks for it, unless it is a spotlight or
     // a redaction, which darken or hide what lies under them.
-    readonly property bool shadowActive: annotation !== null && annotation !== undefined && annotation.shadowEnabled === true && annotation.type !== EditorTypes.spotlightType && annotation.type !== EditorTypes.redactType
+    readonly property bool shadowActive: AnnotationShadow.casts(annotation, EditorTypes)
     // The container of the renderer and its effects: the frame itself, whose children the
     // shadow (z -2), the outline (z -1) and the renderer's wrapper (z 0) are.
     readonly property Item contentLayer: root

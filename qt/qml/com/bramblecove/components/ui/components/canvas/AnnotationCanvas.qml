@@ -1,5 +1,6 @@
 import QtQuick
 import com.bramblecove.components
+import "../../renderers/AnnotationShadow.js" as AnnotationShadow
 
 // Draws a document's annotations over the captured image, one delegate per composition row, and
 // hosts what the editor stacks over them: selection overlays, bounding boxes, the spotlight layers,
@@ -815,7 +816,7 @@ Item {
             return;
         row.rendererQueued = true;
         _heldAny = true;
-        const shadow = _castsShadow(row.annotation);
+        const shadow = AnnotationShadow.casts(row.annotation, EditorTypes);
         _heldRenderers.push({
             row: row,
             distance: _distanceToMiddle(row),
@@ -870,11 +871,6 @@ Item {
             }
         }
         _heldRendererCount = _heldRenderers.length;
-    }
-
-    // Whether an annotation casts the document's shadow (see BaseAnnotationRenderer.shadowActive).
-    function _castsShadow(annotation) {
-        return !!annotation && annotation.shadowEnabled === true && annotation.type !== EditorTypes.spotlightType && annotation.type !== EditorTypes.redactType;
     }
 
     // `renderer`: the one whose shadow would come next.
