@@ -398,11 +398,41 @@ ApplicationWindow {
     }
 
     // ---------------------------------------------------------------- title strip
-    header: OnboardingTitleStrip {
+    // Transparent; the window is dragged by it, as the agent's title bar.
+    header: Item {
         id: titleStrip
-        agent: windowAgent
-        targetWindow: onboardingWindow
-        title: onboardingWindow.title
+
+        // Inside the loaded controls their own windowAgent property would hide the window's.
+        readonly property WindowAgent agent: windowAgent
+
+        height: Qt.platform.os === "osx" ? 30 : 40
+        Component.onCompleted: Qt.callLater(() => windowAgent.setTitleBar(titleStrip))
+
+        Text {
+            id: titleLabel
+            anchors.centerIn: parent
+            width: parent.width - Theme.s(192)
+            text: onboardingWindow.title
+            font: Theme.typography.labelMedium
+            color: Theme.colors.foregroundMuted
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+        }
+
+        Loader {
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            active: Qt.platform.os !== "osx"
+            source: "qrc:/qt/qml/com/bramblecove/components/ui/components/titlebar/WindowsControls.qml"
+            onLoaded: {
+                item.windowAgent = titleStrip.agent;
+                item.targetWindow = onboardingWindow;
+                item.showMenuButton = false;
+                item.showMinButton = false;
+                item.showMaxButton = false;
+            }
+        }
     }
 
     // ---------------------------------------------------------------- content
