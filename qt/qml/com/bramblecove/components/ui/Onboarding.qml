@@ -27,43 +27,72 @@ ApplicationWindow {
     title: currentStep === 0 ? qsTr("Before you begin") : (stepScript[currentStep - 1] ? stepScript[currentStep - 1].title : "")
 
     // ---------------------------------------------------------------- step state
-    property alias currentStep: steps.currentStep
+    // Step 0 is the legal step, steps 1 to onboardingStepCount the narrated sections. Two
+    // framing drivers follow the step: stepProgress from the legal step into the sections,
+    // closeupProgress into the closing close-up; they jump while the scene is not revealed and
+    // ease otherwise, holding while the scene is paused.
+    property int currentStep: 0
     readonly property alias stepScript: script.steps
     readonly property int onboardingStepCount: stepScript.length
     readonly property bool sceneDisplayed: currentStep <= onboardingStepCount
     readonly property bool sceneActive: visible && visibility !== Window.Minimized && sceneDisplayed
     property bool assetLoading: false
+    property real stepProgress: 0
+    property int transitionMs: 700
     property int walkCycles: 0
     readonly property alias lastMonitorStep: script.lastMonitorStep
-    readonly property alias closeup: steps.closeup
-    readonly property alias framingTransition: steps.framingTransition
+    readonly property bool closeup: currentStep > lastMonitorStep
+    property real closeupProgress: 0
+    readonly property bool framingTransition: stepTransition.running || closeupTransition.running
     readonly property bool reducedQuality3D: true
     readonly property bool legalPending: !SettingsManager.legalAccepted
     readonly property bool legalOnly: legalPending && SettingsManager.onboardingDontShowAgain
-    readonly property alias _finishArmed: steps.finishArmed
-    readonly property alias stepProgress: steps.stepProgress
-    readonly property alias closeupProgress: steps.closeupProgress
-    property alias transitionMs: steps.transitionMs
-    readonly property alias stepTransition: steps.stepTransition
-    readonly property alias closeupTransition: steps.closeupTransition
-    readonly property alias finishArmTimer: steps.finishArmTimer
+    property bool _finishArmed: false
 
-    OnboardingSteps {
-        id: steps
-        stepCount: onboardingWindow.onboardingStepCount
-        lastMonitorStep: script.lastMonitorStep
-        sceneActive: onboardingWindow.sceneActive
-        ready: startup.ready
-        onLeaving: (target, crossing) => {
-            speech.hideNow();
-            if (crossing && startup.ready && robotStage.robotLoader.item) {
-                const wms = robotCtl.totalWalkMs(onboardingWindow.walkCycles);
-                if (wms > 0) {
-                    onboardingWindow.transitionMs = wms;
-                    robotCtl.startWalk(onboardingWindow.walkCycles);
-                }
-            }
+    // The drivers' animations are started here rather than by a Behavior: an animation that a
+    // Behavior owns cannot be paused, and a move has to hold while the window is minimised.
+    function _moveDriver(animation, name, value) {
+        animation.stop();
+        if (!startup.ready || onboardingWindow[name] === value) {
+            onboardingWindow[name] = value;
+            return;
         }
+        animation.from = onboardingWindow[name];
+        animation.to = value;
+        animation.start();
+    }
+
+    onCurrentStepChanged: _moveDriver(stepTransition, "stepProgress", currentStep >= 1 ? 1 : 0)
+    onCloseupChanged: {
+        _moveDriver(closeupTransition, "closeupProgress", closeup ? 1 : 0);
+        _applyMonitorScreen();
+    }
+
+    NumberAnimation {
+        id: stepTransition
+        target: onboardingWindow
+        property: "stepProgress"
+        duration: onboardingWindow.transitionMs
+        easing.type: Easing.InOutCubic
+        paused: running && !onboardingWindow.sceneActive
+    }
+
+    NumberAnimation {
+        id: closeupTransition
+        target: onboardingWindow
+        property: "closeupProgress"
+        duration: 700
+        easing.type: Easing.InOutCubic
+        paused: running && !onboardingWindow.sceneActive
+    }
+
+    // Armed a moment after the closing section reaches its last line, so that one press does
+    // not both reach the last line and leave.
+    PausableTimer {
+        id: finishArmTimer
+        interval: 600
+        paused: running && !onboardingWindow.sceneActive
+        onTriggered: onboardingWindow._finishArmed = true
     }
 
     OnboardingScript {
@@ -218,8 +247,6 @@ ApplicationWindow {
     // The live screen outside the closeup, the desk's baked wallpaper in it (nothing is
     // narrated there, and the animation's last frame would read as a stuck screen). The model
     // is kept: with the live material on it no longer carries a material named "screen".
-    onCloseupChanged: _applyMonitorScreen()
-
     function _applyMonitorScreen() {
         const desk = robotStage.deskLoader.item;
         if (String(monitorRiveSource) === "" || !desk)
@@ -240,7 +267,24 @@ ApplicationWindow {
 
     // ---------------------------------------------------------------- navigation
     function goToStep(target, agreed) {
-        steps.goToStep(target, agreed);
+        if (target < 0 || target > onboardingStepCount || target === currentStep)
+            return;
+        if (currentStep === 0 && agreed !== true)
+            return;
+        speech.hideNow();
+        _finishArmed = false;
+        finishArmTimer.stop();
+        const crossing = (currentStep === 0) !== (target === 0);
+        if (crossing)
+            transitionMs = 700;
+        if (crossing && startup.ready && robotStage.robotLoader.item) {
+            const wms = robotCtl.totalWalkMs(walkCycles);
+            if (wms > 0) {
+                transitionMs = wms;
+                robotCtl.startWalk(walkCycles);
+            }
+        }
+        currentStep = target;
     }
 
     function advance() {
@@ -306,7 +350,7 @@ ApplicationWindow {
         }
         function onOnLastLineChanged() {
             if (robotCtl.onLastLine && onboardingWindow.currentStep >= onboardingWindow.onboardingStepCount)
-                steps.armFinish();
+                finishArmTimer.restart();
         }
     }
 
