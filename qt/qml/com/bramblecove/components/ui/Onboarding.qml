@@ -285,13 +285,145 @@ ApplicationWindow {
 
     Component {
         id: closingPanelComponent
-        OnboardingClosingPanel {
+        // The closing step's panel: the newsletter sign-up, the maker's social channels and the
+        // maker's other apps from the catalogue.
+        StepPanel {
+            id: closing
+            objectName: "closingPanel"
+
             step: onboardingWindow.onboardingStepCount
             current: configPanel.displayedStep
-            catalog: storeCatalog
-            newsletterSignupUrl: onboardingWindow.newsletterSignupUrl
-            newsletterSource: onboardingWindow.newsletterSource
-            socialLinks: onboardingWindow.socialLinks
+            spacing: Theme.spacing.md
+
+            property string signupState: "idle"
+            // One local part, one at sign and a domain with a full stop inside it.
+            readonly property bool emailLooksValid: {
+                const address = emailField.text.trim();
+                const match = /^([^\s@]+)@([^\s@]+)$/.exec(address);
+                return match !== null && match[2].slice(1, -1).indexOf(".") >= 0;
+            }
+
+            // Neither the address nor the answer is logged.
+            function submit() {
+                if (!emailLooksValid || signupState === "busy")
+                    return;
+                signupState = "busy";
+                const window = onboardingWindow;
+                const request = new XMLHttpRequest(); // qmllint disable unqualified
+                // Answered in its final state (4); a window closed meanwhile has taken its panel with it.
+                request.onreadystatechange = () => {
+                    if (!closing || request.readyState !== 4)
+                        return;
+                    const ok = request.status >= 200 && request.status <= 299;
+                    if (!ok)
+                        Logger.warn("Onboarding", "newsletter signup failed: HTTP " + request.status);
+                    closing.signupState = ok ? "ok" : "error";
+                };
+                request.open("POST", window.newsletterSignupUrl);
+                request.setRequestHeader("Content-Type", "application/x-www-form-urlencoded");
+                request.setRequestHeader("Accept", "application/json");
+                request.send("email=" + encodeURIComponent(emailField.text.trim()) + "&source=" + encodeURIComponent(window.newsletterSource) + "&newsletter-confirm=");
+            }
+
+            Text {
+                font: Theme.typography.bodyLarge
+                color: "#FFFFFF"
+                text: qsTr("Follow along with what we make")
+            }
+            Text {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: qsTr("Get close to the action and hear about what we're building next")
+                color: Qt.rgba(1, 1, 1, 0.75)
+                font: Theme.typography.bodySmall
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.maximumWidth: Theme.s(360)
+                spacing: Theme.spacing.sm
+                visible: closing.signupState !== "ok"
+                ThemedTextField {
+                    id: emailField
+                    objectName: "newsletterEmail"
+                    Layout.fillWidth: true
+                    placeholderText: qsTr("email")
+                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                    enabled: closing.signupState !== "busy"
+                    onAccepted: closing.submit()
+                    onTextEdited: {
+                        if (closing.signupState === "error")
+                            closing.signupState = "idle";
+                    }
+                }
+                ThemedButton {
+                    objectName: "newsletterSubscribe"
+                    variant: ThemedButton.Variant.Accent
+                    text: closing.signupState === "busy" ? qsTr("Sending…") : qsTr("Subscribe")
+                    enabled: closing.emailLooksValid && closing.signupState !== "busy"
+                    onClicked: closing.submit()
+                }
+            }
+            Text {
+                objectName: "newsletterResult"
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                visible: closing.signupState === "ok" || closing.signupState === "error"
+                font: Theme.typography.bodySmall
+                text: closing.signupState === "ok" ? qsTr("Check your email. We've sent you a link to confirm your address.") : qsTr("Something went wrong. Please try again or contact us.")
+                color: closing.signupState === "ok" ? Theme.colors.success : Theme.colors.danger
+            }
+            TextButton {
+                objectName: "newsletterAnother"
+                visible: closing.signupState === "ok"
+                text: qsTr("Add another email")
+                onClicked: {
+                    emailField.clear();
+                    closing.signupState = "idle";
+                }
+            }
+            Row {
+                Layout.topMargin: Theme.spacing.xs
+                spacing: Theme.spacing.sm
+                Repeater {
+                    model: onboardingWindow.socialLinks
+                    delegate: Item {
+                        id: socialCell
+                        required property var modelData
+                        width: Theme.s(28)
+                        height: Theme.s(28)
+                        opacity: socialHover.hovered ? 1 : 0.7
+                        Behavior on opacity {
+                            NumberAnimation {
+                                duration: Theme.animation.fast
+                            }
+                        }
+                        Accessible.role: Accessible.Link
+                        Accessible.name: modelData.name
+                        ThemedIconLoader {
+                            anchors.centerIn: parent
+                            source: "qrc:/qt/qml/com/bramblecove/components/icons/" + socialCell.modelData.icon + ".qml"
+                            iconHeight: Theme.s(20)
+                            iconColor: "#FFFFFF"
+                        }
+                        HoverHandler {
+                            id: socialHover
+                            cursorShape: Qt.PointingHandCursor
+                        }
+                        TapHandler {
+                            onTapped: Qt.openUrlExternally(socialCell.modelData.url)
+                        }
+                    }
+                }
+            }
+            StoreOtherProducts {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spacing.md
+                catalog: storeCatalog
+                source: onboardingWindow.newsletterSource
+            }
+            Item {
+                Layout.fillHeight: true
+            }
         }
     }
 

@@ -889,7 +889,8 @@ TestCase {
     function test_emailCheck(data) {
         const window = openOnSection(5);
         tryVerify(() => find(window, "closingPanel") !== null);
-        compare(find(window, "closingPanel").looksLikeEmail(data.text), data.ok);
+        find(window, "newsletterEmail").text = data.text;
+        compare(find(window, "closingPanel").emailLooksValid, data.ok);
     }
 
     // Catalogue entries are kept only when they are another app's, with a name and a web
