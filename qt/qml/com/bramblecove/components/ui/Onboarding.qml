@@ -7,9 +7,8 @@ import com.bramblecove.components
 // The first-run walkthrough: the legal step, then the narrated sections of the script, with
 // the navigation footer along the bottom. Every step change passes through goToStep(); only
 // the I agree action leaves the legal step. The window is destroyed when it closes, so every
-// opening starts from the legal step with fresh state. Its rooms are in onboarding/: the step
-// machine, the script, the narration, the settings panels with the closing step and the
-// catalogue, the framings and the 3D stage with its staged start-up and loading window.
+// opening starts from the legal step with fresh state. The settings panels, the framings, the
+// 3D stage, the catalogue and the building blocks of the panels are in onboarding/.
 ApplicationWindow {
     id: onboardingWindow
 
