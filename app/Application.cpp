@@ -587,7 +587,7 @@ void Application::connectDocuments()
         }
         m_engine->collectGarbage();
         m_platform->capture()->releaseIdleCaptureMemory();
-        // The driver's pages first; with no window on the screen, also those of the rest of the
+        // The driver's pages; with no window on the screen, in the same walk, those of the rest of the
         // code and read-only data that loading the interface ran through and a process with
         // nothing shown does not run again: the executable's and its libraries', which stay
         // mapped as long as the process runs (a data file's mapping may go, and its addresses
@@ -598,11 +598,12 @@ void Application::connectDocuments()
             std::none_of(windows.cbegin(), windows.cend(), [](const QWindow* window) { return window->isVisible(); });
         QThreadPool::globalInstance()->start(
             [nothingShown, executable = QFile::encodeName(QCoreApplication::applicationFilePath())] {
-            const qint64 code = sys::returnGraphicsDriverCode();
             const auto isProgramCode = [&executable](const QByteArray& path) {
                 return path == executable || path.endsWith(".so") || path.contains(".so.");
             };
-            const qint64 files = nothingShown ? sys::returnUnwrittenFilePages(isProgramCode) : 0;
+            qint64 files = 0;
+            const qint64 code =
+                nothingShown ? sys::returnGraphicsDriverCode(isProgramCode, &files) : sys::returnGraphicsDriverCode();
             sys::returnFreedMemory();
             if (code)
                 LOG_DEBUG("Main", QStringLiteral("Graphics driver code released (%1 KiB mapped)").arg(code));

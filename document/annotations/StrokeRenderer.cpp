@@ -624,10 +624,13 @@ QSGNode* StrokeRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* 
     } else {
         geometry->allocate(vertexCount);
     }
-    auto* target = static_cast<StrokeAttributes*>(geometry->vertexData());
-    std::memcpy(target + from, m_vertices.constData() + from, (vertexCount - from) * sizeof(StrokeAttributes));
+    // Sent again only when a vertex changed: a new colour alone leaves the geometry as it is.
+    if (from < vertexCount) {
+        auto* target = static_cast<StrokeAttributes*>(geometry->vertexData());
+        std::memcpy(target + from, m_vertices.constData() + from, (vertexCount - from) * sizeof(StrokeAttributes));
+        geometryNode->markDirty(QSGNode::DirtyGeometry);
+    }
     m_uploadedCount = vertexCount;
-    geometryNode->markDirty(QSGNode::DirtyGeometry);
     static_cast<StrokeMaterial*>(geometryNode->material())->setColor(m_strokeColor);
     geometryNode->markDirty(QSGNode::DirtyMaterial);
     return transformNode;

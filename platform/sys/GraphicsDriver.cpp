@@ -105,4 +105,15 @@ qint64 returnGraphicsDriverCode()
     return returnUnwrittenFilePages(isDriverLibrary);
 }
 
+qint64 returnGraphicsDriverCode(const std::function<bool(const QByteArray& path)>& alsoFiles, qint64* allKiB)
+{
+    qint64 driver = 0;
+    const qint64 all = returnUnwrittenFilePages([&alsoFiles](const QByteArray& path) {
+        return isDriverLibrary(path) || alsoFiles(path);
+    }, isDriverLibrary, &driver);
+    if (allKiB)
+        *allKiB = all;
+    return driver;
+}
+
 } // namespace sys

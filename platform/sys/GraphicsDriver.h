@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <functional>
@@ -26,5 +27,9 @@ void startLoadingGraphicsDriver(QObject* context, std::function<void()> loaded);
 // relocated) stays. Called when the process rests; a process without the driver changes nothing.
 // Any thread. Returns the size of the mappings released, in KiB (what of it was resident is less).
 qint64 returnGraphicsDriverCode();
+
+// The same, giving back in the one walk the unwritten pages of the other files `alsoFiles`
+// answers true for; the size of everything released, the driver's included, in *allKiB.
+qint64 returnGraphicsDriverCode(const std::function<bool(const QByteArray& path)>& alsoFiles, qint64* allKiB);
 
 } // namespace sys

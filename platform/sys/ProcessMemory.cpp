@@ -43,6 +43,14 @@ void returnFreedMemory()
 
 qint64 returnUnwrittenFilePages(const std::function<bool(const QByteArray& path)>& which)
 {
+    return returnUnwrittenFilePages(which, {}, nullptr);
+}
+
+qint64 returnUnwrittenFilePages(const std::function<bool(const QByteArray& path)>& which,
+                                const std::function<bool(const QByteArray& path)>& counted, qint64* countedKiB)
+{
+    if (countedKiB)
+        *countedKiB = 0;
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     if (!smaps.open(QIODevice::ReadOnly))
         return 0;
@@ -53,12 +61,16 @@ qint64 returnUnwrittenFilePages(const std::function<bool(const QByteArray& path)
     // dropping them loses nothing and a later use maps them again from the file, as after the
     // system reclaimed them. The read-only data the loader relocated (a copy of the process's
     // own) stays.
-    const auto give = [&given](quintptr start, quintptr end) {
-        if (madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED) == 0)
-            given += qint64(end - start) / 1024;
-    };
     quintptr start = 0, end = 0;
     bool candidate = false;
+    bool countedOne = false;
+    const auto give = [&] {
+        if (madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED) != 0)
+            return;
+        given += qint64(end - start) / 1024;
+        if (countedOne && countedKiB)
+            *countedKiB += qint64(end - start) / 1024;
+    };
     // Read a line at a time: the whole file is some megabytes, which would stay in the
     // allocator's free lists of this thread after the process has been trimmed.
     char line[512];
@@ -66,7 +78,7 @@ qint64 returnUnwrittenFilePages(const std::function<bool(const QByteArray& path)
         const QByteArray text = QByteArray::fromRawData(line, length).trimmed();
         if (text.startsWith("Anonymous:")) {
             if (candidate && text.mid(10).trimmed() == "0 kB")
-                give(start, end);
+                give();
             candidate = false;
             continue;
         }
@@ -82,6 +94,7 @@ qint64 returnUnwrittenFilePages(const std::function<bool(const QByteArray& path)
         end = text.mid(dash + 1, space - dash - 1).toULongLong(&endOk, 16);
         candidate = startOk && endOk && end > start && (fields.at(1) == "r-xp" || fields.at(1) == "r--p")
                     && isFilePath(fields.at(5)) && which(fields.at(5));
+        countedOne = candidate && counted && counted(fields.at(5));
     }
     return given;
 }

@@ -28,4 +28,8 @@ void returnFreedMemory();
 // KiB (what of it was resident is less).
 qint64 returnUnwrittenFilePages(const std::function<bool(const QByteArray& path)>& which);
 
+// The same, and the size of those of them `counted` answers true for in *countedKiB.
+qint64 returnUnwrittenFilePages(const std::function<bool(const QByteArray& path)>& which,
+                                const std::function<bool(const QByteArray& path)>& counted, qint64* countedKiB);
+
 } // namespace sys
