@@ -295,6 +295,11 @@ ApplicationWindow {
             spacing: Theme.spacing.md
 
             property string signupState: "idle"
+            // How long a sign-up may go unanswered before it counts as failed: a server that takes
+            // the connection and never answers would otherwise leave the form busy for good.
+            property int signupTimeoutMs: 10000
+            // The request in flight; one that is no longer this value was given up and is ignored.
+            property var _signup: null
             // One local part, one at sign and a domain with a full stop inside it.
             readonly property bool emailLooksValid: {
                 const address = emailField.text.trim();
@@ -309,10 +314,13 @@ ApplicationWindow {
                 signupState = "busy";
                 const window = onboardingWindow;
                 const request = new XMLHttpRequest(); // qmllint disable unqualified
+                _signup = request;
                 // Answered in its final state (4); a window closed meanwhile has taken its panel with it.
                 request.onreadystatechange = () => {
-                    if (!closing || request.readyState !== 4)
+                    if (!closing || request !== closing._signup || request.readyState !== 4)
                         return;
+                    closing._signup = null;
+                    signupDeadline.stop();
                     const ok = request.status >= 200 && request.status <= 299;
                     if (!ok)
                         Logger.warn("Onboarding", "newsletter signup failed: HTTP " + request.status);
@@ -322,6 +330,23 @@ ApplicationWindow {
                 request.setRequestHeader("Content-Type", "application/x-www-form-urlencoded");
                 request.setRequestHeader("Accept", "application/json");
                 request.send("email=" + encodeURIComponent(emailField.text.trim()) + "&source=" + encodeURIComponent(window.newsletterSource) + "&newsletter-confirm=");
+                signupDeadline.restart();
+            }
+
+            // The request facility has no working time-out of its own.
+            Timer {
+                id: signupDeadline
+                interval: closing.signupTimeoutMs
+                onTriggered: {
+                    const request = closing._signup;
+                    if (!request)
+                        return;
+                    closing._signup = null;
+                    request.abort();
+                    // Given up without a status line: the status of a request that got no answer.
+                    Logger.warn("Onboarding", "newsletter signup failed: HTTP 0");
+                    closing.signupState = "error";
+                }
             }
 
             Text {

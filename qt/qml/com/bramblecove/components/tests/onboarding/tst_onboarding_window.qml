@@ -1166,6 +1166,32 @@ TestCase {
         compare(closing.signupState, "idle");
     }
 
+    // A sign-up server that takes the connection and never answers: the form gives up on its own
+    // deadline, reports the failure, keeps the address, and a later answer counts again.
+    function test_newsletterSignupGivesUpOnAServerThatNeverAnswers() {
+        loopbackWeb.reset();
+        loopbackWeb.answer("/signup", 200, "{}", -1);
+        const window = openOnSection(5);
+        tryVerify(() => find(window, "closingPanel") !== null);
+        const closing = find(window, "closingPanel");
+        closing.signupTimeoutMs = 300;
+        const email = find(window, "newsletterEmail");
+        email.text = "someone@example.org";
+        ignoreWarning(/newsletter signup failed: HTTP 0$/);
+        closing.submit();
+        compare(closing.signupState, "busy");
+        tryVerify(() => loopbackWeb.requests.some(r => r.method === "POST"), 15000);
+        tryCompare(closing, "signupState", "error", 15000);
+        compare(email.text, "someone@example.org");
+        verify(email.enabled);
+        verify(find(window, "newsletterResult").visible);
+
+        loopbackWeb.answer("/signup", 200, "{}");
+        email.textEdited();
+        closing.submit();
+        tryCompare(closing, "signupState", "ok", 15000);
+    }
+
     // The prompt shows the region shortcut's keys, modifiers in a fixed order.
     function test_firstCapturePromptKeys_data() {
         const mac = Qt.platform.os === "osx";
