@@ -1561,6 +1561,67 @@ TestCase {
         verify(SettingsManager.onboardingDontShowAgain);
     }
 
+    // The animation clock that the window's moves run on; a span of it outlasts any framing move.
+    property real clockSpan: 0
+    NumberAnimation {
+        id: animationClock
+        target: testCase
+        property: "clockSpan"
+        from: 0
+        to: 1
+        duration: 4000
+    }
+
+    function test_framingMoveHoldsWhileTheSceneIsPaused_data() {
+        return [
+            {
+                tag: "leaving the legal step",
+                from: 0,
+                driver: "stepProgress"
+            },
+            {
+                tag: "into the closeup",
+                from: 4,
+                driver: "closeupProgress"
+            }
+        ];
+    }
+    // A framing move holds where it stands while the window is minimised, also for longer than
+    // the whole move takes, and goes on from there once the window is restored.
+    function test_framingMoveHoldsWhileTheSceneIsPaused(data) {
+        const window = data.from === 0 ? openWindow() : openOnSection(data.from);
+        // Minimised at the move's first step, so that it holds between its ends.
+        let held = -1;
+        const seen = [];
+        window[data.driver + "Changed"].connect(() => {
+            if (held < 0) {
+                window.showMinimized();
+                held = window[data.driver];
+            } else {
+                seen.push(window[data.driver]);
+            }
+        });
+        if (data.from === 0)
+            window.advance();
+        else
+            window.goToStep(data.from + 1);
+        tryVerify(() => held >= 0, 60000);
+        verify(!window.sceneActive);
+        verify(held > 0 && held < 1, "held at " + held);
+        animationClock.restart();
+        tryVerify(() => !animationClock.running, 60000);
+        compare(window[data.driver], held);
+        compare(seen.length, 0);
+        verify(window.framingTransition, "a held move still counts as moving");
+
+        window.showNormal();
+        tryVerify(() => window.sceneActive);
+        tryVerify(() => !window.framingTransition, 60000);
+        compare(window[data.driver], 1);
+        for (let i = 0; i < seen.length; ++i)
+            verify(seen[i] >= (i === 0 ? held : seen[i - 1]), "the move went on from where it held: " + seen);
+    }
+
     function test_stepRefusalsChangeNothing() {
         const window = openWindow();
         window.advance();
