@@ -1,14 +1,15 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick3D
 import QtQuick3D.Helpers
 import com.bramblecove.components
 
 // The first-run walkthrough: the legal step, then the narrated sections of the script, with
 // the navigation footer along the bottom. Every step change passes through goToStep(); only
 // the I agree action leaves the legal step. The window is destroyed when it closes, so every
-// opening starts from the legal step with fresh state. The settings panels, the framings, the
-// 3D stage, the catalogue and the building blocks of the panels are in onboarding/.
+// opening starts from the legal step with fresh state. The settings panels, the catalogue and
+// the building blocks of the panels are in onboarding/.
 ApplicationWindow {
     id: onboardingWindow
 
@@ -542,7 +543,7 @@ ApplicationWindow {
     // narrated there, and the animation's last frame would read as a stuck screen). The model
     // is kept: with the live material on it no longer carries a material named "screen".
     function _applyMonitorScreen() {
-        const desk = robotStage.deskLoader.item;
+        const desk = deskLoader.item;
         if (String(monitorRiveSource) === "" || !desk)
             return;
         if (!_screenModel) {
@@ -554,7 +555,7 @@ ApplicationWindow {
             _screenModel = model;
             _bakedScreenMaterial = model.materials[0];
         }
-        _screenModel.materials = [closeup ? _bakedScreenMaterial : robotStage.liveScreenMaterial];
+        _screenModel.materials = [closeup ? _bakedScreenMaterial : liveScreenMaterial];
     }
 
     onMonitorRiveSourceChanged: _applyMonitorScreen()
@@ -571,7 +572,7 @@ ApplicationWindow {
         const crossing = (currentStep === 0) !== (target === 0);
         if (crossing)
             transitionMs = 700;
-        if (crossing && startup.ready && robotStage.robotLoader.item) {
+        if (crossing && startup.ready && robotLoader.item) {
             const wms = robotCtl.totalWalkMs(walkCycles);
             if (wms > 0) {
                 transitionMs = wms;
@@ -682,15 +683,81 @@ ApplicationWindow {
         id: saveDirDialog
     }
 
-    // ---------------------------------------------------------------- the stage
-    OnboardingFraming {
-        id: framing
-        stepProgress: onboardingWindow.stepProgress
-        closeupProgress: onboardingWindow.closeupProgress
+    // ---------------------------------------------------------------- the stage's framings
+    // The desk framing of the legal step, the monitor framing of the monitor sections and the
+    // closeup of the closing section. Every pose of the stage is a pure function of the two
+    // drivers, so Back, pager jumps and interrupted moves land on the pose that going forward
+    // gives. Units are stage world units, world = (96 x, 96 y - 212, 96 z) of the scene files;
+    // a quaternion is (scalar, x, y, z).
+    readonly property vector3d camPos1: Qt.vector3d(-17.57, 33.0, 1389.5)
+    readonly property quaternion camQuat1: Qt.quaternion(0.875441, -0.043328, 0.480791, 0.023796)
+    readonly property real camFov1: 39.6
+    readonly property vector3d _camPos2Base: Qt.vector3d(720, 47.7, 1020.2)
+    readonly property vector3d _camFwd2: Qt.vector3d(-0.9997, -0.0247, 0.0022)
+    readonly property real camBack2: -370
+    readonly property real camUp2: 35
+    readonly property real camSide2: -230
+    readonly property vector3d camPos2: Qt.vector3d(_camPos2Base.x - _camFwd2.x * camBack2, _camPos2Base.y - _camFwd2.y * camBack2 + camUp2, _camPos2Base.z - _camFwd2.z * camBack2 + camSide2)
+    readonly property quaternion camQuat2: Qt.quaternion(0.706262, -0.008738, 0.707843, 0.008757)
+    readonly property real camFov2: 39.6
+    // The closeup orbits the robot rather than turning from the monitor framing: the robot
+    // already sits far right in that frame, and a turn would throw it off the edge.
+    readonly property real camOrbit3: 45
+    readonly property real camDist3: 683
+    readonly property real camHeight3: -97
+    readonly property real camAimY3: -131
+    readonly property real camAimYaw3: 8
+    readonly property vector3d _robotCenter3: robotSpinCenter.plus(robotStepShift)
+    readonly property vector3d camPos3: Qt.vector3d(_robotCenter3.x + camDist3 * Math.cos(camOrbit3 * Math.PI / 180), camHeight3, _robotCenter3.z - camDist3 * Math.sin(camOrbit3 * Math.PI / 180))
+    readonly property quaternion camQuat3: _quatYawPitch(90 + camOrbit3 + camAimYaw3, Math.atan2(camAimY3 - camHeight3, camDist3) * 180 / Math.PI)
+
+    readonly property real keyPitch3: -48
+    readonly property real keyYaw3: 90 + camOrbit3 - 65
+    readonly property real keyBrightness2: 1.25
+    readonly property real keyBrightness3: 1.5
+    readonly property real fillBrightness3: 0.4
+    readonly property real probeExposure2: 0.20
+    readonly property real probeExposure3: 0.15
+    readonly property real bakedExposure3: 0.9
+
+    // The robot's spin axis is its armature root (the feet centre), not the centre of its
+    // bounds, which the outstretched arms pull off the axis.
+    readonly property vector3d robotPivot: Qt.vector3d(-8.792, 0.0, 6.205)
+    readonly property vector3d robotSpinCenter: Qt.vector3d(96 * robotPivot.x, 96 * robotPivot.y - 212, 96 * robotPivot.z)
+    readonly property vector3d robotChildOffset: Qt.vector3d(-96 * robotPivot.x, -96 * robotPivot.y, -96 * robotPivot.z)
+    readonly property vector3d robotStepShift: Qt.vector3d(237, 0, 80)
+    readonly property vector3d robotMonitorShift: Qt.vector3d(-300, 0, -230)
+    readonly property real robotShiftRight3: 24
+    readonly property vector3d robotCloseupShift: Qt.vector3d(-Math.sin((camOrbit3 + camAimYaw3) * Math.PI / 180) * robotShiftRight3, 0, -Math.cos((camOrbit3 + camAimYaw3) * Math.PI / 180) * robotShiftRight3)
+    readonly property real robotYaw2: 30
+    readonly property real robotRestYaw: 48.28
+    readonly property real robotYaw3: {
+        const d = camPos3.minus(_robotCenter3.plus(robotCloseupShift));
+        return Math.atan2(d.x, d.z) * 180 / Math.PI - robotRestYaw;
     }
-    readonly property vector3d robotSpinCenter: framing.robotSpinCenter
-    readonly property vector3d robotChildOffset: framing.robotChildOffset
-    readonly property real bakedExposure3: framing.bakedExposure3
+
+    function _lerp3(a, b, t) {
+        return Qt.vector3d(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+    }
+
+    // Normalised linear blend along the shorter arc; no spherical interpolation.
+    function _nlerpQ(a, b, t) {
+        const d = a.scalar * b.scalar + a.x * b.x + a.y * b.y + a.z * b.z;
+        const k = d < 0 ? -1 : 1;
+        const w = a.scalar * (1 - t) + k * b.scalar * t;
+        const x = a.x * (1 - t) + k * b.x * t;
+        const y = a.y * (1 - t) + k * b.y * t;
+        const z = a.z * (1 - t) + k * b.z * t;
+        const length = Math.sqrt(w * w + x * x + y * y + z * z) || 1;
+        return Qt.quaternion(w / length, x / length, y / length, z / length);
+    }
+
+    // A yaw about world Y followed by a pitch about the camera's own X, no roll.
+    function _quatYawPitch(yaw, pitch) {
+        const hy = yaw * Math.PI / 360;
+        const hp = pitch * Math.PI / 360;
+        return Qt.quaternion(Math.cos(hy) * Math.cos(hp), Math.cos(hy) * Math.sin(hp), Math.sin(hy) * Math.cos(hp), -Math.sin(hy) * Math.sin(hp));
+    }
 
     // ---------------------------------------------------------------- staged start-up
     // Nothing heavy starts before this window and the loading window have both shown a frame;
@@ -719,14 +786,14 @@ ApplicationWindow {
     // then start together.
     function _loadScene() {
         assetLoading = false;
-        robotStage.deskLoader.setSource(Qt.resolvedUrl("set/Desk_set.qml"), {
+        deskLoader.setSource(Qt.resolvedUrl("set/Desk_set.qml"), {
             scale: Qt.vector3d(96, 96, 96),
             position: Qt.vector3d(0, -212, 0),
             reducedShadows: reducedQuality3D,
             reducedTranslucency: reducedQuality3D,
             bakedExposure: 1 - (1 - bakedExposure3) * closeupProgress
         });
-        robotStage.robotLoader.setSource(Qt.resolvedUrl("robot/Robot.qml"), {
+        robotLoader.setSource(Qt.resolvedUrl("robot/Robot.qml"), {
             scale: Qt.vector3d(96, 96, 96),
             position: robotChildOffset,
             reducedShadows: reducedQuality3D,
@@ -802,40 +869,238 @@ ApplicationWindow {
                         height: stageFrame.height
                         clip: true
 
-                        OnboardingStage {
+                        // The robot standing at a desk with a monitor, lit by a studio environment, a key, a rim and
+                        // (at the full level only) a closeup fill light. The camera, the lights, the exposure and the
+                        // robot wrapper's slide and turn follow the two drivers alone.
+                        View3D {
                             id: robotStage
+                            objectName: "robotStage"
                             width: stageFrame.width
                             height: stageFrame.height
-                            framing: framing
-                            startup: startup
-                            reducedQuality3D: onboardingWindow.reducedQuality3D
-                            loadersActive: onboardingWindow.assetLoading && startup._started && onboardingWindow.visible && onboardingWindow.sceneDisplayed
-                            faceSource: faceTextureSource
-                            monitorSource: monitorScreen
+                            // The scene renders at the display's native density; only a change of display or layout
+                            // resizes the render target.
+                            readonly property real renderPixelRatio: Screen.devicePixelRatio
+                            renderMode: View3D.Offscreen
+                            explicitTextureWidth: Math.max(1, Math.round(width * renderPixelRatio))
+                            explicitTextureHeight: Math.max(1, Math.round(height * renderPixelRatio))
+                            // The desk scene carries a camera of its own, which the view would otherwise pick.
+                            camera: stageCam
+                            environment: stageEnvironment
                             visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading" && startup.phase !== "error" && startup.phase !== "cancelled"
+
+                            readonly property bool assetsReady: deskLoader.status === Loader3D.Ready && robotLoader.status === Loader3D.Ready
+                            readonly property bool assetsFailed: deskLoader.status === Loader3D.Error || robotLoader.status === Loader3D.Error
                             onAssetsFailedChanged: {
                                 if (assetsFailed && startup._started)
                                     startup.fail(qsTr("The scene could not load."));
                             }
                             onAssetsReadyChanged: {
-                                // Once the bindings of this pass have settled, and only if both
-                                // models are still there (and so is the window: it may have
-                                // closed in between).
+                                // Once the bindings of this pass have settled, and only if both models are still there
+                                // (and so is the window: it may have closed in between).
                                 if (assetsReady)
                                     Qt.callLater(() => {
                                         if (robotStage?.assetsReady)
-                                            startup.prepare([robotStage.deskLoader.item, robotStage.robotLoader.item], model => startupFrames.meshSource(model));
+                                            startup.prepare([deskLoader.item, robotLoader.item], model => startupFrames.meshSource(model));
                                     });
                             }
-                            onDeskLoaded: item => {
-                                onboardingWindow._screenModel = null;
-                                onboardingWindow._bakedScreenMaterial = null;
-                                item.bakedExposure = Qt.binding(() => framing.bakedExposure);
-                                onboardingWindow._applyMonitorScreen();
+
+                            Texture {
+                                id: stageProbe
+                                source: "qrc:/ibl/studio_kontrast_04_1k.ktx"
                             }
-                            onRobotLoaded: item => {
-                                item.position = Qt.binding(() => onboardingWindow.robotChildOffset);
-                                robotCtl.ready();
+
+                            // One environment for both quality levels: glow, antialiasing and ambient occlusion only
+                            // at the full level.
+                            ExtendedSceneEnvironment {
+                                id: stageEnvironment
+                                objectName: "stageEnvironment"
+                                backgroundMode: SceneEnvironment.Color
+                                // The back wall does not fill the frustum, and a transparent clear would let the
+                                // window's background show through the gaps.
+                                clearColor: "#1c1c1b"
+                                lightProbe: stageProbe
+                                probeOrientation: Qt.vector3d(0, 21.6, 0)
+                                probeExposure: 0.24 + (onboardingWindow.probeExposure2 - 0.24) * onboardingWindow.stepProgress + (onboardingWindow.probeExposure3 - onboardingWindow.probeExposure2) * onboardingWindow.closeupProgress
+                                antialiasingQuality: SceneEnvironment.Medium
+                                antialiasingMode: onboardingWindow.reducedQuality3D ? SceneEnvironment.NoAA : SceneEnvironment.MSAA
+                                fxaaEnabled: !onboardingWindow.reducedQuality3D
+                                specularAAEnabled: !onboardingWindow.reducedQuality3D
+                                aoEnabled: !onboardingWindow.reducedQuality3D
+                                aoStrength: 45
+                                aoDistance: 18
+                                aoSoftness: 50
+                                glowEnabled: !onboardingWindow.reducedQuality3D
+                                glowQualityHigh: true
+                                glowUseBicubicUpscale: true
+                                glowStrength: 1.0
+                                glowIntensity: 0.75
+                                // Any bloom mixes pixels under the threshold into the glow: the whole white shell
+                                // would bloom. Only the eyes and the belly core pass 1.6.
+                                glowBloom: 0.0
+                                glowHDRMinimumValue: 1.6
+                                glowLevel: ExtendedSceneEnvironment.GlowLevel.One | ExtendedSceneEnvironment.GlowLevel.Two
+                                glowBlendMode: ExtendedSceneEnvironment.GlowBlendMode.Additive
+                            }
+
+                            // At the full level the environment's glow runs 15 passes; the two levels in use need the
+                            // blurs of levels One and Two and the screen pass only.
+                            function trimGlowPasses() {
+                                if (!stageEnvironment.glowEnabled)
+                                    return;
+                                let effect = null;
+                                for (const child of stageEnvironment.children) {
+                                    if (child && child.passes !== undefined && child.passes.length === 15)
+                                        effect = child;
+                                }
+                                const passes = effect ? effect.passes : null;
+                                if (!effect || !passes[0].output || !passes[3].output || passes[14].output) {
+                                    Logger.warn("Onboarding", "glow pass trim skipped: unexpected ExtendedSceneEnvironment pass layout");
+                                    return;
+                                }
+                                effect.passes = [passes[0], passes[1], passes[2], passes[3], passes[14]];
+                            }
+                            Component.onCompleted: Qt.callLater(trimGlowPasses)
+
+                            // A light's brightness as the stage sets it: never quite out. A light at zero leaves every
+                            // material's shader, and bringing it back (the rim light on the way from the legal step to
+                            // the sections) would build all of them again in one frame, seconds on a software renderer,
+                            // in front of the user. The floor is far below anything visible, so the shaders that the
+                            // staged start-up builds behind the cover serve every framing.
+                            function lit(brightness) {
+                                return Math.max(brightness, 0.001);
+                            }
+
+                            PerspectiveCamera {
+                                id: stageCam
+                                objectName: "stageCam"
+                                position: onboardingWindow._lerp3(onboardingWindow._lerp3(onboardingWindow.camPos1, onboardingWindow.camPos2, onboardingWindow.stepProgress), onboardingWindow.camPos3, onboardingWindow.closeupProgress)
+                                rotation: onboardingWindow._nlerpQ(onboardingWindow._nlerpQ(onboardingWindow.camQuat1, onboardingWindow.camQuat2, onboardingWindow.stepProgress), onboardingWindow.camQuat3, onboardingWindow.closeupProgress)
+                                fieldOfView: onboardingWindow.camFov1 + (onboardingWindow.camFov2 - onboardingWindow.camFov1) * onboardingWindow.stepProgress
+                                fieldOfViewOrientation: PerspectiveCamera.Horizontal
+                                // A tight depth range: the robot's floating decals flicker otherwise.
+                                clipNear: 200
+                                clipFar: 4500
+                            }
+
+                            Node {
+                                id: robotRoot
+
+                                Loader3D {
+                                    id: deskLoader
+                                    objectName: "deskLoader"
+                                    asynchronous: true
+                                    active: onboardingWindow.assetLoading && startup._started && onboardingWindow.visible && onboardingWindow.sceneDisplayed
+                                    // The cached screen model and its baked material belonged to the previous desk.
+                                    onLoaded: {
+                                        onboardingWindow._screenModel = null;
+                                        onboardingWindow._bakedScreenMaterial = null;
+                                        item.bakedExposure = Qt.binding(() => 1 - (1 - onboardingWindow.bakedExposure3) * onboardingWindow.closeupProgress);
+                                        onboardingWindow._applyMonitorScreen();
+                                    }
+                                }
+
+                                // The props carry baked light and render unlit: the key reaches the desk top and the
+                                // robot. No light is scoped to models (scoping crashed the renderer beside a shadow).
+                                DirectionalLight {
+                                    id: keyLight
+                                    objectName: "keyLight"
+                                    eulerRotation: Qt.vector3d(-36 + (onboardingWindow.keyPitch3 + 36) * onboardingWindow.closeupProgress, -8 + (onboardingWindow.keyYaw3 + 8) * onboardingWindow.closeupProgress, 0)
+                                    color: "#fcfff4"
+                                    brightness: robotStage.lit(1.5 + (onboardingWindow.keyBrightness2 - 1.5) * onboardingWindow.stepProgress + (onboardingWindow.keyBrightness3 - onboardingWindow.keyBrightness2) * onboardingWindow.closeupProgress)
+                                    castsShadow: true
+                                    shadowFactor: 100
+                                    shadowMapQuality: onboardingWindow.reducedQuality3D ? Light.ShadowMapQualityMedium : Light.ShadowMapQualityHigh
+                                    shadowMapFar: 2000
+                                    softShadowQuality: onboardingWindow.reducedQuality3D ? Light.PCF4 : Light.PCF16
+                                    pcfFactor: 8
+                                    shadowBias: 20
+                                }
+
+                                DirectionalLight {
+                                    id: rimLight
+                                    objectName: "rimLight"
+                                    eulerRotation: Qt.vector3d(-5, 140, 0)
+                                    color: "#1d01ff"
+                                    brightness: robotStage.lit(0.4 * onboardingWindow.stepProgress)
+                                    castsShadow: false
+                                }
+
+                                // Removed, not dimmed, at the reduced level: the light count is built into every
+                                // material's shader.
+                                PointLight {
+                                    id: fillLight
+                                    objectName: "fillLight"
+                                    visible: !onboardingWindow.reducedQuality3D
+                                    position: onboardingWindow._lerp3(onboardingWindow.camPos3, onboardingWindow._robotCenter3, 0.35).plus(Qt.vector3d(0, 80, 0))
+                                    color: "#fff6e8"
+                                    brightness: robotStage.lit(onboardingWindow.fillBrightness3 * onboardingWindow.closeupProgress)
+                                    constantFade: 1
+                                    quadraticFade: 0.02
+                                    castsShadow: false
+                                }
+
+                                // The robot's spin wrapper, on its vertical axis in world space: turning it turns the
+                                // robot in place about its feet.
+                                Loader3D {
+                                    id: robotLoader
+                                    objectName: "robotLoader"
+                                    asynchronous: true
+                                    active: onboardingWindow.assetLoading && startup._started && onboardingWindow.visible && onboardingWindow.sceneDisplayed
+                                    position: onboardingWindow.robotSpinCenter.plus(onboardingWindow.robotStepShift.times(onboardingWindow.stepProgress)).plus(onboardingWindow.robotCloseupShift.times(onboardingWindow.closeupProgress)).plus(onboardingWindow.robotMonitorShift.times(onboardingWindow.stepProgress * (1 - onboardingWindow.closeupProgress)))
+                                    eulerRotation: Qt.vector3d(0, onboardingWindow.robotYaw2 * onboardingWindow.stepProgress + (onboardingWindow.robotYaw3 - onboardingWindow.robotYaw2) * onboardingWindow.closeupProgress, 0)
+                                    onLoaded: {
+                                        item.position = Qt.binding(() => onboardingWindow.robotChildOffset);
+                                        robotCtl.ready();
+                                    }
+                                }
+
+                                // A copy of the visor's material that draws both faces and carries the face in its
+                                // emissive map: black emits nothing, lit pixels glow in exactly `faceColor`.
+                                PrincipledMaterial {
+                                    id: liveFaceMaterial
+                                    objectName: "liveFaceMaterial"
+                                    readonly property color faceColor: "#96e82b"
+                                    readonly property real faceBoost: 2.8
+                                    baseColor: "#171717"
+                                    roughness: 0.25
+                                    cullMode: Material.NoCulling
+                                    emissiveFactor: Qt.vector3d(Math.pow(faceColor.r, 2.2) * faceBoost, Math.pow(faceColor.g, 2.2) * faceBoost, Math.pow(faceColor.b, 2.2) * faceBoost)
+                                    emissiveMap: Texture {
+                                        objectName: "faceTexture"
+                                        sourceItem: startup._started ? faceTextureSource : null
+                                        flipV: false
+                                        generateMipmaps: true
+                                        mipFilter: Texture.Linear
+                                    }
+                                }
+
+                                CustomMaterial {
+                                    id: liveScreenMaterial
+                                    objectName: "liveScreenMaterial"
+                                    shadingMode: CustomMaterial.Unshaded
+                                    cullMode: Material.NoCulling
+                                    property real sharpness: 0.45
+                                    property TextureInput screenMap: TextureInput {
+                                        texture: monitorTexture
+                                    }
+                                    vertexShader: "shaders/monitorsharpen.vert"
+                                    fragmentShader: "shaders/monitorsharpen.frag"
+                                }
+
+                                Texture {
+                                    id: monitorTexture
+                                    objectName: "monitorTexture"
+                                    sourceItem: startup._started ? monitorScreen : null
+                                    flipV: false
+                                    generateMipmaps: true
+                                    mipFilter: Texture.Linear
+                                }
+                            }
+
+                            // Hands the renderer what the staged start-up releases, batch by batch.
+                            ResourceLoader {
+                                textures: startup.textures
+                                meshSources: startup.meshes
                             }
                         }
                     }
@@ -848,7 +1113,7 @@ ApplicationWindow {
                     started: startup._started
                     sceneActive: onboardingWindow.sceneActive && startup.ready
                     head: speech._head
-                    cameraPosition: robotStage.stageCam.scenePosition
+                    cameraPosition: stageCam.scenePosition
                 }
 
                 OnboardingMonitor {
@@ -945,15 +1210,15 @@ ApplicationWindow {
                 readonly property bool _monitorDialogue: onboardingWindow.currentStep > 0 && !onboardingWindow.closeup
                 // Every input that can move the framing; the mapping calls expose none of
                 // theirs to bindings, and an idle frame must not move the text.
-                readonly property var _anchorLayout: [_head, _earR, _headRest, _earRest, robotStage.robotLoader.item, onboardingWindow._screenModel, onboardingWindow._screenModel ? onboardingWindow._screenModel.sceneTransform : null, onboardingWindow._screenModel ? onboardingWindow._screenModel.bounds : null, onboardingWindow.currentStep === 0, onboardingWindow.closeup, robotStage.robotLoader.sceneTransform, robotStage.stageCam.sceneTransform, robotStage.stageCam.fieldOfView, robotStage.stageCam.fieldOfViewOrientation, robotStage.x, robotStage.y, robotStage.width, robotStage.height, renderedStage.x, renderedStage.y, stageFrame.x, stageFrame.y, stageFrame.width, stageFrame.height]
+                readonly property var _anchorLayout: [_head, _earR, _headRest, _earRest, robotLoader.item, onboardingWindow._screenModel, onboardingWindow._screenModel ? onboardingWindow._screenModel.sceneTransform : null, onboardingWindow._screenModel ? onboardingWindow._screenModel.bounds : null, onboardingWindow.currentStep === 0, onboardingWindow.closeup, robotLoader.sceneTransform, stageCam.sceneTransform, stageCam.fieldOfView, stageCam.fieldOfViewOrientation, robotStage.x, robotStage.y, robotStage.width, robotStage.height, renderedStage.x, renderedStage.y, stageFrame.x, stageFrame.y, stageFrame.width, stageFrame.height]
 
                 on_HeadChanged: {
                     if (_head)
-                        _headRest = robotStage.robotLoader.mapPositionFromScene(_head.scenePosition);
+                        _headRest = robotLoader.mapPositionFromScene(_head.scenePosition);
                 }
                 on_EarRChanged: {
                     if (_earR)
-                        _earRest = robotStage.robotLoader.mapPositionFromScene(_earR.scenePosition);
+                        _earRest = robotLoader.mapPositionFromScene(_earR.scenePosition);
                 }
                 on_AnchorLayoutChanged: Qt.callLater(updateAnchor)
                 onSceneActiveChanged: {
@@ -973,12 +1238,12 @@ ApplicationWindow {
                         return Qt.point(stageFrame.x + stageFrame.width / 2, stageFrame.y);
                     const legal = onboardingWindow.currentStep === 0;
                     const rest = legal ? _headRest : onboardingWindow.closeup ? Qt.vector3d(0, 0, 0) : _earRest;
-                    const scenePoint = robotStage.robotLoader.mapPositionToScene(rest);
+                    const scenePoint = robotLoader.mapPositionToScene(rest);
                     return projectScenePoint(legal ? scenePoint.plus(Qt.vector3d(0, 4, 0)) : scenePoint);
                 }
 
                 function updateAnchor() {
-                    if (!sceneActive || !robotStage.robotLoader.item)
+                    if (!sceneActive || !robotLoader.item)
                         return;
                     _projectedAnchor = projectAnchor();
                     const model = onboardingWindow._screenModel;
@@ -1047,10 +1312,10 @@ ApplicationWindow {
                 objectName: "onboardingRobotController"
                 playbackReady: startup.ready
                 sceneActive: onboardingWindow.sceneActive && startup.ready
-                robot: robotStage.robotLoader.item
+                robot: robotLoader.item
                 faceRig: faceTextureSource.faceRig
                 speech: speech
-                faceMaterial: robotStage.liveFaceMaterial
+                faceMaterial: liveFaceMaterial
                 currentStep: onboardingWindow.currentStep
                 walkCycles: onboardingWindow.walkCycles
                 stepScript: onboardingWindow.stepScript
