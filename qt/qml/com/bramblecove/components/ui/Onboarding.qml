@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -8,8 +10,13 @@ import com.bramblecove.components
 // The first-run walkthrough: the legal step, then the narrated sections of the script, with
 // the navigation footer along the bottom. Every step change passes through goToStep(); only
 // the I agree action leaves the legal step. The window is destroyed when it closes, so every
-// opening starts from the legal step with fresh state. The settings panels, the catalogue and
-// the building blocks of the panels are in onboarding/.
+// opening starts from the legal step with fresh state. Everything of the window is declared
+// here; onboarding/ holds only the types it uses by name: the catalogue (StoreCatalog), the
+// settings drawer (OnboardingConfigPanel), the other apps' rows (StoreOtherProducts), the
+// monitor's content (OnboardingMonitor), the pager (OnboardingProgressBar), the main button's
+// glass (OnboardingButtonMaterial), the panels' building blocks (SectionBand, StepPanel,
+// OnboardingConfigRow, OnboardingLightbulb), the face texture's source (OnboardingFaceTexture)
+// and the icon loader (OnboardingIcon).
 ApplicationWindow {
     id: onboardingWindow
 
@@ -1763,24 +1770,375 @@ ApplicationWindow {
                     visible: opacity > 0
                 }
 
+                // Nothing of it exists on the legal step; once built it stays, also when the walkthrough
+                // goes back to its start.
                 Loader {
-                    id: configContent
                     anchors.fill: parent
                     asynchronous: true
-                    // Once loaded the panels stay, also when the walkthrough goes back to its start.
-                    property bool loadedOnce: false
-                    active: onboardingWindow.currentStep > 0 || loadedOnce
-                    onLoaded: loadedOnce = true
-                    sourceComponent: OnboardingSettingsPanels {
-                        displayedStep: configPanel.displayedStep
-                        currentStep: onboardingWindow.currentStep
-                        lastMonitorStep: onboardingWindow.lastMonitorStep
-                        closingStep: onboardingWindow.onboardingStepCount
-                        faqUrl: onboardingWindow.faqUrl
-                        docsUrl: onboardingWindow.docsUrl
-                        closingPanel: closingPanelComponent
-                        buildClosingPanelEarly: storeCatalog.status === "ok"
-                        onBrowseRequested: saveDirDialog.open()
+                    active: onboardingWindow.currentStep > 0 || status === Loader.Ready
+                    sourceComponent: ColumnLayout {
+                        spacing: Theme.spacing.md
+
+                        // One panel per section, each built the first time its section is current and kept.
+                        Item {
+                            id: filmstrip
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            clip: true
+
+                            Loader {
+                                property bool visited: false
+                                anchors.fill: parent
+                                asynchronous: true
+                                active: onboardingWindow.currentStep === 1 || visited
+                                onLoaded: visited = true
+                                sourceComponent: StepPanel {
+                                    objectName: "shortcutsPanel"
+                                    step: 1
+                                    current: configPanel.displayedStep
+                                    spacing: Theme.spacing.sm
+
+                                    Text {
+                                        font: Theme.typography.bodyLarge
+                                        color: "#FFFFFF"
+                                        text: qsTr("Capture Shortcuts")
+                                    }
+                                    Repeater {
+                                        model: [
+                                            {
+                                                label: qsTr("Region"),
+                                                id: HotkeyIds.regionCapture
+                                            },
+                                            {
+                                                label: qsTr("Window"),
+                                                id: HotkeyIds.windowCapture
+                                            },
+                                            {
+                                                label: qsTr("Screen"),
+                                                id: HotkeyIds.screenCapture
+                                            },
+                                            {
+                                                label: qsTr("OCR"),
+                                                id: HotkeyIds.ocrCapture
+                                            }
+                                        ]
+                                        delegate: OnboardingConfigRow {
+                                            id: hotkeyRow
+                                            required property var modelData
+                                            required property int index
+                                            Layout.topMargin: index === 0 ? Theme.spacing.sm : 0
+                                            label: modelData.label
+                                            labelWidth: Theme.s(56)
+                                            GlobalHotkeyField {
+                                                objectName: "onboardingHotkey_" + hotkeyRow.modelData.id
+                                                Layout.fillWidth: true
+                                                Layout.alignment: Qt.AlignVCenter
+                                                shortcutId: hotkeyRow.modelData.id
+                                                reserveWarningSpace: true
+                                            }
+                                        }
+                                    }
+                                    Row {
+                                        Layout.topMargin: Theme.spacing.sm
+                                        spacing: Theme.spacing.xs
+                                        OnboardingLightbulb {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                        }
+                                        Text {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: qsTr("Find more shortcuts in")
+                                            font.family: Theme.typography.bodySmall.family
+                                            font.pixelSize: Theme.typography.bodySmall.pixelSize
+                                            font.italic: true
+                                            color: Qt.rgba(1, 1, 1, 0.7)
+                                        }
+                                        Text {
+                                            objectName: "moreShortcutsLink"
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: qsTr("Settings")
+                                            font.family: Theme.typography.bodySmall.family
+                                            font.pixelSize: Theme.typography.bodySmall.pixelSize
+                                            font.italic: true
+                                            font.underline: true
+                                            color: settingsLinkHover.hovered ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.7)
+                                            Accessible.role: Accessible.Link
+                                            Accessible.name: text
+                                            HoverHandler {
+                                                id: settingsLinkHover
+                                                cursorShape: Qt.PointingHandCursor
+                                            }
+                                            TapHandler {
+                                                onTapped: WindowManager.showSettingsAtTab(WindowManager.tabShortcuts)
+                                            }
+                                        }
+                                    }
+                                    Item {
+                                        Layout.fillHeight: true
+                                    }
+                                }
+                            }
+
+                            Loader {
+                                property bool visited: false
+                                anchors.fill: parent
+                                asynchronous: true
+                                active: onboardingWindow.currentStep === 2 || visited
+                                onLoaded: visited = true
+                                sourceComponent: StepPanel {
+                                    objectName: "saveDirectoryPanel"
+                                    step: 2
+                                    current: configPanel.displayedStep
+                                    spacing: Theme.spacing.md
+
+                                    Text {
+                                        font: Theme.typography.bodyLarge
+                                        color: "#FFFFFF"
+                                        text: qsTr("Save Directory")
+                                    }
+                                    RowLayout {
+                                        Layout.fillWidth: true
+                                        spacing: Theme.spacing.sm
+                                        Rectangle {
+                                            Layout.fillWidth: true
+                                            implicitHeight: Theme.size.inputHeightSm
+                                            radius: Theme.radius.sm
+                                            // The interface check types the theme's control tokens as a
+                                            // plain object; these two are its members.
+                                            color: Theme.controls.inputBg // qmllint disable missing-property
+                                            border.color: Theme.controls.inputBorder // qmllint disable missing-property
+                                            border.width: 1
+                                            Text {
+                                                objectName: "onboardingSaveDirectory"
+                                                anchors.fill: parent
+                                                anchors.leftMargin: Theme.s(10)
+                                                anchors.rightMargin: Theme.s(10)
+                                                verticalAlignment: Text.AlignVCenter
+                                                text: SettingsManager.saveDirectory
+                                                elide: Text.ElideMiddle
+                                                color: Theme.colors.foreground
+                                                font: Theme.typography.bodySmall
+                                            }
+                                        }
+                                        ThemedButton {
+                                            objectName: "onboardingBrowse"
+                                            text: qsTr("Browse")
+                                            onClicked: saveDirDialog.open()
+                                        }
+                                    }
+                                    Text {
+                                        visible: Qt.platform.os === "osx"
+                                        Layout.topMargin: Theme.spacing.lg
+                                        font: Theme.typography.bodyLarge
+                                        color: "#FFFFFF"
+                                        text: qsTr("Finder Previews")
+                                    }
+                                    Text {
+                                        visible: Qt.platform.os === "osx"
+                                        Layout.fillWidth: true
+                                        wrapMode: Text.Wrap
+                                        text: qsTr("Thumbnail previews in Finder need permission.")
+                                        color: Qt.rgba(1, 1, 1, 0.75)
+                                        font: Theme.typography.bodySmall
+                                    }
+                                    ThemedButton {
+                                        visible: Qt.platform.os === "osx"
+                                        text: qsTr("Grant permission")
+                                        onClicked: WindowManager.showPermissionsWindow("extension")
+                                    }
+                                    Item {
+                                        Layout.fillHeight: true
+                                    }
+                                }
+                            }
+
+                            Loader {
+                                property bool visited: false
+                                anchors.fill: parent
+                                asynchronous: true
+                                active: onboardingWindow.currentStep === 3 || visited
+                                onLoaded: visited = true
+                                sourceComponent: StepPanel {
+                                    objectName: "screenshotsPanel"
+                                    step: 3
+                                    current: configPanel.displayedStep
+                                    spacing: Theme.spacing.lg
+
+                                    Text {
+                                        font: Theme.typography.bodyLarge
+                                        color: "#FFFFFF"
+                                        text: qsTr("Screenshots")
+                                    }
+                                    OnboardingConfigRow {
+                                        label: qsTr("Capture window")
+                                        labelWidth: Theme.s(112)
+                                        infoTooltip: qsTr("quillora will store a burst of images for as long as the capture window's length when you hold down the mouse while taking a region capture. Longer windows use more disk space. Set to 0 to capture a single frame.")
+                                        ThemedSlider {
+                                            id: captureWindow
+                                            objectName: "onboardingCaptureWindow"
+                                            Layout.fillWidth: true
+                                            large: true
+                                            from: SettingsManager.minRollingWindowDuration
+                                            to: SettingsManager.maxRollingWindowDuration
+                                            stepSize: 1
+                                            snapMode: Slider.SnapAlways
+                                            value: SettingsManager.rollingWindowDuration
+                                            onPressedChanged: {
+                                                if (!pressed)
+                                                    SettingsManager.rollingWindowDuration = value;
+                                            }
+                                        }
+                                        Text {
+                                            objectName: "onboardingCaptureWindowReadout"
+                                            Layout.preferredWidth: Theme.s(24)
+                                            Layout.leftMargin: -Theme.spacing.xs
+                                            horizontalAlignment: Text.AlignLeft
+                                            color: Qt.rgba(1, 1, 1, 0.8)
+                                            font: Theme.typography.bodySmall
+                                            text: captureWindow.value < 0.01 ? qsTr("Off") : qsTr("%1s").arg(Math.round(captureWindow.value))
+                                        }
+                                    }
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: Theme.spacing.xs
+                                        Text {
+                                            color: Qt.rgba(1, 1, 1, 0.8)
+                                            font: Theme.typography.bodySmall
+                                            text: qsTr("After capture")
+                                        }
+                                        AfterCaptureControl {
+                                            Layout.fillWidth: true
+                                            stacked: true
+                                            labelColor: Qt.rgba(1, 1, 1, 0.8)
+                                        }
+                                    }
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: Theme.spacing.sm
+                                        Text {
+                                            color: Qt.rgba(1, 1, 1, 0.8)
+                                            font: Theme.typography.bodySmall
+                                            text: qsTr("Reticle Style (hover to preview)")
+                                        }
+                                        ReticleStylePicker {
+                                            Layout.fillWidth: true
+                                            labelColor: "#FFFFFF"
+                                            labelMutedColor: Qt.rgba(1, 1, 1, 0.7)
+                                        }
+                                    }
+                                    Item {
+                                        Layout.fillHeight: true
+                                    }
+                                }
+                            }
+
+                            Loader {
+                                property bool visited: false
+                                anchors.fill: parent
+                                asynchronous: true
+                                active: onboardingWindow.currentStep === 4 || visited
+                                onLoaded: visited = true
+                                sourceComponent: StepPanel {
+                                    id: editorPanel
+                                    objectName: "editorPanel"
+                                    step: 4
+                                    current: configPanel.displayedStep
+                                    spacing: Theme.spacing.md
+
+                                    // Labels and stored values of the theme modes, index for index.
+                                    readonly property var options: [qsTr("Auto"), qsTr("Light"), qsTr("Dark")]
+                                    readonly property var _modes: ["auto", "light", "dark"]
+
+                                    Text {
+                                        font: Theme.typography.bodyLarge
+                                        color: "#FFFFFF"
+                                        text: qsTr("Editor")
+                                    }
+                                    OnboardingConfigRow {
+                                        label: qsTr("Accent")
+                                        AccentColorPicker {
+                                            Layout.preferredWidth: implicitWidth
+                                            Layout.preferredHeight: implicitHeight
+                                            swatchBorderColor: "#FFFFFF"
+                                        }
+                                        Item {
+                                            Layout.fillWidth: true
+                                        }
+                                    }
+                                    OnboardingConfigRow {
+                                        label: qsTr("UI scale")
+                                        ThemedSlider {
+                                            id: uiScale
+                                            objectName: "onboardingUiScale"
+                                            Layout.fillWidth: true
+                                            large: true
+                                            from: 0.75
+                                            to: 1.5
+                                            stepSize: 0.125
+                                            snapMode: Slider.SnapOnRelease
+                                            showNotches: true
+                                            value: SettingsManager.uiScale
+                                            // Applied on release: rescaling while dragging would move the handle
+                                            // away from under the pointer.
+                                            onPressedChanged: {
+                                                if (pressed)
+                                                    return;
+                                                Theme.uiScale = value;
+                                                SettingsManager.uiScale = value;
+                                            }
+                                        }
+                                        Text {
+                                            Layout.preferredWidth: Theme.s(34)
+                                            horizontalAlignment: Text.AlignRight
+                                            color: Qt.rgba(1, 1, 1, 0.8)
+                                            font: Theme.typography.bodySmall
+                                            text: Math.round(uiScale.value * 100) + "%"
+                                        }
+                                    }
+                                    OnboardingConfigRow {
+                                        label: qsTr("Theme")
+                                        ThemedSegmentedControl {
+                                            objectName: "onboardingThemeMode"
+                                            Layout.fillWidth: true
+                                            options: editorPanel.options
+                                            currentValue: {
+                                                const index = editorPanel._modes.indexOf(SettingsManager.themeMode);
+                                                return editorPanel.options[index >= 0 ? index : 0];
+                                            }
+                                            onValueChanged: newValue => {
+                                                const index = editorPanel.options.indexOf(newValue);
+                                                if (index >= 0)
+                                                    SettingsManager.themeMode = editorPanel._modes[index];
+                                            }
+                                        }
+                                    }
+                                    Item {
+                                        Layout.fillHeight: true
+                                    }
+                                }
+                            }
+
+                            // The closing step's panel, built ahead of its step once the catalogue has answered.
+                            Loader {
+                                objectName: "closingPanelLoader"
+                                property bool visited: false
+                                anchors.fill: parent
+                                asynchronous: true
+                                active: onboardingWindow.currentStep === onboardingWindow.onboardingStepCount || visited || storeCatalog.status === "ok"
+                                sourceComponent: closingPanelComponent
+                                onLoaded: visited = true
+                            }
+                        }
+
+                        SectionBand {
+                            Layout.bottomMargin: Theme.spacing.xs
+                            visible: configPanel.displayedStep > onboardingWindow.lastMonitorStep
+                            text: qsTr("FAQ")
+                            url: onboardingWindow.faqUrl
+                            source: "onboarding_faq"
+                            text2: qsTr("Docs")
+                            url2: onboardingWindow.docsUrl
+                            source2: "onboarding_docs"
+                        }
                     }
                 }
 
