@@ -1,15 +1,22 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick3D
 import QtQuick3D.Helpers
 import com.bramblecove.components
 
 // The first-run walkthrough: the legal step, then the narrated sections of the script, with
 // the navigation footer along the bottom. Every step change passes through goToStep(); only
 // the I agree action leaves the legal step. The window is destroyed when it closes, so every
-// opening starts from the legal step with fresh state. Its rooms are in onboarding/: the step
-// machine, the script, the narration, the settings panels with the closing step and the
-// catalogue, the framings and the 3D stage with its staged start-up and loading window.
+// opening starts from the legal step with fresh state. Everything of the window is declared
+// here; onboarding/ holds only the types it uses by name: the catalogue (StoreCatalog), the
+// settings drawer (OnboardingConfigPanel), the other apps' rows (StoreOtherProducts), the
+// monitor's content (OnboardingMonitor), the pager (OnboardingProgressBar), the main button's
+// glass (OnboardingButtonMaterial), the panels' building blocks (SectionBand, StepPanel,
+// OnboardingConfigRow, OnboardingLightbulb), the face texture's source (OnboardingFaceTexture)
+// and the icon loader (OnboardingIcon).
 ApplicationWindow {
     id: onboardingWindow
 
@@ -27,49 +34,79 @@ ApplicationWindow {
     title: currentStep === 0 ? qsTr("Before you begin") : (stepScript[currentStep - 1] ? stepScript[currentStep - 1].title : "")
 
     // ---------------------------------------------------------------- step state
-    property alias currentStep: steps.currentStep
-    readonly property alias stepScript: script.steps
+    // Step 0 is the legal step, steps 1 to onboardingStepCount the narrated sections. Two
+    // framing drivers follow the step: stepProgress from the legal step into the sections,
+    // closeupProgress into the closing close-up; they jump while the scene is not revealed and
+    // ease otherwise, holding while the scene is paused.
+    property int currentStep: 0
     readonly property int onboardingStepCount: stepScript.length
     readonly property bool sceneDisplayed: currentStep <= onboardingStepCount
     readonly property bool sceneActive: visible && visibility !== Window.Minimized && sceneDisplayed
     property bool assetLoading: false
+    property real stepProgress: 0
+    property int transitionMs: 700
     property int walkCycles: 0
-    readonly property alias lastMonitorStep: script.lastMonitorStep
-    readonly property alias closeup: steps.closeup
-    readonly property alias framingTransition: steps.framingTransition
+    // The last section that shows a monitor scene; the camera closes in after it.
+    readonly property int lastMonitorStep: {
+        let last = 0;
+        for (let i = 0; i < stepScript.length; ++i) {
+            if (stepScript[i].monitor)
+                last = i + 1;
+        }
+        return last;
+    }
+    readonly property bool closeup: currentStep > lastMonitorStep
+    property real closeupProgress: 0
+    readonly property bool framingTransition: stepTransition.running || closeupTransition.running
     readonly property bool reducedQuality3D: true
     readonly property bool legalPending: !SettingsManager.legalAccepted
     readonly property bool legalOnly: legalPending && SettingsManager.onboardingDontShowAgain
-    readonly property alias _finishArmed: steps.finishArmed
-    readonly property alias stepProgress: steps.stepProgress
-    readonly property alias closeupProgress: steps.closeupProgress
-    property alias transitionMs: steps.transitionMs
-    readonly property alias stepTransition: steps.stepTransition
-    readonly property alias closeupTransition: steps.closeupTransition
-    readonly property alias finishArmTimer: steps.finishArmTimer
+    property bool _finishArmed: false
 
-    OnboardingSteps {
-        id: steps
-        stepCount: onboardingWindow.onboardingStepCount
-        lastMonitorStep: script.lastMonitorStep
-        sceneActive: onboardingWindow.sceneActive
-        ready: startup.ready
-        onLeaving: (target, crossing) => {
-            speech.hideNow();
-            if (crossing && startup.ready && robotStage.robotLoader.item) {
-                const wms = robotCtl.totalWalkMs(onboardingWindow.walkCycles);
-                if (wms > 0) {
-                    onboardingWindow.transitionMs = wms;
-                    robotCtl.startWalk(onboardingWindow.walkCycles);
-                }
-            }
+    // The drivers' animations are started here rather than by a Behavior: an animation that a
+    // Behavior owns cannot be paused, and a move has to hold while the window is minimised.
+    function _moveDriver(animation, name, value) {
+        animation.stop();
+        if (!startup.ready || onboardingWindow[name] === value) {
+            onboardingWindow[name] = value;
+            return;
         }
+        animation.from = onboardingWindow[name];
+        animation.to = value;
+        animation.start();
     }
 
-    OnboardingScript {
-        id: script
-        faqUrl: onboardingWindow.faqUrl
-        otherProducts: storeCatalog.otherProducts
+    onCurrentStepChanged: _moveDriver(stepTransition, "stepProgress", currentStep >= 1 ? 1 : 0)
+    onCloseupChanged: {
+        _moveDriver(closeupTransition, "closeupProgress", closeup ? 1 : 0);
+        _applyMonitorScreen();
+    }
+
+    NumberAnimation {
+        id: stepTransition
+        target: onboardingWindow
+        property: "stepProgress"
+        duration: onboardingWindow.transitionMs
+        easing.type: Easing.InOutCubic
+        paused: running && !onboardingWindow.sceneActive
+    }
+
+    NumberAnimation {
+        id: closeupTransition
+        target: onboardingWindow
+        property: "closeupProgress"
+        duration: 700
+        easing.type: Easing.InOutCubic
+        paused: running && !onboardingWindow.sceneActive
+    }
+
+    // Armed a moment after the closing section reaches its last line, so that one press does
+    // not both reach the last line and leave.
+    PausableTimer {
+        id: finishArmTimer
+        interval: 600
+        paused: running && !onboardingWindow.sceneActive
+        onTriggered: onboardingWindow._finishArmed = true
     }
 
     // ---------------------------------------------------------------- the maker's web
@@ -106,6 +143,143 @@ ApplicationWindow {
         }
     ]
 
+    // ---------------------------------------------------------------- the script
+    // The narration as data: the sections in order, each with a title, the monitor scene it
+    // shows (if any) and the robot's lines with their face, gesture and the values they hand
+    // the monitor scene. The closing section mentions the other products only when the
+    // catalogue has some.
+    readonly property var stepScript: {
+        const closing = [
+            {
+                face: "neutral happy",
+                text: qsTr("Subscribe to our newsletter to get close to the action and hear about what we're building next. And follow us on your favorite social channel for the latest news and updates!")
+            }
+        ];
+        if (storeCatalog.otherProducts && storeCatalog.otherProducts.length > 0)
+            closing.push({
+                face: "star",
+                text: qsTr("Be sure to check out some of our other products, too.")
+            });
+        closing.push({
+            face: "delighted",
+            clip: "Dancing",
+            text: qsTr("Now you know the basics of quillora. Click Start Capturing to take your first screenshot, and have fun! If you'd like, head over to settings in the system tray to further customize quillora.")
+        });
+        return [
+            {
+                title: qsTr("Shortcuts"),
+                monitor: "shortcuts",
+                lines: [
+                    {
+                        face: "delighted",
+                        clip: "Dancing",
+                        text: qsTr("Thank you for using quillora! To use quillora, press the shortcut combo or select it from the tray.")
+                    },
+                    {
+                        face: "neutral happy",
+                        clip: "ThumbsUp",
+                        text: qsTr("Configure your capture shortcuts and we'll move to the next step.")
+                    }
+                ]
+            },
+            {
+                title: qsTr("Capture History"),
+                monitor: "capture_history",
+                lines: [
+                    {
+                        face: "neutral happy",
+                        clip: "Explaining",
+                        text: qsTr("quillora gives you a folder of screenshot previews. We also render thumbnails in your file manager for easy management.")
+                    },
+                    {
+                        face: "delighted",
+                        clip: "Pointing",
+                        text: qsTr("Drag and drop screenshots directly into your favorite apps, or copy, save, and native OS share as well!")
+                    },
+                    {
+                        face: "neutral happy",
+                        clip: "ThumbsUp",
+                        text: qsTr("Configure your save directory now.")
+                    }
+                ]
+            },
+            {
+                title: qsTr("Screenshots"),
+                monitor: "screenshots",
+                lines: [
+                    {
+                        face: "surprised",
+                        clip: "Pointing",
+                        text: qsTr("quillora saves a burst of frames during region capture. Watch the animation to see how it works. Learn more: <a href=\"%1\">FAQ</a>.").arg(onboardingWindow.faqUrl)
+                    },
+                    {
+                        face: "happy",
+                        clip: "Explaining",
+                        text: qsTr("We also allow you to adjust the bounds of your capture area after you take it! No more retaking screenshots because you were off by a pixel or two.")
+                    },
+                    {
+                        face: "neutral happy",
+                        text: qsTr("Configure what action to take after you take a screenshot, the length of time to capture stored frames per screenshot, and your reticle style as well!")
+                    }
+                ]
+            },
+            {
+                title: qsTr("The Editor"),
+                monitor: "editor",
+                lines: [
+                    {
+                        face: "delighted",
+                        clip: "Explaining",
+                        vm: {
+                            editorStep: 0
+                        },
+                        text: qsTr("quillora's editor has infinite canvas with pan, zoom, multi-select, multi-edit, rotate, scale, right-click context menus, undo/redo, layer ordering, and on-canvas controls!")
+                    },
+                    {
+                        face: "happy",
+                        clip: "Pointing",
+                        vm: {
+                            editorStep: 1
+                        },
+                        text: qsTr("Here's how you can change the bounds of your screenshot after you've taken it. You can also add beautiful backgrounds here, too!")
+                    },
+                    {
+                        face: "star",
+                        clip: "Pointing",
+                        vm: {
+                            editorStep: 2
+                        },
+                        text: qsTr("And here's the timeline where you can select the perfect moment from the frame burst quillora recorded during your region capture!")
+                    },
+                    {
+                        face: "happy",
+                        clip: "Explaining",
+                        vm: {
+                            editorStep: 3
+                        },
+                        text: qsTr("And of course you can add annotations such as arrows, boxes, counters, text, and more! You can highlight text and scribble with simulated pressure. You can redact parts of your screenshot. All editable after the fact (non-destructive).")
+                    },
+                    {
+                        face: "neutral happy",
+                        vm: {
+                            editorStep: 4
+                        },
+                        text: qsTr("Our export panel lets you save in several different image formats, pin a screenshot to your screen, drag and drop, and copy and paste to any app.")
+                    },
+                    {
+                        face: "happy",
+                        clip: "ThumbsUp",
+                        text: qsTr("Make quillora feel more \u201Cyou\u201D by selecting an accent color, theme, and UI scale. Onwards to the next step!")
+                    }
+                ]
+            },
+            {
+                title: qsTr("Have fun!"),
+                lines: closing
+            }
+        ];
+    }
+
     // Asked once, as the window is created, so its answer is in long before the last step.
     StoreCatalog {
         id: storeCatalog
@@ -118,13 +292,170 @@ ApplicationWindow {
 
     Component {
         id: closingPanelComponent
-        OnboardingClosingPanel {
+        // The closing step's panel: the newsletter sign-up, the maker's social channels and the
+        // maker's other apps from the catalogue.
+        StepPanel {
+            id: closing
+            objectName: "closingPanel"
+
             step: onboardingWindow.onboardingStepCount
             current: configPanel.displayedStep
-            catalog: storeCatalog
-            newsletterSignupUrl: onboardingWindow.newsletterSignupUrl
-            newsletterSource: onboardingWindow.newsletterSource
-            socialLinks: onboardingWindow.socialLinks
+            spacing: Theme.spacing.md
+
+            property string signupState: "idle"
+            // How long a sign-up may go unanswered before it counts as failed: a server that takes
+            // the connection and never answers would otherwise leave the form busy for good.
+            property int signupTimeoutMs: 10000
+            // The request in flight; one that is no longer this value was given up and is ignored.
+            property var _signup: null
+            // One local part, one at sign and a domain with a full stop inside it.
+            readonly property bool emailLooksValid: {
+                const address = emailField.text.trim();
+                const match = /^([^\s@]+)@([^\s@]+)$/.exec(address);
+                return match !== null && match[2].slice(1, -1).indexOf(".") >= 0;
+            }
+
+            // Neither the address nor the answer is logged.
+            function submit() {
+                if (!emailLooksValid || signupState === "busy")
+                    return;
+                signupState = "busy";
+                const window = onboardingWindow;
+                const request = new XMLHttpRequest(); // qmllint disable unqualified
+                _signup = request;
+                // Answered in its final state (4); a window closed meanwhile has taken its panel with it.
+                request.onreadystatechange = () => {
+                    if (!closing || request !== closing._signup || request.readyState !== 4)
+                        return;
+                    closing._signup = null;
+                    signupDeadline.stop();
+                    const ok = request.status >= 200 && request.status <= 299;
+                    if (!ok)
+                        Logger.warn("Onboarding", "newsletter signup failed: HTTP " + request.status);
+                    closing.signupState = ok ? "ok" : "error";
+                };
+                request.open("POST", window.newsletterSignupUrl);
+                request.setRequestHeader("Content-Type", "application/x-www-form-urlencoded");
+                request.setRequestHeader("Accept", "application/json");
+                request.send("email=" + encodeURIComponent(emailField.text.trim()) + "&source=" + encodeURIComponent(window.newsletterSource) + "&newsletter-confirm=");
+                signupDeadline.restart();
+            }
+
+            // The request facility has no working time-out of its own.
+            Timer {
+                id: signupDeadline
+                interval: closing.signupTimeoutMs
+                onTriggered: {
+                    const request = closing._signup;
+                    if (!request)
+                        return;
+                    closing._signup = null;
+                    request.abort();
+                    // Given up without a status line: the status of a request that got no answer.
+                    Logger.warn("Onboarding", "newsletter signup failed: HTTP 0");
+                    closing.signupState = "error";
+                }
+            }
+
+            Text {
+                font: Theme.typography.bodyLarge
+                color: "#FFFFFF"
+                text: qsTr("Follow along with what we make")
+            }
+            Text {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: qsTr("Get close to the action and hear about what we're building next")
+                color: Qt.rgba(1, 1, 1, 0.75)
+                font: Theme.typography.bodySmall
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.maximumWidth: Theme.s(360)
+                spacing: Theme.spacing.sm
+                visible: closing.signupState !== "ok"
+                ThemedTextField {
+                    id: emailField
+                    objectName: "newsletterEmail"
+                    Layout.fillWidth: true
+                    placeholderText: qsTr("email")
+                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                    enabled: closing.signupState !== "busy"
+                    onAccepted: closing.submit()
+                    onTextEdited: {
+                        if (closing.signupState === "error")
+                            closing.signupState = "idle";
+                    }
+                }
+                ThemedButton {
+                    objectName: "newsletterSubscribe"
+                    variant: ThemedButton.Variant.Accent
+                    text: closing.signupState === "busy" ? qsTr("Sending…") : qsTr("Subscribe")
+                    enabled: closing.emailLooksValid && closing.signupState !== "busy"
+                    onClicked: closing.submit()
+                }
+            }
+            Text {
+                objectName: "newsletterResult"
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                visible: closing.signupState === "ok" || closing.signupState === "error"
+                font: Theme.typography.bodySmall
+                text: closing.signupState === "ok" ? qsTr("Check your email. We've sent you a link to confirm your address.") : qsTr("Something went wrong. Please try again or contact us.")
+                color: closing.signupState === "ok" ? Theme.colors.success : Theme.colors.danger
+            }
+            TextButton {
+                objectName: "newsletterAnother"
+                visible: closing.signupState === "ok"
+                text: qsTr("Add another email")
+                onClicked: {
+                    emailField.clear();
+                    closing.signupState = "idle";
+                }
+            }
+            Row {
+                Layout.topMargin: Theme.spacing.xs
+                spacing: Theme.spacing.sm
+                Repeater {
+                    model: onboardingWindow.socialLinks
+                    delegate: Item {
+                        id: socialCell
+                        required property var modelData
+                        width: Theme.s(28)
+                        height: Theme.s(28)
+                        opacity: socialHover.hovered ? 1 : 0.7
+                        Behavior on opacity {
+                            NumberAnimation {
+                                duration: Theme.animation.fast
+                            }
+                        }
+                        Accessible.role: Accessible.Link
+                        Accessible.name: modelData.name
+                        ThemedIconLoader {
+                            anchors.centerIn: parent
+                            source: "qrc:/qt/qml/com/bramblecove/components/icons/" + socialCell.modelData.icon + ".qml"
+                            iconHeight: Theme.s(20)
+                            iconColor: "#FFFFFF"
+                        }
+                        HoverHandler {
+                            id: socialHover
+                            cursorShape: Qt.PointingHandCursor
+                        }
+                        TapHandler {
+                            onTapped: Qt.openUrlExternally(socialCell.modelData.url)
+                        }
+                    }
+                }
+            }
+            StoreOtherProducts {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spacing.md
+                catalog: storeCatalog
+                source: onboardingWindow.newsletterSource
+            }
+            Item {
+                Layout.fillHeight: true
+            }
         }
     }
 
@@ -218,10 +549,8 @@ ApplicationWindow {
     // The live screen outside the closeup, the desk's baked wallpaper in it (nothing is
     // narrated there, and the animation's last frame would read as a stuck screen). The model
     // is kept: with the live material on it no longer carries a material named "screen".
-    onCloseupChanged: _applyMonitorScreen()
-
     function _applyMonitorScreen() {
-        const desk = robotStage.deskLoader.item;
+        const desk = deskLoader.item;
         if (String(monitorRiveSource) === "" || !desk)
             return;
         if (!_screenModel) {
@@ -233,14 +562,31 @@ ApplicationWindow {
             _screenModel = model;
             _bakedScreenMaterial = model.materials[0];
         }
-        _screenModel.materials = [closeup ? _bakedScreenMaterial : robotStage.liveScreenMaterial];
+        _screenModel.materials = [closeup ? _bakedScreenMaterial : liveScreenMaterial];
     }
 
     onMonitorRiveSourceChanged: _applyMonitorScreen()
 
     // ---------------------------------------------------------------- navigation
     function goToStep(target, agreed) {
-        steps.goToStep(target, agreed);
+        if (target < 0 || target > onboardingStepCount || target === currentStep)
+            return;
+        if (currentStep === 0 && agreed !== true)
+            return;
+        speech.hideNow();
+        _finishArmed = false;
+        finishArmTimer.stop();
+        const crossing = (currentStep === 0) !== (target === 0);
+        if (crossing)
+            transitionMs = 700;
+        if (crossing && startup.ready && robotLoader.item) {
+            const wms = robotCtl.totalWalkMs(walkCycles);
+            if (wms > 0) {
+                transitionMs = wms;
+                robotCtl.startWalk(walkCycles);
+            }
+        }
+        currentStep = target;
     }
 
     function advance() {
@@ -306,7 +652,7 @@ ApplicationWindow {
         }
         function onOnLastLineChanged() {
             if (robotCtl.onLastLine && onboardingWindow.currentStep >= onboardingWindow.onboardingStepCount)
-                steps.armFinish();
+                finishArmTimer.restart();
         }
     }
 
@@ -344,15 +690,81 @@ ApplicationWindow {
         id: saveDirDialog
     }
 
-    // ---------------------------------------------------------------- the stage
-    OnboardingFraming {
-        id: framing
-        stepProgress: onboardingWindow.stepProgress
-        closeupProgress: onboardingWindow.closeupProgress
+    // ---------------------------------------------------------------- the stage's framings
+    // The desk framing of the legal step, the monitor framing of the monitor sections and the
+    // closeup of the closing section. Every pose of the stage is a pure function of the two
+    // drivers, so Back, pager jumps and interrupted moves land on the pose that going forward
+    // gives. Units are stage world units, world = (96 x, 96 y - 212, 96 z) of the scene files;
+    // a quaternion is (scalar, x, y, z).
+    readonly property vector3d camPos1: Qt.vector3d(-17.57, 33.0, 1389.5)
+    readonly property quaternion camQuat1: Qt.quaternion(0.875441, -0.043328, 0.480791, 0.023796)
+    readonly property real camFov1: 39.6
+    readonly property vector3d _camPos2Base: Qt.vector3d(720, 47.7, 1020.2)
+    readonly property vector3d _camFwd2: Qt.vector3d(-0.9997, -0.0247, 0.0022)
+    readonly property real camBack2: -370
+    readonly property real camUp2: 35
+    readonly property real camSide2: -230
+    readonly property vector3d camPos2: Qt.vector3d(_camPos2Base.x - _camFwd2.x * camBack2, _camPos2Base.y - _camFwd2.y * camBack2 + camUp2, _camPos2Base.z - _camFwd2.z * camBack2 + camSide2)
+    readonly property quaternion camQuat2: Qt.quaternion(0.706262, -0.008738, 0.707843, 0.008757)
+    readonly property real camFov2: 39.6
+    // The closeup orbits the robot rather than turning from the monitor framing: the robot
+    // already sits far right in that frame, and a turn would throw it off the edge.
+    readonly property real camOrbit3: 45
+    readonly property real camDist3: 683
+    readonly property real camHeight3: -97
+    readonly property real camAimY3: -131
+    readonly property real camAimYaw3: 8
+    readonly property vector3d _robotCenter3: robotSpinCenter.plus(robotStepShift)
+    readonly property vector3d camPos3: Qt.vector3d(_robotCenter3.x + camDist3 * Math.cos(camOrbit3 * Math.PI / 180), camHeight3, _robotCenter3.z - camDist3 * Math.sin(camOrbit3 * Math.PI / 180))
+    readonly property quaternion camQuat3: _quatYawPitch(90 + camOrbit3 + camAimYaw3, Math.atan2(camAimY3 - camHeight3, camDist3) * 180 / Math.PI)
+
+    readonly property real keyPitch3: -48
+    readonly property real keyYaw3: 90 + camOrbit3 - 65
+    readonly property real keyBrightness2: 1.25
+    readonly property real keyBrightness3: 1.5
+    readonly property real fillBrightness3: 0.4
+    readonly property real probeExposure2: 0.20
+    readonly property real probeExposure3: 0.15
+    readonly property real bakedExposure3: 0.9
+
+    // The robot's spin axis is its armature root (the feet centre), not the centre of its
+    // bounds, which the outstretched arms pull off the axis.
+    readonly property vector3d robotPivot: Qt.vector3d(-8.792, 0.0, 6.205)
+    readonly property vector3d robotSpinCenter: Qt.vector3d(96 * robotPivot.x, 96 * robotPivot.y - 212, 96 * robotPivot.z)
+    readonly property vector3d robotChildOffset: Qt.vector3d(-96 * robotPivot.x, -96 * robotPivot.y, -96 * robotPivot.z)
+    readonly property vector3d robotStepShift: Qt.vector3d(237, 0, 80)
+    readonly property vector3d robotMonitorShift: Qt.vector3d(-300, 0, -230)
+    readonly property real robotShiftRight3: 24
+    readonly property vector3d robotCloseupShift: Qt.vector3d(-Math.sin((camOrbit3 + camAimYaw3) * Math.PI / 180) * robotShiftRight3, 0, -Math.cos((camOrbit3 + camAimYaw3) * Math.PI / 180) * robotShiftRight3)
+    readonly property real robotYaw2: 30
+    readonly property real robotRestYaw: 48.28
+    readonly property real robotYaw3: {
+        const d = camPos3.minus(_robotCenter3.plus(robotCloseupShift));
+        return Math.atan2(d.x, d.z) * 180 / Math.PI - robotRestYaw;
     }
-    readonly property vector3d robotSpinCenter: framing.robotSpinCenter
-    readonly property vector3d robotChildOffset: framing.robotChildOffset
-    readonly property real bakedExposure3: framing.bakedExposure3
+
+    function _lerp3(a, b, t) {
+        return Qt.vector3d(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+    }
+
+    // Normalised linear blend along the shorter arc; no spherical interpolation.
+    function _nlerpQ(a, b, t) {
+        const d = a.scalar * b.scalar + a.x * b.x + a.y * b.y + a.z * b.z;
+        const k = d < 0 ? -1 : 1;
+        const w = a.scalar * (1 - t) + k * b.scalar * t;
+        const x = a.x * (1 - t) + k * b.x * t;
+        const y = a.y * (1 - t) + k * b.y * t;
+        const z = a.z * (1 - t) + k * b.z * t;
+        const length = Math.sqrt(w * w + x * x + y * y + z * z) || 1;
+        return Qt.quaternion(w / length, x / length, y / length, z / length);
+    }
+
+    // A yaw about world Y followed by a pitch about the camera's own X, no roll.
+    function _quatYawPitch(yaw, pitch) {
+        const hy = yaw * Math.PI / 360;
+        const hp = pitch * Math.PI / 360;
+        return Qt.quaternion(Math.cos(hy) * Math.cos(hp), Math.cos(hy) * Math.sin(hp), Math.sin(hy) * Math.cos(hp), -Math.sin(hy) * Math.sin(hp));
+    }
 
     // ---------------------------------------------------------------- staged start-up
     // Nothing heavy starts before this window and the loading window have both shown a frame;
@@ -381,14 +793,14 @@ ApplicationWindow {
     // then start together.
     function _loadScene() {
         assetLoading = false;
-        robotStage.deskLoader.setSource(Qt.resolvedUrl("set/Desk_set.qml"), {
+        deskLoader.setSource(Qt.resolvedUrl("set/Desk_set.qml"), {
             scale: Qt.vector3d(96, 96, 96),
             position: Qt.vector3d(0, -212, 0),
             reducedShadows: reducedQuality3D,
             reducedTranslucency: reducedQuality3D,
             bakedExposure: 1 - (1 - bakedExposure3) * closeupProgress
         });
-        robotStage.robotLoader.setSource(Qt.resolvedUrl("robot/Robot.qml"), {
+        robotLoader.setSource(Qt.resolvedUrl("robot/Robot.qml"), {
             scale: Qt.vector3d(96, 96, 96),
             position: robotChildOffset,
             reducedShadows: reducedQuality3D,
@@ -398,11 +810,41 @@ ApplicationWindow {
     }
 
     // ---------------------------------------------------------------- title strip
-    header: OnboardingTitleStrip {
+    // Transparent; the window is dragged by it, as the agent's title bar.
+    header: Item {
         id: titleStrip
-        agent: windowAgent
-        targetWindow: onboardingWindow
-        title: onboardingWindow.title
+
+        // Inside the loaded controls their own windowAgent property would hide the window's.
+        readonly property WindowAgent agent: windowAgent
+
+        height: Qt.platform.os === "osx" ? 30 : 40
+        Component.onCompleted: Qt.callLater(() => windowAgent.setTitleBar(titleStrip))
+
+        Text {
+            id: titleLabel
+            anchors.centerIn: parent
+            width: parent.width - Theme.s(192)
+            text: onboardingWindow.title
+            font: Theme.typography.labelMedium
+            color: Theme.colors.foregroundMuted
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+        }
+
+        Loader {
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            active: Qt.platform.os !== "osx"
+            source: "qrc:/qt/qml/com/bramblecove/components/ui/components/titlebar/WindowsControls.qml"
+            onLoaded: {
+                item.windowAgent = titleStrip.agent;
+                item.targetWindow = onboardingWindow;
+                item.showMenuButton = false;
+                item.showMinButton = false;
+                item.showMaxButton = false;
+            }
+        }
     }
 
     // ---------------------------------------------------------------- content
@@ -434,40 +876,238 @@ ApplicationWindow {
                         height: stageFrame.height
                         clip: true
 
-                        OnboardingStage {
+                        // The robot standing at a desk with a monitor, lit by a studio environment, a key, a rim and
+                        // (at the full level only) a closeup fill light. The camera, the lights, the exposure and the
+                        // robot wrapper's slide and turn follow the two drivers alone.
+                        View3D {
                             id: robotStage
+                            objectName: "robotStage"
                             width: stageFrame.width
                             height: stageFrame.height
-                            framing: framing
-                            startup: startup
-                            reducedQuality3D: onboardingWindow.reducedQuality3D
-                            loadersActive: onboardingWindow.assetLoading && startup._started && onboardingWindow.visible && onboardingWindow.sceneDisplayed
-                            faceSource: faceTextureSource
-                            monitorSource: monitorScreen
+                            // The scene renders at the display's native density; only a change of display or layout
+                            // resizes the render target.
+                            readonly property real renderPixelRatio: Screen.devicePixelRatio
+                            renderMode: View3D.Offscreen
+                            explicitTextureWidth: Math.max(1, Math.round(width * renderPixelRatio))
+                            explicitTextureHeight: Math.max(1, Math.round(height * renderPixelRatio))
+                            // The desk scene carries a camera of its own, which the view would otherwise pick.
+                            camera: stageCam
+                            environment: stageEnvironment
                             visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading" && startup.phase !== "error" && startup.phase !== "cancelled"
+
+                            readonly property bool assetsReady: deskLoader.status === Loader3D.Ready && robotLoader.status === Loader3D.Ready
+                            readonly property bool assetsFailed: deskLoader.status === Loader3D.Error || robotLoader.status === Loader3D.Error
                             onAssetsFailedChanged: {
                                 if (assetsFailed && startup._started)
                                     startup.fail(qsTr("The scene could not load."));
                             }
                             onAssetsReadyChanged: {
-                                // Once the bindings of this pass have settled, and only if both
-                                // models are still there (and so is the window: it may have
-                                // closed in between).
+                                // Once the bindings of this pass have settled, and only if both models are still there
+                                // (and so is the window: it may have closed in between).
                                 if (assetsReady)
                                     Qt.callLater(() => {
                                         if (robotStage?.assetsReady)
-                                            startup.prepare([robotStage.deskLoader.item, robotStage.robotLoader.item], model => startupFrames.meshSource(model));
+                                            startup.prepare([deskLoader.item, robotLoader.item], model => startupFrames.meshSource(model));
                                     });
                             }
-                            onDeskLoaded: item => {
-                                onboardingWindow._screenModel = null;
-                                onboardingWindow._bakedScreenMaterial = null;
-                                item.bakedExposure = Qt.binding(() => framing.bakedExposure);
-                                onboardingWindow._applyMonitorScreen();
+
+                            Texture {
+                                id: stageProbe
+                                source: "qrc:/ibl/studio_kontrast_04_1k.ktx"
                             }
-                            onRobotLoaded: item => {
-                                item.position = Qt.binding(() => onboardingWindow.robotChildOffset);
-                                robotCtl.ready();
+
+                            // One environment for both quality levels: glow, antialiasing and ambient occlusion only
+                            // at the full level.
+                            ExtendedSceneEnvironment {
+                                id: stageEnvironment
+                                objectName: "stageEnvironment"
+                                backgroundMode: SceneEnvironment.Color
+                                // The back wall does not fill the frustum, and a transparent clear would let the
+                                // window's background show through the gaps.
+                                clearColor: "#1c1c1b"
+                                lightProbe: stageProbe
+                                probeOrientation: Qt.vector3d(0, 21.6, 0)
+                                probeExposure: 0.24 + (onboardingWindow.probeExposure2 - 0.24) * onboardingWindow.stepProgress + (onboardingWindow.probeExposure3 - onboardingWindow.probeExposure2) * onboardingWindow.closeupProgress
+                                antialiasingQuality: SceneEnvironment.Medium
+                                antialiasingMode: onboardingWindow.reducedQuality3D ? SceneEnvironment.NoAA : SceneEnvironment.MSAA
+                                fxaaEnabled: !onboardingWindow.reducedQuality3D
+                                specularAAEnabled: !onboardingWindow.reducedQuality3D
+                                aoEnabled: !onboardingWindow.reducedQuality3D
+                                aoStrength: 45
+                                aoDistance: 18
+                                aoSoftness: 50
+                                glowEnabled: !onboardingWindow.reducedQuality3D
+                                glowQualityHigh: true
+                                glowUseBicubicUpscale: true
+                                glowStrength: 1.0
+                                glowIntensity: 0.75
+                                // Any bloom mixes pixels under the threshold into the glow: the whole white shell
+                                // would bloom. Only the eyes and the belly core pass 1.6.
+                                glowBloom: 0.0
+                                glowHDRMinimumValue: 1.6
+                                glowLevel: ExtendedSceneEnvironment.GlowLevel.One | ExtendedSceneEnvironment.GlowLevel.Two
+                                glowBlendMode: ExtendedSceneEnvironment.GlowBlendMode.Additive
+                            }
+
+                            // At the full level the environment's glow runs 15 passes; the two levels in use need the
+                            // blurs of levels One and Two and the screen pass only.
+                            function trimGlowPasses() {
+                                if (!stageEnvironment.glowEnabled)
+                                    return;
+                                let effect = null;
+                                for (const child of stageEnvironment.children) {
+                                    if (child && child.passes !== undefined && child.passes.length === 15)
+                                        effect = child;
+                                }
+                                const passes = effect ? effect.passes : null;
+                                if (!effect || !passes[0].output || !passes[3].output || passes[14].output) {
+                                    Logger.warn("Onboarding", "glow pass trim skipped: unexpected ExtendedSceneEnvironment pass layout");
+                                    return;
+                                }
+                                effect.passes = [passes[0], passes[1], passes[2], passes[3], passes[14]];
+                            }
+                            Component.onCompleted: Qt.callLater(trimGlowPasses)
+
+                            // A light's brightness as the stage sets it: never quite out. A light at zero leaves every
+                            // material's shader, and bringing it back (the rim light on the way from the legal step to
+                            // the sections) would build all of them again in one frame, seconds on a software renderer,
+                            // in front of the user. The floor is far below anything visible, so the shaders that the
+                            // staged start-up builds behind the cover serve every framing.
+                            function lit(brightness) {
+                                return Math.max(brightness, 0.001);
+                            }
+
+                            PerspectiveCamera {
+                                id: stageCam
+                                objectName: "stageCam"
+                                position: onboardingWindow._lerp3(onboardingWindow._lerp3(onboardingWindow.camPos1, onboardingWindow.camPos2, onboardingWindow.stepProgress), onboardingWindow.camPos3, onboardingWindow.closeupProgress)
+                                rotation: onboardingWindow._nlerpQ(onboardingWindow._nlerpQ(onboardingWindow.camQuat1, onboardingWindow.camQuat2, onboardingWindow.stepProgress), onboardingWindow.camQuat3, onboardingWindow.closeupProgress)
+                                fieldOfView: onboardingWindow.camFov1 + (onboardingWindow.camFov2 - onboardingWindow.camFov1) * onboardingWindow.stepProgress
+                                fieldOfViewOrientation: PerspectiveCamera.Horizontal
+                                // A tight depth range: the robot's floating decals flicker otherwise.
+                                clipNear: 200
+                                clipFar: 4500
+                            }
+
+                            Node {
+                                id: robotRoot
+
+                                Loader3D {
+                                    id: deskLoader
+                                    objectName: "deskLoader"
+                                    asynchronous: true
+                                    active: onboardingWindow.assetLoading && startup._started && onboardingWindow.visible && onboardingWindow.sceneDisplayed
+                                    // The cached screen model and its baked material belonged to the previous desk.
+                                    onLoaded: {
+                                        onboardingWindow._screenModel = null;
+                                        onboardingWindow._bakedScreenMaterial = null;
+                                        item.bakedExposure = Qt.binding(() => 1 - (1 - onboardingWindow.bakedExposure3) * onboardingWindow.closeupProgress);
+                                        onboardingWindow._applyMonitorScreen();
+                                    }
+                                }
+
+                                // The props carry baked light and render unlit: the key reaches the desk top and the
+                                // robot. No light is scoped to models (scoping crashed the renderer beside a shadow).
+                                DirectionalLight {
+                                    id: keyLight
+                                    objectName: "keyLight"
+                                    eulerRotation: Qt.vector3d(-36 + (onboardingWindow.keyPitch3 + 36) * onboardingWindow.closeupProgress, -8 + (onboardingWindow.keyYaw3 + 8) * onboardingWindow.closeupProgress, 0)
+                                    color: "#fcfff4"
+                                    brightness: robotStage.lit(1.5 + (onboardingWindow.keyBrightness2 - 1.5) * onboardingWindow.stepProgress + (onboardingWindow.keyBrightness3 - onboardingWindow.keyBrightness2) * onboardingWindow.closeupProgress)
+                                    castsShadow: true
+                                    shadowFactor: 100
+                                    shadowMapQuality: onboardingWindow.reducedQuality3D ? Light.ShadowMapQualityMedium : Light.ShadowMapQualityHigh
+                                    shadowMapFar: 2000
+                                    softShadowQuality: onboardingWindow.reducedQuality3D ? Light.PCF4 : Light.PCF16
+                                    pcfFactor: 8
+                                    shadowBias: 20
+                                }
+
+                                DirectionalLight {
+                                    id: rimLight
+                                    objectName: "rimLight"
+                                    eulerRotation: Qt.vector3d(-5, 140, 0)
+                                    color: "#1d01ff"
+                                    brightness: robotStage.lit(0.4 * onboardingWindow.stepProgress)
+                                    castsShadow: false
+                                }
+
+                                // Removed, not dimmed, at the reduced level: the light count is built into every
+                                // material's shader.
+                                PointLight {
+                                    id: fillLight
+                                    objectName: "fillLight"
+                                    visible: !onboardingWindow.reducedQuality3D
+                                    position: onboardingWindow._lerp3(onboardingWindow.camPos3, onboardingWindow._robotCenter3, 0.35).plus(Qt.vector3d(0, 80, 0))
+                                    color: "#fff6e8"
+                                    brightness: robotStage.lit(onboardingWindow.fillBrightness3 * onboardingWindow.closeupProgress)
+                                    constantFade: 1
+                                    quadraticFade: 0.02
+                                    castsShadow: false
+                                }
+
+                                // The robot's spin wrapper, on its vertical axis in world space: turning it turns the
+                                // robot in place about its feet.
+                                Loader3D {
+                                    id: robotLoader
+                                    objectName: "robotLoader"
+                                    asynchronous: true
+                                    active: onboardingWindow.assetLoading && startup._started && onboardingWindow.visible && onboardingWindow.sceneDisplayed
+                                    position: onboardingWindow.robotSpinCenter.plus(onboardingWindow.robotStepShift.times(onboardingWindow.stepProgress)).plus(onboardingWindow.robotCloseupShift.times(onboardingWindow.closeupProgress)).plus(onboardingWindow.robotMonitorShift.times(onboardingWindow.stepProgress * (1 - onboardingWindow.closeupProgress)))
+                                    eulerRotation: Qt.vector3d(0, onboardingWindow.robotYaw2 * onboardingWindow.stepProgress + (onboardingWindow.robotYaw3 - onboardingWindow.robotYaw2) * onboardingWindow.closeupProgress, 0)
+                                    onLoaded: {
+                                        item.position = Qt.binding(() => onboardingWindow.robotChildOffset);
+                                        robotCtl.ready();
+                                    }
+                                }
+
+                                // A copy of the visor's material that draws both faces and carries the face in its
+                                // emissive map: black emits nothing, lit pixels glow in exactly `faceColor`.
+                                PrincipledMaterial {
+                                    id: liveFaceMaterial
+                                    objectName: "liveFaceMaterial"
+                                    readonly property color faceColor: "#96e82b"
+                                    readonly property real faceBoost: 2.8
+                                    baseColor: "#171717"
+                                    roughness: 0.25
+                                    cullMode: Material.NoCulling
+                                    emissiveFactor: Qt.vector3d(Math.pow(faceColor.r, 2.2) * faceBoost, Math.pow(faceColor.g, 2.2) * faceBoost, Math.pow(faceColor.b, 2.2) * faceBoost)
+                                    emissiveMap: Texture {
+                                        objectName: "faceTexture"
+                                        sourceItem: startup._started ? faceTextureSource : null
+                                        flipV: false
+                                        generateMipmaps: true
+                                        mipFilter: Texture.Linear
+                                    }
+                                }
+
+                                CustomMaterial {
+                                    id: liveScreenMaterial
+                                    objectName: "liveScreenMaterial"
+                                    shadingMode: CustomMaterial.Unshaded
+                                    cullMode: Material.NoCulling
+                                    property real sharpness: 0.45
+                                    property TextureInput screenMap: TextureInput {
+                                        texture: monitorTexture
+                                    }
+                                    vertexShader: "shaders/monitorsharpen.vert"
+                                    fragmentShader: "shaders/monitorsharpen.frag"
+                                }
+
+                                Texture {
+                                    id: monitorTexture
+                                    objectName: "monitorTexture"
+                                    sourceItem: startup._started ? monitorScreen : null
+                                    flipV: false
+                                    generateMipmaps: true
+                                    mipFilter: Texture.Linear
+                                }
+                            }
+
+                            // Hands the renderer what the staged start-up releases, batch by batch.
+                            ResourceLoader {
+                                textures: startup.textures
+                                meshSources: startup.meshes
                             }
                         }
                     }
@@ -480,7 +1120,7 @@ ApplicationWindow {
                     started: startup._started
                     sceneActive: onboardingWindow.sceneActive && startup.ready
                     head: speech._head
-                    cameraPosition: robotStage.stageCam.scenePosition
+                    cameraPosition: stageCam.scenePosition
                 }
 
                 OnboardingMonitor {
@@ -577,15 +1217,15 @@ ApplicationWindow {
                 readonly property bool _monitorDialogue: onboardingWindow.currentStep > 0 && !onboardingWindow.closeup
                 // Every input that can move the framing; the mapping calls expose none of
                 // theirs to bindings, and an idle frame must not move the text.
-                readonly property var _anchorLayout: [_head, _earR, _headRest, _earRest, robotStage.robotLoader.item, onboardingWindow._screenModel, onboardingWindow._screenModel ? onboardingWindow._screenModel.sceneTransform : null, onboardingWindow._screenModel ? onboardingWindow._screenModel.bounds : null, onboardingWindow.currentStep === 0, onboardingWindow.closeup, robotStage.robotLoader.sceneTransform, robotStage.stageCam.sceneTransform, robotStage.stageCam.fieldOfView, robotStage.stageCam.fieldOfViewOrientation, robotStage.x, robotStage.y, robotStage.width, robotStage.height, renderedStage.x, renderedStage.y, stageFrame.x, stageFrame.y, stageFrame.width, stageFrame.height]
+                readonly property var _anchorLayout: [_head, _earR, _headRest, _earRest, robotLoader.item, onboardingWindow._screenModel, onboardingWindow._screenModel ? onboardingWindow._screenModel.sceneTransform : null, onboardingWindow._screenModel ? onboardingWindow._screenModel.bounds : null, onboardingWindow.currentStep === 0, onboardingWindow.closeup, robotLoader.sceneTransform, stageCam.sceneTransform, stageCam.fieldOfView, stageCam.fieldOfViewOrientation, robotStage.x, robotStage.y, robotStage.width, robotStage.height, renderedStage.x, renderedStage.y, stageFrame.x, stageFrame.y, stageFrame.width, stageFrame.height]
 
                 on_HeadChanged: {
                     if (_head)
-                        _headRest = robotStage.robotLoader.mapPositionFromScene(_head.scenePosition);
+                        _headRest = robotLoader.mapPositionFromScene(_head.scenePosition);
                 }
                 on_EarRChanged: {
                     if (_earR)
-                        _earRest = robotStage.robotLoader.mapPositionFromScene(_earR.scenePosition);
+                        _earRest = robotLoader.mapPositionFromScene(_earR.scenePosition);
                 }
                 on_AnchorLayoutChanged: Qt.callLater(updateAnchor)
                 onSceneActiveChanged: {
@@ -605,12 +1245,12 @@ ApplicationWindow {
                         return Qt.point(stageFrame.x + stageFrame.width / 2, stageFrame.y);
                     const legal = onboardingWindow.currentStep === 0;
                     const rest = legal ? _headRest : onboardingWindow.closeup ? Qt.vector3d(0, 0, 0) : _earRest;
-                    const scenePoint = robotStage.robotLoader.mapPositionToScene(rest);
+                    const scenePoint = robotLoader.mapPositionToScene(rest);
                     return projectScenePoint(legal ? scenePoint.plus(Qt.vector3d(0, 4, 0)) : scenePoint);
                 }
 
                 function updateAnchor() {
-                    if (!sceneActive || !robotStage.robotLoader.item)
+                    if (!sceneActive || !robotLoader.item)
                         return;
                     _projectedAnchor = projectAnchor();
                     const model = onboardingWindow._screenModel;
@@ -679,10 +1319,10 @@ ApplicationWindow {
                 objectName: "onboardingRobotController"
                 playbackReady: startup.ready
                 sceneActive: onboardingWindow.sceneActive && startup.ready
-                robot: robotStage.robotLoader.item
+                robot: robotLoader.item
                 faceRig: faceTextureSource.faceRig
                 speech: speech
-                faceMaterial: robotStage.liveFaceMaterial
+                faceMaterial: liveFaceMaterial
                 currentStep: onboardingWindow.currentStep
                 walkCycles: onboardingWindow.walkCycles
                 stepScript: onboardingWindow.stepScript
@@ -714,12 +1354,134 @@ ApplicationWindow {
                 anchors.bottom: stageFrame.bottom
             }
 
-            OnboardingLoadingWindow {
+            // A window of its own with its own render thread, and every animation in it is
+            // an animator, so it keeps moving while the interface thread and this window's
+            // renderer are busy building the scene and compiling its shaders. startupFrames
+            // keeps it centred on loadingAnchor.
+            Window {
                 id: loadingWindow
+                objectName: "onboardingLoadingIndicator"
+
                 transientParent: onboardingWindow
-                progress: startup.progress
-                availableWidth: loadingAnchor.width
+                flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowDoesNotAcceptFocus
+                // Where no compositing manager blends a transparent window it would show
+                // black: it takes the colour of the stage's cover then, which is all that lies
+                // behind it while it shows.
+                color: PlatformDesktop.compositingManagerRunning() ? "transparent" : "#1c1c1b"
+                width: Math.max(1, Math.min(Theme.s(320), loadingAnchor.width))
+                height: Math.max(1, loadingContent.implicitHeight)
                 visible: onboardingWindow.sceneActive && startup.covered && startup.phase !== "error" && startup.phase !== "cancelled"
+
+                Column {
+                    id: loadingContent
+                    width: loadingWindow.width
+                    spacing: Theme.spacing.md
+
+                    Text {
+                        id: sparkle
+                        objectName: "loadingSparkle"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: "\u2726"
+                        color: Theme.colors.accent
+                        font.family: Theme.defaultFont.family
+                        font.pixelSize: Theme.s(32)
+                        RotationAnimator on rotation {
+                            from: 0
+                            to: 360
+                            duration: 6000
+                            loops: Animation.Infinite
+                            running: loadingWindow.visible
+                        }
+                    }
+
+                    Item {
+                        width: parent.width
+                        height: Theme.s(24)
+                        Repeater {
+                            model: ["Bibbity Boppiting...", "Casting Magic Missile...", "Rolling for Initiative...", "Chomping Bytes...", "Polishing Pixels...", "Teaching Robots to Wave..."]
+                            Text {
+                                id: quip
+                                required property int index
+                                required property string modelData
+                                anchors.centerIn: parent
+                                text: modelData
+                                font: Theme.typography.bodyMediumBold
+                                color: "white"
+                                opacity: 0
+                                // Each quip's turn of 2 s in a 12 s round.
+                                SequentialAnimation {
+                                    running: loadingWindow.visible
+                                    loops: Animation.Infinite
+                                    OpacityAnimator {
+                                        target: quip
+                                        from: 0
+                                        to: 0
+                                        duration: quip.index * 2000
+                                    }
+                                    OpacityAnimator {
+                                        target: quip
+                                        from: 0
+                                        to: 1
+                                        duration: 180
+                                    }
+                                    OpacityAnimator {
+                                        target: quip
+                                        from: 1
+                                        to: 1
+                                        duration: 1640
+                                    }
+                                    OpacityAnimator {
+                                        target: quip
+                                        from: 1
+                                        to: 0
+                                        duration: 180
+                                    }
+                                    OpacityAnimator {
+                                        target: quip
+                                        from: 0
+                                        to: 0
+                                        duration: (5 - quip.index) * 2000
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    Rectangle {
+                        objectName: "loadingTrack"
+                        width: parent.width
+                        height: Theme.s(8)
+                        radius: height / 2
+                        color: "#393938"
+                        Accessible.role: Accessible.ProgressBar
+                        Accessible.name: qsTr("Preparing scene")
+                        Accessible.description: qsTr("%1 percent complete").arg(Math.floor(startup.progress * 100))
+                        Rectangle {
+                            objectName: "loadingFill"
+                            width: parent.width * startup.progress
+                            height: parent.height
+                            radius: height / 2
+                            color: Theme.colors.accent
+                        }
+                    }
+
+                    Text {
+                        objectName: "loadingLabel"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: qsTr("Preparing scene \u00b7 %1%").arg(Math.floor(startup.progress * 100))
+                        font: Theme.typography.labelMedium
+                        color: "#c5c5c4"
+                    }
+
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        text: qsTr("Compiling Shaders. This might take some time on older machines.")
+                        font: Theme.typography.bodySmall
+                        color: "#c5c5c4"
+                    }
+                }
             }
 
             Column {
@@ -1008,24 +1770,375 @@ ApplicationWindow {
                     visible: opacity > 0
                 }
 
+                // Nothing of it exists on the legal step; once built it stays, also when the walkthrough
+                // goes back to its start.
                 Loader {
-                    id: configContent
                     anchors.fill: parent
                     asynchronous: true
-                    // Once loaded the panels stay, also when the walkthrough goes back to its start.
-                    property bool loadedOnce: false
-                    active: onboardingWindow.currentStep > 0 || loadedOnce
-                    onLoaded: loadedOnce = true
-                    sourceComponent: OnboardingSettingsPanels {
-                        displayedStep: configPanel.displayedStep
-                        currentStep: onboardingWindow.currentStep
-                        lastMonitorStep: onboardingWindow.lastMonitorStep
-                        closingStep: onboardingWindow.onboardingStepCount
-                        faqUrl: onboardingWindow.faqUrl
-                        docsUrl: onboardingWindow.docsUrl
-                        closingPanel: closingPanelComponent
-                        buildClosingPanelEarly: storeCatalog.status === "ok"
-                        onBrowseRequested: saveDirDialog.open()
+                    active: onboardingWindow.currentStep > 0 || status === Loader.Ready
+                    sourceComponent: ColumnLayout {
+                        spacing: Theme.spacing.md
+
+                        // One panel per section, each built the first time its section is current and kept.
+                        Item {
+                            id: filmstrip
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            clip: true
+
+                            Loader {
+                                property bool visited: false
+                                anchors.fill: parent
+                                asynchronous: true
+                                active: onboardingWindow.currentStep === 1 || visited
+                                onLoaded: visited = true
+                                sourceComponent: StepPanel {
+                                    objectName: "shortcutsPanel"
+                                    step: 1
+                                    current: configPanel.displayedStep
+                                    spacing: Theme.spacing.sm
+
+                                    Text {
+                                        font: Theme.typography.bodyLarge
+                                        color: "#FFFFFF"
+                                        text: qsTr("Capture Shortcuts")
+                                    }
+                                    Repeater {
+                                        model: [
+                                            {
+                                                label: qsTr("Region"),
+                                                id: HotkeyIds.regionCapture
+                                            },
+                                            {
+                                                label: qsTr("Window"),
+                                                id: HotkeyIds.windowCapture
+                                            },
+                                            {
+                                                label: qsTr("Screen"),
+                                                id: HotkeyIds.screenCapture
+                                            },
+                                            {
+                                                label: qsTr("OCR"),
+                                                id: HotkeyIds.ocrCapture
+                                            }
+                                        ]
+                                        delegate: OnboardingConfigRow {
+                                            id: hotkeyRow
+                                            required property var modelData
+                                            required property int index
+                                            Layout.topMargin: index === 0 ? Theme.spacing.sm : 0
+                                            label: modelData.label
+                                            labelWidth: Theme.s(56)
+                                            GlobalHotkeyField {
+                                                objectName: "onboardingHotkey_" + hotkeyRow.modelData.id
+                                                Layout.fillWidth: true
+                                                Layout.alignment: Qt.AlignVCenter
+                                                shortcutId: hotkeyRow.modelData.id
+                                                reserveWarningSpace: true
+                                            }
+                                        }
+                                    }
+                                    Row {
+                                        Layout.topMargin: Theme.spacing.sm
+                                        spacing: Theme.spacing.xs
+                                        OnboardingLightbulb {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                        }
+                                        Text {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: qsTr("Find more shortcuts in")
+                                            font.family: Theme.typography.bodySmall.family
+                                            font.pixelSize: Theme.typography.bodySmall.pixelSize
+                                            font.italic: true
+                                            color: Qt.rgba(1, 1, 1, 0.7)
+                                        }
+                                        Text {
+                                            objectName: "moreShortcutsLink"
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: qsTr("Settings")
+                                            font.family: Theme.typography.bodySmall.family
+                                            font.pixelSize: Theme.typography.bodySmall.pixelSize
+                                            font.italic: true
+                                            font.underline: true
+                                            color: settingsLinkHover.hovered ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.7)
+                                            Accessible.role: Accessible.Link
+                                            Accessible.name: text
+                                            HoverHandler {
+                                                id: settingsLinkHover
+                                                cursorShape: Qt.PointingHandCursor
+                                            }
+                                            TapHandler {
+                                                onTapped: WindowManager.showSettingsAtTab(WindowManager.tabShortcuts)
+                                            }
+                                        }
+                                    }
+                                    Item {
+                                        Layout.fillHeight: true
+                                    }
+                                }
+                            }
+
+                            Loader {
+                                property bool visited: false
+                                anchors.fill: parent
+                                asynchronous: true
+                                active: onboardingWindow.currentStep === 2 || visited
+                                onLoaded: visited = true
+                                sourceComponent: StepPanel {
+                                    objectName: "saveDirectoryPanel"
+                                    step: 2
+                                    current: configPanel.displayedStep
+                                    spacing: Theme.spacing.md
+
+                                    Text {
+                                        font: Theme.typography.bodyLarge
+                                        color: "#FFFFFF"
+                                        text: qsTr("Save Directory")
+                                    }
+                                    RowLayout {
+                                        Layout.fillWidth: true
+                                        spacing: Theme.spacing.sm
+                                        Rectangle {
+                                            Layout.fillWidth: true
+                                            implicitHeight: Theme.size.inputHeightSm
+                                            radius: Theme.radius.sm
+                                            // The interface check types the theme's control tokens as a
+                                            // plain object; these two are its members.
+                                            color: Theme.controls.inputBg // qmllint disable missing-property
+                                            border.color: Theme.controls.inputBorder // qmllint disable missing-property
+                                            border.width: 1
+                                            Text {
+                                                objectName: "onboardingSaveDirectory"
+                                                anchors.fill: parent
+                                                anchors.leftMargin: Theme.s(10)
+                                                anchors.rightMargin: Theme.s(10)
+                                                verticalAlignment: Text.AlignVCenter
+                                                text: SettingsManager.saveDirectory
+                                                elide: Text.ElideMiddle
+                                                color: Theme.colors.foreground
+                                                font: Theme.typography.bodySmall
+                                            }
+                                        }
+                                        ThemedButton {
+                                            objectName: "onboardingBrowse"
+                                            text: qsTr("Browse")
+                                            onClicked: saveDirDialog.open()
+                                        }
+                                    }
+                                    Text {
+                                        visible: Qt.platform.os === "osx"
+                                        Layout.topMargin: Theme.spacing.lg
+                                        font: Theme.typography.bodyLarge
+                                        color: "#FFFFFF"
+                                        text: qsTr("Finder Previews")
+                                    }
+                                    Text {
+                                        visible: Qt.platform.os === "osx"
+                                        Layout.fillWidth: true
+                                        wrapMode: Text.Wrap
+                                        text: qsTr("Thumbnail previews in Finder need permission.")
+                                        color: Qt.rgba(1, 1, 1, 0.75)
+                                        font: Theme.typography.bodySmall
+                                    }
+                                    ThemedButton {
+                                        visible: Qt.platform.os === "osx"
+                                        text: qsTr("Grant permission")
+                                        onClicked: WindowManager.showPermissionsWindow("extension")
+                                    }
+                                    Item {
+                                        Layout.fillHeight: true
+                                    }
+                                }
+                            }
+
+                            Loader {
+                                property bool visited: false
+                                anchors.fill: parent
+                                asynchronous: true
+                                active: onboardingWindow.currentStep === 3 || visited
+                                onLoaded: visited = true
+                                sourceComponent: StepPanel {
+                                    objectName: "screenshotsPanel"
+                                    step: 3
+                                    current: configPanel.displayedStep
+                                    spacing: Theme.spacing.lg
+
+                                    Text {
+                                        font: Theme.typography.bodyLarge
+                                        color: "#FFFFFF"
+                                        text: qsTr("Screenshots")
+                                    }
+                                    OnboardingConfigRow {
+                                        label: qsTr("Capture window")
+                                        labelWidth: Theme.s(112)
+                                        infoTooltip: qsTr("quillora will store a burst of images for as long as the capture window's length when you hold down the mouse while taking a region capture. Longer windows use more disk space. Set to 0 to capture a single frame.")
+                                        ThemedSlider {
+                                            id: captureWindow
+                                            objectName: "onboardingCaptureWindow"
+                                            Layout.fillWidth: true
+                                            large: true
+                                            from: SettingsManager.minRollingWindowDuration
+                                            to: SettingsManager.maxRollingWindowDuration
+                                            stepSize: 1
+                                            snapMode: Slider.SnapAlways
+                                            value: SettingsManager.rollingWindowDuration
+                                            onPressedChanged: {
+                                                if (!pressed)
+                                                    SettingsManager.rollingWindowDuration = value;
+                                            }
+                                        }
+                                        Text {
+                                            objectName: "onboardingCaptureWindowReadout"
+                                            Layout.preferredWidth: Theme.s(24)
+                                            Layout.leftMargin: -Theme.spacing.xs
+                                            horizontalAlignment: Text.AlignLeft
+                                            color: Qt.rgba(1, 1, 1, 0.8)
+                                            font: Theme.typography.bodySmall
+                                            text: captureWindow.value < 0.01 ? qsTr("Off") : qsTr("%1s").arg(Math.round(captureWindow.value))
+                                        }
+                                    }
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: Theme.spacing.xs
+                                        Text {
+                                            color: Qt.rgba(1, 1, 1, 0.8)
+                                            font: Theme.typography.bodySmall
+                                            text: qsTr("After capture")
+                                        }
+                                        AfterCaptureControl {
+                                            Layout.fillWidth: true
+                                            stacked: true
+                                            labelColor: Qt.rgba(1, 1, 1, 0.8)
+                                        }
+                                    }
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: Theme.spacing.sm
+                                        Text {
+                                            color: Qt.rgba(1, 1, 1, 0.8)
+                                            font: Theme.typography.bodySmall
+                                            text: qsTr("Reticle Style (hover to preview)")
+                                        }
+                                        ReticleStylePicker {
+                                            Layout.fillWidth: true
+                                            labelColor: "#FFFFFF"
+                                            labelMutedColor: Qt.rgba(1, 1, 1, 0.7)
+                                        }
+                                    }
+                                    Item {
+                                        Layout.fillHeight: true
+                                    }
+                                }
+                            }
+
+                            Loader {
+                                property bool visited: false
+                                anchors.fill: parent
+                                asynchronous: true
+                                active: onboardingWindow.currentStep === 4 || visited
+                                onLoaded: visited = true
+                                sourceComponent: StepPanel {
+                                    id: editorPanel
+                                    objectName: "editorPanel"
+                                    step: 4
+                                    current: configPanel.displayedStep
+                                    spacing: Theme.spacing.md
+
+                                    // Labels and stored values of the theme modes, index for index.
+                                    readonly property var options: [qsTr("Auto"), qsTr("Light"), qsTr("Dark")]
+                                    readonly property var _modes: ["auto", "light", "dark"]
+
+                                    Text {
+                                        font: Theme.typography.bodyLarge
+                                        color: "#FFFFFF"
+                                        text: qsTr("Editor")
+                                    }
+                                    OnboardingConfigRow {
+                                        label: qsTr("Accent")
+                                        AccentColorPicker {
+                                            Layout.preferredWidth: implicitWidth
+                                            Layout.preferredHeight: implicitHeight
+                                            swatchBorderColor: "#FFFFFF"
+                                        }
+                                        Item {
+                                            Layout.fillWidth: true
+                                        }
+                                    }
+                                    OnboardingConfigRow {
+                                        label: qsTr("UI scale")
+                                        ThemedSlider {
+                                            id: uiScale
+                                            objectName: "onboardingUiScale"
+                                            Layout.fillWidth: true
+                                            large: true
+                                            from: 0.75
+                                            to: 1.5
+                                            stepSize: 0.125
+                                            snapMode: Slider.SnapOnRelease
+                                            showNotches: true
+                                            value: SettingsManager.uiScale
+                                            // Applied on release: rescaling while dragging would move the handle
+                                            // away from under the pointer.
+                                            onPressedChanged: {
+                                                if (pressed)
+                                                    return;
+                                                Theme.uiScale = value;
+                                                SettingsManager.uiScale = value;
+                                            }
+                                        }
+                                        Text {
+                                            Layout.preferredWidth: Theme.s(34)
+                                            horizontalAlignment: Text.AlignRight
+                                            color: Qt.rgba(1, 1, 1, 0.8)
+                                            font: Theme.typography.bodySmall
+                                            text: Math.round(uiScale.value * 100) + "%"
+                                        }
+                                    }
+                                    OnboardingConfigRow {
+                                        label: qsTr("Theme")
+                                        ThemedSegmentedControl {
+                                            objectName: "onboardingThemeMode"
+                                            Layout.fillWidth: true
+                                            options: editorPanel.options
+                                            currentValue: {
+                                                const index = editorPanel._modes.indexOf(SettingsManager.themeMode);
+                                                return editorPanel.options[index >= 0 ? index : 0];
+                                            }
+                                            onValueChanged: newValue => {
+                                                const index = editorPanel.options.indexOf(newValue);
+                                                if (index >= 0)
+                                                    SettingsManager.themeMode = editorPanel._modes[index];
+                                            }
+                                        }
+                                    }
+                                    Item {
+                                        Layout.fillHeight: true
+                                    }
+                                }
+                            }
+
+                            // The closing step's panel, built ahead of its step once the catalogue has answered.
+                            Loader {
+                                objectName: "closingPanelLoader"
+                                property bool visited: false
+                                anchors.fill: parent
+                                asynchronous: true
+                                active: onboardingWindow.currentStep === onboardingWindow.onboardingStepCount || visited || storeCatalog.status === "ok"
+                                sourceComponent: closingPanelComponent
+                                onLoaded: visited = true
+                            }
+                        }
+
+                        SectionBand {
+                            Layout.bottomMargin: Theme.spacing.xs
+                            visible: configPanel.displayedStep > onboardingWindow.lastMonitorStep
+                            text: qsTr("FAQ")
+                            url: onboardingWindow.faqUrl
+                            source: "onboarding_faq"
+                            text2: qsTr("Docs")
+                            url2: onboardingWindow.docsUrl
+                            source2: "onboarding_docs"
+                        }
                     }
                 }
 

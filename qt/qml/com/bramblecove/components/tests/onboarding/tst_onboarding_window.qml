@@ -102,8 +102,8 @@ TestCase {
     function test_loadedSceneHasEveryNamedPart() {
         const window = openWindow();
         const stage = findChild(window, "robotStage");
-        const robot = stage.robotLoader.item;
-        const desk = stage.deskLoader.item;
+        const robot = findChild(window, "robotLoader").item;
+        const desk = findChild(window, "deskLoader").item;
         verify(robot && desk);
         for (const name of ["HeadTurn", "Head", "BubbleAnchor", "EarAnchor.L", "EarAnchor.R", "Face"])
             verify(findNamed(robot, name), "robot node " + name);
@@ -121,14 +121,14 @@ TestCase {
                     verify(clips.indexOf(line.clip) >= 0, "script clip " + line.clip);
             }
         }
-        compare(findNamed(robot, "Face").materials[0], stage.liveFaceMaterial);
+        compare(findNamed(robot, "Face").materials[0], findChild(window, "liveFaceMaterial"));
         verify(materialNamed(robot, "Black Carbon"), "visor material");
         const screen = window._screenModel;
         verify(screen, "monitor screen model");
-        compare(screen.materials[0], stage.liveScreenMaterial);
+        compare(screen.materials[0], findChild(window, "liveScreenMaterial"));
         compare(window._bakedScreenMaterial.objectName, "screen");
         verify(findNamed(desk, "Step2"), "the desk's own camera");
-        compare(stage.camera, stage.stageCam);
+        compare(stage.camera, findChild(window, "stageCam"));
         const speech = find(window, "speech");
         compare(speech._head.objectName, "BubbleAnchor");
         compare(speech._earR.objectName, "EarAnchor.R");
@@ -194,25 +194,154 @@ TestCase {
     }
 
     // The desk monitor wears the live screen outside the closeup and the desk's baked
-    // wallpaper in it, and back again on leaving it.
+    // wallpaper in it, and back again on leaving it; the baked set dims with the closeup alone.
     function test_theScreenWearsTheWallpaperOnlyInTheCloseup() {
         const component = Qt.createComponent(windowUrl);
         verify(component.status === Component.Ready, component.errorString());
         const window = createTemporaryObject(component, testCase);
         const startup = findChild(window, "onboardingStartup");
-        const stage = findChild(window, "robotStage");
         window.show();
         tryVerify(() => startup.ready, 120000);
+        const desk = findChild(window, "deskLoader").item;
         compare(window._bakedScreenMaterial.objectName, "screen");
-        compare(window._screenModel.materials[0], stage.liveScreenMaterial);
+        compare(window._screenModel.materials[0], findChild(window, "liveScreenMaterial"));
+        compare(desk.bakedExposure, 1);
         window.advance();
         tryVerify(() => !window.framingTransition);
+        compare(desk.bakedExposure, 1);
         window.goToStep(window.onboardingStepCount);
         tryVerify(() => window.closeup && !window.framingTransition);
         compare(window._screenModel.materials[0], window._bakedScreenMaterial);
+        fuzzyCompare(desk.bakedExposure, 0.9, 1e-6);
         window.goToStep(window.lastMonitorStep);
         tryVerify(() => !window.closeup && !window.framingTransition);
-        compare(window._screenModel.materials[0], stage.liveScreenMaterial);
+        compare(window._screenModel.materials[0], findChild(window, "liveScreenMaterial"));
+        compare(desk.bakedExposure, 1);
+    }
+
+    // A window that is never shown: its stage follows the drivers with nothing loaded.
+    function unshownWindow() {
+        const component = Qt.createComponent(windowUrl);
+        verify(component.status === Component.Ready, component.errorString());
+        return createTemporaryObject(component, testCase);
+    }
+
+    function near3(actual, expected, tolerance, what) {
+        verify(Math.abs(actual.x - expected[0]) < tolerance && Math.abs(actual.y - expected[1]) < tolerance && Math.abs(actual.z - expected[2]) < tolerance, what + ": " + actual + " is not " + expected);
+    }
+
+    function nearQ(actual, expected, what) {
+        verify(Math.abs(actual.scalar - expected[0]) < 1e-4 && Math.abs(actual.x - expected[1]) < 1e-4 && Math.abs(actual.y - expected[2]) < 1e-4 && Math.abs(actual.z - expected[3]) < 1e-4, what + ": " + actual + " is not " + expected);
+    }
+
+    // The stage's three framings at rest.
+    function test_framingsAtRest_data() {
+        return [
+            {
+                tag: "desk",
+                s: 0,
+                c: 0,
+                cam: [-17.57, 33.0, 1389.5],
+                quat: [0.875441, -0.043328, 0.480791, 0.023796],
+                probe: 0.24,
+                key: [-36, -8, 0],
+                keyBrightness: 1.5,
+                rim: 0,
+                fill: 0,
+                robot: [-844.032, -212, 595.68],
+                yaw: 0
+            },
+            {
+                tag: "monitor",
+                s: 1,
+                c: 0,
+                cam: [350.111, 73.561, 791.014],
+                quat: [0.706262, -0.008738, 0.707843, 0.008757],
+                probe: 0.20,
+                key: [-36, -8, 0],
+                keyBrightness: 1.25,
+                rim: 0.4,
+                fill: 0,
+                robot: [-907.032, -212, 445.68],
+                yaw: 30
+            },
+            {
+                tag: "closeup",
+                s: 1,
+                c: 1,
+                cam: [-124.078, -97, 192.726],
+                quat: [0.317207, -0.007890, 0.948030, 0.023582],
+                probe: 0.15,
+                key: [-48, 70, 0],
+                keyBrightness: 1.5,
+                rim: 0.4,
+                fill: 0.4,
+                robot: [-626.199, -212, 661.236],
+                yaw: 84.737
+            }
+        ];
+    }
+    function test_framingsAtRest(data) {
+        const window = unshownWindow();
+        window.stepProgress = data.s;
+        window.closeupProgress = data.c;
+        const camera = findChild(window, "stageCam");
+        near3(camera.position, data.cam, 0.002, "camera");
+        nearQ(camera.rotation, data.quat, "orientation");
+        fuzzyCompare(camera.fieldOfView, 39.6, 1e-5);
+        compare(camera.fieldOfViewOrientation, PerspectiveCamera.Horizontal);
+        fuzzyCompare(findChild(window, "stageEnvironment").probeExposure, data.probe, 1e-6);
+        const key = findChild(window, "keyLight");
+        near3(key.eulerRotation, data.key, 1e-3, "key light");
+        fuzzyCompare(key.brightness, data.keyBrightness, 1e-6);
+        // (a light is never quite out: it would leave the shaders)
+        fuzzyCompare(findChild(window, "rimLight").brightness, Math.max(data.rim, 0.001), 1e-6);
+        fuzzyCompare(findChild(window, "fillLight").brightness, Math.max(data.fill, 0.001), 1e-6);
+        const wrapper = findChild(window, "robotLoader");
+        near3(wrapper.position, data.robot, 0.002, "robot wrapper");
+        fuzzyCompare(wrapper.eulerRotation.y, data.yaw, 0.001);
+    }
+
+    function test_derivedPlacements() {
+        const window = unshownWindow();
+        near3(window.robotSpinCenter, [-844.032, -212, 595.68], 1e-3, "spin centre");
+        near3(window.robotChildOffset, [844.032, 0, -595.68], 1e-3, "child offset");
+        near3(window.robotCloseupShift, [-19.167, 0, -14.444], 0.001, "closeup slide");
+        near3(findChild(window, "fillLight").position, [-293.112, -57.25, 361.760], 0.002, "fill light");
+        fuzzyCompare(window.keyYaw3, 70, 1e-9);
+    }
+
+    // The blend takes the shorter arc: a quaternion and its negation are one rotation, and
+    // blending towards the negated one turns the short way.
+    function test_quaternionBlendTakesTheShorterArc() {
+        const window = unshownWindow();
+        const q = window.camQuat2;
+        const negated = Qt.quaternion(-q.scalar, -q.x, -q.y, -q.z);
+        const half = window._nlerpQ(window.camQuat1, negated, 0.5);
+        const straight = window._nlerpQ(window.camQuat1, q, 0.5);
+        nearQ(half, [straight.scalar, straight.x, straight.y, straight.z], "negated");
+        const zero = window._nlerpQ(Qt.quaternion(0, 0, 0, 0), Qt.quaternion(0, 0, 0, 0), 0.5);
+        compare(zero.scalar, 0);
+    }
+
+    // A jump from the closing section to the legal step runs both drivers at once: every
+    // intermediate camera pose stays a unit rotation and moves without a leap.
+    function test_bothDriversTogetherStayContinuous() {
+        const window = unshownWindow();
+        const camera = findChild(window, "stageCam");
+        window.stepProgress = 1;
+        window.closeupProgress = 1;
+        let previous = camera.position;
+        for (let i = 1; i <= 20; ++i) {
+            const t = 1 - i / 20;
+            window.stepProgress = t;
+            window.closeupProgress = t;
+            const r = camera.rotation;
+            fuzzyCompare(r.scalar * r.scalar + r.x * r.x + r.y * r.y + r.z * r.z, 1, 1e-5);
+            verify(camera.position.minus(previous).length() < 120);
+            previous = camera.position;
+        }
+        near3(camera.position, [-17.57, 33.0, 1389.5], 1e-3, "back at the desk");
     }
 
     // The render statistics exist only on request (QUILLORA_3D_DEBUG, absent here): no debug
@@ -289,7 +418,6 @@ TestCase {
         verify(component.status === Component.Ready, component.errorString());
         const window = createTemporaryObject(component, testCase);
         const startup = findChild(window, "onboardingStartup");
-        const stage = findChild(window, "robotStage");
         const indicator = findChild(window, "onboardingLoadingIndicator");
         window.show();
         tryVerify(() => startup.phase === "preparing", 120000);
@@ -299,8 +427,8 @@ TestCase {
         verify(!indicator.visible);
         verify(!startup._started);
         compare(startup._waiting, 0);
-        tryCompare(stage.robotLoader, "item", null);
-        tryCompare(stage.deskLoader, "item", null);
+        tryCompare(findChild(window, "robotLoader"), "item", null);
+        tryCompare(findChild(window, "deskLoader"), "item", null);
     }
 
     // With nothing asked of it, the robot on the legal step stays alive: once the greeting's
@@ -423,7 +551,7 @@ TestCase {
         monitor.forceRefresh = true;
         const screen = window._screenModel;
         verify(screen);
-        compare(screen.materials[0], stage.liveScreenMaterial);
+        compare(screen.materials[0], findChild(window, "liveScreenMaterial"));
         // The screen's outline on the window: the bounds of its corners' projections.
         const lo = screen.bounds.minimum, hi = screen.bounds.maximum;
         let left = Infinity, right = -Infinity, top = Infinity, bottom = -Infinity;
@@ -889,7 +1017,8 @@ TestCase {
     function test_emailCheck(data) {
         const window = openOnSection(5);
         tryVerify(() => find(window, "closingPanel") !== null);
-        compare(find(window, "closingPanel").looksLikeEmail(data.text), data.ok);
+        find(window, "newsletterEmail").text = data.text;
+        compare(find(window, "closingPanel").emailLooksValid, data.ok);
     }
 
     // Catalogue entries are kept only when they are another app's, with a name and a web
@@ -1163,6 +1292,32 @@ TestCase {
         verify(find(window, "newsletterResult").visible);
         email.textEdited();
         compare(closing.signupState, "idle");
+    }
+
+    // A sign-up server that takes the connection and never answers: the form gives up on its own
+    // deadline, reports the failure, keeps the address, and a later answer counts again.
+    function test_newsletterSignupGivesUpOnAServerThatNeverAnswers() {
+        loopbackWeb.reset();
+        loopbackWeb.answer("/signup", 200, "{}", -1);
+        const window = openOnSection(5);
+        tryVerify(() => find(window, "closingPanel") !== null);
+        const closing = find(window, "closingPanel");
+        closing.signupTimeoutMs = 300;
+        const email = find(window, "newsletterEmail");
+        email.text = "someone@example.org";
+        ignoreWarning(/newsletter signup failed: HTTP 0$/);
+        closing.submit();
+        compare(closing.signupState, "busy");
+        tryVerify(() => loopbackWeb.requests.some(r => r.method === "POST"), 15000);
+        tryCompare(closing, "signupState", "error", 15000);
+        compare(email.text, "someone@example.org");
+        verify(email.enabled);
+        verify(find(window, "newsletterResult").visible);
+
+        loopbackWeb.answer("/signup", 200, "{}");
+        email.textEdited();
+        closing.submit();
+        tryCompare(closing, "signupState", "ok", 15000);
     }
 
     // The prompt shows the region shortcut's keys, modifiers in a fixed order.
@@ -1532,6 +1687,67 @@ TestCase {
         window.advance();
         verify(!window.visible);
         verify(SettingsManager.onboardingDontShowAgain);
+    }
+
+    // The animation clock that the window's moves run on; a span of it outlasts any framing move.
+    property real clockSpan: 0
+    NumberAnimation {
+        id: animationClock
+        target: testCase
+        property: "clockSpan"
+        from: 0
+        to: 1
+        duration: 4000
+    }
+
+    function test_framingMoveHoldsWhileTheSceneIsPaused_data() {
+        return [
+            {
+                tag: "leaving the legal step",
+                from: 0,
+                driver: "stepProgress"
+            },
+            {
+                tag: "into the closeup",
+                from: 4,
+                driver: "closeupProgress"
+            }
+        ];
+    }
+    // A framing move holds where it stands while the window is minimised, also for longer than
+    // the whole move takes, and goes on from there once the window is restored.
+    function test_framingMoveHoldsWhileTheSceneIsPaused(data) {
+        const window = data.from === 0 ? openWindow() : openOnSection(data.from);
+        // Minimised at the move's first step, so that it holds between its ends.
+        let held = -1;
+        const seen = [];
+        window[data.driver + "Changed"].connect(() => {
+            if (held < 0) {
+                window.showMinimized();
+                held = window[data.driver];
+            } else {
+                seen.push(window[data.driver]);
+            }
+        });
+        if (data.from === 0)
+            window.advance();
+        else
+            window.goToStep(data.from + 1);
+        tryVerify(() => held >= 0, 60000);
+        verify(!window.sceneActive);
+        verify(held > 0 && held < 1, "held at " + held);
+        animationClock.restart();
+        tryVerify(() => !animationClock.running, 60000);
+        compare(window[data.driver], held);
+        compare(seen.length, 0);
+        verify(window.framingTransition, "a held move still counts as moving");
+
+        window.showNormal();
+        tryVerify(() => window.sceneActive);
+        tryVerify(() => !window.framingTransition, 60000);
+        compare(window[data.driver], 1);
+        for (let i = 0; i < seen.length; ++i)
+            verify(seen[i] >= (i === 0 ? held : seen[i - 1]), "the move went on from where it held: " + seen);
     }
 
     function test_stepRefusalsChangeNothing() {
