@@ -1597,15 +1597,11 @@ ApplicationWindow {
 
                         Repeater {
                             model: onboardingWindow.referralOptions
-                            // A chip's tap stores its label as the answer.
-                            onItemAdded: (index, item) => item.picked.connect(() => onboardingWindow.recordReferralSource(item.modelData))
                             delegate: Rectangle {
                                 id: chip
 
                                 required property string modelData
                                 readonly property bool selected: SettingsManager.onboardingReferralSource === modelData
-
-                                signal picked
 
                                 objectName: "referralChip"
                                 width: chipLabel.implicitWidth + Theme.s(20)
@@ -1631,8 +1627,9 @@ ApplicationWindow {
                                     id: chipHover
                                     cursorShape: Qt.PointingHandCursor
                                 }
+                                // A chip's tap stores its label as the answer.
                                 TapHandler {
-                                    onTapped: chip.picked()
+                                    onTapped: onboardingWindow.recordReferralSource(chip.modelData)
                                 }
                             }
                         }
