@@ -610,6 +610,7 @@ Window {
 
     // The warp has landed: the cards slide into the stack and the folder recoils as they do.
     function _onWarpLanded() {
+        Logger.debug("PreviewFolder", "Capture landed in the folder");
         _warpPlaying = false;
         warpLoader.source = "";
         stage.transitionTo("condensed");
