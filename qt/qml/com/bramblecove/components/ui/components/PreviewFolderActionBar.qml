@@ -158,7 +158,7 @@ Rectangle {
 
                 on_HoveredChanged: if (!_hovered)
                     showReason = false
-                readonly property bool _shownUnderPointer: _hovered && bar.visible
+                readonly property bool _shownUnderPointer: _hovered && visible
                 on_ShownUnderPointerChanged: if (_shownUnderPointer)
                     Logger.debug("PreviewFolder", "Pointer over a card's " + modelData.kind + " button")
                 Connections {
@@ -189,14 +189,17 @@ Rectangle {
                         _pressedAt = point.position;
                         _pressedAtInScene = point.scenePosition;
                     }
-                    onTapped: bar._tap(btn.modelData.kind, btn)
+                    function _act() {
+                        bar._tap(btn.modelData.kind, btn);
+                    }
+                    onTapped: _act()
                     onCanceled: released => {
                         if (released.state !== EventPoint.Released)
                             return;
                         const x = _pressedAt.x + released.scenePosition.x - _pressedAtInScene.x;
                         const y = _pressedAt.y + released.scenePosition.y - _pressedAtInScene.y;
                         if (x >= 0 && x <= btn.width && y >= 0 && y <= btn.height)
-                            bar._tap(btn.modelData.kind, btn);
+                            _act();
                     }
                 }
 
