@@ -304,10 +304,10 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(XDesktop::isViewable(folder), qPrintable(app.log.right(3000)), 15000);
     }
 
-    // A new card's copy pressed the moment the card shows it, before the capture's first save has
-    // written its file, copies the capture all the same (the copy waits for the file). The
-    // pointer comes onto the card once it has landed and stays still while the card slides out
-    // under it: the button the folder draws under the pointer is the one there, and the press
+    // A new card's copy pressed the moment the card shows it copies the capture, also before the
+    // capture's first save has written its file (the copy then waits for the file). The pointer
+    // comes onto the card once it has settled in the folder and stays still while the card slides
+    // out under it: the button the folder draws under the pointer is the one there, and the press
     // comes as soon as the folder says the copy button is under it.
     void aNewCardCopiesFromTheMomentItIsShown()
     {
@@ -320,7 +320,7 @@ private slots:
         RunningQuillora app({}, QStringLiteral("DEBUG"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Capture landed in the folder")),
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Capture settled in the folder")),
                                   qPrintable(app.log.right(3000)), 30000);
         const QString overCopy = QStringLiteral("Pointer over a card's copy button");
         const qsizetype overCopyBefore = app.count(overCopy);

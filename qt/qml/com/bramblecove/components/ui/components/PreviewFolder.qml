@@ -610,7 +610,6 @@ Window {
 
     // The warp has landed: the cards slide into the stack and the folder recoils as they do.
     function _onWarpLanded() {
-        Logger.debug("PreviewFolder", "Capture landed in the folder");
         _warpPlaying = false;
         warpLoader.source = "";
         stage.transitionTo("condensed");
@@ -659,6 +658,7 @@ Window {
             if (!previewWindow._settleNotifyPending)
                 return;
             previewWindow._settleNotifyPending = false;
+            Logger.debug("PreviewFolder", "Capture settled in the folder");
             WindowManager.notifyCaptureRevealSettled();
         }
     }
