@@ -12,6 +12,8 @@
 #include "test-support/XDesktop.h"
 
 #include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -41,16 +43,41 @@ bool overlayShows()
 }
 
 // The countdown's window or the scrolling capture's heads-up window: the capture window smaller
-// than the screen.
-QRect smallCaptureWindow()
+// than the screen, and its id in `window`.
+QRect smallCaptureWindow(QString* window = nullptr)
 {
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     for (const QString& id : XDesktop::visibleWindows(QStringLiteral("^__quillora_capture__$"))) {
         const QRect rect = XDesktop::windowGeometry(id);
-        if (rect.isValid() && rect.width() < screen.width() / 2)
+        if (rect.isValid() && rect.width() < screen.width() / 2) {
+            if (window)
+                *window = id;
             return rect;
+        }
     }
     return {};
+}
+
+// Whether the X server shows `window` at `point` (in the window's own coordinates): where no
+// compositing manager runs, a window that draws a card on a transparent background is shaped to
+// what it draws, and shows nothing, nor takes the pointer, before it has drawn it.
+bool showsAt(const QString& window, const QPoint& point)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-shape"), QStringLiteral("-id"), window});
+    info.waitForFinished(10000);
+    const QString text = QString::fromLatin1(info.readAllStandardOutput());
+    if (info.exitCode() != 0)
+        return false;
+    if (text.contains(QStringLiteral("No window shape defined")))
+        return true;
+    static const QRegularExpression extents(
+        QStringLiteral("Window shape extents:\\s+(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)"));
+    const QRegularExpressionMatch found = extents.match(text);
+    return found.hasMatch()
+           && QRect(found.captured(3).toInt(), found.captured(4).toInt(), found.captured(1).toInt(),
+                    found.captured(2).toInt())
+                  .contains(point);
 }
 
 } // namespace
@@ -351,9 +378,12 @@ private slots:
         if (ending == u"cancel") {
             // The countdown's card, or the heads-up window, turns into Cancel under the pointer.
             QRect small;
-            QTRY_VERIFY2_WITH_TIMEOUT((small = smallCaptureWindow()).isValid(), qPrintable(log()), kAnswerMs);
+            QString window;
+            QTRY_VERIFY2_WITH_TIMEOUT((small = smallCaptureWindow(&window)).isValid(), qPrintable(log()), kAnswerMs);
             const QPoint at =
                 hotkey == u"j" ? QPoint(small.left() + 12 + 70 + 12 + 20, small.top() + 132 - 12 - 12) : small.center();
+            // Clicked the moment the window shows what is clicked there.
+            QTRY_VERIFY2_WITH_TIMEOUT(showsAt(window, at - small.topLeft()), qPrintable(log()), kAnswerMs);
             QCOMPARE(XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                         QStringLiteral("click"), QStringLiteral("1")}),
                      0);

@@ -304,8 +304,11 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(XDesktop::isViewable(folder), qPrintable(app.log.right(3000)), 15000);
     }
 
-    // A new card's copy pressed as soon as the card is shown, before the capture's first save
-    // has written its file, copies the capture all the same: the copy waits for the file.
+    // A new card's copy pressed the moment the card shows it copies the capture, also before the
+    // capture's first save has written its file (the copy then waits for the file). The pointer
+    // comes onto the card once it has settled in the folder and stays still while the card slides
+    // out under it: the button the folder draws under the pointer is the one there, and the press
+    // comes as soon as the folder says the copy button is under it.
     void aNewCardCopiesFromTheMomentItIsShown()
     {
         const auto cover = previewModeOverACover(QStringLiteral("early"));
@@ -317,12 +320,14 @@ private slots:
         RunningQuillora app({}, QStringLiteral("DEBUG"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
-        const QString folder = XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_preview_folder__"), 30000);
-        QVERIFY2(!folder.isEmpty(), qPrintable(app.log.right(3000)));
-        // The card slides out under the pointer and its copy button is pressed at once.
-        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove 200 950"), QStringLiteral("usleep 500000"),
-                                                  QStringLiteral("mousemove 188 1000"), QStringLiteral("usleep 300000"),
-                                                  QStringLiteral("mouseclick 1")});
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Capture settled in the folder")),
+                                  qPrintable(app.log.right(3000)), 30000);
+        const QString overCopy = QStringLiteral("Pointer over a card's copy button");
+        const qsizetype overCopyBefore = app.count(overCopy);
+        // Where the copy button stops once the card has slid out.
+        moveTo(QPoint(188, 1000));
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(overCopy) > overCopyBefore, qPrintable(app.log.right(3000)), 30000);
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
         const bool beforeTheFile = !app.logged(QStringLiteral("Document saved successfully to: "));
         QImage pasted;
         QTRY_VERIFY2_WITH_TIMEOUT(!(pasted = clipboardPng()).isNull(), qPrintable(app.log.right(3000)), 30000);

@@ -35,6 +35,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRasterWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -996,6 +997,97 @@ private slots:
         QTRY_VERIFY(!folder());
         SettingsManager::instance()->setSaveDirectory(m_saves);
         QTRY_COMPARE_WITH_TIMEOUT(m_history->rowCount(), listed, 10000);
+    }
+
+    // A press on a card's button and its release with the pointer kept still act on that button
+    // however far the card moved meanwhile (it slides out and fans under a pointer that stays),
+    // and the button drawn under the still pointer follows the card; a release where the pointer
+    // itself slipped off the button acts on none.
+    void aButtonActsOnAPressReleasedAfterItsCardMoved_data()
+    {
+        QTest::addColumn<qreal>("cardMoves");
+        QTest::addColumn<int>("pointerMoves");
+        QTest::addColumn<QString>("drawnHovered");
+        QTest::addColumn<bool>("copies");
+        QTest::newRow("the card slides on by a button") << 28.0 << 0 << QStringLiteral("edit") << true;
+        QTest::newRow("the card slides back by a button") << -28.0 << 0 << QStringLiteral("save") << true;
+        QTest::newRow("the pointer slips off the button") << 0.0 << 4 << QString() << false;
+    }
+
+    void aButtonActsOnAPressReleasedAfterItsCardMoved()
+    {
+        QFETCH(qreal, cardMoves);
+        QFETCH(int, pointerMoves);
+        QFETCH(QString, drawnHovered);
+        QFETCH(bool, copies);
+        // The newest card a capture saved as the program saves one, which copies cleanly.
+        static QPointer<Document> document;
+        if (!document) {
+            document = saveRealDocument(QStringLiteral("still pointer.quillpack"));
+            QVERIFY(document);
+            m_history->refresh();
+        }
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        moveTo(QPointF(200, 950));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), document->filePath(), 10000);
+        QQuickItem* newest = card(0);
+        QTRY_COMPARE(newest->x(), 122.0);
+        QQuickItem* copy = nullptr;
+        QTRY_VERIFY((copy = named(newest, QStringLiteral("previewFolderAction_copy"))));
+        QObject* tap = nullptr;
+        for (QObject* child : copy->children())
+            if (child->inherits("QQuickTapHandler"))
+                tap = child;
+        QVERIFY(tap);
+        // The pointer at the copy button's middle, or at its right edge when it slips off it.
+        const QPointF at =
+            copy->mapToGlobal(QPointF(pointerMoves > 0 ? copy->width() - 1 : copy->width() / 2, copy->height() / 2));
+        moveTo(at);
+        QTRY_VERIFY(takesMouseAt(at));
+        QTRY_VERIFY(copy->property("_hovered").toBool());
+
+        m_analytics.clear();
+        const qreal restX = newest->x();
+        // However the row ends, the button is let go and the card goes back to its binding's place.
+        const auto restore = qScopeGuard([&] {
+            if (tap->property("pressed").toBool())
+                QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseup 1")});
+            newest->setX(restX);
+            moveTo(QPointF(1500, 200));
+            // The tap is also a click on its card, which fans the cards out.
+            QMetaObject::invokeMethod(named(folder()->contentItem(), QStringLiteral("previewFolderStage")),
+                                      "transitionTo", Q_ARG(QVariant, QStringLiteral("condensed")));
+        });
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousedown 1")});
+        QTRY_VERIFY(tap->property("pressed").toBool());
+        if (pointerMoves > 0)
+            QProcess::execute(
+                QStringLiteral("xte"),
+                {QStringLiteral("mousemove %1 %2").arg(qRound(at.x()) + pointerMoves).arg(qRound(at.y()))});
+        newest->setX(restX + cardMoves);
+        if (!drawnHovered.isEmpty()) {
+            // The pointer has not moved: the button under it now is the one drawn so.
+            QStringList hovered;
+            for (const char* kind : {"edit", "copy", "save", "share", "trash"})
+                if (named(newest, QStringLiteral("previewFolderAction_") + QLatin1String(kind))
+                        ->property("_hovered")
+                        .toBool())
+                    hovered << QLatin1String(kind);
+            QCOMPARE(hovered.join(u' '), drawnHovered);
+        }
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseup 1")});
+        QTRY_VERIFY(!tap->property("pressed").toBool());
+        const auto recorded = [this](const char* name) {
+            int n = 0;
+            for (const QVariant& event : m_analytics.events())
+                n += event.toMap().value(QStringLiteral("name")).toString() == QLatin1String(name) ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(recorded("copy_to_clipboard"), copies ? 1 : 0);
+        QCOMPARE(recorded("ui_action"), 0);
     }
 
     void cleanupTestCase()

@@ -658,6 +658,7 @@ Window {
             if (!previewWindow._settleNotifyPending)
                 return;
             previewWindow._settleNotifyPending = false;
+            Logger.debug("PreviewFolder", "Capture settled in the folder");
             WindowManager.notifyCaptureRevealSettled();
         }
     }

@@ -131,9 +131,16 @@ Rectangle {
                         return false;
                     void bar.x;
                     void bar.y;
-                    void bar.parent;
                     void width;
                     void height;
+                    // The card carrying the bar slides and turns under a pointer that stays
+                    // still: the button under the pointer changes with it.
+                    const card = bar.parent;
+                    if (card) {
+                        void card.x;
+                        void card.y;
+                        void card.rotation;
+                    }
                     const p = bar.mapRoot.mapToItem(btn, bar.globalCursor.x - bar.windowOriginX, bar.globalCursor.y - bar.windowOriginY);
                     return p.x >= 0 && p.x <= width && p.y >= 0 && p.y <= height;
                 }
@@ -151,6 +158,9 @@ Rectangle {
 
                 on_HoveredChanged: if (!_hovered)
                     showReason = false
+                readonly property bool _shownUnderPointer: _hovered && visible
+                on_ShownUnderPointerChanged: if (_shownUnderPointer)
+                    Logger.debug("PreviewFolder", "Pointer over a card's " + modelData.kind + " button")
                 Connections {
                     target: bar
                     function onVisibleChanged() {
@@ -167,8 +177,30 @@ Rectangle {
                     iconColor: Theme.colors.foreground
                 }
 
+                // A press and release with the pointer kept still is a tap on the button pressed,
+                // also where the card slid or turned on meanwhile (its slide-out on hover, the
+                // fan) and took the button from under the pointer: the button moved, not the
+                // pointer. A release where the pointer itself left the button is none.
                 TapHandler {
-                    onTapped: bar._tap(btn.modelData.kind, btn)
+                    id: tap
+                    property point _pressedAt: Qt.point(0, 0)
+                    property point _pressedAtInScene: Qt.point(0, 0)
+                    onPressedChanged: if (pressed) {
+                        _pressedAt = point.position;
+                        _pressedAtInScene = point.scenePosition;
+                    }
+                    function _act() {
+                        bar._tap(btn.modelData.kind, btn);
+                    }
+                    onTapped: _act()
+                    onCanceled: released => {
+                        if (released.state !== EventPoint.Released)
+                            return;
+                        const x = _pressedAt.x + released.scenePosition.x - _pressedAtInScene.x;
+                        const y = _pressedAt.y + released.scenePosition.y - _pressedAtInScene.y;
+                        if (x >= 0 && x <= btn.width && y >= 0 && y <= btn.height)
+                            _act();
+                    }
                 }
 
                 ThemedToolTip {
