@@ -31,3 +31,8 @@ void DecodeBudget::endAll()
 {
     s_ending.store(true, std::memory_order_relaxed);
 }
+
+bool DecodeBudget::ending()
+{
+    return s_ending.load(std::memory_order_relaxed);
+}

@@ -29,6 +29,8 @@ public:
 
     // Every decode running or yet to come gives up.
     static void endAll();
+    // Whether endAll() was called: a decode given up then is no fault of its picture.
+    static bool ending();
 
 private:
     std::int64_t m_endsAtNs;

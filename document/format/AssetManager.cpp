@@ -2,6 +2,7 @@
 
 #include "capture/FutureWatch.h"
 #include "core/BoundedImageReader.h"
+#include "core/DecodeBudget.h"
 #include "core/JpegImage.h"
 #include "core/Logger.h"
 #include "core/PngImage.h"
@@ -624,7 +625,11 @@ QImage AssetManager::decodeImage(const ImageSource& source, const QSize& fitWith
     const QImage image = decodeFitting(asset.data, size);
     oneAtATime.reset();
     if (image.isNull()) {
-        LOG_WARN("AssetManager", QStringLiteral("Failed to decode asset: %1").arg(asset.filePath));
+        // A decode still under way as the program ends gives up; the picture is as sound as it was.
+        if (DecodeBudget::ending())
+            LOG_DEBUG("AssetManager", QStringLiteral("Decode of asset %1 given up: quitting").arg(asset.filePath));
+        else
+            LOG_WARN("AssetManager", QStringLiteral("Failed to decode asset: %1").arg(asset.filePath));
         return {};
     }
     LOG_DEBUG("AssetManager",

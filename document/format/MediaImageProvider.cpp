@@ -1,5 +1,6 @@
 #include "document/format/MediaImageProvider.h"
 
+#include "core/DecodeBudget.h"
 #include "core/Logger.h"
 #include "document/format/AssetManager.h"
 
@@ -53,7 +54,8 @@ QImage MediaImageProvider::requestImage(const QString& id, QSize* size, const QS
     const QImage image =
         source ? AssetManager::decodeImage(*source, sized ? requestedSize : QSize(), &fullSize) : QImage();
     if (image.isNull()) {
-        LOG_WARN("MediaImageProvider", QStringLiteral("Failed to load image for asset: %1").arg(id));
+        if (!DecodeBudget::ending())
+            LOG_WARN("MediaImageProvider", QStringLiteral("Failed to load image for asset: %1").arg(id));
         if (size)
             *size = QSize(0, 0);
         return {};
