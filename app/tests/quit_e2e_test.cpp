@@ -110,8 +110,9 @@ void pasteIntoEditor(RunningQuillora& app, const QString& editor, QProcess& owne
         const qsizetype refused = refusals();
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
         xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")});
-        // A thousand pasted annotations can take a loaded machine most of a minute.
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(logged) || refusals() > refused, 90000);
+        // A thousand pasted annotations can take a loaded machine most of a minute, and more
+        // than a minute and a half under the sanitizers.
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(logged) || refusals() > refused, 240000);
     }
     QVERIFY2(app.logged(logged), qPrintable(app.log.right(4000)));
 }
@@ -592,6 +593,12 @@ void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument()
     const auto temporaries = [this] {
         return QDir(m_saves).entryInfoList({QStringLiteral("Lighthouse.quillpack.tmp.*")}, QDir::Files);
     };
+    // The interrupted write is left for this check's second launch alone, whatever the check's
+    // outcome: a later check's program would read it too.
+    const auto removeTemporaries = qScopeGuard([&temporaries] {
+        for (const QFileInfo& written : temporaries())
+            QFile::remove(written.absoluteFilePath());
+    });
     {
         RunningQuillora app({path}, QStringLiteral("DEBUG"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
@@ -611,7 +618,9 @@ void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument()
             }
         }
         QVERIFY2(killed, qPrintable(app.log.right(3000)));
-        QVERIFY(app.process.waitForFinished(10000));
+        // A killed process of the sanitizers gives back its shadow memory before it is gone:
+        // seconds on a loaded machine.
+        QVERIFY(app.process.waitForFinished(60000));
     }
     QCOMPARE(contentsOf(path), before);
     QVERIFY(!temporaries().isEmpty());
