@@ -177,6 +177,19 @@ class PreviewFolderTest : public QObject
         QTRY_COMPARE(folder()->property("_topHoveredCardIndex").toInt(), -1);
     }
 
+    // The history read again, the folder shown, then the pointer over its slid-out newest card,
+    // which is `capturePath`'s.
+    void pointAtTheNewestCard(const QString& capturePath)
+    {
+        m_history->refresh();
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        moveTo(QPointF(200, 950));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), capturePath, 10000);
+    }
+
     // A document made from a picture and saved into the save folder, as a capture is, or null.
     Document* saveRealDocument(const QString& name, QSize size = QSize(640, 400), const QVariantMap& annotation = {})
     {
@@ -574,13 +587,9 @@ private slots:
                                     {"shadowEnabled", false}};
         Document* document = saveRealDocument(QStringLiteral("wide capture.quillpack"), QSize(2600, 1000), rectangle);
         QVERIFY(document);
-        m_history->refresh();
-        showFolderWithCursorAway();
+        pointAtTheNewestCard(document->filePath());
         if (QTest::currentTestFailed())
             return;
-        moveTo(QPointF(200, 950));
-        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), document->filePath(), 10000);
         QQuickItem* newest = card(0);
         QTRY_VERIFY(newest->property("isHovered").toBool());
         QTRY_VERIFY(named(newest, QStringLiteral("previewFolderAction_copy")));
@@ -1025,14 +1034,10 @@ private slots:
         if (!document) {
             document = saveRealDocument(QStringLiteral("still pointer.quillpack"));
             QVERIFY(document);
-            m_history->refresh();
         }
-        showFolderWithCursorAway();
+        pointAtTheNewestCard(document->filePath());
         if (QTest::currentTestFailed())
             return;
-        moveTo(QPointF(200, 950));
-        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), document->filePath(), 10000);
         QQuickItem* newest = card(0);
         QTRY_COMPARE(newest->x(), 122.0);
         QQuickItem* copy = nullptr;
