@@ -74,7 +74,9 @@ public:
     {
         onServerThread([this] {
             m_server.close();
-            for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
+            // The server's own connections only: each encrypted one holds a plain socket of its
+            // own as its child, which goes with it.
+            for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
                 delete socket;
             m_server.moveToThread(nullptr);
         });
