@@ -587,34 +587,28 @@ QImage AssetManager::loadImageData(const QString& assetId) const
 
 QImage AssetManager::loadImageData(const QString& assetId, const QSize& fitWithin, QSize* fullSize) const
 {
-    const std::optional<ImageSource> source = imageSource(assetId);
-    return source ? decodeImage(*source, fitWithin, fullSize) : QImage();
-}
-
-std::optional<AssetManager::ImageSource> AssetManager::imageSource(const QString& assetId) const
-{
-    QReadLocker locker(&m_lock);
-    const auto it = m_assets.constFind(assetId);
-    if (it == m_assets.constEnd())
-        return std::nullopt;
-    return ImageSource{*it, std::max<qsizetype>(1, holdingCount())};
-}
-
-QImage AssetManager::decodeImage(const ImageSource& source, const QSize& fitWithin, QSize* fullSize)
-{
-    const AssetInfo& asset = source.asset;
+    AssetInfo asset;
+    qsizetype holding = 1;
+    {
+        QReadLocker locker(&m_lock);
+        const auto it = m_assets.constFind(assetId);
+        if (it == m_assets.constEnd())
+            return {};
+        asset = *it;
+        holding = std::max<qsizetype>(1, holdingCount());
+    }
     if (!asset.image.isNull()) {
         if (fullSize)
             *fullSize = asset.image.size();
         return asset.image;
     }
     if (asset.data.isEmpty()) {
-        LOG_WARN("AssetManager", QStringLiteral("Asset has no image data: %1").arg(asset.assetId));
+        LOG_WARN("AssetManager", QStringLiteral("Asset has no image data: %1").arg(assetId));
         return {};
     }
-    // Decoded at the size asked for within the image's share of what the document's images may
-    // hold decoded together: the store keeps only the bytes.
-    const QSize size = shownSizeWithin(asset.decodedSize, fitWithin, kMaxShownBytes / source.holding);
+    // Decoded outside the lock, at the size asked for within the image's share of what the
+    // document's images may hold decoded together: the store keeps only the bytes.
+    const QSize size = shownSizeWithin(asset.decodedSize, fitWithin, kMaxShownBytes / holding);
     // A decode of a large picture holds it whole before bringing it down: one at a time.
     static QMutex s_largeDecodes;
     const bool large = asset.decodedSize.isValid()

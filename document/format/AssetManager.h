@@ -16,7 +16,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
-#include <optional>
 
 class Document;
 class QMimeData;
@@ -108,17 +107,6 @@ public:
     // ratio, never larger than its own (its own size when `fitWithin` is not valid), nor than its
     // share of kMaxShownBytes; `fullSize`, when given, receives its own size. Any thread.
     QImage loadImageData(const QString& assetId, const QSize& fitWithin, QSize* fullSize = nullptr) const;
-    // What a decode of one image needs, copied out of the table at once (the bytes shared, not
-    // copied): decodeImage() reads nothing of the store, so whoever hands the store out never
-    // waits for a decode to end. Empty for an id the store does not hold. Any thread.
-    struct ImageSource
-    {
-        AssetInfo asset;
-        qsizetype holding = 1;
-    };
-    std::optional<ImageSource> imageSource(const QString& assetId) const;
-    // loadImageData()'s decode of a source taken before, with its log lines. Any thread.
-    static QImage decodeImage(const ImageSource& source, const QSize& fitWithin, QSize* fullSize = nullptr);
 
     QCborMap toCbor() const;
     bool fromCbor(const QCborMap& map);

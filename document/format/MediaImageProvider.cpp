@@ -20,7 +20,11 @@ void MediaImageProvider::setAssetManager(AssetManager* assetManager)
 
 bool MediaImageProvider::releaseAssetManager(const AssetManager* assetManager)
 {
+    // Requests made while this waits for the one under way are refused rather than served one
+    // after another ahead of it: each may decode a large picture for seconds.
+    ++m_releasing;
     QMutexLocker locker(&m_mutex);
+    --m_releasing;
     if (!assetManager || m_assetManager != assetManager)
         return false;
     m_assetManager = nullptr;
@@ -35,24 +39,16 @@ AssetManager* MediaImageProvider::assetManager() const
 
 QImage MediaImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
-    // The store is read under the mutex, the image decoded outside it from what was read: a
-    // detach (a document closing) never waits for a decode, which for a large picture on a busy
-    // machine takes seconds, and the decode never touches a store that has gone.
-    std::optional<AssetManager::ImageSource> source;
-    {
-        QMutexLocker locker(&m_mutex);
-        if (!m_assetManager) {
-            LOG_WARN("MediaImageProvider", QStringLiteral("No AssetManager set when requesting image for: %1").arg(id));
-            if (size)
-                *size = QSize(0, 0);
-            return {};
-        }
-        source = m_assetManager->imageSource(id);
+    QMutexLocker locker(&m_mutex);
+    if (!m_assetManager || m_releasing.load() > 0) {
+        LOG_WARN("MediaImageProvider", QStringLiteral("No AssetManager set when requesting image for: %1").arg(id));
+        if (size)
+            *size = QSize(0, 0);
+        return {};
     }
     const bool sized = requestedSize.width() >= 0 && requestedSize.height() >= 0;
     QSize fullSize;
-    const QImage image =
-        source ? AssetManager::decodeImage(*source, sized ? requestedSize : QSize(), &fullSize) : QImage();
+    const QImage image = m_assetManager->loadImageData(id, sized ? requestedSize : QSize(), &fullSize);
     if (image.isNull()) {
         if (!DecodeBudget::ending())
             LOG_WARN("MediaImageProvider", QStringLiteral("Failed to load image for asset: %1").arg(id));

@@ -3,16 +3,17 @@
 #include <QMutex>
 #include <QQuickImageProvider>
 
+#include <atomic>
+
 class AssetManager;
 
 // Serves a document's imported images to QML as "image://media/<asset id>", decoded at the
 // requested size when one is given (fitting within it, never larger than the image). The window manager points it at
 // the store of the document shown in the editor and detaches it before that store goes away.
 //
-// requestImage runs on the QML image loader thread and on the GUI thread; the mutex guards the
-// store pointer while a request copies what it decodes out of the store (taken before the
-// store's own lock), and the decode runs outside both, so that setAssetManager and
-// releaseAssetManager never wait for one.
+// requestImage runs on the QML image loader thread and on the GUI thread; the mutex serialises
+// every request with setAssetManager, and is always taken before the store's own lock. A release
+// waits for the request under way only: one asked for meanwhile is refused.
 class MediaImageProvider : public QQuickImageProvider
 {
 public:
@@ -30,4 +31,6 @@ public:
 private:
     AssetManager* m_assetManager;
     mutable QMutex m_mutex;
+    // Releases waiting for the mutex.
+    std::atomic<int> m_releasing{0};
 };

@@ -9,7 +9,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 // The "media" image provider: a document's imported images by asset id, scaled on request.
 class MediaImageProviderTest : public QObject
@@ -108,19 +110,19 @@ private slots:
         QVERIFY(provider.requestImage(m_assetId, nullptr, QSize()).isNull());
     }
 
-    // A closing document detaches its store while the image loader may be decoding one of its
-    // pictures, which for a large one on a busy machine takes seconds: the detach never waits for
-    // the decode, and the request under way still delivers its picture. The loader asks again and
-    // again and the store is let go of between two answers. Each decode says so before its
-    // request returns (and so, were the decode under the provider's mutex, before a detach could
-    // return): a detach during which no decode ended, whose request under way still delivered,
-    // did not wait for it. One that slipped in between two requests is tried again.
-    void aDetachNeverWaitsForADecode()
+    // A closing document detaches its store while image loaders may be decoding its pictures one
+    // after another, each for seconds when large on a busy machine: the detach waits for the
+    // decode under way only, and a request made meanwhile is refused as after it. Four loaders
+    // ask again and again, each until refused; each decode says so before its request returns. A
+    // detach served after the loaders waiting beside it sees several decodes end while it waits
+    // (the mutex goes to whoever asks first); one refusing them sees the one under way end, and
+    // perhaps one more begun just before it asked.
+    void aDetachWaitsOnlyForTheDecodeUnderWay()
     {
         auto document = ArchiveFixture::newDocument();
         AssetManager* store = document->assetManager();
         const QString id = QStringLiteral("6a0c3e1b-2d4f-4a5b-8c7d-9e0f1a2b3c4e");
-        const QSize side(6000, 6000);
+        const QSize side(2000, 2000);
         store->fromCbor(QCborMap{
             {QStringLiteral("assets"), QCborArray{QCborMap{{QStringLiteral("assetId"), id},
                                                            {QStringLiteral("type"), QStringLiteral("image")},
@@ -137,37 +139,37 @@ private slots:
             s_next(type, context, text);
         });
         const int level = std::exchange(Logger::s_logLevel, int(Logger::Debug));
-        bool detachedMidDecode = false;
-        for (int trial = 0; trial < 5 && !detachedMidDecode; ++trial) {
+        constexpr int kLoaders = 4;
+        QList<int> endedWhileDetaching;
+        for (int trial = 0; trial < 5; ++trial) {
             MediaImageProvider provider(store);
             std::atomic<int> answered{0};
-            std::atomic<bool> detached{false};
-            std::atomic<bool> servedAfterDetach{false};
-            // The loader's first request after the detach is refused, and it stops there.
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression("No AssetManager set when requesting image for: " + id));
-            std::unique_ptr<QThread> loader(QThread::create([&] {
-                for (;;) {
-                    const bool askedBefore = !detached.load();
-                    if (provider.requestImage(id, nullptr, QSize()).isNull())
-                        return;
-                    if (askedBefore && detached.load())
-                        servedAfterDetach = true;
-                    ++answered;
-                }
-            }));
-            loader->start();
-            QTRY_VERIFY_WITH_TIMEOUT(answered.load() >= 1, 120000);
+            // Each loader's first request after the detach is refused, and it stops there.
+            for (int loader = 0; loader < kLoaders; ++loader)
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression("No AssetManager set when requesting image for: " + id));
+            std::vector<std::unique_ptr<QThread>> loaders;
+            for (int loader = 0; loader < kLoaders; ++loader) {
+                loaders.emplace_back(QThread::create([&] {
+                    while (!provider.requestImage(id, nullptr, QSize()).isNull())
+                        ++answered;
+                }));
+                loaders.back()->start();
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(answered.load() >= kLoaders, 120000);
             const int decodedBefore = s_decoded.load();
             provider.releaseAssetManager(store);
-            const int decodedAtDetach = s_decoded.load();
-            detached = true;
-            QVERIFY(loader->wait(120000));
-            detachedMidDecode = decodedAtDetach == decodedBefore && servedAfterDetach.load();
+            endedWhileDetaching.append(s_decoded.load() - decodedBefore);
+            for (const auto& loader : loaders)
+                QVERIFY(loader->wait(120000));
         }
         Logger::s_logLevel = level;
         qInstallMessageHandler(s_next);
-        QVERIFY2(detachedMidDecode, "every detach waited for the decode under way");
+        QStringList ended;
+        for (int count : endedWhileDetaching)
+            ended.append(QString::number(count));
+        QVERIFY2(*std::max_element(endedWhileDetaching.cbegin(), endedWhileDetaching.cend()) <= 2,
+                 qPrintable(QStringLiteral("decodes ended while each detach waited: ") + ended.join(u' ')));
     }
 };
 
