@@ -108,20 +108,33 @@ def grown_lines(baseline_path):
         earlier = parse_baseline(text) if text is not None else None
         if earlier is None:
             continue
-        earlier = moved_since(top, commit, earlier)
+        earlier = moved_since(top, commit, earlier, os.path.dirname(os.path.dirname(os.path.abspath(baseline_path))))
         for line in (now - earlier):
             grown.setdefault(line, commit)
     return sorted(grown.items())
 
 
-def moved_since(top, commit, findings):
+def moved_since(top, commit, findings, module):
     """`findings` of an earlier baseline with the files git has seen moved since `commit` named
-    where they are now: a file moved keeps its findings, which are no new ones."""
+    where they are now: a file moved keeps its findings, which are no new ones. A file moved and
+    then changed past what git takes for a move is found by its name, where one file of the module
+    has it now and none is left where it was."""
     moves = {}
     for line in (git(top, "diff", "-M", "--name-status", "--diff-filter=R", commit, "--") or "").splitlines():
         fields = line.split("\t")
         if len(fields) == 3 and fields[1].endswith(".qml"):
             moves[module_relative("/" + fields[1])] = module_relative("/" + fields[2])
+    by_name = {}
+    for directory, _, names in os.walk(module):
+        for name in names:
+            if name.endswith(".qml"):
+                relative = os.path.relpath(os.path.join(directory, name), module)
+                by_name.setdefault(name, []).append(relative)
+    for line in findings:
+        old = line.partition(": ")[0]
+        now = by_name.get(os.path.basename(old), [])
+        if old not in moves and len(now) == 1 and not os.path.exists(os.path.join(module, old)):
+            moves[old] = now[0]
     if not moves:
         return findings
     named = Counter()
