@@ -1768,11 +1768,16 @@ ApplicationWindow {
                 }
 
                 // Nothing of it exists on the legal step; once built it stays, also when the walkthrough
-                // goes back to its start.
+                // goes back to its start. That it was built is kept by its loaded handler: a binding
+                // on its own status is one on what setting it changes, a binding loop where a load
+                // ends as it starts.
                 Loader {
+                    property bool _built: false
+
                     anchors.fill: parent
                     asynchronous: true
-                    active: onboardingWindow.currentStep > 0 || status === Loader.Ready
+                    active: onboardingWindow.currentStep > 0 || _built
+                    onLoaded: _built = true
                     sourceComponent: ColumnLayout {
                         spacing: Theme.spacing.md
 

@@ -1314,6 +1314,8 @@ TestCase {
         verify(email.enabled);
         verify(find(window, "newsletterResult").visible);
 
+        // The answered one within the panel's own give-up, however slow the machine.
+        closing.signupTimeoutMs = 10000;
         loopbackWeb.answer("/signup", 200, "{}");
         email.textEdited();
         closing.submit();
