@@ -139,14 +139,21 @@ inline QImage screenPicture()
     return windowPicture(QStringLiteral("root"));
 }
 
-// Whether what xwininfo says of `window` holds `line` (it asks the server for that one window,
-// so unlike a search it cannot miss it while other clients come and go).
-inline bool windowInfoHas(const QString& window, const QByteArray& line)
+// What xwininfo says of `window`, given `options` beside its id (it asks the server for that one
+// window, so unlike a search it cannot miss it while other clients come and go); empty when it
+// failed.
+inline QByteArray windowInfo(const QString& window, const QStringList& options = {})
 {
     QProcess info;
-    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    info.start(QStringLiteral("xwininfo"), options + QStringList{QStringLiteral("-id"), window});
     info.waitForFinished(10000);
-    return info.exitCode() == 0 && info.readAllStandardOutput().contains(line);
+    return info.exitCode() == 0 ? info.readAllStandardOutput() : QByteArray();
+}
+
+// Whether what xwininfo says of `window` holds `line`.
+inline bool windowInfoHas(const QString& window, const QByteArray& line)
+{
+    return windowInfo(window).contains(line);
 }
 
 // Whether the X server has `window` mapped and viewable now.

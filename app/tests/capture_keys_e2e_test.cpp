@@ -63,11 +63,8 @@ QRect smallCaptureWindow(QString* window = nullptr)
 // what it draws, and shows nothing, nor takes the pointer, before it has drawn it.
 bool showsAt(const QString& window, const QPoint& point)
 {
-    QProcess info;
-    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-shape"), QStringLiteral("-id"), window});
-    info.waitForFinished(10000);
-    const QString text = QString::fromLatin1(info.readAllStandardOutput());
-    if (info.exitCode() != 0)
+    const QString text = QString::fromLatin1(XDesktop::windowInfo(window, {QStringLiteral("-shape")}));
+    if (text.isEmpty())
         return false;
     if (text.contains(QStringLiteral("No window shape defined")))
         return true;
