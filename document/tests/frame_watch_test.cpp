@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -66,13 +67,17 @@ private slots:
         bool ran = false;
         QMetaObject::invokeMethod(this, [&ran] { ran = true; }, Qt::QueuedConnection);
         QTRY_VERIFY(ran);
-        QCOMPARE(ended.count(), 0);
+        // The end of the frame before may still be on its way; the held frame's is not.
+        const auto heldFrameEnded = [&] {
+            return std::any_of(ended.cbegin(), ended.cend(),
+                               [&](const QList<QVariant>& end) { return end.first().toInt() == before + 1; });
+        };
+        QVERIFY(!heldFrameEnded());
 
         letGo.release();
-        QVERIFY(ended.wait());
+        QTRY_VERIFY(heldFrameEnded());
         QVERIFY(!timedOut.load());
         QVERIFY(!watch.drawing());
-        QCOMPARE(ended.first().first().toInt(), before + 1);
     }
 
     void aGrabIsNoFrame()
@@ -96,6 +101,14 @@ private slots:
         QVERIFY(!watch.drawing());
         QTRY_VERIFY(ended.count() > 0);
         QVERIFY(!timedOut.load());
+    }
+
+    // A check that failed while a frame was held lets it go, so the next check starts between frames.
+    void cleanup()
+    {
+        if (holding.load())
+            letGo.release();
+        QTRY_VERIFY(!holding.load());
     }
 
     void cleanupTestCase()

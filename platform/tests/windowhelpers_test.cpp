@@ -242,9 +242,12 @@ void WindowHelpersTest::aSavedPlaceIsRestored()
     panel.setGeometry(0, 0, 400, 30);
     sys::X11Connection* x = sys::X11Connection::shared();
     const xcb_atom_t dock = x->atom("_NET_WM_WINDOW_TYPE_DOCK");
-    xcb_change_property(x->connection(), XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(panel.winId()),
+    // Typed on the connection that creates and maps the window, so the type reaches the server
+    // after the window exists and before the window manager is asked to map it.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QVERIFY(x11);
+    xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(panel.winId()),
                         x->atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
-    xcb_flush(x->connection());
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel, 30000));
     auto back = shownWindow({300, 300, 200, 200});
