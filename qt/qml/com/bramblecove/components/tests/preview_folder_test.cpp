@@ -600,6 +600,7 @@ private slots:
 
         m_analytics.clear();
         clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_copy"))));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("expanded"), 10000);
         // This process owns the clipboard: it must keep serving it while xclip reads.
         QImage pasted;
         for (int attempt = 0; attempt < 40 && !showsTheCapture(pasted); ++attempt) {
@@ -672,6 +673,11 @@ private slots:
         // screen first: a click while the server still shows it would land on it.
         QTRY_VERIFY_WITH_TIMEOUT(!dialogWindow || !dialogWindow->isVisible(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::isViewable(dialogWindowId), 10000);
+        // The copy's tap was a click on the card too, which spread the fan; with the dialog gone
+        // the program is no longer the active one, and the fan folds back.
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
+        moveTo(QPointF(900, 500));
+        QTRY_VERIFY_WITH_TIMEOUT(!folder()->property("_globalHovered").toBool(), 10000);
         m_analytics.clear();
         QFile::remove(s_xdg->filePath(QStringLiteral("viewer.args")));
         moveTo(QPointF(200, 950));
@@ -681,6 +687,8 @@ private slots:
                                      && card(0)->property("isHovered").toBool(),
                                  10000);
         newest = card(0);
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
+        QTRY_COMPARE(newest->x(), 122.0); // slid out from under the folder
         QTRY_VERIFY_WITH_TIMEOUT(named(newest, QStringLiteral("previewFolderAction_share")), 10000);
         clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_share"))));
         auto* share = m_engine->singletonInstance<ShareManager*>("com.bramblecove.components", "ShareManager");

@@ -185,6 +185,12 @@ Rectangle {
                     id: tap
                     property point _pressedAt: Qt.point(0, 0)
                     property point _pressedAtInScene: Qt.point(0, 0)
+                    // The press goes on to the card beneath: a tap on a button is also a click
+                    // on its card, and a press dragged on from the bar the card's drag-out.
+                    onGrabChanged: (transition, point) => {
+                        if (transition === PointerDevice.GrabPassive)
+                            point.accepted = false;
+                    }
                     onPressedChanged: if (pressed) {
                         _pressedAt = point.position;
                         _pressedAtInScene = point.scenePosition;
