@@ -930,27 +930,56 @@ private slots:
     }
 
     // Dragging a card carries the capture out as an image file, once it is drawn and while the
-    // card is still held; a card let go before that carries nothing.
+    // card is still held; a card let go before that carries nothing. A press on a button of the
+    // card's bar is the card's too: dragged on, it drags the card out and taps no button.
+    void aCardDragsItsImageOut_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("from the card") << QString();
+        QTest::newRow("from a button of its bar") << QStringLiteral("copy");
+    }
+
     void aCardDragsItsImageOut()
     {
+        QFETCH(QString, button);
         Document* document = saveRealDocument(QStringLiteral("dragged.quillpack"));
         QVERIFY(document);
         m_history->refresh();
         showFolderWithCursorAway();
         if (QTest::currentTestFailed())
             return;
-        moveTo(QPointF(200, 930));
+        QPointF from(200, 930);
+        moveTo(from);
         QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), document->filePath(), 10000);
         QTRY_VERIFY(card(0)->property("isHovered").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(takesMouseAt(QPointF(200, 930)), 10000);
+        if (!button.isEmpty()) {
+            QTRY_COMPARE(card(0)->x(), 122.0); // slid out from under the folder
+            QQuickItem* pressed = nullptr;
+            QTRY_VERIFY((pressed = named(card(0), QStringLiteral("previewFolderAction_") + button)));
+            from = globalCentre(pressed);
+            moveTo(from);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(takesMouseAt(from), 10000);
+        const auto dragOut = [&](const QStringList& afterTheMoves) {
+            QStringList steps{QStringLiteral("mousedown 1"),
+                              QStringLiteral("mousemove %1 %2").arg(qRound(from.x()) + 10).arg(qRound(from.y())),
+                              QStringLiteral("mousemove 400 600")};
+            return steps + afterTheMoves;
+        };
+        const auto tappedNothing = [&] {
+            for (const QVariant& entry : m_analytics.events())
+                if (entry.toMap().value(QStringLiteral("name")) == QStringLiteral("copy_to_clipboard"))
+                    return false;
+            return true;
+        };
         m_analytics.clear();
         // The pointer moves while this process answers the drag, so it runs beside the event loop.
         QProcess drag;
-        drag.start(QStringLiteral("xte"), {QStringLiteral("mousedown 1"), QStringLiteral("mousemove 210 930"),
-                                           QStringLiteral("mousemove 400 600"), QStringLiteral("mousemove 700 400"),
-                                           QStringLiteral("usleep 1500000"), QStringLiteral("mousemove 705 405"),
-                                           QStringLiteral("usleep 1500000"), QStringLiteral("mouseup 1")});
+        drag.start(QStringLiteral("xte"),
+                   dragOut({QStringLiteral("mousemove 700 400"), QStringLiteral("usleep 1500000"),
+                            QStringLiteral("mousemove 705 405"), QStringLiteral("usleep 1500000"),
+                            QStringLiteral("mouseup 1")}));
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
             for (const QVariant& entry : m_analytics.events())
                 if (entry.toMap().value(QStringLiteral("name")) == QStringLiteral("drag_exported"))
@@ -962,21 +991,22 @@ private slots:
         // The drag ended (dropped on nothing) and the folder takes input again.
         QTRY_VERIFY_WITH_TIMEOUT(drag.state() == QProcess::NotRunning, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton), 10000);
+        QVERIFY(tappedNothing());
 
         // A flick, let go before the capture is drawn: once it is drawn, nothing is dragged.
-        moveTo(QPointF(200, 930));
+        moveTo(from);
         QTRY_VERIFY_WITH_TIMEOUT(card(0)->property("isHovered").toBool(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(takesMouseAt(QPointF(200, 930)), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(takesMouseAt(from), 10000);
         auto* exporter = m_engine->singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager");
         QVERIFY(exporter);
         QSignalSpy drawn(exporter, &ExportManager::documentRendered);
         m_analytics.clear();
-        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousedown 1"), QStringLiteral("mousemove 210 930"),
-                                                  QStringLiteral("mousemove 400 600"), QStringLiteral("mouseup 1")});
+        QProcess::execute(QStringLiteral("xte"), dragOut({QStringLiteral("mouseup 1")}));
         QVERIFY(drawn.wait(20000));
         QCoreApplication::processEvents();
         for (const QVariant& entry : m_analytics.events())
             QVERIFY(entry.toMap().value(QStringLiteral("name")) != QStringLiteral("drag_exported"));
+        QVERIFY(tappedNothing());
         QVERIFY(!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
     }
 
