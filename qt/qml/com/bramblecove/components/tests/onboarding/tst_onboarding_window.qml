@@ -1302,14 +1302,18 @@ TestCase {
         const window = openOnSection(5);
         tryVerify(() => find(window, "closingPanel") !== null);
         const closing = find(window, "closingPanel");
-        closing.signupTimeoutMs = 300;
         const email = find(window, "newsletterEmail");
         email.text = "someone@example.org";
         ignoreWarning(/newsletter signup failed: HTTP 0$/);
+        // The give-up shortened only once the server holds the request, which a loaded machine
+        // may take longer than that to send.
+        closing.signupTimeoutMs = 60000;
         closing.submit();
         compare(closing.signupState, "busy");
-        tryVerify(() => loopbackWeb.requests.some(r => r.method === "POST"), 15000);
-        tryCompare(closing, "signupState", "error", 15000);
+        tryVerify(() => loopbackWeb.requests.some(r => r.method === "POST"), 60000);
+        compare(closing.signupState, "busy");
+        closing.signupTimeoutMs = 300;
+        tryCompare(closing, "signupState", "error", 70000);
         compare(email.text, "someone@example.org");
         verify(email.enabled);
         verify(find(window, "newsletterResult").visible);
