@@ -944,14 +944,10 @@ private slots:
         QFETCH(QString, button);
         Document* document = saveRealDocument(QStringLiteral("dragged.quillpack"));
         QVERIFY(document);
-        m_history->refresh();
-        showFolderWithCursorAway();
+        pointAtTheNewestCard(document->filePath());
         if (QTest::currentTestFailed())
             return;
-        QPointF from(200, 930);
-        moveTo(from);
-        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), document->filePath(), 10000);
+        QPointF from(200, 950);
         QTRY_VERIFY(card(0)->property("isHovered").toBool());
         if (!button.isEmpty()) {
             QTRY_COMPARE(card(0)->x(), 122.0); // slid out from under the folder
@@ -966,12 +962,6 @@ private slots:
                               QStringLiteral("mousemove %1 %2").arg(qRound(from.x()) + 10).arg(qRound(from.y())),
                               QStringLiteral("mousemove 400 600")};
             return steps + afterTheMoves;
-        };
-        const auto tappedNothing = [&] {
-            for (const QVariant& entry : m_analytics.events())
-                if (entry.toMap().value(QStringLiteral("name")) == QStringLiteral("copy_to_clipboard"))
-                    return false;
-            return true;
         };
         m_analytics.clear();
         // The pointer moves while this process answers the drag, so it runs beside the event loop.
@@ -991,7 +981,7 @@ private slots:
         // The drag ended (dropped on nothing) and the folder takes input again.
         QTRY_VERIFY_WITH_TIMEOUT(drag.state() == QProcess::NotRunning, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton), 10000);
-        QVERIFY(tappedNothing());
+        QCOMPARE(m_analytics.count(QStringLiteral("copy_to_clipboard")), 0);
 
         // A flick, let go before the capture is drawn: once it is drawn, nothing is dragged.
         moveTo(from);
@@ -1006,7 +996,7 @@ private slots:
         QCoreApplication::processEvents();
         for (const QVariant& entry : m_analytics.events())
             QVERIFY(entry.toMap().value(QStringLiteral("name")) != QStringLiteral("drag_exported"));
-        QVERIFY(tappedNothing());
+        QCOMPARE(m_analytics.count(QStringLiteral("copy_to_clipboard")), 0);
         QVERIFY(!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
     }
 
@@ -1123,14 +1113,8 @@ private slots:
         }
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseup 1")});
         QTRY_VERIFY(!tap->property("pressed").toBool());
-        const auto recorded = [this](const char* name) {
-            int n = 0;
-            for (const QVariant& event : m_analytics.events())
-                n += event.toMap().value(QStringLiteral("name")).toString() == QLatin1String(name) ? 1 : 0;
-            return n;
-        };
-        QCOMPARE(recorded("copy_to_clipboard"), copies ? 1 : 0);
-        QCOMPARE(recorded("ui_action"), 0);
+        QCOMPARE(m_analytics.count(QStringLiteral("copy_to_clipboard")), copies ? 1 : 0);
+        QCOMPARE(m_analytics.count(QStringLiteral("ui_action")), 0);
     }
 
     void cleanupTestCase()

@@ -102,19 +102,31 @@ def grown_lines(baseline_path):
         now = parse_baseline(f.read())
     if now is None:
         return []
+    module = os.path.dirname(directory)
+    files_by_name = qml_files_by_name(module)
     grown = {}
     for commit in (git(top, "log", "--format=%H", "--", relative) or "").split():
         text = git(top, "show", "%s:%s" % (commit, relative))
         earlier = parse_baseline(text) if text is not None else None
         if earlier is None:
             continue
-        earlier = moved_since(top, commit, earlier, os.path.dirname(os.path.dirname(os.path.abspath(baseline_path))))
+        earlier = moved_since(top, commit, earlier, module, files_by_name)
         for line in (now - earlier):
             grown.setdefault(line, commit)
     return sorted(grown.items())
 
 
-def moved_since(top, commit, findings, module):
+def qml_files_by_name(module):
+    """The module's QML files under each file name, relative to the module."""
+    by_name = {}
+    for directory, _, names in os.walk(module):
+        for name in names:
+            if name.endswith(".qml"):
+                by_name.setdefault(name, []).append(os.path.relpath(os.path.join(directory, name), module))
+    return by_name
+
+
+def moved_since(top, commit, findings, module, by_name):
     """`findings` of an earlier baseline with the files git has seen moved since `commit` named
     where they are now: a file moved keeps its findings, which are no new ones. A file moved and
     then changed past what git takes for a move is found by its name, where one file of the module
@@ -124,12 +136,6 @@ def moved_since(top, commit, findings, module):
         fields = line.split("\t")
         if len(fields) == 3 and fields[1].endswith(".qml"):
             moves[module_relative("/" + fields[1])] = module_relative("/" + fields[2])
-    by_name = {}
-    for directory, _, names in os.walk(module):
-        for name in names:
-            if name.endswith(".qml"):
-                relative = os.path.relpath(os.path.join(directory, name), module)
-                by_name.setdefault(name, []).append(relative)
     for line in findings:
         old = line.partition(": ")[0]
         now = by_name.get(os.path.basename(old), [])

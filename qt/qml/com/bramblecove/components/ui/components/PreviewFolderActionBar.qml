@@ -182,19 +182,16 @@ Rectangle {
                 // fan) and took the button from under the pointer: the button moved, not the
                 // pointer. A release where the pointer itself left the button is none.
                 TapHandler {
-                    id: tap
+                    // Where on the button it was pressed, in the button's place at the press.
                     property point _pressedAt: Qt.point(0, 0)
-                    property point _pressedAtInScene: Qt.point(0, 0)
                     // The press goes on to the card beneath: a tap on a button is also a click
                     // on its card, and a press dragged on from the bar the card's drag-out.
                     onGrabChanged: (transition, point) => {
                         if (transition === PointerDevice.GrabPassive)
                             point.accepted = false;
                     }
-                    onPressedChanged: if (pressed) {
-                        _pressedAt = point.position;
-                        _pressedAtInScene = point.scenePosition;
-                    }
+                    onPressedChanged: if (pressed)
+                        _pressedAt = point.position
                     function _act() {
                         bar._tap(btn.modelData.kind, btn);
                     }
@@ -202,8 +199,8 @@ Rectangle {
                     onCanceled: released => {
                         if (released.state !== EventPoint.Released)
                             return;
-                        const x = _pressedAt.x + released.scenePosition.x - _pressedAtInScene.x;
-                        const y = _pressedAt.y + released.scenePosition.y - _pressedAtInScene.y;
+                        const x = _pressedAt.x + released.scenePosition.x - released.scenePressPosition.x;
+                        const y = _pressedAt.y + released.scenePosition.y - released.scenePressPosition.y;
                         if (x >= 0 && x <= btn.width && y >= 0 && y <= btn.height)
                             _act();
                     }
